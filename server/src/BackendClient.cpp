@@ -1,0 +1,281 @@
+#include "BackendClient.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "BackendService.h"
+#include "RequestHandler.h"
+#include "ServiceError.h"
+#include "Sha256.h"
+#include "SqliteStorage.h"
+
+namespace zupi::backend {
+
+using nlohmann::json;
+
+struct BackendClient::State {
+  struct Job {
+    std::string route;
+    std::string body;
+    BackendCallback done;
+  };
+  struct Done {
+    BackendAnswer answer;
+    BackendCallback done;
+  };
+
+  mutable std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<Job> queue;
+  std::deque<Done> answers;
+  std::size_t inFlight = 0;
+  bool stopping = false;
+  std::string token;
+  std::string playerId;
+  std::thread worker;
+};
+
+namespace {
+
+BackendAnswer ToAnswer(int status, const std::string& body) {
+  BackendAnswer a;
+  json j = json::parse(body, nullptr, false);
+  if (status == 200 && j.is_object()) {
+    a.ok = true;
+    a.data = std::move(j);
+    return a;
+  }
+  a.error.status = status;
+  if (j.is_object() && j.contains("error") && j["error"].is_object()) {
+    const json& e = j["error"];
+    a.error.code = e.value("code", 0);
+    a.error.name = e.value("name", "");
+    a.error.message = e.value("message", "");
+  } else {
+    a.error.name = status == 0 ? "Unreachable" : "BadAnswer";
+    a.error.message = status == 0 ? body : "the service answered something that is not JSON";
+  }
+  return a;
+}
+
+}  // namespace
+
+BackendClient::BackendClient() : state_(std::make_unique<State>()) {}
+
+BackendClient::~BackendClient() { StopWorker(); }
+
+void BackendClient::StartWorker() {
+  state_->worker = std::thread([this] {
+    State& s = *state_;
+    for (;;) {
+      State::Job job;
+      std::string token;
+      {
+        std::unique_lock lock(s.mutex);
+        s.wake.wait(lock, [&] { return s.stopping || !s.queue.empty(); });
+        if (s.stopping) return;
+        job = std::move(s.queue.front());
+        s.queue.pop_front();
+        token = s.token;
+      }
+      Exchanged ex = Exchange(job.route, job.body, token);
+      BackendAnswer answer = ToAnswer(ex.status, ex.body);
+      std::lock_guard lock(s.mutex);
+      if (answer.ok && job.route == "LoginWithDevice") {
+        s.token = answer.data.value("sessionToken", "");
+        s.playerId = answer.data.value("playerId", "");
+      }
+      s.answers.push_back({std::move(answer), std::move(job.done)});
+    }
+  });
+}
+
+void BackendClient::StopWorker() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stopping = true;
+  }
+  state_->wake.notify_all();
+  if (state_->worker.joinable()) state_->worker.join();
+}
+
+void BackendClient::Send(const std::string& route, json body, BackendCallback done) {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->queue.push_back({route, body.dump(), std::move(done)});
+    ++state_->inFlight;
+  }
+  state_->wake.notify_one();
+}
+
+int BackendClient::Poll() {
+  std::deque<State::Done> ready;
+  {
+    std::lock_guard lock(state_->mutex);
+    ready.swap(state_->answers);
+    state_->inFlight -= ready.size();
+  }
+  for (auto& d : ready) {
+    if (d.done) d.done(d.answer);
+  }
+  return int(ready.size());
+}
+
+std::size_t BackendClient::Pending() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->inFlight;
+}
+
+bool BackendClient::HasSession() const {
+  std::lock_guard lock(state_->mutex);
+  return !state_->token.empty();
+}
+
+std::string BackendClient::PlayerId() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->playerId;
+}
+
+// ---- one helper per route ------------------------------------------------------
+
+void BackendClient::LoginWithDevice(const std::string& deviceId, bool createAccount, bool getProfile,
+                                    BackendCallback done) {
+  Send("LoginWithDevice", {{"deviceId", deviceId}, {"createAccount", createAccount}, {"getProfile", getProfile}},
+       std::move(done));
+}
+
+void BackendClient::GetTitleData(const std::vector<std::string>& keys, BackendCallback done) {
+  Send("GetTitleData", {{"keys", keys}}, std::move(done));
+}
+
+void BackendClient::GetCatalog(BackendCallback done) { Send("GetCatalog", json::object(), std::move(done)); }
+
+void BackendClient::GetInventory(BackendCallback done) { Send("GetInventory", json::object(), std::move(done)); }
+
+void BackendClient::PurchaseItem(const std::string& itemId, const std::string& currency, std::int64_t price,
+                                 std::string requestId, BackendCallback done) {
+  if (requestId.empty()) requestId = RandomHex(16);
+  Send("PurchaseItem",
+       {{"itemId", itemId}, {"virtualCurrency", currency}, {"price", price}, {"requestId", requestId}},
+       std::move(done));
+}
+
+void BackendClient::ConsumeItem(const std::string& instanceId, std::int64_t count, BackendCallback done) {
+  Send("ConsumeItem", {{"itemInstanceId", instanceId}, {"consumeCount", count}}, std::move(done));
+}
+
+void BackendClient::GetUserData(const std::vector<std::string>& keys, BackendCallback done) {
+  json body = json::object();
+  if (!keys.empty()) body["keys"] = keys;
+  Send("GetUserData", body, std::move(done));
+}
+
+void BackendClient::UpdateUserData(const std::vector<std::pair<std::string, std::optional<std::string>>>& values,
+                                   BackendCallback done) {
+  json data = json::object();
+  for (const auto& [key, value] : values) data[key] = value ? json(*value) : json(nullptr);
+  Send("UpdateUserData", {{"data", data}}, std::move(done));
+}
+
+void BackendClient::UpdateDisplayName(const std::string& name, BackendCallback done) {
+  Send("UpdateDisplayName", {{"displayName", name}}, std::move(done));
+}
+
+void BackendClient::GetAccountInfo(const std::string& displayName, BackendCallback done) {
+  Send("GetAccountInfo", {{"displayName", displayName}}, std::move(done));
+}
+
+void BackendClient::UpdateAvatarUrl(const std::string& url, BackendCallback done) {
+  Send("UpdateAvatarUrl", {{"avatarUrl", url}}, std::move(done));
+}
+
+void BackendClient::WritePlayerEvent(const std::string& eventName, json body, BackendCallback done) {
+  Send("WritePlayerEvent", {{"eventName", eventName}, {"body", std::move(body)}}, std::move(done));
+}
+
+void BackendClient::GetLeaderboard(const std::string& statistic, int startPosition, int maxResults,
+                                   BackendCallback done) {
+  Send("GetLeaderboard",
+       {{"statisticName", statistic}, {"startPosition", startPosition}, {"maxResultsCount", maxResults}},
+       std::move(done));
+}
+
+void BackendClient::GetLeaderboardAroundPlayer(const std::string& statistic, int maxResults, BackendCallback done) {
+  Send("GetLeaderboardAroundPlayer", {{"statisticName", statistic}, {"maxResultsCount", maxResults}},
+       std::move(done));
+}
+
+void BackendClient::GetAdPlacements(const std::string& appId, const std::string& placementName,
+                                    BackendCallback done) {
+  Send("GetAdPlacements", {{"appId", appId}, {"placementName", placementName}}, std::move(done));
+}
+
+void BackendClient::ReportAdActivity(const std::string& placementId, const std::string& rewardId,
+                                     const std::string& activity, BackendCallback done) {
+  Send("ReportAdActivity", {{"placementId", placementId}, {"rewardId", rewardId}, {"activity", activity}},
+       std::move(done));
+}
+
+void BackendClient::RewardAdActivity(const std::string& placementId, const std::string& rewardId,
+                                     BackendCallback done) {
+  Send("RewardAdActivity", {{"placementId", placementId}, {"rewardId", rewardId}}, std::move(done));
+}
+
+void BackendClient::ExecuteCloudFunction(const std::string& name, json args, bool generateEvent,
+                                         BackendCallback done) {
+  Send("ExecuteCloudFunction",
+       {{"functionName", name}, {"functionParameter", std::move(args)}, {"generatePlayStreamEvent", generateEvent}},
+       std::move(done));
+}
+
+// ---- in-process transport -------------------------------------------------------
+
+namespace {
+
+class InProcessClient : public BackendClient {
+ public:
+  using Factory = std::function<std::shared_ptr<BackendService>()>;
+
+  explicit InProcessClient(Factory factory) : factory_(std::move(factory)) { StartWorker(); }
+  ~InProcessClient() override { StopWorker(); }
+
+ protected:
+  Exchanged Exchange(const std::string& route, const std::string& body, const std::string& token) override {
+    // The service is opened here, on the worker, so that the game's first frame
+    // never waits for the database or the data files.
+    if (!handler_) {
+      try {
+        service_ = factory_();
+        handler_ = std::make_unique<RequestHandler>(*service_);
+      } catch (const std::exception& e) {
+        ApiResponse r = ErrorResponse(503, int(ErrorCode::Internal), std::string("backend unavailable: ") + e.what());
+        return {r.status, r.body.dump()};
+      }
+    }
+    ApiResponse r = handler_->Handle(route, body, token);
+    return {r.status, r.body.dump()};
+  }
+
+ private:
+  Factory factory_;
+  std::shared_ptr<BackendService> service_;
+  std::unique_ptr<RequestHandler> handler_;
+};
+
+}  // namespace
+
+std::unique_ptr<BackendClient> MakeInProcessClient(std::shared_ptr<BackendService> service) {
+  return std::make_unique<InProcessClient>([service] { return service; });
+}
+
+std::unique_ptr<BackendClient> MakeBackendClient(const BackendClientSettings& settings) {
+  if (!settings.serverAddress.empty()) return MakeHttpClient(settings.serverAddress, settings.serverSecret);
+  return std::make_unique<InProcessClient>([settings] {
+    std::shared_ptr<Storage> storage = OpenSqliteStorage(settings.databasePath);
+    return std::make_shared<BackendService>(storage, LoadGameData(settings.dataDir));
+  });
+}
+
+}  // namespace zupi::backend

@@ -1,0 +1,120 @@
+// The game's client of the backend service. Requests are queued and sent by
+// one worker thread in the order they were made; answers wait until the
+// game's main thread calls Poll(), which runs their callbacks there. Nothing
+// here blocks a frame: Send only queues.
+//
+// Two transports share this interface: in-process (the service runs inside
+// the game on a local SQLite file, the default: no server needed to play) and
+// HTTP (when a server address is set). MakeBackendClient picks one from the
+// settings. Lifecycle: create once, Send/Poll from one thread, destroy to stop
+// the worker (answers not yet polled are dropped, their callbacks never run).
+// The session token of the last successful login is kept by the client and
+// sent with every later request.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace zupi::backend {
+
+class BackendService;
+
+struct BackendError {
+  int status = 0;  // HTTP-like status; 0 when the service could not be reached
+  int code = 0;    // the service's error code (1058: name not available)
+  std::string name;
+  std::string message;
+};
+
+struct BackendAnswer {
+  bool ok = false;
+  nlohmann::json data;  // the route's answer record when ok
+  BackendError error;   // when not ok
+};
+
+using BackendCallback = std::function<void(const BackendAnswer&)>;
+
+struct BackendClientSettings {
+  // "host:port" or "http://host:port"; empty keeps the service in-process.
+  std::string serverAddress;
+  std::string serverSecret;
+  // In-process only: the database file and the folder of the title's data files.
+  std::string databasePath = "zupi-backend.db";
+  std::string dataDir = "assets/data/backend";
+};
+
+class BackendClient {
+ public:
+  virtual ~BackendClient();
+  BackendClient(const BackendClient&) = delete;
+  BackendClient& operator=(const BackendClient&) = delete;
+
+  // Queues a request for a route of server/README.md; `done` may be empty.
+  void Send(const std::string& route, nlohmann::json body, BackendCallback done);
+  // Runs the callbacks of the answers that arrived; returns how many ran.
+  int Poll();
+  // Requests sent or answered but not yet delivered by Poll.
+  std::size_t Pending() const;
+  bool HasSession() const;
+  std::string PlayerId() const;
+
+  // The operations the game uses, one per route.
+  void LoginWithDevice(const std::string& deviceId, bool createAccount, bool getProfile, BackendCallback done);
+  void GetTitleData(const std::vector<std::string>& keys, BackendCallback done);
+  void GetCatalog(BackendCallback done);
+  void GetInventory(BackendCallback done);
+  // An empty request id makes a fresh one; reuse one to retry without buying twice.
+  void PurchaseItem(const std::string& itemId, const std::string& currency, std::int64_t price,
+                    std::string requestId, BackendCallback done);
+  void ConsumeItem(const std::string& instanceId, std::int64_t count, BackendCallback done);
+  void GetUserData(const std::vector<std::string>& keys, BackendCallback done);
+  // A value of none removes the key.
+  void UpdateUserData(const std::vector<std::pair<std::string, std::optional<std::string>>>& values,
+                      BackendCallback done);
+  void UpdateDisplayName(const std::string& name, BackendCallback done);
+  void GetAccountInfo(const std::string& displayName, BackendCallback done);
+  void UpdateAvatarUrl(const std::string& url, BackendCallback done);
+  void WritePlayerEvent(const std::string& eventName, nlohmann::json body, BackendCallback done);
+  void GetLeaderboard(const std::string& statistic, int startPosition, int maxResults, BackendCallback done);
+  void GetLeaderboardAroundPlayer(const std::string& statistic, int maxResults, BackendCallback done);
+  void GetAdPlacements(const std::string& appId, const std::string& placementName, BackendCallback done);
+  // activity: "Opened", "Closed", "Start" or "End".
+  void ReportAdActivity(const std::string& placementId, const std::string& rewardId,
+                        const std::string& activity, BackendCallback done);
+  void RewardAdActivity(const std::string& placementId, const std::string& rewardId, BackendCallback done);
+  void ExecuteCloudFunction(const std::string& name, nlohmann::json args, bool generateEvent,
+                            BackendCallback done);
+
+ protected:
+  struct Exchanged {
+    int status = 0;
+    std::string body;
+  };
+
+  BackendClient();
+  // Subclasses start the worker at the end of their constructor and stop it at
+  // the start of their destructor, so that Exchange never runs on a dead object.
+  void StartWorker();
+  void StopWorker();
+  // Runs on the worker thread.
+  virtual Exchanged Exchange(const std::string& route, const std::string& body,
+                             const std::string& sessionToken) = 0;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+std::unique_ptr<BackendClient> MakeBackendClient(const BackendClientSettings& settings);
+// In-process over a service the caller made (tests, tools, a game hosting several clients).
+std::unique_ptr<BackendClient> MakeInProcessClient(std::shared_ptr<BackendService> service);
+std::unique_ptr<BackendClient> MakeHttpClient(const std::string& serverAddress,
+                                              const std::string& serverSecret = "");
+
+}  // namespace zupi::backend

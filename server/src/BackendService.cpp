@@ -1,0 +1,525 @@
+#include "BackendService.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+#include "Log.h"
+#include "ServiceError.h"
+#include "Sha256.h"
+#include "Text.h"
+
+namespace zupi::backend {
+namespace {
+
+constexpr std::size_t kMaxSessionCache = 200'000;
+constexpr std::int64_t kMaxAmount = 1'000'000'000'000LL;  // no balance or use count goes beyond
+constexpr std::size_t kMaxDisplayNameChars = 25;
+constexpr std::size_t kMaxUserDataValueBytes = 4096;
+constexpr std::size_t kMaxAvatarUrlBytes = 256;
+constexpr std::size_t kMaxEventBodyBytes = 2048;
+constexpr std::int64_t kMaxLeaderboardRows = 100;
+
+std::int64_t SystemMillis() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string NewPlayerId() {
+  std::string id = RandomHex(8);
+  std::transform(id.begin(), id.end(), id.begin(), [](char c) { return char(std::toupper(c)); });
+  return id;
+}
+
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+  if (b > 0 && a > kMaxAmount - b) return kMaxAmount;
+  return a + b;
+}
+
+Json ProfileRecord(const PlayerRow& p) {
+  Json profile = {{"playerId", p.playerId}, {"avatarUrl", p.avatarUrl}};
+  profile["displayName"] = p.displayName ? Json(*p.displayName) : Json(nullptr);
+  return profile;
+}
+
+Json CatalogRecord(const CatalogItem& item) {
+  Json j = {{"itemId", item.itemId},
+            {"itemClass", item.itemClass},
+            {"catalogVersion", "main"},
+            {"displayName", item.displayName},
+            {"description", item.description},
+            {"tags", item.tags},
+            {"customData", item.customData.dump()},
+            {"virtualCurrencyPrices", item.prices},
+            {"isStackable", item.stackable},
+            {"isTradable", false}};
+  if (item.usesPerGrant) j["consumable"] = {{"usageCount", *item.usesPerGrant}};
+  if (item.IsBundle()) {
+    Json bundled = Json::array();
+    for (const auto& [id, count] : item.bundle) {
+      for (std::int64_t i = 0; i < count; ++i) bundled.push_back(id);
+    }
+    j["bundledItems"] = bundled;
+  }
+  return j;
+}
+
+}  // namespace
+
+const std::vector<std::string>& PlayerDataKeys() {
+  static const std::vector<std::string> keys = {
+      "LastLogin",        "NumHoursPlayed",          "ads_FirstDayDeadAvailable",
+      "currentAdvLevel",  "currentAdvWorld",         "currentSkinId",
+      "maxHeights",       "maxNumDiamantitosCollected", "maxNumDiamantitosFired",
+      "maxNumEnemiesKilled", "maxPoints",            "numAdsOffered",
+      "numAdsViews",      "numGamesPlayed",          "numShopVisits",
+      "onLandingCompleted", "tutorialCompleted",     "unblockedWorlds"};
+  return keys;
+}
+
+BackendService::BackendService(std::shared_ptr<Storage> storage, GameData data,
+                               ServiceConfig config)
+    : storage_(std::move(storage)),
+      data_(std::move(data)),
+      config_(std::move(config)),
+      limiter_(config_.rateLimitPerSecond, config_.rateLimitBurst) {
+  if (!config_.clock) config_.clock = SystemMillis;
+  catalogAnswer_ = {{"catalog", Json::array()}};
+  for (const auto& item : data_.catalog) catalogAnswer_["catalog"].push_back(CatalogRecord(item));
+  RebuildLeaderboardIndex();
+}
+
+void BackendService::RebuildLeaderboardIndex() {
+  std::int64_t maxSeq = 0;
+  storage_->Transact([&](StorageTx& tx) {
+    tx.ForEachStatistic(kMainLeaderboard, [&](const StatisticRow& row) {
+      leaderboard_.Put(row.playerId, row.value, row.seq);
+      maxSeq = std::max(maxSeq, row.seq);
+    });
+  });
+  std::int64_t next = nextSeq_.load();
+  while (next <= maxSeq && !nextSeq_.compare_exchange_weak(next, maxSeq + 1)) {
+  }
+}
+
+// ---- sessions -------------------------------------------------------------
+
+Json BackendService::LoginWithDevice(const std::string& deviceId, bool createAccount,
+                                     bool getProfile) {
+  std::int64_t now = Now();
+  if (!limiter_.Allow("device:" + deviceId, now)) {
+    ThrowError(429, ErrorCode::RateLimited, "too many logins for this device");
+  }
+  std::string token = RandomHex(32);
+  std::string tokenHash = Sha256Hex(token);
+  SessionRow session;
+  PlayerRow player;
+  bool created = false;
+  bool sweep = ++loginsSinceSweep_ % 1000 == 0;
+  storage_->Transact([&](StorageTx& tx) {
+    auto found = tx.FindPlayerByDevice(deviceId);
+    if (!found) {
+      if (!createAccount) ThrowError(404, ErrorCode::AccountNotFound, "no account for this device");
+      PlayerRow fresh;
+      fresh.playerId = NewPlayerId();
+      fresh.deviceId = deviceId;
+      fresh.createdAt = now;
+      fresh.lastReportAt = now;
+      if (tx.InsertPlayer(fresh)) {
+        created = true;
+        ChangeBalance(tx, fresh.playerId, kCurrencyDI, data_.tuning.initialDiamantitos, "initial",
+                      "initialDiamantitos");
+      }
+      found = tx.FindPlayerByDevice(deviceId);
+    }
+    player = *found;
+    session = {player.playerId, now + config_.sessionLifetimeMs};
+    tx.InsertSession(tokenHash, session);
+    if (sweep) tx.DeleteExpiredSessions(now);
+  });
+  {
+    std::lock_guard lock(sessionMutex_);
+    if (sessionCache_.size() > kMaxSessionCache) sessionCache_.clear();
+    sessionCache_[tokenHash] = session;
+  }
+  if (created) LogEvent(LogLevel::Info, "account_created", {{"player", player.playerId}});
+  Json answer = {{"playerId", player.playerId},
+                 {"sessionToken", token},
+                 {"newlyCreated", created},
+                 {"sessionExpiresAt", session.expiresAt}};
+  if (getProfile) answer["profile"] = ProfileRecord(player);
+  return answer;
+}
+
+std::string BackendService::Authenticate(const std::string& sessionToken) {
+  if (sessionToken.size() != 64 || !IsIdentifier(sessionToken, 64, "")) {
+    ThrowError(401, ErrorCode::NotAuthenticated, "a valid session token is required");
+  }
+  std::string hash = Sha256Hex(sessionToken);
+  std::optional<SessionRow> session;
+  {
+    std::lock_guard lock(sessionMutex_);
+    auto it = sessionCache_.find(hash);
+    if (it != sessionCache_.end()) session = it->second;
+  }
+  if (!session) {
+    storage_->Transact([&](StorageTx& tx) { session = tx.FindSession(hash); });
+    if (session) {
+      std::lock_guard lock(sessionMutex_);
+      if (sessionCache_.size() > kMaxSessionCache) sessionCache_.clear();
+      sessionCache_[hash] = *session;
+    }
+  }
+  std::int64_t now = Now();
+  if (!session || session->expiresAt <= now) {
+    ThrowError(401, ErrorCode::NotAuthenticated, "the session is unknown or has expired");
+  }
+  if (!limiter_.Allow(session->playerId, now)) {
+    ThrowError(429, ErrorCode::RateLimited, "too many requests, slow down");
+  }
+  return session->playerId;
+}
+
+// ---- title data and catalog ----------------------------------------------
+
+Json BackendService::GetTitleData(const std::vector<std::string>& keys) const {
+  Json data = Json::object();
+  for (const auto& [key, value] : data_.titleData) {
+    if (keys.empty() || std::find(keys.begin(), keys.end(), key) != keys.end()) data[key] = value;
+  }
+  return {{"data", data}};
+}
+
+Json BackendService::GetCatalog() const { return catalogAnswer_; }
+
+// ---- inventory and currency ------------------------------------------------
+
+PlayerRow BackendService::LoadPlayer(StorageTx& tx, const std::string& playerId) {
+  auto p = tx.FindPlayer(playerId);
+  if (!p) ThrowError(401, ErrorCode::NotAuthenticated, "the session's player no longer exists");
+  return *p;
+}
+
+Json BackendService::ItemRecord(const ItemRow& row) const {
+  Json j = {{"itemInstanceId", row.instanceId},
+            {"itemId", row.itemId},
+            {"itemClass", row.itemClass},
+            {"purchaseDate", row.grantedAt}};
+  if (const CatalogItem* item = data_.FindItem(row.itemId)) j["displayName"] = item->displayName;
+  if (row.remainingUses) j["remainingUses"] = *row.remainingUses;
+  return j;
+}
+
+Json BackendService::GetInventory(const std::string& playerId) {
+  Json items = Json::array();
+  std::map<std::string, std::int64_t> balances;
+  storage_->Transact([&](StorageTx& tx) {
+    for (const auto& row : tx.ListItems(playerId)) items.push_back(ItemRecord(row));
+    balances = tx.ListBalances(playerId);
+  });
+  if (!balances.count(kCurrencyDI)) balances[kCurrencyDI] = 0;
+  return {{"inventory", items}, {"virtualCurrency", balances}};
+}
+
+std::int64_t BackendService::ChangeBalance(StorageTx& tx, const std::string& playerId,
+                                           const std::string& currency, std::int64_t delta,
+                                           const std::string& reason, const std::string& detail) {
+  std::int64_t before = tx.GetBalance(playerId, currency).value_or(0);
+  std::int64_t after = delta >= 0 ? SaturatingAdd(before, delta) : before + delta;
+  if (after < 0) ThrowError(400, ErrorCode::InsufficientFunds, "not enough " + currency);
+  tx.SetBalance(playerId, currency, after);
+  tx.AppendLedger({playerId, currency, after - before, after, reason, detail, Now()});
+  return after;
+}
+
+void BackendService::AdjustCurrency(const std::string& playerId, const std::string& currency,
+                                    std::int64_t delta, const std::string& reason) {
+  storage_->Transact([&](StorageTx& tx) {
+    LoadPlayer(tx, playerId);
+    ChangeBalance(tx, playerId, currency, delta, "operator", reason);
+  });
+}
+
+Json BackendService::GrantItem(StorageTx& tx, PlayerRow& player, const CatalogItem& item,
+                               std::int64_t count) {
+  Json changed = Json::array();
+  if (item.IsBundle()) {
+    for (const auto& [id, n] : item.bundle) {
+      for (auto& rec : GrantItem(tx, player, *data_.FindItem(id), n * count)) changed.push_back(rec);
+    }
+    return changed;
+  }
+  if (item.IsLootBox()) {
+    player.lootBoxSpins = SaturatingAdd(player.lootBoxSpins, count);
+    tx.UpdatePlayer(player);
+    return changed;
+  }
+  auto held = tx.FindItemOfPlayer(player.playerId, item.itemId);
+  if (held && item.usesPerGrant) {
+    held->remainingUses = SaturatingAdd(held->remainingUses.value_or(0), *item.usesPerGrant * count);
+    tx.SetItemUses(held->instanceId, held->remainingUses);
+    changed.push_back(ItemRecord(*held));
+    return changed;
+  }
+  if (held && !item.stackable) {
+    ThrowError(409, ErrorCode::ItemAlreadyOwned, item.itemId + " is already owned");
+  }
+  ItemRow row{RandomHex(8), player.playerId, item.itemId, item.itemClass, std::nullopt, Now()};
+  if (item.usesPerGrant) row.remainingUses = std::min(kMaxAmount, *item.usesPerGrant * count);
+  tx.InsertItem(row);
+  changed.push_back(ItemRecord(row));
+  return changed;
+}
+
+Json BackendService::PurchaseItem(const std::string& playerId, const std::string& itemId,
+                                  const std::string& currency, std::int64_t price,
+                                  const std::string& requestId) {
+  Json answer;
+  bool replay = false;
+  storage_->Transact([&](StorageTx& tx) {
+    if (auto first = tx.FindPurchase(playerId, requestId)) {
+      answer = Json::parse(*first);
+      replay = true;
+      return;
+    }
+    const CatalogItem* item = data_.FindItem(itemId);
+    if (!item) ThrowError(404, ErrorCode::ItemNotFound, "no catalog item " + itemId);
+    auto it = item->prices.find(currency);
+    if (it == item->prices.end()) {
+      ThrowError(400, ErrorCode::WrongPrice, itemId + " is not sold for " + currency);
+    }
+    if (it->second != price) {
+      ThrowError(400, ErrorCode::WrongPrice,
+                 itemId + " costs " + std::to_string(it->second) + " " + currency);
+    }
+    PlayerRow player = LoadPlayer(tx, playerId);
+    if (!item->stackable && tx.FindItemOfPlayer(playerId, itemId)) {
+      ThrowError(409, ErrorCode::ItemAlreadyOwned, itemId + " is already owned");
+    }
+    std::int64_t balance = ChangeBalance(tx, playerId, currency, -price, "purchase",
+                                         itemId + " request " + requestId);
+    answer = {{"itemId", itemId},
+              {"items", GrantItem(tx, player, *item, 1)},
+              {"virtualCurrency", currency},
+              {"price", price},
+              {"balance", balance},
+              {"lootBoxSpins", player.lootBoxSpins}};
+    tx.InsertPurchase(playerId, requestId, answer.dump(), Now());
+  });
+  if (!replay) {
+    LogEvent(LogLevel::Info, "purchase",
+             {{"player", playerId}, {"item", itemId}, {"price", std::to_string(price)}});
+  }
+  return answer;
+}
+
+Json BackendService::ConsumeItem(const std::string& playerId, const std::string& instanceId,
+                                 std::int64_t count) {
+  if (count < 0) ThrowInvalid("consumeCount must not be negative");
+  Json answer;
+  storage_->Transact([&](StorageTx& tx) {
+    auto row = tx.FindItemInstance(instanceId);
+    if (!row || row->playerId != playerId) {
+      ThrowError(404, ErrorCode::ItemNotFound, "no such item instance");
+    }
+    if (!row->remainingUses) ThrowInvalid("item " + row->itemId + " has no uses to consume");
+    std::int64_t left = std::max<std::int64_t>(0, *row->remainingUses - count);
+    tx.SetItemUses(instanceId, left);
+    answer = {{"itemInstanceId", instanceId},
+              {"remainingUses", left},
+              {"consumed", *row->remainingUses - left}};
+  });
+  return answer;
+}
+
+// ---- player data, names, events ------------------------------------------
+
+Json BackendService::GetUserData(const std::string& playerId, const std::vector<std::string>& keys) {
+  std::map<std::string, std::string> values;
+  storage_->Transact([&](StorageTx& tx) { values = tx.GetUserData(playerId, keys); });
+  return {{"data", values}};
+}
+
+void BackendService::UpdateUserData(const std::string& playerId,
+                                    const std::map<std::string, std::optional<std::string>>& values) {
+  const auto& allowed = PlayerDataKeys();
+  for (const auto& [key, value] : values) {
+    if (key == kAdsDataKey) ThrowError(403, ErrorCode::Forbidden, "adsData is kept by the service");
+    if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+      ThrowInvalid("unknown player-data key " + key);
+    }
+    if (value && (value->size() > kMaxUserDataValueBytes || !IsValidUtf8(*value))) {
+      ThrowInvalid("value of " + key + " is too long or not UTF-8");
+    }
+  }
+  std::int64_t now = Now();
+  storage_->Transact([&](StorageTx& tx) {
+    for (const auto& [key, value] : values) {
+      if (value) {
+        tx.PutUserData(playerId, key, *value, now);
+      } else {
+        tx.DeleteUserData(playerId, key);
+      }
+    }
+  });
+}
+
+Json BackendService::UpdateDisplayName(const std::string& playerId, const std::string& displayName) {
+  std::string name = TrimBlanks(displayName);
+  if (name.empty() || !IsValidUtf8(name) || HasControlChars(name) ||
+      Utf8Length(name) > kMaxDisplayNameChars) {
+    ThrowInvalid("a display name has 1 to 25 printable characters");
+  }
+  std::string key = FoldDisplayName(name);
+  storage_->Transact([&](StorageTx& tx) {
+    if (!tx.SetDisplayName(playerId, name, key)) {
+      ThrowError(409, ErrorCode::NameNotAvailable, "name not available");
+    }
+  });
+  return {{"displayName", name}};
+}
+
+Json BackendService::GetAccountInfo(const std::string& displayName) {
+  std::string key = FoldDisplayName(TrimBlanks(displayName));
+  std::optional<PlayerRow> found;
+  if (!key.empty()) storage_->Transact([&](StorageTx& tx) { found = tx.FindPlayerByNameKey(key); });
+  if (!found) ThrowError(404, ErrorCode::AccountNotFound, "no account has that display name");
+  return ProfileRecord(*found);
+}
+
+void BackendService::UpdateAvatarUrl(const std::string& playerId, const std::string& avatarUrl) {
+  if (avatarUrl.size() > kMaxAvatarUrlBytes || !IsValidUtf8(avatarUrl) || HasControlChars(avatarUrl)) {
+    ThrowInvalid("avatarUrl is too long or holds control characters");
+  }
+  storage_->Transact([&](StorageTx& tx) {
+    PlayerRow p = LoadPlayer(tx, playerId);
+    p.avatarUrl = avatarUrl;
+    tx.UpdatePlayer(p);
+  });
+}
+
+void BackendService::WritePlayerEvent(const std::string& playerId, const std::string& eventName,
+                                      const Json& body) {
+  std::string prefix = "title." + (config_.titleId.empty() ? std::string() : config_.titleId + ".");
+  bool shaped = eventName.rfind("title.", 0) == 0 && IsIdentifier(eventName, 128, "._") &&
+                std::count(eventName.begin(), eventName.end(), '.') >= 2 &&
+                eventName.rfind(prefix, 0) == 0 && eventName.back() != '.';
+  if (!shaped) ThrowInvalid("event names look like title.<title id>.<event>");
+  if (!body.is_object()) ThrowInvalid("the event body is an object");
+  std::string text = body.dump();
+  if (text.size() > kMaxEventBodyBytes) ThrowInvalid("the event body is too large");
+  std::int64_t now = Now();
+  storage_->Transact([&](StorageTx& tx) { tx.InsertEvent(playerId, eventName, text, now); });
+}
+
+// ---- leaderboard ------------------------------------------------------------
+
+Json BackendService::LeaderboardRows(const std::vector<RankedEntry>& entries) {
+  Json rows = Json::array();
+  storage_->Transact([&](StorageTx& tx) {
+    for (const auto& e : entries) {
+      auto p = tx.FindPlayer(e.playerId);
+      Json row = {{"position", e.position}, {"playerId", e.playerId}, {"statValue", e.value}};
+      row["displayName"] = p && p->displayName ? Json(*p->displayName) : Json(nullptr);
+      row["avatarUrl"] = p ? p->avatarUrl : std::string();
+      rows.push_back(row);
+    }
+  });
+  return {{"leaderboard", rows}, {"statisticName", kMainLeaderboard}};
+}
+
+Json BackendService::GetLeaderboard(const std::string& statistic, std::int64_t start,
+                                    std::int64_t maxResults) {
+  if (statistic != kMainLeaderboard) ThrowError(404, ErrorCode::ItemNotFound, "unknown statistic");
+  if (start < 0 || maxResults < 1 || maxResults > kMaxLeaderboardRows) {
+    ThrowInvalid("startPosition >= 0 and maxResultsCount 1..100");
+  }
+  return LeaderboardRows(leaderboard_.Range(start, maxResults));
+}
+
+Json BackendService::GetLeaderboardAroundPlayer(const std::string& playerId,
+                                                const std::string& statistic,
+                                                std::int64_t maxResults) {
+  if (statistic != kMainLeaderboard) ThrowError(404, ErrorCode::ItemNotFound, "unknown statistic");
+  if (maxResults < 1 || maxResults > kMaxLeaderboardRows) ThrowInvalid("maxResultsCount 1..100");
+  return LeaderboardRows(leaderboard_.Around(playerId, maxResults));
+}
+
+// ---- rewarded ads -------------------------------------------------------------
+
+const AdPlacement& BackendService::FindPlacement(const std::string& placementId,
+                                                 const std::string& rewardId) const {
+  for (const auto& p : data_.placements) {
+    if (p.placementId == placementId && p.rewardId == rewardId) return p;
+  }
+  ThrowError(404, ErrorCode::PlacementNotFound, "no such placement and reward");
+}
+
+Json BackendService::GetAdPlacements(const std::string& playerId, const std::string& appId,
+                                     const std::string& placementName) {
+  std::int64_t now = Now();
+  std::int64_t today = UtcDay(now);
+  std::int64_t minutesToReset = ((today + 1) * 86'400'000 - now + 59'999) / 60'000;
+  Json list = Json::array();
+  storage_->Transact([&](StorageTx& tx) {
+    for (const auto& p : data_.placements) {
+      if (p.appId != appId || p.placementName != placementName) continue;
+      std::int64_t used = tx.GetAdViewsUsed(playerId, p.placementId, today);
+      list.push_back({{"placementId", p.placementId},
+                      {"placementName", p.placementName},
+                      {"rewardId", p.rewardId},
+                      {"rewardName", p.rewardName},
+                      {"rewardDescription", p.rewardDescription},
+                      {"rewardAssetUrl", p.rewardAssetUrl},
+                      {"placementViewsRemaining", std::max<std::int64_t>(0, p.viewsPerDay - used)},
+                      {"placementViewsResetMinutes", minutesToReset}});
+    }
+  });
+  return {{"adPlacements", list}};
+}
+
+void BackendService::ReportAdActivity(const std::string& playerId, const std::string& placementId,
+                                      const std::string& rewardId, const std::string& activity) {
+  static const std::vector<std::string> kActivities = {"Opened", "Closed", "Start", "End"};
+  if (std::find(kActivities.begin(), kActivities.end(), activity) == kActivities.end()) {
+    ThrowInvalid("activity is one of Opened, Closed, Start, End");
+  }
+  FindPlacement(placementId, rewardId);
+  std::int64_t now = Now();
+  storage_->Transact([&](StorageTx& tx) {
+    tx.InsertAdActivity(playerId, placementId, rewardId, activity, now);
+  });
+}
+
+Json BackendService::RewardAdActivity(const std::string& playerId, const std::string& placementId,
+                                      const std::string& rewardId) {
+  const AdPlacement& p = FindPlacement(placementId, rewardId);
+  std::int64_t now = Now();
+  std::int64_t today = UtcDay(now);
+  Json answer;
+  storage_->Transact([&](StorageTx& tx) {
+    std::int64_t used = tx.GetAdViewsUsed(playerId, placementId, today);
+    if (used >= p.viewsPerDay) {
+      ThrowError(400, ErrorCode::NoViewsRemaining, "no views of this placement remain today");
+    }
+    tx.SetAdViewsUsed(playerId, placementId, today, used + 1);
+    PlayerRow player = LoadPlayer(tx, playerId);
+    Json items = Json::array();
+    for (const auto& [id, count] : p.grantItems) {
+      for (auto& rec : GrantItem(tx, player, *data_.FindItem(id), count)) items.push_back(rec);
+    }
+    for (const auto& [code, amount] : p.grantCurrencies) {
+      ChangeBalance(tx, playerId, code, amount, "ad_reward", placementId + " " + rewardId);
+    }
+    tx.InsertAdActivity(playerId, placementId, rewardId, "Rewarded", now);
+    answer = {{"placementId", placementId},
+              {"rewardId", rewardId},
+              {"rewardName", p.rewardName},
+              {"grantedItems", items},
+              {"grantedVirtualCurrencies", p.grantCurrencies},
+              {"placementViewsRemaining", p.viewsPerDay - used - 1}};
+  });
+  return answer;
+}
+
+}  // namespace zupi::backend

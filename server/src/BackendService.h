@@ -1,0 +1,150 @@
+// The game-backend service: accounts and sessions, title data, catalog,
+// inventory and Diamantitos, player data, display names, player events,
+// statistics and the leaderboard, rewarded-ad placements and the cloud
+// functions. Pure logic over a Storage; knows nothing of transports.
+//
+// Lifecycle: construct once over an opened storage and the loaded game data
+// (the leaderboard index is rebuilt from storage here), then call from any
+// number of threads. Every method either completes as one storage transaction
+// or throws ServiceError and changes nothing. Answers are JSON records of the
+// wire format documented in server/README.md.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "GameData.h"
+#include "LeaderboardIndex.h"
+#include "RateLimiter.h"
+#include "Storage.h"
+
+namespace zupi::backend {
+
+using Json = nlohmann::json;
+
+inline constexpr const char* kCurrencyDI = "DI";
+inline constexpr const char* kMainLeaderboard = "MainVizirVivurZupiLeaderBoard";
+inline constexpr const char* kAdsDataKey = "adsData";
+inline constexpr const char* kMainLootBox = "mainLootBox";
+
+// The player-data keys a client may write ("adsData" is the service's own).
+const std::vector<std::string>& PlayerDataKeys();
+
+struct ServiceConfig {
+  // Milliseconds since 1970 (UTC); tests replace it to move time.
+  std::function<std::int64_t()> clock;
+  std::int64_t sessionLifetimeMs = 24LL * 3600 * 1000;
+  // Per-player (and, for logins, per-device) request budget; <= 0 disables it.
+  double rateLimitPerSecond = 20;
+  double rateLimitBurst = 100;
+  // Play time a run report may claim beyond the wall time since the last one
+  // (clock granularity of the device and of the network trip).
+  std::int64_t runReportSlackSeconds = 5;
+  // When set, player events must be named "title.<titleId>.<event>".
+  std::string titleId;
+};
+
+class BackendService {
+ public:
+  BackendService(std::shared_ptr<Storage> storage, GameData data, ServiceConfig config = {});
+
+  // Sessions. Authenticate answers the player id of a valid, unexpired token
+  // and spends one unit of that player's request budget.
+  Json LoginWithDevice(const std::string& deviceId, bool createAccount, bool getProfile);
+  std::string Authenticate(const std::string& sessionToken);
+
+  Json GetTitleData(const std::vector<std::string>& keys) const;
+  Json GetCatalog() const;
+
+  Json GetInventory(const std::string& playerId);
+  Json PurchaseItem(const std::string& playerId, const std::string& itemId,
+                    const std::string& currency, std::int64_t price, const std::string& requestId);
+  Json ConsumeItem(const std::string& playerId, const std::string& instanceId, std::int64_t count);
+
+  Json GetUserData(const std::string& playerId, const std::vector<std::string>& keys);
+  // A value of none removes the key.
+  void UpdateUserData(const std::string& playerId,
+                      const std::map<std::string, std::optional<std::string>>& values);
+
+  Json UpdateDisplayName(const std::string& playerId, const std::string& displayName);
+  Json GetAccountInfo(const std::string& displayName);
+  void UpdateAvatarUrl(const std::string& playerId, const std::string& avatarUrl);
+  void WritePlayerEvent(const std::string& playerId, const std::string& eventName, const Json& body);
+
+  Json GetLeaderboard(const std::string& statistic, std::int64_t start, std::int64_t maxResults);
+  Json GetLeaderboardAroundPlayer(const std::string& playerId, const std::string& statistic,
+                                  std::int64_t maxResults);
+
+  Json GetAdPlacements(const std::string& playerId, const std::string& appId,
+                       const std::string& placementName);
+  void ReportAdActivity(const std::string& playerId, const std::string& placementId,
+                        const std::string& rewardId, const std::string& activity);
+  Json RewardAdActivity(const std::string& playerId, const std::string& placementId,
+                        const std::string& rewardId);
+
+  Json ExecuteCloudFunction(const std::string& playerId, const std::string& functionName,
+                            const Json& args);
+
+  // Operator tools (no route): credit or debit a balance with a ledger row.
+  void AdjustCurrency(const std::string& playerId, const std::string& currency,
+                      std::int64_t delta, const std::string& reason);
+  std::int64_t Now() const { return config_.clock(); }
+  const GameData& Data() const { return data_; }
+  Storage& GetStorage() { return *storage_; }
+  // Re-reads the leaderboard from storage (after bulk loads that bypassed the service).
+  void RebuildLeaderboardIndex();
+
+ private:
+  struct StatChange {
+    std::string playerId;
+    std::int64_t value = 0;
+    std::int64_t seq = 0;
+  };
+
+  // Inventory grants inside a transaction; answer the changed item records.
+  Json GrantItem(StorageTx& tx, PlayerRow& player, const CatalogItem& item, std::int64_t count);
+  Json ItemRecord(const ItemRow& row) const;
+  std::int64_t ChangeBalance(StorageTx& tx, const std::string& playerId,
+                             const std::string& currency, std::int64_t delta,
+                             const std::string& reason, const std::string& detail);
+  PlayerRow LoadPlayer(StorageTx& tx, const std::string& playerId);
+  const AdPlacement& FindPlacement(const std::string& placementId, const std::string& rewardId) const;
+  Json LeaderboardRows(const std::vector<RankedEntry>& entries);
+
+  // Cloud functions (CloudFunctions.cpp).
+  Json RunUpdatePartidaData(const std::string& playerId, const Json& args);
+  Json RunUpdateDiamantitosToValue(const std::string& playerId, const Json& args);
+  Json RunCountAd(const std::string& playerId, bool shown);
+  Json RunIsAdDisponsable(const std::string& playerId);
+  Json RunGetLootBoxContent(const std::string& playerId, const Json& args);
+  Json RunGrantItem(const std::string& playerId, const Json& args);
+  Json RunGetBestRecords();
+  Json LoadAdsData(StorageTx& tx, const std::string& playerId, std::int64_t today);
+  void RaiseBestRecord(StorageTx& tx, const std::string& measure, const std::string& playerId,
+                       std::int64_t value);
+  bool SpinAvailable(const PlayerRow& player, std::int64_t today) const;
+
+  std::shared_ptr<Storage> storage_;
+  GameData data_;
+  ServiceConfig config_;
+  Json catalogAnswer_;
+  RateLimiter limiter_;
+  LeaderboardIndex leaderboard_;
+  std::atomic<std::int64_t> nextSeq_{1};
+  std::atomic<std::int64_t> loginsSinceSweep_{0};
+
+  std::mutex sessionMutex_;
+  std::unordered_map<std::string, SessionRow> sessionCache_;  // token hash -> session
+};
+
+}  // namespace zupi::backend

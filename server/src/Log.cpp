@@ -1,0 +1,92 @@
+#include "Log.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+namespace zupi::backend {
+namespace {
+
+std::mutex g_mutex;
+std::function<void(const std::string&)> g_sink;
+LogLevel g_minLevel = LogLevel::Info;
+
+const char* LevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug: return "debug";
+    case LogLevel::Info: return "info";
+    case LogLevel::Warn: return "warn";
+    case LogLevel::Error: return "error";
+  }
+  return "info";
+}
+
+std::string TimeStamp() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t secs = system_clock::to_time_t(now);
+  auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms));
+  return buf;
+}
+
+// Values with blanks, quotes or '=' are quoted so that lines stay parseable.
+void AppendValue(std::string& line, std::string_view value) {
+  bool plain = !value.empty();
+  for (char c : value) {
+    if (c == ' ' || c == '"' || c == '=' || c == '\\' || static_cast<unsigned char>(c) < 0x20) {
+      plain = false;
+    }
+  }
+  if (plain) {
+    line.append(value);
+    return;
+  }
+  line.push_back('"');
+  for (char c : value) {
+    if (c == '"' || c == '\\') line.push_back('\\');
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    line.push_back(c);
+  }
+  line.push_back('"');
+}
+
+}  // namespace
+
+void LogEvent(LogLevel level, std::string_view event, std::initializer_list<LogField> fields) {
+  {
+    std::lock_guard lock(g_mutex);
+    if (level < g_minLevel) return;
+  }
+  std::string line = "ts=" + TimeStamp() + " level=" + LevelName(level) + " event=";
+  AppendValue(line, event);
+  for (const auto& [key, value] : fields) {
+    line.push_back(' ');
+    line.append(key);
+    line.push_back('=');
+    AppendValue(line, value);
+  }
+  std::lock_guard lock(g_mutex);
+  if (g_sink) {
+    g_sink(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
+
+void SetLogSink(std::function<void(const std::string& line)> sink) {
+  std::lock_guard lock(g_mutex);
+  g_sink = std::move(sink);
+}
+
+void SetMinLogLevel(LogLevel level) {
+  std::lock_guard lock(g_mutex);
+  g_minLevel = level;
+}
+
+}  // namespace zupi::backend

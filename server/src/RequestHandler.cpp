@@ -1,0 +1,242 @@
+#include "RequestHandler.h"
+
+#include <functional>
+#include <map>
+
+#include "BackendService.h"
+#include "Log.h"
+#include "ServiceError.h"
+#include "Text.h"
+
+namespace zupi::backend {
+namespace {
+
+using Handler = std::function<Json(BackendService&, const Json&, const std::string&)>;
+
+// ---- field readers: every one names the field it refuses --------------------
+
+const Json* Find(const Json& body, const char* key) {
+  auto it = body.find(key);
+  return it == body.end() || it->is_null() ? nullptr : &*it;
+}
+
+std::string Str(const Json& body, const char* key, std::size_t maxBytes, bool required = true) {
+  const Json* v = Find(body, key);
+  if (!v) {
+    if (required) ThrowInvalid(std::string(key) + " is required");
+    return "";
+  }
+  if (!v->is_string()) ThrowInvalid(std::string(key) + " must be a string");
+  const auto& s = v->get_ref<const std::string&>();
+  if (s.size() > maxBytes) ThrowInvalid(std::string(key) + " is longer than " + std::to_string(maxBytes) + " bytes");
+  if (!IsValidUtf8(s)) ThrowInvalid(std::string(key) + " is not UTF-8");
+  return s;
+}
+
+std::string Id(const Json& body, const char* key, std::size_t maxBytes = 64) {
+  std::string s = Str(body, key, maxBytes);
+  if (!IsIdentifier(s, maxBytes)) ThrowInvalid(std::string(key) + " has characters other than letters, digits, '-', '_', '.'");
+  return s;
+}
+
+std::int64_t Int(const Json& body, const char* key, std::int64_t min, std::int64_t max,
+                 std::optional<std::int64_t> fallback = std::nullopt) {
+  const Json* v = Find(body, key);
+  if (!v) {
+    if (!fallback) ThrowInvalid(std::string(key) + " is required");
+    return *fallback;
+  }
+  if (!v->is_number_integer()) ThrowInvalid(std::string(key) + " must be an integer");
+  if (v->is_number_unsigned() && v->get<std::uint64_t>() > std::uint64_t(max)) {
+    ThrowInvalid(std::string(key) + " is out of range");
+  }
+  std::int64_t n = v->get<std::int64_t>();
+  if (n < min || n > max) ThrowInvalid(std::string(key) + " must lie in " + std::to_string(min) + ".." + std::to_string(max));
+  return n;
+}
+
+bool Bool(const Json& body, const char* key, bool fallback) {
+  const Json* v = Find(body, key);
+  if (!v) return fallback;
+  if (!v->is_boolean()) ThrowInvalid(std::string(key) + " must be true or false");
+  return v->get<bool>();
+}
+
+std::vector<std::string> Keys(const Json& body, const char* key) {
+  std::vector<std::string> out;
+  const Json* v = Find(body, key);
+  if (!v) return out;
+  if (!v->is_array() || v->size() > 32) ThrowInvalid(std::string(key) + " must be a list of at most 32 keys");
+  for (const auto& k : *v) {
+    if (!k.is_string() || !IsIdentifier(k.get_ref<const std::string&>(), 64)) {
+      ThrowInvalid(std::string(key) + " holds a malformed key");
+    }
+    out.push_back(k.get<std::string>());
+  }
+  return out;
+}
+
+// ---- routes -------------------------------------------------------------------
+
+Json Empty() { return Json::object(); }
+
+const std::map<std::string, Handler, std::less<>>& Table() {
+  static const std::map<std::string, Handler, std::less<>> table = {
+      {"LoginWithDevice",
+       [](BackendService& s, const Json& b, const std::string&) {
+         std::string device = Str(b, "deviceId", 128);
+         if (!IsIdentifier(device, 128, "-_.:")) ThrowInvalid("deviceId has unexpected characters");
+         return s.LoginWithDevice(device, Bool(b, "createAccount", false), Bool(b, "getProfile", false));
+       }},
+      {"GetTitleData", [](BackendService& s, const Json& b, const std::string&) { return s.GetTitleData(Keys(b, "keys")); }},
+      {"GetCatalog", [](BackendService& s, const Json&, const std::string&) { return s.GetCatalog(); }},
+      {"GetInventory", [](BackendService& s, const Json&, const std::string& p) { return s.GetInventory(p); }},
+      {"PurchaseItem",
+       [](BackendService& s, const Json& b, const std::string& p) {
+         std::string currency = Str(b, "virtualCurrency", 8);
+         if (!IsIdentifier(currency, 8, "")) ThrowInvalid("virtualCurrency is a short code like DI");
+         return s.PurchaseItem(p, Id(b, "itemId"), currency, Int(b, "price", 0, 1'000'000'000'000LL),
+                               Id(b, "requestId"));
+       }},
+      {"ConsumeItem",
+       [](BackendService& s, const Json& b, const std::string& p) {
+         return s.ConsumeItem(p, Id(b, "itemInstanceId"), Int(b, "consumeCount", 0, 1'000'000'000'000LL));
+       }},
+      {"GetUserData", [](BackendService& s, const Json& b, const std::string& p) { return s.GetUserData(p, Keys(b, "keys")); }},
+      {"UpdateUserData",
+       [](BackendService& s, const Json& b, const std::string& p) {
+         const Json* data = Find(b, "data");
+         if (!data || !data->is_object() || data->empty() || data->size() > 32) {
+           ThrowInvalid("data must be an object of 1 to 32 keys");
+         }
+         std::map<std::string, std::optional<std::string>> values;
+         for (auto it = data->begin(); it != data->end(); ++it) {
+           if (it->is_null()) {
+             values[it.key()] = std::nullopt;
+           } else if (it->is_string()) {
+             values[it.key()] = it->get<std::string>();
+           } else {
+             ThrowInvalid("player-data values are text or null");
+           }
+         }
+         s.UpdateUserData(p, values);
+         return Empty();
+       }},
+      {"UpdateDisplayName",
+       [](BackendService& s, const Json& b, const std::string& p) { return s.UpdateDisplayName(p, Str(b, "displayName", 256)); }},
+      {"GetAccountInfo",
+       [](BackendService& s, const Json& b, const std::string&) { return s.GetAccountInfo(Str(b, "displayName", 256)); }},
+      {"UpdateAvatarUrl",
+       [](BackendService& s, const Json& b, const std::string& p) {
+         s.UpdateAvatarUrl(p, Str(b, "avatarUrl", 256));
+         return Empty();
+       }},
+      {"WritePlayerEvent",
+       [](BackendService& s, const Json& b, const std::string& p) {
+         const Json* body = Find(b, "body");
+         s.WritePlayerEvent(p, Str(b, "eventName", 128), body ? *body : Json::object());
+         return Empty();
+       }},
+      {"GetLeaderboard",
+       [](BackendService& s, const Json& b, const std::string&) {
+         return s.GetLeaderboard(Str(b, "statisticName", 64), Int(b, "startPosition", 0, 1'000'000'000, 0),
+                                 Int(b, "maxResultsCount", 1, 100, 10));
+       }},
+      {"GetLeaderboardAroundPlayer",
+       [](BackendService& s, const Json& b, const std::string& p) {
+         return s.GetLeaderboardAroundPlayer(p, Str(b, "statisticName", 64), Int(b, "maxResultsCount", 1, 100, 10));
+       }},
+      {"GetAdPlacements",
+       [](BackendService& s, const Json& b, const std::string& p) {
+         return s.GetAdPlacements(p, Id(b, "appId"), Id(b, "placementName"));
+       }},
+      {"ReportAdActivity",
+       [](BackendService& s, const Json& b, const std::string& p) {
+         s.ReportAdActivity(p, Id(b, "placementId"), Id(b, "rewardId"), Id(b, "activity", 16));
+         return Empty();
+       }},
+      {"RewardAdActivity",
+       [](BackendService& s, const Json& b, const std::string& p) {
+         return s.RewardAdActivity(p, Id(b, "placementId"), Id(b, "rewardId"));
+       }},
+      {"ExecuteCloudFunction",
+       [](BackendService& s, const Json& b, const std::string& p) {
+         const Json* args = Find(b, "functionParameter");
+         return s.ExecuteCloudFunction(p, Id(b, "functionName"), args ? *args : Json::object());
+       }},
+  };
+  return table;
+}
+
+// Rejects nesting deeper than the layer allows before the parser sees it.
+void CheckDepth(std::string_view body) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (char c : body) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    else if (c == '{' || c == '[') {
+      if (++depth > kMaxJsonDepth) ThrowInvalid("JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+}
+
+}  // namespace
+
+const std::vector<RouteInfo>& RequestHandler::Routes() {
+  static const std::vector<RouteInfo> routes = [] {
+    std::vector<RouteInfo> out;
+    for (const auto& [name, handler] : Table()) out.push_back({name.c_str(), name != "LoginWithDevice"});
+    return out;
+  }();
+  return routes;
+}
+
+Json ParseRequestBody(std::string_view body) {
+  if (body.size() > kMaxRequestBodyBytes) {
+    ThrowInvalid("request body larger than " + std::to_string(kMaxRequestBodyBytes) + " bytes");
+  }
+  if (body.empty()) return Json::object();
+  CheckDepth(body);
+  Json j = Json::parse(body.begin(), body.end(), nullptr, false);
+  if (j.is_discarded()) ThrowInvalid("request body is not valid JSON");
+  if (!j.is_object()) ThrowInvalid("request body must be a JSON object");
+  return j;
+}
+
+ApiResponse ErrorResponse(int status, int code, const std::string& message) {
+  return {status,
+          {{"status", status},
+           {"error", {{"code", code}, {"name", ErrorName(ErrorCode(code))}, {"message", message}}}}};
+}
+
+ApiResponse RequestHandler::Handle(std::string_view route, std::string_view body,
+                                   std::string_view sessionToken) const {
+  const auto& table = Table();
+  auto it = table.find(route);
+  if (it == table.end()) {
+    return ErrorResponse(404, int(ErrorCode::UnknownRoute), "no route " + std::string(route.substr(0, 64)));
+  }
+  try {
+    Json request = ParseRequestBody(body);
+    std::string playerId;
+    if (it->first != "LoginWithDevice") playerId = service_.Authenticate(std::string(sessionToken));
+    return {200, it->second(service_, request, playerId)};
+  } catch (const ServiceError& e) {
+    return ErrorResponse(e.Status(), int(e.Code()), e.what());
+  } catch (const Json::exception& e) {
+    return ErrorResponse(400, int(ErrorCode::InvalidRequest), std::string("malformed field: ") + e.what());
+  } catch (const std::exception& e) {
+    LogEvent(LogLevel::Error, "internal_error", {{"route", it->first}, {"what", e.what()}});
+    return ErrorResponse(500, int(ErrorCode::Internal), "internal error");
+  }
+}
+
+}  // namespace zupi::backend

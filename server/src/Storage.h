@@ -1,0 +1,162 @@
+// The backend's persistence interface. The service runs every operation as one
+// transaction through Storage::Transact: the callback's writes commit together
+// when it returns and are all rolled back when it throws. Implementations must
+// be safe to call from many threads; a callback must not call Transact again.
+// Rows are plain records; times are milliseconds since 1970 (UTC).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zupi::backend {
+
+struct PlayerRow {
+  std::string playerId;
+  std::string deviceId;
+  std::optional<std::string> displayName;
+  std::string avatarUrl;
+  std::int64_t createdAt = 0;
+  // Wall time the last accepted run report arrived (creation time before any).
+  std::int64_t lastReportAt = 0;
+  // Diamantitos the play reported since the last balance push may have earned.
+  std::int64_t diamantitosCredit = 0;
+  // Loot-box spins bought and not yet used; the daily free spin is separate.
+  std::int64_t lootBoxSpins = 0;
+  std::int64_t lastFreeSpinDay = -1;
+};
+
+struct SessionRow {
+  std::string playerId;
+  std::int64_t expiresAt = 0;
+};
+
+struct ItemRow {
+  std::string instanceId;
+  std::string playerId;
+  std::string itemId;
+  std::string itemClass;
+  std::optional<std::int64_t> remainingUses;
+  std::int64_t grantedAt = 0;
+};
+
+struct LedgerRow {
+  std::string playerId;
+  std::string currency;
+  std::int64_t delta = 0;
+  std::int64_t balanceAfter = 0;
+  std::string reason;  // "purchase", "set_value", "set_value_clamped", "ad_reward", ...
+  std::string detail;  // free text: item id, request id, why a value was clamped
+  std::int64_t at = 0;
+};
+
+struct StatisticRow {
+  std::string playerId;
+  std::string name;
+  std::int64_t value = 0;
+  // Global order in which values were reached; ties rank the earlier first.
+  std::int64_t seq = 0;
+};
+
+struct BestRecordRow {
+  std::string measure;
+  int slot = 0;  // 0 best, 1 second
+  std::string playerId;
+  std::int64_t value = 0;
+};
+
+struct RunReportRow {
+  std::string playerId;
+  std::int64_t at = 0;
+  std::string date;
+  std::int64_t timePlayed = 0;
+  std::int64_t kills = 0;
+  std::int64_t points = 0;
+  std::int64_t height = 0;
+};
+
+class StorageTx {
+ public:
+  virtual ~StorageTx() = default;
+
+  // Players. InsertPlayer answers false when the device already has an account.
+  virtual bool InsertPlayer(const PlayerRow& row) = 0;
+  virtual std::optional<PlayerRow> FindPlayer(const std::string& playerId) = 0;
+  virtual std::optional<PlayerRow> FindPlayerByDevice(const std::string& deviceId) = 0;
+  virtual std::optional<PlayerRow> FindPlayerByNameKey(const std::string& nameKey) = 0;
+  // Writes every mutable field except the display name.
+  virtual void UpdatePlayer(const PlayerRow& row) = 0;
+  // False when another player holds the name key.
+  virtual bool SetDisplayName(const std::string& playerId, const std::string& name,
+                              const std::string& nameKey) = 0;
+
+  // Sessions, keyed by the hash of their token.
+  virtual void InsertSession(const std::string& tokenHash, const SessionRow& row) = 0;
+  virtual std::optional<SessionRow> FindSession(const std::string& tokenHash) = 0;
+  virtual void DeleteExpiredSessions(std::int64_t now) = 0;
+
+  // Virtual currencies; an absent balance reads as none.
+  virtual std::optional<std::int64_t> GetBalance(const std::string& playerId,
+                                                 const std::string& currency) = 0;
+  virtual void SetBalance(const std::string& playerId, const std::string& currency,
+                          std::int64_t amount) = 0;
+  virtual std::map<std::string, std::int64_t> ListBalances(const std::string& playerId) = 0;
+  virtual void AppendLedger(const LedgerRow& row) = 0;
+  virtual std::vector<LedgerRow> ListLedger(const std::string& playerId) = 0;
+
+  // Inventory.
+  virtual std::vector<ItemRow> ListItems(const std::string& playerId) = 0;
+  virtual std::optional<ItemRow> FindItemInstance(const std::string& instanceId) = 0;
+  virtual std::optional<ItemRow> FindItemOfPlayer(const std::string& playerId,
+                                                  const std::string& itemId) = 0;
+  virtual void InsertItem(const ItemRow& row) = 0;
+  virtual void SetItemUses(const std::string& instanceId, std::optional<std::int64_t> uses) = 0;
+
+  // Answers of purchases, kept so that a replayed request id gets the same answer.
+  virtual std::optional<std::string> FindPurchase(const std::string& playerId,
+                                                  const std::string& requestId) = 0;
+  virtual void InsertPurchase(const std::string& playerId, const std::string& requestId,
+                              const std::string& answer, std::int64_t at) = 0;
+
+  // Player data; an empty key list reads every key.
+  virtual std::map<std::string, std::string> GetUserData(const std::string& playerId,
+                                                         const std::vector<std::string>& keys) = 0;
+  virtual void PutUserData(const std::string& playerId, const std::string& key,
+                           const std::string& value, std::int64_t at) = 0;
+  virtual void DeleteUserData(const std::string& playerId, const std::string& key) = 0;
+
+  // Statistics.
+  virtual std::optional<StatisticRow> GetStatistic(const std::string& playerId,
+                                                   const std::string& name) = 0;
+  virtual void PutStatistic(const StatisticRow& row) = 0;
+  virtual void ForEachStatistic(const std::string& name,
+                                const std::function<void(const StatisticRow&)>& visit) = 0;
+  virtual std::vector<BestRecordRow> ListBestRecords() = 0;
+  virtual void PutBestRecord(const BestRecordRow& row) = 0;
+
+  // Append-only records.
+  virtual void InsertRunReport(const RunReportRow& row) = 0;
+  virtual void InsertEvent(const std::string& playerId, const std::string& name,
+                           const std::string& body, std::int64_t at) = 0;
+  virtual void InsertAdActivity(const std::string& playerId, const std::string& placementId,
+                                const std::string& rewardId, const std::string& activity,
+                                std::int64_t at) = 0;
+
+  // Rewarded-ad views used per player, placement and UTC day.
+  virtual std::int64_t GetAdViewsUsed(const std::string& playerId, const std::string& placementId,
+                                      std::int64_t day) = 0;
+  virtual void SetAdViewsUsed(const std::string& playerId, const std::string& placementId,
+                              std::int64_t day, std::int64_t used) = 0;
+};
+
+class Storage {
+ public:
+  virtual ~Storage() = default;
+  // Runs `work` as one transaction (see the header comment).
+  virtual void Transact(const std::function<void(StorageTx&)>& work) = 0;
+};
+
+}  // namespace zupi::backend

@@ -1,0 +1,33 @@
+// Text checks shared by the request layer and the service: UTF-8 validity,
+// identifier shapes, display-name trimming and case folding, dates.
+// Pure functions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zupi::backend {
+
+bool IsValidUtf8(std::string_view s);
+std::size_t Utf8Length(std::string_view s);  // code points; s must be valid UTF-8
+bool HasControlChars(std::string_view s);
+
+// Letters, digits and the characters of `extra`, 1..maxLen bytes.
+bool IsIdentifier(std::string_view s, std::size_t maxLen, std::string_view extra = "-_.");
+
+// Strips spaces, tabs and line breaks at both ends.
+std::string TrimBlanks(std::string_view s);
+
+// The key under which display names must be unique: ASCII A-Z and the upper-case
+// Spanish letters (Á É Í Ó Ú Ü Ñ) folded to lower case; accents stay distinct.
+std::string FoldDisplayName(std::string_view trimmed);
+
+// Days since 1970-01-01 (UTC) of a time in milliseconds.
+std::int64_t UtcDay(std::int64_t millis);
+// "year.month.day" without leading zeros, as the game writes its dates.
+std::string GameDate(std::int64_t utcDay);
+// Whether `s` has the game's date shape (digits "." digits "." digits).
+bool IsGameDate(std::string_view s);
+
+}  // namespace zupi::backend

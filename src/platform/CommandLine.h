@@ -1,0 +1,32 @@
+// The zupi executable's command line, parsed once at start-up.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct CommandLine {
+  bool headless = false;
+  std::string scene = "MainMenu";
+  std::optional<double> seconds;
+  std::optional<uint32_t> seed;
+  std::string logFile;
+  std::string dataDir;
+  std::string assetsDir;
+  bool dumpStore = false;
+  std::string exportAudioDir;
+  std::string inputScript;
+  std::vector<std::pair<std::string, double>> screenshots;  // file, game time
+  std::string summaryFile;
+  bool autoplay = false;
+  std::string backendUrl;
+  bool help = false;
+  std::string error;  // non-empty when the line could not be parsed
+
+  static CommandLine Parse(int argc, char** argv);
+  static const char* Usage();
+};
+
+}  // namespace engine

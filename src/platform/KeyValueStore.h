@@ -1,0 +1,79 @@
+// The device's persistent store of integers and strings (the player's profile lives here).
+//
+// Lifecycle: construct once with the data folder; the constructor opens (or creates)
+// <folder>/store.db and never throws. Every Set/Delete is committed and synced to disk before
+// it returns, so a process killed at any moment keeps every completed write and never sees a
+// half-written value. A store file that cannot be used is reported through the log callback,
+// renamed to store.db.corrupt-<unix time> (kept, never deleted) and replaced by a fresh one; if
+// no file can be used at all, the store keeps working in memory and persistent() is false.
+// The destructor closes the database. Calls are serialised internally, so any thread may use it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class KeyValueStore {
+ public:
+  // Levels passed to the log callback.
+  enum LogLevel : int { kLog = 0, kWarning = 1, kError = 2 };
+  using LogFn = std::function<void(int level, const std::string& message)>;
+
+  // Without a log callback, warnings and errors go to standard error.
+  explicit KeyValueStore(std::string folder, LogFn log = {});
+  ~KeyValueStore();
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  // A key holds either an integer or a string: setting one type replaces the other.
+  void SetInt(const std::string& key, int64_t v);
+  int64_t GetInt(const std::string& key, int64_t fallback = 0) const;  // absent or string -> fallback
+  void SetString(const std::string& key, const std::string& v);
+  std::string GetString(const std::string& key,
+                        const std::string& fallback = "") const;  // absent or int -> fallback
+  bool HasKey(const std::string& key) const;
+  void DeleteKey(const std::string& key);  // an absent key is harmless
+  void DeleteAll();
+
+  // Every key as one compact JSON object, keys sorted bytewise: ints as numbers, strings as strings.
+  std::string DumpJson() const;
+
+  // The database file this store uses (or meant to use, when running in memory).
+  const std::string& path() const;
+  // False when the store runs in memory because no file could be used.
+  bool persistent() const;
+
+  // $XDG_DATA_HOME/zupi when that is an absolute path, else $HOME/.local/share/zupi.
+  static std::string DefaultFolder();
+
+ private:
+  enum class OpenOutcome { kOk, kLeftAlone, kBroken };
+
+  OpenOutcome OpenFile(std::string& why);
+  bool OpenInMemory();
+  bool PrepareSchemaAndStatements(std::string& why);
+  bool MoveAside(std::string& aside, std::string& why);
+  void Close();
+  void Write(sqlite3_stmt* statement, const char* what, const std::string& key);
+  void Log(int level, const std::string& message) const;
+
+  std::string folder_;
+  std::string path_;
+  LogFn log_;
+  bool persistent_ = false;
+  mutable std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* get_ = nullptr;
+  sqlite3_stmt* set_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* delete_all_ = nullptr;
+  sqlite3_stmt* dump_ = nullptr;
+};
+
+}  // namespace engine

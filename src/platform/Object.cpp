@@ -1,0 +1,55 @@
+#include "platform/Object.h"
+
+namespace engine {
+namespace {
+
+struct Slot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+
+struct Table {
+  std::vector<Slot> slots{Slot{}};  // slot 0 stays empty so {0,0} is none
+  std::vector<uint32_t> freeList;
+  uint64_t nextSerial = 1;
+};
+
+Table& table() {
+  static Table t;
+  return t;
+}
+
+}  // namespace
+
+Object::Object() {
+  Table& t = table();
+  uint32_t index;
+  if (!t.freeList.empty()) {
+    index = t.freeList.back();
+    t.freeList.pop_back();
+  } else {
+    index = static_cast<uint32_t>(t.slots.size());
+    t.slots.push_back(Slot{});
+  }
+  t.slots[index].object = this;
+  handle_ = {index, t.slots[index].generation};
+  serial_ = t.nextSerial++;
+}
+
+Object::~Object() {
+  Table& t = table();
+  Slot& s = t.slots[handle_.index];
+  s.object = nullptr;
+  if (++s.generation == 0) s.generation = 1;
+  t.freeList.push_back(handle_.index);
+}
+
+Object* Object::Resolve(Handle h) {
+  if (h.generation == 0) return nullptr;
+  Table& t = table();
+  if (h.index >= t.slots.size()) return nullptr;
+  const Slot& s = t.slots[h.index];
+  return s.generation == h.generation ? s.object : nullptr;
+}
+
+}  // namespace engine

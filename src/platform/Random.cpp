@@ -1,0 +1,44 @@
+#include "platform/Random.h"
+
+namespace engine {
+
+void Random::InitState(uint32_t seed) {
+  if (forced_) seed = forcedSeed_;
+  lastSeed_ = seed;
+  // Spread the seed over the four words (a small LCG, as is customary).
+  x_ = seed;
+  y_ = x_ * 1812433253u + 1;
+  z_ = y_ * 1812433253u + 1;
+  w_ = z_ * 1812433253u + 1;
+  if ((x_ | y_ | z_ | w_) == 0) w_ = 88675123;
+}
+
+uint32_t Random::NextUInt() {
+  uint32_t t = x_ ^ (x_ << 11);
+  x_ = y_;
+  y_ = z_;
+  z_ = w_;
+  w_ = w_ ^ (w_ >> 19) ^ t ^ (t >> 8);
+  return w_;
+}
+
+int Random::Range(int a, int b) {
+  if (b <= a) return a;
+  uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(b) - a);
+  return a + static_cast<int>(NextUInt() % span);
+}
+
+float Random::value() { return static_cast<float>(NextUInt() & 0x7FFFFF) / static_cast<float>(0x7FFFFF); }
+
+float Random::Range(float a, float b) { return a + (b - a) * value(); }
+
+void Random::ForceSeed(uint32_t seed) {
+  forced_ = true;
+  forcedSeed_ = seed;
+  InitState(seed);
+}
+void Random::ClearForcedSeed() { forced_ = false; }
+bool Random::hasForcedSeed() { return forced_; }
+uint32_t Random::lastSeed() { return lastSeed_; }
+
+}  // namespace engine

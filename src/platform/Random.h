@@ -1,0 +1,34 @@
+// The engine's random generator (xorshift128), one per process.
+//
+// Range(int a, int b) draws a..b-1 (upper bound excluded, a >= b gives a);
+// Range(float a, float b) draws a real with both ends included. When game
+// rules say "integer a..b" with both ends included, call RangeInclusive.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+class Random {
+ public:
+  static void InitState(uint32_t seed);
+  static int Range(int minInclusive, int maxExclusive);
+  static float Range(float minInclusive, float maxInclusive);
+  static int RangeInclusive(int a, int b) { return Range(a, b + 1); }
+  static float value();  // 0..1, both included
+  static uint32_t NextUInt();
+
+  // A seed fixed by the command line wins over every InitState the game makes.
+  static void ForceSeed(uint32_t seed);
+  static void ClearForcedSeed();
+  static bool hasForcedSeed();
+  static uint32_t lastSeed();
+
+ private:
+  static inline uint32_t x_ = 123456789, y_ = 362436069, z_ = 521288629, w_ = 88675123;
+  static inline bool forced_ = false;
+  static inline uint32_t forcedSeed_ = 0;
+  static inline uint32_t lastSeed_ = 0;
+};
+
+}  // namespace engine

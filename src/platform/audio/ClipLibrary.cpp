@@ -1,0 +1,105 @@
+#include "platform/audio/ClipLibrary.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/Effect.h"
+#include "platform/audio/Music.h"
+#include "platform/audio/SynthJson.h"
+
+namespace engine::audio {
+namespace {
+
+struct Definition {
+  std::filesystem::path file;
+  bool isMusic = false;
+};
+
+std::vector<Definition> ListDefinitions(const std::filesystem::path& audioDir) {
+  std::vector<Definition> found;
+  for (auto [folder, isMusic] : {std::pair{"sfx", false}, std::pair{"music", true}}) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(audioDir / folder, ec)) {
+      if (entry.is_regular_file() && entry.path().extension() == ".json") found.push_back({entry.path(), isMusic});
+    }
+  }
+  // Music first: the long jobs start early and the short ones fill the gaps.
+  std::sort(found.begin(), found.end(), [](const Definition& a, const Definition& b) {
+    return a.isMusic != b.isMusic ? a.isMusic : a.file < b.file;
+  });
+  return found;
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error(file.string() + ": cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::shared_ptr<const ClipData> RenderDefinitionFile(const std::filesystem::path& file, bool isMusic, int sampleRate) {
+  const std::string name = file.stem().string();
+  const nlohmann::json definition = nlohmann::json::parse(ReadFile(file), nullptr, false, true);
+  if (definition.is_discarded()) throw DefinitionError(name + ": not valid JSON");
+  Pcm pcm = isMusic ? RenderMusic(ParseMusic(definition, name), sampleRate)
+                    : RenderEffect(ParseEffect(definition, name), sampleRate);
+  return std::make_shared<const ClipData>(name, std::move(pcm), isMusic);
+}
+
+ClipLibrary ClipLibrary::Load(const std::filesystem::path& audioDir, const ClipLoadOptions& options) {
+  const auto started = std::chrono::steady_clock::now();
+  const std::vector<Definition> definitions = ListDefinitions(audioDir);
+  std::vector<std::shared_ptr<const ClipData>> rendered(definitions.size());
+  std::vector<std::string> errors(definitions.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < definitions.size(); i = next++) {
+      try {
+        rendered[i] = RenderDefinitionFile(definitions[i].file, definitions[i].isMusic, options.sampleRate);
+      } catch (const std::exception& e) {
+        errors[i] = e.what();
+      }
+    }
+  };
+  unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+  threads = std::min<unsigned>(threads, static_cast<unsigned>(std::max<std::size_t>(definitions.size(), 1)));
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+
+  ClipLibrary library;
+  for (std::size_t i = 0; i < definitions.size(); ++i) {
+    if (rendered[i]) library.clips_.push_back(std::move(rendered[i]));
+    if (!errors[i].empty()) library.errors_.push_back(std::move(errors[i]));
+  }
+  std::sort(library.clips_.begin(), library.clips_.end(),
+            [](const auto& a, const auto& b) { return a->name() < b->name(); });
+  auto sameName = [](const auto& a, const auto& b) { return a->name() == b->name(); };
+  for (auto it = std::adjacent_find(library.clips_.begin(), library.clips_.end(), sameName);
+       it != library.clips_.end(); it = std::adjacent_find(it, library.clips_.end(), sameName)) {
+    library.errors_.push_back((*it)->name() + ": defined twice (an effect and a music track share the name)");
+    it = library.clips_.erase(it + 1) - 1;
+  }
+  if (definitions.empty()) library.errors_.push_back(audioDir.string() + ": no sound definitions found");
+  library.renderSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return library;
+}
+
+std::shared_ptr<const ClipData> ClipLibrary::Find(std::string_view name) const {
+  auto it = std::lower_bound(clips_.begin(), clips_.end(), name,
+                             [](const auto& clip, std::string_view n) { return clip->name() < n; });
+  return it != clips_.end() && (*it)->name() == name ? *it : nullptr;
+}
+
+}  // namespace engine::audio
