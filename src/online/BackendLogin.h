@@ -1,0 +1,17 @@
+// The backend login: logs in with the device identifier, reads the title
+// data and pushes the display name. Until the game talks to a backend the
+// login answers nothing, and the game runs on its local profile.
+#pragma once
+
+#include <string>
+
+namespace zupi {
+
+class BackendLogin {
+ public:
+  virtual ~BackendLogin() = default;
+  virtual void Login();
+  virtual void SubmitName();
+};
+
+}  // namespace zupi
