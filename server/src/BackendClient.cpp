@@ -83,7 +83,7 @@ void BackendClient::StartWorker() {
       Exchanged ex = Exchange(job.route, job.body, token);
       BackendAnswer answer = ToAnswer(ex.status, ex.body);
       std::lock_guard lock(s.mutex);
-      if (answer.ok && job.route == "LoginWithDevice") {
+      if (answer.ok && job.route == "login") {
         s.token = answer.data.value("sessionToken", "");
         s.playerId = answer.data.value("playerId", "");
       }
@@ -140,93 +140,92 @@ std::string BackendClient::PlayerId() const {
 
 // ---- one helper per route ------------------------------------------------------
 
-void BackendClient::LoginWithDevice(const std::string& deviceId, bool createAccount, bool getProfile,
-                                    BackendCallback done) {
-  Send("LoginWithDevice", {{"deviceId", deviceId}, {"createAccount", createAccount}, {"getProfile", getProfile}},
+void BackendClient::Login(const std::string& deviceId, bool createAccount, bool getProfile,
+                          BackendCallback done) {
+  Send("login", {{"deviceId", deviceId}, {"createAccount", createAccount}, {"includeProfile", getProfile}},
        std::move(done));
 }
 
-void BackendClient::GetTitleData(const std::vector<std::string>& keys, BackendCallback done) {
-  Send("GetTitleData", {{"keys", keys}}, std::move(done));
+void BackendClient::ReadTitleData(const std::vector<std::string>& keys, BackendCallback done) {
+  Send("title-data", {{"keys", keys}}, std::move(done));
 }
 
-void BackendClient::GetCatalog(BackendCallback done) { Send("GetCatalog", json::object(), std::move(done)); }
+void BackendClient::ReadCatalog(BackendCallback done) { Send("catalog", json::object(), std::move(done)); }
 
-void BackendClient::GetInventory(BackendCallback done) { Send("GetInventory", json::object(), std::move(done)); }
+void BackendClient::ReadInventory(BackendCallback done) {
+  Send("inventory", json::object(), std::move(done));
+}
 
-void BackendClient::PurchaseItem(const std::string& itemId, const std::string& currency, std::int64_t price,
-                                 std::string requestId, BackendCallback done) {
+void BackendClient::Purchase(const std::string& itemId, const std::string& currency, std::int64_t price,
+                             std::string requestId, BackendCallback done) {
   if (requestId.empty()) requestId = RandomHex(16);
-  Send("PurchaseItem",
-       {{"itemId", itemId}, {"virtualCurrency", currency}, {"price", price}, {"requestId", requestId}},
+  Send("purchase", {{"itemId", itemId}, {"currency", currency}, {"price", price}, {"requestId", requestId}},
        std::move(done));
 }
 
-void BackendClient::ConsumeItem(const std::string& instanceId, std::int64_t count, BackendCallback done) {
-  Send("ConsumeItem", {{"itemInstanceId", instanceId}, {"consumeCount", count}}, std::move(done));
+void BackendClient::Consume(const std::string& instanceId, std::int64_t count, BackendCallback done) {
+  Send("consume", {{"instanceId", instanceId}, {"count", count}}, std::move(done));
 }
 
-void BackendClient::GetUserData(const std::vector<std::string>& keys, BackendCallback done) {
+void BackendClient::ReadPlayerData(const std::vector<std::string>& keys, BackendCallback done) {
   json body = json::object();
   if (!keys.empty()) body["keys"] = keys;
-  Send("GetUserData", body, std::move(done));
+  Send("player-data-read", body, std::move(done));
 }
 
-void BackendClient::UpdateUserData(const std::vector<std::pair<std::string, std::optional<std::string>>>& values,
-                                   BackendCallback done) {
+void BackendClient::WritePlayerData(
+    const std::vector<std::pair<std::string, std::optional<std::string>>>& values, BackendCallback done) {
   json data = json::object();
   for (const auto& [key, value] : values) data[key] = value ? json(*value) : json(nullptr);
-  Send("UpdateUserData", {{"data", data}}, std::move(done));
+  Send("player-data-write", {{"data", data}}, std::move(done));
 }
 
-void BackendClient::UpdateDisplayName(const std::string& name, BackendCallback done) {
-  Send("UpdateDisplayName", {{"displayName", name}}, std::move(done));
+void BackendClient::ChangeDisplayName(const std::string& name, BackendCallback done) {
+  Send("display-name", {{"displayName", name}}, std::move(done));
 }
 
-void BackendClient::GetAccountInfo(const std::string& displayName, BackendCallback done) {
-  Send("GetAccountInfo", {{"displayName", displayName}}, std::move(done));
+void BackendClient::FindAccountByName(const std::string& displayName, BackendCallback done) {
+  Send("account-by-name", {{"displayName", displayName}}, std::move(done));
 }
 
-void BackendClient::UpdateAvatarUrl(const std::string& url, BackendCallback done) {
-  Send("UpdateAvatarUrl", {{"avatarUrl", url}}, std::move(done));
+void BackendClient::SetAvatarUrl(const std::string& url, BackendCallback done) {
+  Send("avatar", {{"avatarUrl", url}}, std::move(done));
 }
 
 void BackendClient::WritePlayerEvent(const std::string& eventName, json body, BackendCallback done) {
-  Send("WritePlayerEvent", {{"eventName", eventName}, {"body", std::move(body)}}, std::move(done));
+  Send("player-event", {{"name", eventName}, {"body", std::move(body)}}, std::move(done));
 }
 
-void BackendClient::GetLeaderboard(const std::string& statistic, int startPosition, int maxResults,
-                                   BackendCallback done) {
-  Send("GetLeaderboard",
-       {{"statisticName", statistic}, {"startPosition", startPosition}, {"maxResultsCount", maxResults}},
-       std::move(done));
-}
-
-void BackendClient::GetLeaderboardAroundPlayer(const std::string& statistic, int maxResults, BackendCallback done) {
-  Send("GetLeaderboardAroundPlayer", {{"statisticName", statistic}, {"maxResultsCount", maxResults}},
-       std::move(done));
-}
-
-void BackendClient::GetAdPlacements(const std::string& appId, const std::string& placementName,
+void BackendClient::ReadLeaderboard(const std::string& statistic, int startPosition, int maxResults,
                                     BackendCallback done) {
-  Send("GetAdPlacements", {{"appId", appId}, {"placementName", placementName}}, std::move(done));
+  Send("leaderboard-top", {{"statistic", statistic}, {"start", startPosition}, {"count", maxResults}},
+       std::move(done));
+}
+
+void BackendClient::ReadLeaderboardAround(const std::string& statistic, int maxResults,
+                                          BackendCallback done) {
+  Send("leaderboard-around", {{"statistic", statistic}, {"count", maxResults}}, std::move(done));
+}
+
+void BackendClient::ReadAdPlacements(const std::string& appId, const std::string& placementName,
+                                     BackendCallback done) {
+  Send("ad-placements", {{"appId", appId}, {"placementName", placementName}}, std::move(done));
 }
 
 void BackendClient::ReportAdActivity(const std::string& placementId, const std::string& rewardId,
                                      const std::string& activity, BackendCallback done) {
-  Send("ReportAdActivity", {{"placementId", placementId}, {"rewardId", rewardId}, {"activity", activity}},
+  Send("ad-activity", {{"placementId", placementId}, {"rewardId", rewardId}, {"activity", activity}},
        std::move(done));
 }
 
-void BackendClient::RewardAdActivity(const std::string& placementId, const std::string& rewardId,
-                                     BackendCallback done) {
-  Send("RewardAdActivity", {{"placementId", placementId}, {"rewardId", rewardId}}, std::move(done));
+void BackendClient::RewardAdView(const std::string& placementId, const std::string& rewardId,
+                                 BackendCallback done) {
+  Send("ad-reward", {{"placementId", placementId}, {"rewardId", rewardId}}, std::move(done));
 }
 
-void BackendClient::ExecuteCloudFunction(const std::string& name, json args, bool generateEvent,
-                                         BackendCallback done) {
-  Send("ExecuteCloudFunction",
-       {{"functionName", name}, {"functionParameter", std::move(args)}, {"generatePlayStreamEvent", generateEvent}},
+void BackendClient::RunCloudFunction(const std::string& name, json args, bool generateEvent,
+                                     BackendCallback done) {
+  Send("cloud-function", {{"function", name}, {"args", std::move(args)}, {"playerEvent", generateEvent}},
        std::move(done));
 }
 
@@ -250,7 +249,8 @@ class InProcessClient : public BackendClient {
         service_ = factory_();
         handler_ = std::make_unique<RequestHandler>(*service_);
       } catch (const std::exception& e) {
-        ApiResponse r = ErrorResponse(503, int(ErrorCode::Internal), std::string("backend unavailable: ") + e.what());
+        ApiResponse r =
+            ErrorResponse(503, int(ErrorCode::Internal), std::string("backend unavailable: ") + e.what());
         return {r.status, r.body.dump()};
       }
     }

@@ -15,11 +15,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace zupi::backend {
 
@@ -65,31 +64,31 @@ class BackendClient {
   std::string PlayerId() const;
 
   // The operations the game uses, one per route.
-  void LoginWithDevice(const std::string& deviceId, bool createAccount, bool getProfile, BackendCallback done);
-  void GetTitleData(const std::vector<std::string>& keys, BackendCallback done);
-  void GetCatalog(BackendCallback done);
-  void GetInventory(BackendCallback done);
+  void Login(const std::string& deviceId, bool createAccount, bool getProfile, BackendCallback done);
+  void ReadTitleData(const std::vector<std::string>& keys, BackendCallback done);
+  void ReadCatalog(BackendCallback done);
+  void ReadInventory(BackendCallback done);
   // An empty request id makes a fresh one; reuse one to retry without buying twice.
-  void PurchaseItem(const std::string& itemId, const std::string& currency, std::int64_t price,
-                    std::string requestId, BackendCallback done);
-  void ConsumeItem(const std::string& instanceId, std::int64_t count, BackendCallback done);
-  void GetUserData(const std::vector<std::string>& keys, BackendCallback done);
+  void Purchase(const std::string& itemId, const std::string& currency, std::int64_t price,
+                std::string requestId, BackendCallback done);
+  void Consume(const std::string& instanceId, std::int64_t count, BackendCallback done);
+  void ReadPlayerData(const std::vector<std::string>& keys, BackendCallback done);
   // A value of none removes the key.
-  void UpdateUserData(const std::vector<std::pair<std::string, std::optional<std::string>>>& values,
-                      BackendCallback done);
-  void UpdateDisplayName(const std::string& name, BackendCallback done);
-  void GetAccountInfo(const std::string& displayName, BackendCallback done);
-  void UpdateAvatarUrl(const std::string& url, BackendCallback done);
+  void WritePlayerData(const std::vector<std::pair<std::string, std::optional<std::string>>>& values,
+                       BackendCallback done);
+  void ChangeDisplayName(const std::string& name, BackendCallback done);
+  void FindAccountByName(const std::string& displayName, BackendCallback done);
+  void SetAvatarUrl(const std::string& url, BackendCallback done);
   void WritePlayerEvent(const std::string& eventName, nlohmann::json body, BackendCallback done);
-  void GetLeaderboard(const std::string& statistic, int startPosition, int maxResults, BackendCallback done);
-  void GetLeaderboardAroundPlayer(const std::string& statistic, int maxResults, BackendCallback done);
-  void GetAdPlacements(const std::string& appId, const std::string& placementName, BackendCallback done);
+  void ReadLeaderboard(const std::string& statistic, int startPosition, int maxResults, BackendCallback done);
+  void ReadLeaderboardAround(const std::string& statistic, int maxResults, BackendCallback done);
+  void ReadAdPlacements(const std::string& appId, const std::string& placementName, BackendCallback done);
   // activity: "Opened", "Closed", "Start" or "End".
   void ReportAdActivity(const std::string& placementId, const std::string& rewardId,
                         const std::string& activity, BackendCallback done);
-  void RewardAdActivity(const std::string& placementId, const std::string& rewardId, BackendCallback done);
-  void ExecuteCloudFunction(const std::string& name, nlohmann::json args, bool generateEvent,
-                            BackendCallback done);
+  void RewardAdView(const std::string& placementId, const std::string& rewardId, BackendCallback done);
+  void RunCloudFunction(const std::string& name, nlohmann::json args, bool generateEvent,
+                        BackendCallback done);
 
  protected:
   struct Exchanged {

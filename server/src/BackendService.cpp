@@ -45,21 +45,19 @@ Json ProfileRecord(const PlayerRow& p) {
 Json CatalogRecord(const CatalogItem& item) {
   Json j = {{"itemId", item.itemId},
             {"itemClass", item.itemClass},
-            {"catalogVersion", "main"},
             {"displayName", item.displayName},
             {"description", item.description},
             {"tags", item.tags},
             {"customData", item.customData.dump()},
-            {"virtualCurrencyPrices", item.prices},
-            {"isStackable", item.stackable},
-            {"isTradable", false}};
-  if (item.usesPerGrant) j["consumable"] = {{"usageCount", *item.usesPerGrant}};
+            {"prices", item.prices},
+            {"stackable", item.stackable}};
+  if (item.usesPerGrant) j["usesPerGrant"] = *item.usesPerGrant;
   if (item.IsBundle()) {
     Json bundled = Json::array();
     for (const auto& [id, count] : item.bundle) {
       for (std::int64_t i = 0; i < count; ++i) bundled.push_back(id);
     }
-    j["bundledItems"] = bundled;
+    j["bundle"] = bundled;
   }
   return j;
 }
@@ -67,25 +65,35 @@ Json CatalogRecord(const CatalogItem& item) {
 }  // namespace
 
 const std::vector<std::string>& PlayerDataKeys() {
-  static const std::vector<std::string> keys = {
-      "LastLogin",        "NumHoursPlayed",          "ads_FirstDayDeadAvailable",
-      "currentAdvLevel",  "currentAdvWorld",         "currentSkinId",
-      "maxHeights",       "maxNumDiamantitosCollected", "maxNumDiamantitosFired",
-      "maxNumEnemiesKilled", "maxPoints",            "numAdsOffered",
-      "numAdsViews",      "numGamesPlayed",          "numShopVisits",
-      "onLandingCompleted", "tutorialCompleted",     "unblockedWorlds"};
+  static const std::vector<std::string> keys = {"LastLogin",
+                                                "NumHoursPlayed",
+                                                "ads_FirstDayDeadAvailable",
+                                                "currentAdvLevel",
+                                                "currentAdvWorld",
+                                                "currentSkinId",
+                                                "maxHeights",
+                                                "maxNumDiamantitosCollected",
+                                                "maxNumDiamantitosFired",
+                                                "maxNumEnemiesKilled",
+                                                "maxPoints",
+                                                "numAdsOffered",
+                                                "numAdsViews",
+                                                "numGamesPlayed",
+                                                "numShopVisits",
+                                                "onLandingCompleted",
+                                                "tutorialCompleted",
+                                                "unblockedWorlds"};
   return keys;
 }
 
-BackendService::BackendService(std::shared_ptr<Storage> storage, GameData data,
-                               ServiceConfig config)
+BackendService::BackendService(std::shared_ptr<Storage> storage, GameData data, ServiceConfig config)
     : storage_(std::move(storage)),
       data_(std::move(data)),
       config_(std::move(config)),
       limiter_(config_.rateLimitPerSecond, config_.rateLimitBurst) {
   if (!config_.clock) config_.clock = SystemMillis;
-  catalogAnswer_ = {{"catalog", Json::array()}};
-  for (const auto& item : data_.catalog) catalogAnswer_["catalog"].push_back(CatalogRecord(item));
+  catalogAnswer_ = {{"items", Json::array()}};
+  for (const auto& item : data_.catalog) catalogAnswer_["items"].push_back(CatalogRecord(item));
   RebuildLeaderboardIndex();
 }
 
@@ -104,8 +112,7 @@ void BackendService::RebuildLeaderboardIndex() {
 
 // ---- sessions -------------------------------------------------------------
 
-Json BackendService::LoginWithDevice(const std::string& deviceId, bool createAccount,
-                                     bool getProfile) {
+Json BackendService::Login(const std::string& deviceId, bool createAccount, bool getProfile) {
   std::int64_t now = Now();
   if (!limiter_.Allow("device:" + deviceId, now)) {
     ThrowError(429, ErrorCode::RateLimited, "too many logins for this device");
@@ -145,7 +152,7 @@ Json BackendService::LoginWithDevice(const std::string& deviceId, bool createAcc
   if (created) LogEvent(LogLevel::Info, "account_created", {{"player", player.playerId}});
   Json answer = {{"playerId", player.playerId},
                  {"sessionToken", token},
-                 {"newlyCreated", created},
+                 {"created", created},
                  {"sessionExpiresAt", session.expiresAt}};
   if (getProfile) answer["profile"] = ProfileRecord(player);
   return answer;
@@ -182,7 +189,7 @@ std::string BackendService::Authenticate(const std::string& sessionToken) {
 
 // ---- title data and catalog ----------------------------------------------
 
-Json BackendService::GetTitleData(const std::vector<std::string>& keys) const {
+Json BackendService::ReadTitleData(const std::vector<std::string>& keys) const {
   Json data = Json::object();
   for (const auto& [key, value] : data_.titleData) {
     if (keys.empty() || std::find(keys.begin(), keys.end(), key) != keys.end()) data[key] = value;
@@ -190,7 +197,7 @@ Json BackendService::GetTitleData(const std::vector<std::string>& keys) const {
   return {{"data", data}};
 }
 
-Json BackendService::GetCatalog() const { return catalogAnswer_; }
+Json BackendService::ReadCatalog() const { return catalogAnswer_; }
 
 // ---- inventory and currency ------------------------------------------------
 
@@ -201,16 +208,16 @@ PlayerRow BackendService::LoadPlayer(StorageTx& tx, const std::string& playerId)
 }
 
 Json BackendService::ItemRecord(const ItemRow& row) const {
-  Json j = {{"itemInstanceId", row.instanceId},
+  Json j = {{"instanceId", row.instanceId},
             {"itemId", row.itemId},
             {"itemClass", row.itemClass},
-            {"purchaseDate", row.grantedAt}};
+            {"grantedAt", row.grantedAt}};
   if (const CatalogItem* item = data_.FindItem(row.itemId)) j["displayName"] = item->displayName;
   if (row.remainingUses) j["remainingUses"] = *row.remainingUses;
   return j;
 }
 
-Json BackendService::GetInventory(const std::string& playerId) {
+Json BackendService::ReadInventory(const std::string& playerId) {
   Json items = Json::array();
   std::map<std::string, std::int64_t> balances;
   storage_->Transact([&](StorageTx& tx) {
@@ -218,7 +225,7 @@ Json BackendService::GetInventory(const std::string& playerId) {
     balances = tx.ListBalances(playerId);
   });
   if (!balances.count(kCurrencyDI)) balances[kCurrencyDI] = 0;
-  return {{"inventory", items}, {"virtualCurrency", balances}};
+  return {{"items", items}, {"balances", balances}};
 }
 
 std::int64_t BackendService::ChangeBalance(StorageTx& tx, const std::string& playerId,
@@ -271,9 +278,8 @@ Json BackendService::GrantItem(StorageTx& tx, PlayerRow& player, const CatalogIt
   return changed;
 }
 
-Json BackendService::PurchaseItem(const std::string& playerId, const std::string& itemId,
-                                  const std::string& currency, std::int64_t price,
-                                  const std::string& requestId) {
+Json BackendService::Purchase(const std::string& playerId, const std::string& itemId,
+                              const std::string& currency, std::int64_t price, const std::string& requestId) {
   Json answer;
   bool replay = false;
   storage_->Transact([&](StorageTx& tx) {
@@ -296,14 +302,11 @@ Json BackendService::PurchaseItem(const std::string& playerId, const std::string
     if (!item->stackable && tx.FindItemOfPlayer(playerId, itemId)) {
       ThrowError(409, ErrorCode::ItemAlreadyOwned, itemId + " is already owned");
     }
-    std::int64_t balance = ChangeBalance(tx, playerId, currency, -price, "purchase",
-                                         itemId + " request " + requestId);
-    answer = {{"itemId", itemId},
-              {"items", GrantItem(tx, player, *item, 1)},
-              {"virtualCurrency", currency},
-              {"price", price},
-              {"balance", balance},
-              {"lootBoxSpins", player.lootBoxSpins}};
+    std::int64_t balance =
+        ChangeBalance(tx, playerId, currency, -price, "purchase", itemId + " request " + requestId);
+    answer = {{"itemId", itemId},     {"granted", GrantItem(tx, player, *item, 1)},
+              {"currency", currency}, {"price", price},
+              {"balance", balance},   {"lootBoxSpins", player.lootBoxSpins}};
     tx.InsertPurchase(playerId, requestId, answer.dump(), Now());
   });
   if (!replay) {
@@ -313,9 +316,8 @@ Json BackendService::PurchaseItem(const std::string& playerId, const std::string
   return answer;
 }
 
-Json BackendService::ConsumeItem(const std::string& playerId, const std::string& instanceId,
-                                 std::int64_t count) {
-  if (count < 0) ThrowInvalid("consumeCount must not be negative");
+Json BackendService::Consume(const std::string& playerId, const std::string& instanceId, std::int64_t count) {
+  if (count < 0) ThrowInvalid("count must not be negative");
   Json answer;
   storage_->Transact([&](StorageTx& tx) {
     auto row = tx.FindItemInstance(instanceId);
@@ -325,23 +327,21 @@ Json BackendService::ConsumeItem(const std::string& playerId, const std::string&
     if (!row->remainingUses) ThrowInvalid("item " + row->itemId + " has no uses to consume");
     std::int64_t left = std::max<std::int64_t>(0, *row->remainingUses - count);
     tx.SetItemUses(instanceId, left);
-    answer = {{"itemInstanceId", instanceId},
-              {"remainingUses", left},
-              {"consumed", *row->remainingUses - left}};
+    answer = {{"instanceId", instanceId}, {"remainingUses", left}, {"consumed", *row->remainingUses - left}};
   });
   return answer;
 }
 
 // ---- player data, names, events ------------------------------------------
 
-Json BackendService::GetUserData(const std::string& playerId, const std::vector<std::string>& keys) {
+Json BackendService::ReadPlayerData(const std::string& playerId, const std::vector<std::string>& keys) {
   std::map<std::string, std::string> values;
-  storage_->Transact([&](StorageTx& tx) { values = tx.GetUserData(playerId, keys); });
+  storage_->Transact([&](StorageTx& tx) { values = tx.GetPlayerData(playerId, keys); });
   return {{"data", values}};
 }
 
-void BackendService::UpdateUserData(const std::string& playerId,
-                                    const std::map<std::string, std::optional<std::string>>& values) {
+void BackendService::WritePlayerData(const std::string& playerId,
+                                     const std::map<std::string, std::optional<std::string>>& values) {
   const auto& allowed = PlayerDataKeys();
   for (const auto& [key, value] : values) {
     if (key == kAdsDataKey) ThrowError(403, ErrorCode::Forbidden, "adsData is kept by the service");
@@ -356,15 +356,15 @@ void BackendService::UpdateUserData(const std::string& playerId,
   storage_->Transact([&](StorageTx& tx) {
     for (const auto& [key, value] : values) {
       if (value) {
-        tx.PutUserData(playerId, key, *value, now);
+        tx.PutPlayerData(playerId, key, *value, now);
       } else {
-        tx.DeleteUserData(playerId, key);
+        tx.DeletePlayerData(playerId, key);
       }
     }
   });
 }
 
-Json BackendService::UpdateDisplayName(const std::string& playerId, const std::string& displayName) {
+Json BackendService::ChangeDisplayName(const std::string& playerId, const std::string& displayName) {
   std::string name = TrimBlanks(displayName);
   if (name.empty() || !IsValidUtf8(name) || HasControlChars(name) ||
       Utf8Length(name) > kMaxDisplayNameChars) {
@@ -379,7 +379,7 @@ Json BackendService::UpdateDisplayName(const std::string& playerId, const std::s
   return {{"displayName", name}};
 }
 
-Json BackendService::GetAccountInfo(const std::string& displayName) {
+Json BackendService::FindAccountByName(const std::string& displayName) {
   std::string key = FoldDisplayName(TrimBlanks(displayName));
   std::optional<PlayerRow> found;
   if (!key.empty()) storage_->Transact([&](StorageTx& tx) { found = tx.FindPlayerByNameKey(key); });
@@ -387,7 +387,7 @@ Json BackendService::GetAccountInfo(const std::string& displayName) {
   return ProfileRecord(*found);
 }
 
-void BackendService::UpdateAvatarUrl(const std::string& playerId, const std::string& avatarUrl) {
+void BackendService::SetAvatarUrl(const std::string& playerId, const std::string& avatarUrl) {
   if (avatarUrl.size() > kMaxAvatarUrlBytes || !IsValidUtf8(avatarUrl) || HasControlChars(avatarUrl)) {
     ThrowInvalid("avatarUrl is too long or holds control characters");
   }
@@ -402,8 +402,8 @@ void BackendService::WritePlayerEvent(const std::string& playerId, const std::st
                                       const Json& body) {
   std::string prefix = "title." + (config_.titleId.empty() ? std::string() : config_.titleId + ".");
   bool shaped = eventName.rfind("title.", 0) == 0 && IsIdentifier(eventName, 128, "._") &&
-                std::count(eventName.begin(), eventName.end(), '.') >= 2 &&
-                eventName.rfind(prefix, 0) == 0 && eventName.back() != '.';
+                std::count(eventName.begin(), eventName.end(), '.') >= 2 && eventName.rfind(prefix, 0) == 0 &&
+                eventName.back() != '.';
   if (!shaped) ThrowInvalid("event names look like title.<title id>.<event>");
   if (!body.is_object()) ThrowInvalid("the event body is an object");
   std::string text = body.dump();
@@ -415,33 +415,40 @@ void BackendService::WritePlayerEvent(const std::string& playerId, const std::st
 // ---- leaderboard ------------------------------------------------------------
 
 Json BackendService::LeaderboardRows(const std::vector<RankedEntry>& entries) {
+  std::vector<std::string> ids;
+  for (const auto& e : entries) ids.push_back(e.playerId);
+  std::unordered_map<std::string, PlayerRow> profiles;
+  if (!ids.empty()) {
+    storage_->Transact([&](StorageTx& tx) {
+      for (auto& p : tx.FindPlayers(ids)) profiles.emplace(p.playerId, std::move(p));
+    });
+  }
   Json rows = Json::array();
-  storage_->Transact([&](StorageTx& tx) {
-    for (const auto& e : entries) {
-      auto p = tx.FindPlayer(e.playerId);
-      Json row = {{"position", e.position}, {"playerId", e.playerId}, {"statValue", e.value}};
-      row["displayName"] = p && p->displayName ? Json(*p->displayName) : Json(nullptr);
-      row["avatarUrl"] = p ? p->avatarUrl : std::string();
-      rows.push_back(row);
-    }
-  });
-  return {{"leaderboard", rows}, {"statisticName", kMainLeaderboard}};
+  for (const auto& e : entries) {
+    auto p = profiles.find(e.playerId);
+    bool named = p != profiles.end() && p->second.displayName;
+    rows.push_back({{"position", e.position},
+                    {"playerId", e.playerId},
+                    {"value", e.value},
+                    {"displayName", named ? Json(*p->second.displayName) : Json(nullptr)},
+                    {"avatarUrl", p != profiles.end() ? p->second.avatarUrl : std::string()}});
+  }
+  return {{"rows", rows}, {"statistic", kMainLeaderboard}};
 }
 
-Json BackendService::GetLeaderboard(const std::string& statistic, std::int64_t start,
-                                    std::int64_t maxResults) {
+Json BackendService::ReadLeaderboard(const std::string& statistic, std::int64_t start,
+                                     std::int64_t maxResults) {
   if (statistic != kMainLeaderboard) ThrowError(404, ErrorCode::ItemNotFound, "unknown statistic");
   if (start < 0 || maxResults < 1 || maxResults > kMaxLeaderboardRows) {
-    ThrowInvalid("startPosition >= 0 and maxResultsCount 1..100");
+    ThrowInvalid("start >= 0 and count 1..100");
   }
   return LeaderboardRows(leaderboard_.Range(start, maxResults));
 }
 
-Json BackendService::GetLeaderboardAroundPlayer(const std::string& playerId,
-                                                const std::string& statistic,
-                                                std::int64_t maxResults) {
+Json BackendService::ReadLeaderboardAround(const std::string& playerId, const std::string& statistic,
+                                           std::int64_t maxResults) {
   if (statistic != kMainLeaderboard) ThrowError(404, ErrorCode::ItemNotFound, "unknown statistic");
-  if (maxResults < 1 || maxResults > kMaxLeaderboardRows) ThrowInvalid("maxResultsCount 1..100");
+  if (maxResults < 1 || maxResults > kMaxLeaderboardRows) ThrowInvalid("count 1..100");
   return LeaderboardRows(leaderboard_.Around(playerId, maxResults));
 }
 
@@ -455,8 +462,8 @@ const AdPlacement& BackendService::FindPlacement(const std::string& placementId,
   ThrowError(404, ErrorCode::PlacementNotFound, "no such placement and reward");
 }
 
-Json BackendService::GetAdPlacements(const std::string& playerId, const std::string& appId,
-                                     const std::string& placementName) {
+Json BackendService::ReadAdPlacements(const std::string& playerId, const std::string& appId,
+                                      const std::string& placementName) {
   std::int64_t now = Now();
   std::int64_t today = UtcDay(now);
   std::int64_t minutesToReset = ((today + 1) * 86'400'000 - now + 59'999) / 60'000;
@@ -470,29 +477,33 @@ Json BackendService::GetAdPlacements(const std::string& playerId, const std::str
                       {"rewardId", p.rewardId},
                       {"rewardName", p.rewardName},
                       {"rewardDescription", p.rewardDescription},
-                      {"rewardAssetUrl", p.rewardAssetUrl},
-                      {"placementViewsRemaining", std::max<std::int64_t>(0, p.viewsPerDay - used)},
-                      {"placementViewsResetMinutes", minutesToReset}});
+                      {"rewardAsset", p.rewardAssetUrl},
+                      {"viewsRemaining", std::max<std::int64_t>(0, p.viewsPerDay - used)},
+                      {"minutesUntilReset", minutesToReset}});
     }
   });
-  return {{"adPlacements", list}};
+  return {{"placements", list}};
 }
 
 void BackendService::ReportAdActivity(const std::string& playerId, const std::string& placementId,
                                       const std::string& rewardId, const std::string& activity) {
   static const std::vector<std::string> kActivities = {"Opened", "Closed", "Start", "End"};
-  if (std::find(kActivities.begin(), kActivities.end(), activity) == kActivities.end()) {
-    ThrowInvalid("activity is one of Opened, Closed, Start, End");
-  }
+  auto known = std::find_if(kActivities.begin(), kActivities.end(), [&](const std::string& a) {
+    return a.size() == activity.size() &&
+           std::equal(a.begin(), a.end(), activity.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
+           });
+  });
+  if (known == kActivities.end()) ThrowInvalid("activity is one of Opened, Closed, Start, End");
   FindPlacement(placementId, rewardId);
   std::int64_t now = Now();
-  storage_->Transact([&](StorageTx& tx) {
-    tx.InsertAdActivity(playerId, placementId, rewardId, activity, now);
-  });
+  storage_->Transact(
+      [&](StorageTx& tx) { tx.InsertAdActivity(playerId, placementId, rewardId, *known, now); });
 }
 
-Json BackendService::RewardAdActivity(const std::string& playerId, const std::string& placementId,
-                                      const std::string& rewardId) {
+Json BackendService::RewardAdView(const std::string& playerId, const std::string& placementId,
+                                  const std::string& rewardId) {
   const AdPlacement& p = FindPlacement(placementId, rewardId);
   std::int64_t now = Now();
   std::int64_t today = UtcDay(now);
@@ -512,12 +523,9 @@ Json BackendService::RewardAdActivity(const std::string& playerId, const std::st
       ChangeBalance(tx, playerId, code, amount, "ad_reward", placementId + " " + rewardId);
     }
     tx.InsertAdActivity(playerId, placementId, rewardId, "Rewarded", now);
-    answer = {{"placementId", placementId},
-              {"rewardId", rewardId},
-              {"rewardName", p.rewardName},
-              {"grantedItems", items},
-              {"grantedVirtualCurrencies", p.grantCurrencies},
-              {"placementViewsRemaining", p.viewsPerDay - used - 1}};
+    answer = {{"placementId", placementId},      {"rewardId", rewardId},
+              {"rewardName", p.rewardName},      {"items", items},
+              {"currencies", p.grantCurrencies}, {"viewsRemaining", p.viewsPerDay - used - 1}};
   });
   return answer;
 }

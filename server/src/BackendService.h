@@ -16,12 +16,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "GameData.h"
 #include "LeaderboardIndex.h"
@@ -60,44 +59,45 @@ class BackendService {
 
   // Sessions. Authenticate answers the player id of a valid, unexpired token
   // and spends one unit of that player's request budget.
-  Json LoginWithDevice(const std::string& deviceId, bool createAccount, bool getProfile);
+  Json Login(const std::string& deviceId, bool createAccount, bool getProfile);
   std::string Authenticate(const std::string& sessionToken);
 
-  Json GetTitleData(const std::vector<std::string>& keys) const;
-  Json GetCatalog() const;
+  Json ReadTitleData(const std::vector<std::string>& keys) const;
+  Json ReadCatalog() const;
 
-  Json GetInventory(const std::string& playerId);
-  Json PurchaseItem(const std::string& playerId, const std::string& itemId,
-                    const std::string& currency, std::int64_t price, const std::string& requestId);
-  Json ConsumeItem(const std::string& playerId, const std::string& instanceId, std::int64_t count);
+  Json ReadInventory(const std::string& playerId);
+  Json Purchase(const std::string& playerId, const std::string& itemId, const std::string& currency,
+                std::int64_t price, const std::string& requestId);
+  Json Consume(const std::string& playerId, const std::string& instanceId, std::int64_t count);
 
-  Json GetUserData(const std::string& playerId, const std::vector<std::string>& keys);
+  Json ReadPlayerData(const std::string& playerId, const std::vector<std::string>& keys);
   // A value of none removes the key.
-  void UpdateUserData(const std::string& playerId,
-                      const std::map<std::string, std::optional<std::string>>& values);
+  void WritePlayerData(const std::string& playerId,
+                       const std::map<std::string, std::optional<std::string>>& values);
 
-  Json UpdateDisplayName(const std::string& playerId, const std::string& displayName);
-  Json GetAccountInfo(const std::string& displayName);
-  void UpdateAvatarUrl(const std::string& playerId, const std::string& avatarUrl);
+  Json ChangeDisplayName(const std::string& playerId, const std::string& displayName);
+  Json FindAccountByName(const std::string& displayName);
+  void SetAvatarUrl(const std::string& playerId, const std::string& avatarUrl);
   void WritePlayerEvent(const std::string& playerId, const std::string& eventName, const Json& body);
 
-  Json GetLeaderboard(const std::string& statistic, std::int64_t start, std::int64_t maxResults);
-  Json GetLeaderboardAroundPlayer(const std::string& playerId, const std::string& statistic,
-                                  std::int64_t maxResults);
+  Json ReadLeaderboard(const std::string& statistic, std::int64_t start, std::int64_t maxResults);
+  Json ReadLeaderboardAround(const std::string& playerId, const std::string& statistic,
+                             std::int64_t maxResults);
 
-  Json GetAdPlacements(const std::string& playerId, const std::string& appId,
-                       const std::string& placementName);
+  Json ReadAdPlacements(const std::string& playerId, const std::string& appId,
+                        const std::string& placementName);
   void ReportAdActivity(const std::string& playerId, const std::string& placementId,
                         const std::string& rewardId, const std::string& activity);
-  Json RewardAdActivity(const std::string& playerId, const std::string& placementId,
-                        const std::string& rewardId);
+  Json RewardAdView(const std::string& playerId, const std::string& placementId, const std::string& rewardId);
 
-  Json ExecuteCloudFunction(const std::string& playerId, const std::string& functionName,
-                            const Json& args);
+  // With `generateEvent` the call is also kept as the player event
+  // "function.<name>" (body: the function name and its error, if any).
+  Json RunCloudFunction(const std::string& playerId, const std::string& functionName, const Json& args,
+                        bool generateEvent = false);
 
   // Operator tools (no route): credit or debit a balance with a ledger row.
-  void AdjustCurrency(const std::string& playerId, const std::string& currency,
-                      std::int64_t delta, const std::string& reason);
+  void AdjustCurrency(const std::string& playerId, const std::string& currency, std::int64_t delta,
+                      const std::string& reason);
   std::int64_t Now() const { return config_.clock(); }
   const GameData& Data() const { return data_; }
   Storage& GetStorage() { return *storage_; }
@@ -114,14 +114,14 @@ class BackendService {
   // Inventory grants inside a transaction; answer the changed item records.
   Json GrantItem(StorageTx& tx, PlayerRow& player, const CatalogItem& item, std::int64_t count);
   Json ItemRecord(const ItemRow& row) const;
-  std::int64_t ChangeBalance(StorageTx& tx, const std::string& playerId,
-                             const std::string& currency, std::int64_t delta,
-                             const std::string& reason, const std::string& detail);
+  std::int64_t ChangeBalance(StorageTx& tx, const std::string& playerId, const std::string& currency,
+                             std::int64_t delta, const std::string& reason, const std::string& detail);
   PlayerRow LoadPlayer(StorageTx& tx, const std::string& playerId);
   const AdPlacement& FindPlacement(const std::string& placementId, const std::string& rewardId) const;
   Json LeaderboardRows(const std::vector<RankedEntry>& entries);
 
   // Cloud functions (CloudFunctions.cpp).
+  Json DispatchCloudFunction(const std::string& playerId, const std::string& functionName, const Json& args);
   Json RunUpdatePartidaData(const std::string& playerId, const Json& args);
   Json RunUpdateDiamantitosToValue(const std::string& playerId, const Json& args);
   Json RunCountAd(const std::string& playerId, bool shown);

@@ -37,7 +37,8 @@ struct RunReport {
 std::int64_t ReadFigure(const Json& args, const char* key, std::int64_t max) {
   if (!args.contains(key)) return 0;
   const Json& v = args.at(key);
-  if (!v.is_number_integer()) throw FunctionError("InvalidRunReport", std::string(key) + " is not an integer");
+  if (!v.is_number_integer())
+    throw FunctionError("InvalidRunReport", std::string(key) + " is not an integer");
   std::int64_t n = v.get<std::int64_t>();
   if (n < 0) throw FunctionError("InvalidRunReport", std::string(key) + " is negative");
   if (n > max) throw FunctionError("InvalidRunReport", std::string(key) + " is beyond any possible run");
@@ -48,7 +49,7 @@ RunReport ReadRunReport(const Json& args, std::int64_t today) {
   if (!args.is_object()) throw FunctionError("InvalidRunReport", "the run report is an object");
   RunReport r;
   r.date = args.contains("date") && args.at("date").is_string() ? args.at("date").get<std::string>()
-                                                                  : GameDate(today);
+                                                                : GameDate(today);
   if (!IsGameDate(r.date)) throw FunctionError("InvalidRunReport", "date is not year.month.day");
   r.timePlayed = ReadFigure(args, "timePlayed", 24 * 3600);
   r.kills = ReadFigure(args, "numEnemiesKills", 1'000'000);
@@ -62,10 +63,10 @@ void Add(Json& j, const char* key, std::int64_t delta) { j[key] = Field(j, key) 
 
 Json FreshAdsData() {
   Json j = Json::object();
-  for (const char* key : {"totalTimeToday", "totalTime", "numEnemiesKills", "numEnemiesKillsToday",
-                          "points", "pointsToday", "height", "heightToday", "NumTotalPlays",
-                          "NumTotalPlaysToday", "adsShowed", "adsShowedToday", "adNumPartida",
-                          "adNumMinutos", "adsRejected", "adsRejectedToday", "diferentDays"}) {
+  for (const char* key :
+       {"totalTimeToday", "totalTime", "numEnemiesKills", "numEnemiesKillsToday", "points", "pointsToday",
+        "height", "heightToday", "NumTotalPlays", "NumTotalPlaysToday", "adsShowed", "adsShowedToday",
+        "adNumPartida", "adNumMinutos", "adsRejected", "adsRejectedToday", "diferentDays"}) {
     j[key] = 0;
   }
   j["lastLoginDate"] = "";
@@ -85,15 +86,29 @@ void RollDay(Json& ads, std::int64_t today) {
 }
 
 Json Result(const std::string& name, Json result) {
-  return {{"functionName", name}, {"functionResult", std::move(result)}};
+  return {{"function", name}, {"result", std::move(result)}};
 }
 
 }  // namespace
 
-Json BackendService::ExecuteCloudFunction(const std::string& playerId,
-                                          const std::string& functionName, const Json& args) {
+Json BackendService::RunCloudFunction(const std::string& playerId, const std::string& functionName,
+                                      const Json& args, bool generateEvent) {
+  Json answer = DispatchCloudFunction(playerId, functionName, args);
+  if (generateEvent) {
+    Json body = {{"function", functionName},
+                 {"error", answer.contains("error") ? answer["error"]["error"] : Json()}};
+    std::int64_t now = Now();
+    storage_->Transact(
+        [&](StorageTx& tx) { tx.InsertEvent(playerId, "function." + functionName, body.dump(), now); });
+  }
+  return answer;
+}
+
+Json BackendService::DispatchCloudFunction(const std::string& playerId, const std::string& functionName,
+                                           const Json& args) {
   try {
-    if (functionName == "UpdatePartidaData") return Result(functionName, RunUpdatePartidaData(playerId, args));
+    if (functionName == "UpdatePartidaData")
+      return Result(functionName, RunUpdatePartidaData(playerId, args));
     if (functionName == "UpdateDiamantitosToValue") {
       return Result(functionName, RunUpdateDiamantitosToValue(playerId, args));
     }
@@ -114,7 +129,7 @@ Json BackendService::ExecuteCloudFunction(const std::string& playerId,
 }
 
 Json BackendService::LoadAdsData(StorageTx& tx, const std::string& playerId, std::int64_t today) {
-  auto values = tx.GetUserData(playerId, {kAdsDataKey});
+  auto values = tx.GetPlayerData(playerId, {kAdsDataKey});
   Json ads = FreshAdsData();
   if (auto it = values.find(kAdsDataKey); it != values.end()) {
     Json stored = Json::parse(it->second, nullptr, false);
@@ -126,20 +141,27 @@ Json BackendService::LoadAdsData(StorageTx& tx, const std::string& playerId, std
 
 // Best and second best over distinct players; every measure only ever grows
 // for a player, so the two slots can be kept up to date one change at a time.
-void BackendService::RaiseBestRecord(StorageTx& tx, const std::string& measure,
-                                     const std::string& playerId, std::int64_t value) {
+void BackendService::RaiseBestRecord(StorageTx& tx, const std::string& measure, const std::string& playerId,
+                                     std::int64_t value) {
   BestRecordRow best{measure, 0, "", 0}, second{measure, 1, "", 0};
   for (const auto& row : tx.ListBestRecords()) {
     if (row.measure != measure) continue;
     (row.slot == 0 ? best : second) = row;
   }
   if (best.playerId == playerId) {
-    if (value > best.value) { best.value = value; tx.PutBestRecord(best); }
+    if (value > best.value) {
+      best.value = value;
+      tx.PutBestRecord(best);
+    }
   } else if (value > best.value) {
-    if (!best.playerId.empty()) { second = best; second.slot = 1; tx.PutBestRecord(second); }
+    if (!best.playerId.empty()) {
+      second = best;
+      second.slot = 1;
+      tx.PutBestRecord(second);
+    }
     tx.PutBestRecord({measure, 0, playerId, value});
-  } else if (second.playerId == playerId || value > second.value) {
-    if (value > second.value) tx.PutBestRecord({measure, 1, playerId, value});
+  } else if (value > second.value) {
+    tx.PutBestRecord({measure, 1, playerId, value});
   }
 }
 
@@ -153,9 +175,9 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     PlayerRow player = LoadPlayer(tx, playerId);
     std::int64_t wallSeconds = std::max<std::int64_t>(0, (now - player.lastReportAt) / 1000);
     if (r.timePlayed > wallSeconds + config_.runReportSlackSeconds) {
-      throw FunctionError("RunReportRefused",
-                          "timePlayed " + std::to_string(r.timePlayed) + " s exceeds the " +
-                              std::to_string(wallSeconds) + " s since the last report");
+      throw FunctionError("RunReportRefused", "timePlayed " + std::to_string(r.timePlayed) +
+                                                  " s exceeds the " + std::to_string(wallSeconds) +
+                                                  " s since the last report");
     }
     tx.InsertRunReport({playerId, now, r.date, r.timePlayed, r.kills, r.points, r.height});
 
@@ -172,7 +194,7 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     Add(ads, "NumTotalPlaysToday", 1);
     Add(ads, "adNumPartida", 1);
     Add(ads, "adNumMinutos", r.timePlayed / 60);
-    tx.PutUserData(playerId, kAdsDataKey, ads.dump(), now);
+    tx.PutPlayerData(playerId, kAdsDataKey, ads.dump(), now);
 
     auto best = tx.GetStatistic(playerId, kMainLeaderboard);
     if (!best || r.points > best->value) {
@@ -192,8 +214,8 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
 
     // One pickup of 5 per spacing seconds, the first one right at the start.
     std::int64_t pickups = r.timePlayed > 0 ? r.timePlayed / data_.tuning.minDiamantitosTimeBetween + 1 : 0;
-    player.diamantitosCredit = std::min<std::int64_t>(player.diamantitosCredit + pickups * kDiamantitoPickup,
-                                                      1'000'000'000);
+    player.diamantitosCredit =
+        std::min<std::int64_t>(player.diamantitosCredit + pickups * kDiamantitoPickup, 1'000'000'000);
     player.lastReportAt = now;
     tx.UpdatePlayer(player);
     result = {{"accepted", true}, {"bestPoints", bestPoints}};
@@ -217,9 +239,8 @@ Json BackendService::RunUpdateDiamantitosToValue(const std::string& playerId, co
     std::int64_t value = std::min(asked, allowed);
     bool clamped = asked > allowed;
     if (clamped) {
-      why = "asked " + std::to_string(asked) + ", balance " + std::to_string(balance) +
-            " plus " + std::to_string(player.diamantitosCredit) +
-            " earnable from play reported since the last update";
+      why = "asked " + std::to_string(asked) + ", balance " + std::to_string(balance) + " plus " +
+            std::to_string(player.diamantitosCredit) + " earnable from play reported since the last update";
     }
     if (value != balance || clamped) {
       tx.SetBalance(playerId, kCurrencyDI, value);
@@ -249,7 +270,7 @@ Json BackendService::RunCountAd(const std::string& playerId, bool shown) {
       Add(ads, "adsRejected", 1);
       Add(ads, "adsRejectedToday", 1);
     }
-    tx.PutUserData(playerId, kAdsDataKey, ads.dump(), now);
+    tx.PutPlayerData(playerId, kAdsDataKey, ads.dump(), now);
     result = {{"adsShowed", ads["adsShowed"]}, {"adsRejected", ads["adsRejected"]}};
   });
   return result;
@@ -301,7 +322,8 @@ Json BackendService::RunGrantItem(const std::string& playerId, const Json& args)
   Json result;
   storage_->Transact([&](StorageTx& tx) {
     PlayerRow player = LoadPlayer(tx, playerId);
-    if (!SpinAvailable(player, today)) throw FunctionError("NoSpinAvailable", "no loot-box spin is available");
+    if (!SpinAvailable(player, today))
+      throw FunctionError("NoSpinAvailable", "no loot-box spin is available");
     if (!item.stackable && tx.FindItemOfPlayer(playerId, itemId)) {
       throw FunctionError("ItemAlreadyOwned", itemId + " is already owned; the spin is kept");
     }
@@ -319,7 +341,8 @@ Json BackendService::RunGrantItem(const std::string& playerId, const Json& args)
 
 Json BackendService::RunGetBestRecords() {
   Json record = Json::object();
-  for (const char* measure : {"mainResultPoints", "maxTime", "lbMaxPlays", "lbMaxTimeGame", "aditivePoints"}) {
+  for (const char* measure :
+       {"mainResultPoints", "maxTime", "lbMaxPlays", "lbMaxTimeGame", "aditivePoints"}) {
     record[measure] = 1;
     record[std::string(measure) + "_second"] = 1;
   }

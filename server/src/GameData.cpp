@@ -37,10 +37,10 @@ CatalogItem ReadCatalogItem(const json& j) {
   item.description = j.value("description", "");
   item.tags = j.value("tags", std::vector<std::string>{});
   item.customData = j.value("customData", json::object());
-  item.prices = j.value("virtualCurrencyPrices", std::map<std::string, std::int64_t>{});
+  item.prices = j.value("prices", std::map<std::string, std::int64_t>{});
   if (j.contains("usesPerGrant")) item.usesPerGrant = j.at("usesPerGrant").get<std::int64_t>();
   if (j.contains("bundle")) item.bundle = ReadCounts(j.at("bundle"));
-  item.stackable = j.value("isStackable", false);
+  item.stackable = j.value("stackable", false);
   if (!IsIdentifier(item.itemId, 64) || !IsIdentifier(item.itemClass, 64)) {
     throw std::runtime_error("catalog item with a malformed id or class: " + item.itemId);
   }
@@ -102,7 +102,7 @@ void LoadPlacements(GameData& data, const std::string& dir) {
     p.rewardId = e.at("rewardId").get<std::string>();
     p.rewardName = e.value("rewardName", "");
     p.rewardDescription = e.value("rewardDescription", "");
-    p.rewardAssetUrl = e.value("rewardAssetUrl", "");
+    p.rewardAssetUrl = e.value("rewardAsset", "");
     p.viewsPerDay = e.value("viewsPerDay", std::int64_t{0});
     if (e.contains("grants")) {
       const json& g = e.at("grants");

@@ -5,12 +5,11 @@
 
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace zupi::backend {
 
@@ -22,7 +21,7 @@ struct CatalogItem {
   std::vector<std::string> tags;
   nlohmann::json customData;  // CatalogCustomData record; sent as JSON text
   std::map<std::string, std::int64_t> prices;
-  std::optional<std::int64_t> usesPerGrant;  // consumables only
+  std::optional<std::int64_t> usesPerGrant;                  // consumables only
   std::vector<std::pair<std::string, std::int64_t>> bundle;  // item id, count
   bool stackable = false;
 

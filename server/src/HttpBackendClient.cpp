@@ -41,7 +41,8 @@ class HttpClient : public BackendClient {
 
 }  // namespace
 
-std::unique_ptr<BackendClient> MakeHttpClient(const std::string& serverAddress, const std::string& serverSecret) {
+std::unique_ptr<BackendClient> MakeHttpClient(const std::string& serverAddress,
+                                              const std::string& serverSecret) {
   return std::make_unique<HttpClient>(serverAddress, serverSecret);
 }
 

@@ -20,6 +20,11 @@ struct HttpServerOptions {
   int port = 0;  // 0 lets the system choose
   std::string serverSecret;
   bool logRequests = true;
+  std::size_t threads = 64;
+  // Login budget per remote address (accounts are made by logging in with a
+  // new device id); <= 0 per second disables it.
+  double loginsPerSecondPerAddress = 5;
+  double loginBurstPerAddress = 50;
 };
 
 bool IsLoopbackHost(const std::string& host);

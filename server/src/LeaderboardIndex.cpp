@@ -34,8 +34,7 @@ std::vector<RankedEntry> LeaderboardIndex::Range(std::int64_t start, std::int64_
   return RangeLocked(start, count);
 }
 
-std::vector<RankedEntry> LeaderboardIndex::RangeLocked(std::int64_t start,
-                                                       std::int64_t count) const {
+std::vector<RankedEntry> LeaderboardIndex::RangeLocked(std::int64_t start, std::int64_t count) const {
   std::vector<RankedEntry> out;
   if (start < 0 || count <= 0 || start >= std::int64_t(tree_.size())) return out;
   auto it = tree_.find_by_order(std::size_t(start));
@@ -45,8 +44,7 @@ std::vector<RankedEntry> LeaderboardIndex::RangeLocked(std::int64_t start,
   return out;
 }
 
-std::vector<RankedEntry> LeaderboardIndex::Around(const std::string& playerId,
-                                                  std::int64_t count) const {
+std::vector<RankedEntry> LeaderboardIndex::Around(const std::string& playerId, std::int64_t count) const {
   std::shared_lock lock(mutex_);
   auto it = byPlayer_.find(playerId);
   if (it == byPlayer_.end() || count <= 0) return {};

@@ -28,14 +28,16 @@ std::string Str(const Json& body, const char* key, std::size_t maxBytes, bool re
   }
   if (!v->is_string()) ThrowInvalid(std::string(key) + " must be a string");
   const auto& s = v->get_ref<const std::string&>();
-  if (s.size() > maxBytes) ThrowInvalid(std::string(key) + " is longer than " + std::to_string(maxBytes) + " bytes");
+  if (s.size() > maxBytes)
+    ThrowInvalid(std::string(key) + " is longer than " + std::to_string(maxBytes) + " bytes");
   if (!IsValidUtf8(s)) ThrowInvalid(std::string(key) + " is not UTF-8");
   return s;
 }
 
 std::string Id(const Json& body, const char* key, std::size_t maxBytes = 64) {
   std::string s = Str(body, key, maxBytes);
-  if (!IsIdentifier(s, maxBytes)) ThrowInvalid(std::string(key) + " has characters other than letters, digits, '-', '_', '.'");
+  if (!IsIdentifier(s, maxBytes))
+    ThrowInvalid(std::string(key) + " has characters other than letters, digits, '-', '_', '.'");
   return s;
 }
 
@@ -51,7 +53,8 @@ std::int64_t Int(const Json& body, const char* key, std::int64_t min, std::int64
     ThrowInvalid(std::string(key) + " is out of range");
   }
   std::int64_t n = v->get<std::int64_t>();
-  if (n < min || n > max) ThrowInvalid(std::string(key) + " must lie in " + std::to_string(min) + ".." + std::to_string(max));
+  if (n < min || n > max)
+    ThrowInvalid(std::string(key) + " must lie in " + std::to_string(min) + ".." + std::to_string(max));
   return n;
 }
 
@@ -82,28 +85,30 @@ Json Empty() { return Json::object(); }
 
 const std::map<std::string, Handler, std::less<>>& Table() {
   static const std::map<std::string, Handler, std::less<>> table = {
-      {"LoginWithDevice",
+      {"login",
        [](BackendService& s, const Json& b, const std::string&) {
          std::string device = Str(b, "deviceId", 128);
          if (!IsIdentifier(device, 128, "-_.:")) ThrowInvalid("deviceId has unexpected characters");
-         return s.LoginWithDevice(device, Bool(b, "createAccount", false), Bool(b, "getProfile", false));
+         return s.Login(device, Bool(b, "createAccount", false), Bool(b, "includeProfile", false));
        }},
-      {"GetTitleData", [](BackendService& s, const Json& b, const std::string&) { return s.GetTitleData(Keys(b, "keys")); }},
-      {"GetCatalog", [](BackendService& s, const Json&, const std::string&) { return s.GetCatalog(); }},
-      {"GetInventory", [](BackendService& s, const Json&, const std::string& p) { return s.GetInventory(p); }},
-      {"PurchaseItem",
+      {"title-data",
+       [](BackendService& s, const Json& b, const std::string&) { return s.ReadTitleData(Keys(b, "keys")); }},
+      {"catalog", [](BackendService& s, const Json&, const std::string&) { return s.ReadCatalog(); }},
+      {"inventory", [](BackendService& s, const Json&, const std::string& p) { return s.ReadInventory(p); }},
+      {"purchase",
        [](BackendService& s, const Json& b, const std::string& p) {
-         std::string currency = Str(b, "virtualCurrency", 8);
-         if (!IsIdentifier(currency, 8, "")) ThrowInvalid("virtualCurrency is a short code like DI");
-         return s.PurchaseItem(p, Id(b, "itemId"), currency, Int(b, "price", 0, 1'000'000'000'000LL),
-                               Id(b, "requestId"));
+         std::string currency = Str(b, "currency", 8);
+         if (!IsIdentifier(currency, 8, "")) ThrowInvalid("currency is a short code like DI");
+         return s.Purchase(p, Id(b, "itemId"), currency, Int(b, "price", 0, 1'000'000'000'000LL),
+                           Id(b, "requestId"));
        }},
-      {"ConsumeItem",
+      {"consume",
        [](BackendService& s, const Json& b, const std::string& p) {
-         return s.ConsumeItem(p, Id(b, "itemInstanceId"), Int(b, "consumeCount", 0, 1'000'000'000'000LL));
+         return s.Consume(p, Id(b, "instanceId"), Int(b, "count", 0, 1'000'000'000'000LL));
        }},
-      {"GetUserData", [](BackendService& s, const Json& b, const std::string& p) { return s.GetUserData(p, Keys(b, "keys")); }},
-      {"UpdateUserData",
+      {"player-data-read", [](BackendService& s, const Json& b,
+                              const std::string& p) { return s.ReadPlayerData(p, Keys(b, "keys")); }},
+      {"player-data-write",
        [](BackendService& s, const Json& b, const std::string& p) {
          const Json* data = Find(b, "data");
          if (!data || !data->is_object() || data->empty() || data->size() > 32) {
@@ -119,50 +124,53 @@ const std::map<std::string, Handler, std::less<>>& Table() {
              ThrowInvalid("player-data values are text or null");
            }
          }
-         s.UpdateUserData(p, values);
+         s.WritePlayerData(p, values);
          return Empty();
        }},
-      {"UpdateDisplayName",
-       [](BackendService& s, const Json& b, const std::string& p) { return s.UpdateDisplayName(p, Str(b, "displayName", 256)); }},
-      {"GetAccountInfo",
-       [](BackendService& s, const Json& b, const std::string&) { return s.GetAccountInfo(Str(b, "displayName", 256)); }},
-      {"UpdateAvatarUrl",
+      {"display-name",
        [](BackendService& s, const Json& b, const std::string& p) {
-         s.UpdateAvatarUrl(p, Str(b, "avatarUrl", 256));
+         return s.ChangeDisplayName(p, Str(b, "displayName", 256));
+       }},
+      {"account-by-name", [](BackendService& s, const Json& b,
+                             const std::string&) { return s.FindAccountByName(Str(b, "displayName", 256)); }},
+      {"avatar",
+       [](BackendService& s, const Json& b, const std::string& p) {
+         s.SetAvatarUrl(p, Str(b, "avatarUrl", 256));
          return Empty();
        }},
-      {"WritePlayerEvent",
+      {"player-event",
        [](BackendService& s, const Json& b, const std::string& p) {
          const Json* body = Find(b, "body");
-         s.WritePlayerEvent(p, Str(b, "eventName", 128), body ? *body : Json::object());
+         s.WritePlayerEvent(p, Str(b, "name", 128), body ? *body : Json::object());
          return Empty();
        }},
-      {"GetLeaderboard",
+      {"leaderboard-top",
        [](BackendService& s, const Json& b, const std::string&) {
-         return s.GetLeaderboard(Str(b, "statisticName", 64), Int(b, "startPosition", 0, 1'000'000'000, 0),
-                                 Int(b, "maxResultsCount", 1, 100, 10));
+         return s.ReadLeaderboard(Str(b, "statistic", 64), Int(b, "start", 0, 1'000'000'000, 0),
+                                  Int(b, "count", 1, 100, 10));
        }},
-      {"GetLeaderboardAroundPlayer",
+      {"leaderboard-around",
        [](BackendService& s, const Json& b, const std::string& p) {
-         return s.GetLeaderboardAroundPlayer(p, Str(b, "statisticName", 64), Int(b, "maxResultsCount", 1, 100, 10));
+         return s.ReadLeaderboardAround(p, Str(b, "statistic", 64), Int(b, "count", 1, 100, 10));
        }},
-      {"GetAdPlacements",
+      {"ad-placements",
        [](BackendService& s, const Json& b, const std::string& p) {
-         return s.GetAdPlacements(p, Id(b, "appId"), Id(b, "placementName"));
+         return s.ReadAdPlacements(p, Id(b, "appId"), Id(b, "placementName"));
        }},
-      {"ReportAdActivity",
+      {"ad-activity",
        [](BackendService& s, const Json& b, const std::string& p) {
          s.ReportAdActivity(p, Id(b, "placementId"), Id(b, "rewardId"), Id(b, "activity", 16));
          return Empty();
        }},
-      {"RewardAdActivity",
+      {"ad-reward",
        [](BackendService& s, const Json& b, const std::string& p) {
-         return s.RewardAdActivity(p, Id(b, "placementId"), Id(b, "rewardId"));
+         return s.RewardAdView(p, Id(b, "placementId"), Id(b, "rewardId"));
        }},
-      {"ExecuteCloudFunction",
+      {"cloud-function",
        [](BackendService& s, const Json& b, const std::string& p) {
-         const Json* args = Find(b, "functionParameter");
-         return s.ExecuteCloudFunction(p, Id(b, "functionName"), args ? *args : Json::object());
+         const Json* args = Find(b, "args");
+         return s.RunCloudFunction(p, Id(b, "function"), args ? *args : Json::object(),
+                                   Bool(b, "playerEvent", false));
        }},
   };
   return table;
@@ -174,14 +182,19 @@ void CheckDepth(std::string_view body) {
   bool inString = false, escaped = false;
   for (char c : body) {
     if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
       continue;
     }
-    if (c == '"') inString = true;
+    if (c == '"')
+      inString = true;
     else if (c == '{' || c == '[') {
-      if (++depth > kMaxJsonDepth) ThrowInvalid("JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+      if (++depth > kMaxJsonDepth)
+        ThrowInvalid("JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     } else if (c == '}' || c == ']') {
       --depth;
     }
@@ -193,7 +206,7 @@ void CheckDepth(std::string_view body) {
 const std::vector<RouteInfo>& RequestHandler::Routes() {
   static const std::vector<RouteInfo> routes = [] {
     std::vector<RouteInfo> out;
-    for (const auto& [name, handler] : Table()) out.push_back({name.c_str(), name != "LoginWithDevice"});
+    for (const auto& [name, handler] : Table()) out.push_back({name.c_str(), name != "login"});
     return out;
   }();
   return routes;
@@ -227,7 +240,7 @@ ApiResponse RequestHandler::Handle(std::string_view route, std::string_view body
   try {
     Json request = ParseRequestBody(body);
     std::string playerId;
-    if (it->first != "LoginWithDevice") playerId = service_.Authenticate(std::string(sessionToken));
+    if (it->first != "login") playerId = service_.Authenticate(std::string(sessionToken));
     return {200, it->second(service_, request, playerId)};
   } catch (const ServiceError& e) {
     return ErrorResponse(e.Status(), int(e.Code()), e.what());

@@ -5,11 +5,10 @@
 // Stateless apart from the service it points to; thread-safe.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace zupi::backend {
 
@@ -32,8 +31,7 @@ class RequestHandler {
  public:
   explicit RequestHandler(BackendService& service) : service_(service) {}
 
-  ApiResponse Handle(std::string_view route, std::string_view body,
-                     std::string_view sessionToken) const;
+  ApiResponse Handle(std::string_view route, std::string_view body, std::string_view sessionToken) const;
 
   static const std::vector<RouteInfo>& Routes();
 

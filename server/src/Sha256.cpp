@@ -1,9 +1,10 @@
 #include "Sha256.h"
 
+#include <sys/random.h>
+
 #include <array>
 #include <cstdint>
 #include <stdexcept>
-#include <sys/random.h>
 
 namespace zupi::backend {
 namespace {
@@ -39,8 +40,14 @@ void CompressBlock(std::array<std::uint32_t, 8>& h, const unsigned char* block) 
     std::uint32_t s0 = Rotr(v[0], 2) ^ Rotr(v[0], 13) ^ Rotr(v[0], 22);
     std::uint32_t maj = (v[0] & v[1]) ^ (v[0] & v[2]) ^ (v[1] & v[2]);
     std::uint32_t t2 = s0 + maj;
-    v[7] = v[6]; v[6] = v[5]; v[5] = v[4]; v[4] = v[3] + t1;
-    v[3] = v[2]; v[2] = v[1]; v[1] = v[0]; v[0] = t1 + t2;
+    v[7] = v[6];
+    v[6] = v[5];
+    v[5] = v[4];
+    v[4] = v[3] + t1;
+    v[3] = v[2];
+    v[2] = v[1];
+    v[1] = v[0];
+    v[0] = t1 + t2;
   }
   for (int i = 0; i < 8; ++i) h[i] += v[i];
 }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -60,7 +61,7 @@ CREATE TABLE IF NOT EXISTS purchases (
   at BIGINT NOT NULL,
   PRIMARY KEY (player_id, request_id)
 );
-CREATE TABLE IF NOT EXISTS user_data (
+CREATE TABLE IF NOT EXISTS player_data (
   player_id VARCHAR(32) NOT NULL,
   data_key VARCHAR(64) NOT NULL,
   data_value TEXT NOT NULL,
@@ -202,6 +203,8 @@ class SqliteStorage : public Storage {
   std::unordered_map<const char*, sqlite3_stmt*> statements_;
 };
 
+constexpr std::size_t kMaxPlayersPerLookup = 100;
+
 const char* kPlayerColumns =
     "player_id, device_id, display_name, avatar_url, created_at, last_report_at, di_credit, "
     "lootbox_spins, last_free_spin_day";
@@ -251,18 +254,41 @@ class SqliteTx : public StorageTx {
   }
 
   std::optional<PlayerRow> FindPlayer(const std::string& id) override {
-    static const std::string sql = std::string("SELECT ") + kPlayerColumns +
-                                   " FROM players WHERE player_id = ?";
+    static const std::string sql =
+        std::string("SELECT ") + kPlayerColumns + " FROM players WHERE player_id = ?";
     return FindOnePlayer(sql.c_str(), id);
   }
+  std::vector<PlayerRow> FindPlayers(const std::vector<std::string>& ids) override {
+    // One statement text per list length, kept for the life of the process so
+    // that the statement cache can key on it.
+    static const std::vector<std::string> sqlByCount = [] {
+      std::vector<std::string> texts(kMaxPlayersPerLookup + 1);
+      for (std::size_t n = 1; n <= kMaxPlayersPerLookup; ++n) {
+        std::string marks = "?";
+        for (std::size_t i = 1; i < n; ++i) marks += ", ?";
+        texts[n] =
+            std::string("SELECT ") + kPlayerColumns + " FROM players WHERE player_id IN (" + marks + ")";
+      }
+      return texts;
+    }();
+    std::vector<PlayerRow> out;
+    for (std::size_t first = 0; first < ids.size(); first += kMaxPlayersPerLookup) {
+      std::size_t n = std::min(kMaxPlayersPerLookup, ids.size() - first);
+      auto q = s_.Prepare(sqlByCount[n].c_str());
+      for (std::size_t i = 0; i < n; ++i) q.Bind(ids[first + i]);
+      while (q.Step()) out.push_back(ReadPlayer(q));
+    }
+    return out;
+  }
+
   std::optional<PlayerRow> FindPlayerByDevice(const std::string& device) override {
-    static const std::string sql = std::string("SELECT ") + kPlayerColumns +
-                                   " FROM players WHERE device_id = ?";
+    static const std::string sql =
+        std::string("SELECT ") + kPlayerColumns + " FROM players WHERE device_id = ?";
     return FindOnePlayer(sql.c_str(), device);
   }
   std::optional<PlayerRow> FindPlayerByNameKey(const std::string& key) override {
-    static const std::string sql = std::string("SELECT ") + kPlayerColumns +
-                                   " FROM players WHERE name_key = ?";
+    static const std::string sql =
+        std::string("SELECT ") + kPlayerColumns + " FROM players WHERE name_key = ?";
     return FindOnePlayer(sql.c_str(), key);
   }
 
@@ -276,8 +302,7 @@ class SqliteTx : public StorageTx {
     q.Run();
   }
 
-  bool SetDisplayName(const std::string& id, const std::string& name,
-                      const std::string& key) override {
+  bool SetDisplayName(const std::string& id, const std::string& name, const std::string& key) override {
     static const char* sql = "UPDATE players SET display_name = ?, name_key = ? WHERE player_id = ?";
     auto q = s_.Prepare(sql);
     q.Bind(name).Bind(key).Bind(id);
@@ -285,8 +310,7 @@ class SqliteTx : public StorageTx {
   }
 
   void InsertSession(const std::string& hash, const SessionRow& r) override {
-    static const char* sql =
-        "INSERT INTO sessions (token_hash, player_id, expires_at) VALUES (?, ?, ?)";
+    static const char* sql = "INSERT INTO sessions (token_hash, player_id, expires_at) VALUES (?, ?, ?)";
     auto q = s_.Prepare(sql);
     q.Bind(hash).Bind(r.playerId).Bind(r.expiresAt);
     q.Run();
@@ -403,25 +427,23 @@ class SqliteTx : public StorageTx {
   }
   void InsertPurchase(const std::string& id, const std::string& req, const std::string& answer,
                       std::int64_t at) override {
-    static const char* sql =
-        "INSERT INTO purchases (player_id, request_id, answer, at) VALUES (?, ?, ?, ?)";
+    static const char* sql = "INSERT INTO purchases (player_id, request_id, answer, at) VALUES (?, ?, ?, ?)";
     auto q = s_.Prepare(sql);
     q.Bind(id).Bind(req).Bind(answer).Bind(at);
     q.Run();
   }
 
-  std::map<std::string, std::string> GetUserData(const std::string& id,
-                                                  const std::vector<std::string>& keys) override {
+  std::map<std::string, std::string> GetPlayerData(const std::string& id,
+                                                   const std::vector<std::string>& keys) override {
     std::map<std::string, std::string> out;
     if (keys.empty()) {
-      static const char* sql = "SELECT data_key, data_value FROM user_data WHERE player_id = ?";
+      static const char* sql = "SELECT data_key, data_value FROM player_data WHERE player_id = ?";
       auto q = s_.Prepare(sql);
       q.Bind(id);
       while (q.Step()) out[q.Text(0)] = q.Text(1);
       return out;
     }
-    static const char* sql =
-        "SELECT data_value FROM user_data WHERE player_id = ? AND data_key = ?";
+    static const char* sql = "SELECT data_value FROM player_data WHERE player_id = ? AND data_key = ?";
     for (const auto& key : keys) {
       auto q = s_.Prepare(sql);
       q.Bind(id).Bind(key);
@@ -429,18 +451,18 @@ class SqliteTx : public StorageTx {
     }
     return out;
   }
-  void PutUserData(const std::string& id, const std::string& key, const std::string& value,
-                   std::int64_t at) override {
+  void PutPlayerData(const std::string& id, const std::string& key, const std::string& value,
+                     std::int64_t at) override {
     static const char* sql =
-        "INSERT INTO user_data (player_id, data_key, data_value, updated_at) VALUES (?, ?, ?, ?) "
+        "INSERT INTO player_data (player_id, data_key, data_value, updated_at) VALUES (?, ?, ?, ?) "
         "ON CONFLICT (player_id, data_key) DO UPDATE SET data_value = excluded.data_value, "
         "updated_at = excluded.updated_at";
     auto q = s_.Prepare(sql);
     q.Bind(id).Bind(key).Bind(value).Bind(at);
     q.Run();
   }
-  void DeleteUserData(const std::string& id, const std::string& key) override {
-    static const char* sql = "DELETE FROM user_data WHERE player_id = ? AND data_key = ?";
+  void DeletePlayerData(const std::string& id, const std::string& key) override {
+    static const char* sql = "DELETE FROM player_data WHERE player_id = ? AND data_key = ?";
     auto q = s_.Prepare(sql);
     q.Bind(id).Bind(key);
     q.Run();
@@ -496,15 +518,13 @@ class SqliteTx : public StorageTx {
   }
   void InsertEvent(const std::string& id, const std::string& name, const std::string& body,
                    std::int64_t at) override {
-    static const char* sql =
-        "INSERT INTO player_events (player_id, name, body, at) VALUES (?, ?, ?, ?)";
+    static const char* sql = "INSERT INTO player_events (player_id, name, body, at) VALUES (?, ?, ?, ?)";
     auto q = s_.Prepare(sql);
     q.Bind(id).Bind(name).Bind(body).Bind(at);
     q.Run();
   }
-  void InsertAdActivity(const std::string& id, const std::string& placement,
-                        const std::string& reward, const std::string& activity,
-                        std::int64_t at) override {
+  void InsertAdActivity(const std::string& id, const std::string& placement, const std::string& reward,
+                        const std::string& activity, std::int64_t at) override {
     static const char* sql =
         "INSERT INTO ad_activity (player_id, placement_id, reward_id, activity, at) "
         "VALUES (?, ?, ?, ?, ?)";
@@ -514,8 +534,7 @@ class SqliteTx : public StorageTx {
   }
   std::int64_t GetAdViewsUsed(const std::string& id, const std::string& placement,
                               std::int64_t day) override {
-    static const char* sql =
-        "SELECT used FROM ad_views WHERE player_id = ? AND placement_id = ? AND day = ?";
+    static const char* sql = "SELECT used FROM ad_views WHERE player_id = ? AND placement_id = ? AND day = ?";
     auto q = s_.Prepare(sql);
     q.Bind(id).Bind(placement).Bind(day);
     return q.Step() ? q.Int(0) : 0;

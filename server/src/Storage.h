@@ -85,6 +85,8 @@ class StorageTx {
   // Players. InsertPlayer answers false when the device already has an account.
   virtual bool InsertPlayer(const PlayerRow& row) = 0;
   virtual std::optional<PlayerRow> FindPlayer(const std::string& playerId) = 0;
+  // Players of the given ids that exist, in no particular order (at most 100 ids).
+  virtual std::vector<PlayerRow> FindPlayers(const std::vector<std::string>& playerIds) = 0;
   virtual std::optional<PlayerRow> FindPlayerByDevice(const std::string& deviceId) = 0;
   virtual std::optional<PlayerRow> FindPlayerByNameKey(const std::string& nameKey) = 0;
   // Writes every mutable field except the display name.
@@ -101,8 +103,7 @@ class StorageTx {
   // Virtual currencies; an absent balance reads as none.
   virtual std::optional<std::int64_t> GetBalance(const std::string& playerId,
                                                  const std::string& currency) = 0;
-  virtual void SetBalance(const std::string& playerId, const std::string& currency,
-                          std::int64_t amount) = 0;
+  virtual void SetBalance(const std::string& playerId, const std::string& currency, std::int64_t amount) = 0;
   virtual std::map<std::string, std::int64_t> ListBalances(const std::string& playerId) = 0;
   virtual void AppendLedger(const LedgerRow& row) = 0;
   virtual std::vector<LedgerRow> ListLedger(const std::string& playerId) = 0;
@@ -110,8 +111,7 @@ class StorageTx {
   // Inventory.
   virtual std::vector<ItemRow> ListItems(const std::string& playerId) = 0;
   virtual std::optional<ItemRow> FindItemInstance(const std::string& instanceId) = 0;
-  virtual std::optional<ItemRow> FindItemOfPlayer(const std::string& playerId,
-                                                  const std::string& itemId) = 0;
+  virtual std::optional<ItemRow> FindItemOfPlayer(const std::string& playerId, const std::string& itemId) = 0;
   virtual void InsertItem(const ItemRow& row) = 0;
   virtual void SetItemUses(const std::string& instanceId, std::optional<std::int64_t> uses) = 0;
 
@@ -122,15 +122,14 @@ class StorageTx {
                               const std::string& answer, std::int64_t at) = 0;
 
   // Player data; an empty key list reads every key.
-  virtual std::map<std::string, std::string> GetUserData(const std::string& playerId,
-                                                         const std::vector<std::string>& keys) = 0;
-  virtual void PutUserData(const std::string& playerId, const std::string& key,
-                           const std::string& value, std::int64_t at) = 0;
-  virtual void DeleteUserData(const std::string& playerId, const std::string& key) = 0;
+  virtual std::map<std::string, std::string> GetPlayerData(const std::string& playerId,
+                                                           const std::vector<std::string>& keys) = 0;
+  virtual void PutPlayerData(const std::string& playerId, const std::string& key, const std::string& value,
+                             std::int64_t at) = 0;
+  virtual void DeletePlayerData(const std::string& playerId, const std::string& key) = 0;
 
   // Statistics.
-  virtual std::optional<StatisticRow> GetStatistic(const std::string& playerId,
-                                                   const std::string& name) = 0;
+  virtual std::optional<StatisticRow> GetStatistic(const std::string& playerId, const std::string& name) = 0;
   virtual void PutStatistic(const StatisticRow& row) = 0;
   virtual void ForEachStatistic(const std::string& name,
                                 const std::function<void(const StatisticRow&)>& visit) = 0;
@@ -139,8 +138,8 @@ class StorageTx {
 
   // Append-only records.
   virtual void InsertRunReport(const RunReportRow& row) = 0;
-  virtual void InsertEvent(const std::string& playerId, const std::string& name,
-                           const std::string& body, std::int64_t at) = 0;
+  virtual void InsertEvent(const std::string& playerId, const std::string& name, const std::string& body,
+                           std::int64_t at) = 0;
   virtual void InsertAdActivity(const std::string& playerId, const std::string& placementId,
                                 const std::string& rewardId, const std::string& activity,
                                 std::int64_t at) = 0;
@@ -148,8 +147,8 @@ class StorageTx {
   // Rewarded-ad views used per player, placement and UTC day.
   virtual std::int64_t GetAdViewsUsed(const std::string& playerId, const std::string& placementId,
                                       std::int64_t day) = 0;
-  virtual void SetAdViewsUsed(const std::string& playerId, const std::string& placementId,
-                              std::int64_t day, std::int64_t used) = 0;
+  virtual void SetAdViewsUsed(const std::string& playerId, const std::string& placementId, std::int64_t day,
+                              std::int64_t used) = 0;
 };
 
 class Storage {

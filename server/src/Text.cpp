@@ -10,11 +10,21 @@ bool IsValidUtf8(std::string_view s) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     std::size_t n = 0;
     std::uint32_t cp = 0;
-    if (c < 0x80) { ++i; continue; }
-    if ((c & 0xE0) == 0xC0) { n = 1; cp = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { n = 2; cp = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { n = 3; cp = c & 0x07; }
-    else return false;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    if ((c & 0xE0) == 0xC0) {
+      n = 1;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 2;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 3;
+      cp = c & 0x07;
+    } else
+      return false;
     if (i + n >= s.size()) return false;
     for (std::size_t k = 1; k <= n; ++k) {
       unsigned char d = static_cast<unsigned char>(s[i + k]);
@@ -72,8 +82,8 @@ std::string FoldDisplayName(std::string_view s) {
       // Latin-1 capitals Á(0x81) É(0x89) Í(0x8D) Ó(0x93) Ú(0x9A) Ü(0x9C) Ñ(0x91) sit
       // 0x20 below their small letters in the second byte.
       unsigned char d = static_cast<unsigned char>(s[i + 1]);
-      bool spanishCapital = d == 0x81 || d == 0x89 || d == 0x8D || d == 0x93 || d == 0x9A ||
-                            d == 0x9C || d == 0x91;
+      bool spanishCapital =
+          d == 0x81 || d == 0x89 || d == 0x8D || d == 0x93 || d == 0x9A || d == 0x9C || d == 0x91;
       out.push_back(char(c));
       out.push_back(char(spanishCapital ? d + 0x20 : d));
       ++i;

@@ -1,11 +1,143 @@
 #include "platform/App.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/ExportAudio.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
 
 namespace engine {
+namespace {
+
+constexpr float kHeadlessDelta = 1.f / 60.f;
+
+// Screenshots asked for on the command line, taken in time order.
+class Screenshots {
+ public:
+  explicit Screenshots(std::vector<std::pair<std::string, double>> shots) : shots_(std::move(shots)) {
+    std::stable_sort(shots_.begin(), shots_.end(), [](auto& a, auto& b) { return a.second < b.second; });
+  }
+  // Headless frames are drawn only when one is due at the end of this frame.
+  bool DueBy(double t) const { return next_ < shots_.size() && shots_[next_].second <= t + 1e-6; }
+  void TakeDue(Renderer& r, double now) {
+    while (DueBy(now)) {
+      const auto& [file, at] = shots_[next_++];
+      if (r.SaveScreenshot(file)) Log::Write(LogLevel::Log, "screenshot " + file + " at " + std::to_string(now));
+    }
+  }
+  bool pending() const { return next_ < shots_.size(); }
+
+ private:
+  std::vector<std::pair<std::string, double>> shots_;
+  size_t next_ = 0;
+};
+
+bool InitSdl(bool headless) {
+  if (headless) {
+    // With no display SDL would probe Wayland and complain; a hidden dummy window does.
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+  if (!headless) flags |= SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR | SDL_INIT_HAPTIC;
+  if (SDL_Init(flags) != 0) {
+    std::fprintf(stderr, "zupi: SDL: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_ACCELEROMETER_AS_JOYSTICK, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers are fingers, not a mouse
+  return true;
+}
+
+// Returns false when the window asked to close.
+bool PumpEvents(Renderer& renderer, InputSystem& input) {
+  SDL_Event e;
+  bool keepGoing = true;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: keepGoing = false; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer.OnWindowResized();
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_SENSORUPDATE:
+        if (e.type == SDL_CONTROLLERDEVICEADDED) input.OpenDevices();
+        Input::HandleEvent(e);
+        break;
+      default: Input::HandleEvent(e); break;
+    }
+  }
+  return keepGoing;
+}
+
+int RunGame(const CommandLine& cl, Engine& engine) {
+  InputScript script;
+  if (!cl.inputScript.empty()) {
+    std::string error;
+    script = InputScript::Load(cl.inputScript, error);
+    if (!error.empty()) {
+      std::fprintf(stderr, "zupi: --input-script %s\n", error.c_str());
+      return 2;
+    }
+  }
+  // Input first: every other system reads it in its own BeginFrame.
+  InputSystem& input = engine.AddSystem<InputSystem>();
+  engine.AddSystem<PhysicsWorld2D>();
+  RendererOptions ro;
+  ro.headless = cl.headless;
+  Renderer& renderer = engine.AddSystem<Renderer>(ro);
+  if (!renderer.ok()) {
+    std::fprintf(stderr, "zupi: no renderer: %s\n", SDL_GetError());
+    return 1;
+  }
+  engine.AddSystem<AudioSystem>(cl.headless);
+  Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
+  Screenshots shots(cl.screenshots);
+
+  if (!engine.LoadSceneNow(cl.scene)) return 1;
+
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  while (!engine.quitRequested()) {
+    if (!PumpEvents(renderer, input)) break;
+    float dt = kHeadlessDelta;
+    if (!cl.headless) {
+      Uint64 now = SDL_GetPerformanceCounter();
+      dt = static_cast<float>((now - last) / freq);
+      last = now;
+      if (dt <= 0) dt = kHeadlessDelta;
+    }
+    // Scripted input and screenshots follow play time (the unscaled clock).
+    double frameEnd = Time::state().unscaledTime + dt;
+    script.ApplyUpTo(frameEnd);
+    if (shots.DueBy(frameEnd)) renderer.RequestDraw();
+    engine.Frame(dt);
+    shots.TakeDue(renderer, Time::state().unscaledTime);
+    if (cl.seconds && Time::state().unscaledTime >= *cl.seconds - 1e-6) break;
+    if (!cl.headless && renderer.sdl()) {
+      // Without vsync keep to about 60 frames a second rather than spin.
+      SDL_RendererInfo info;
+      if (SDL_GetRendererInfo(renderer.sdl(), &info) == 0 && !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
+        double spent = (SDL_GetPerformanceCounter() - last) / freq;
+        if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
 
 int RunApp(const CommandLine& cl) {
   if (cl.dumpStore) {
@@ -19,14 +151,18 @@ int RunApp(const CommandLine& cl) {
   opt.headless = cl.headless;
   opt.seed = cl.seed;
   opt.logFile = cl.logFile;
-  Engine engine(opt);
-  if (!engine.LoadSceneNow(cl.scene)) return 1;
-  const float dt = 1.f / 60.f;
-  while (!engine.quitRequested()) {
-    engine.Frame(dt);
-    if (cl.seconds && Time::timeAsDouble() >= *cl.seconds) break;
+  if (!cl.exportAudioDir.empty()) {
+    Engine engine(opt);  // resolves the assets folder
+    return audio::ExportAllClips(Assets::Root(), cl.exportAudioDir);
   }
-  return 0;
+  if (!InitSdl(cl.headless)) return 1;
+  int rc;
+  {
+    Engine engine(opt);
+    rc = RunGame(cl, engine);
+  }
+  SDL_Quit();
+  return rc;
 }
 
 }  // namespace engine

@@ -37,7 +37,7 @@ class Component : public Object {
 
   // The exact run-time class name, as written in scene data.
   virtual const char* typeName() const = 0;
-  virtual const ComponentType& type() const = 0;
+  virtual const ComponentType& componentType() const = 0;
 
   GameObject* gameObject() const { return gameObject_; }
   Transform& transform() const;

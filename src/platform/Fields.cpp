@@ -76,7 +76,7 @@ std::vector<std::string> ComponentRegistry::Names() {
 GameObject* ResolveReference(const std::string& ref, GameObject* self);
 
 bool SetField(Component& c, const std::string& field, const Json& value) {
-  const FieldInfo* f = c.type().Field(field);
+  const FieldInfo* f = c.componentType().Field(field);
   if (!f) return false;
   LoadContext ctx;
   ctx.file = "SetField";
@@ -93,7 +93,7 @@ bool SetField(Component& c, const std::string& field, const Json& value) {
 }
 
 Json GetField(const Component& c, const std::string& field) {
-  const FieldInfo* f = c.type().Field(field);
+  const FieldInfo* f = c.componentType().Field(field);
   return f ? f->write(c) : Json();
 }
 

@@ -257,7 +257,7 @@ struct Registrar {
  public:                                                                           \
   static constexpr const char* kTypeName = #Class;                                 \
   const char* typeName() const override { return kTypeName; }                      \
-  const ::engine::ComponentType& type() const override { return StaticType(); }    \
+  const ::engine::ComponentType& componentType() const override { return StaticType(); } \
   static const ::engine::ComponentType& StaticType();                              \
                                                                                    \
  private:

@@ -234,7 +234,7 @@ void SceneBuilder::ApplyOverrides(GameObject* o, const Json& fields) {
         c->enabled_ = v.get<bool>();
         continue;
       }
-      const FieldInfo* f = c->type().Field(k);
+      const FieldInfo* f = c->componentType().Field(k);
       if (!f) ctx_.Fail("component " + type + " has no field \"" + k + "\"");
       f->read(*c, v, ctx_);
     }
@@ -262,6 +262,8 @@ std::vector<GameObject*> BuildAndWake(World& world, const Json& objects, const s
     for (GameObject* r : b.roots()) world.DiscardPending(r);
     throw;
   }
+  // Everything is findable before anything wakes.
+  for (GameObject* r : b.roots()) world.SetPending(r, false);
   for (GameObject* r : b.roots()) world.Wake(r);
   return b.roots();
 }
@@ -318,6 +320,7 @@ bool SceneManager::LoadNow(World& world, const std::string& name) {
   world.DestroyAllExceptSurvivors();
   g_activeScene = name;
   g_history.push_back(name);
+  for (GameObject* r : b.roots()) world.SetPending(r, false);
   for (GameObject* r : b.roots()) world.Wake(r);
   return true;
 }

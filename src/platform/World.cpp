@@ -341,7 +341,7 @@ GameObject* World::Clone(const GameObject* original, GameObject* parent) {
     pairs.emplace_back(src, o);
     for (const auto& c : src->components_) {
       if (c->destroyMarked_) continue;
-      std::unique_ptr<Component> copy = c->type().create();
+      std::unique_ptr<Component> copy = c->componentType().create();
       copy->enabled_ = c->enabled_;
       Component* raw = o->Attach(std::move(copy));
       ctx.map[c.get()] = raw;
@@ -356,7 +356,7 @@ GameObject* World::Clone(const GameObject* original, GameObject* parent) {
     for (const auto& sc : src->components_) {
       if (sc->destroyMarked_) continue;
       Component* d = dst->components_[k++].get();
-      for (const FieldInfo& f : sc->type().fields) f.copy(*d, *sc, ctx);
+      for (const FieldInfo& f : sc->componentType().fields) f.copy(*d, *sc, ctx);
     }
   }
   if (parent) {

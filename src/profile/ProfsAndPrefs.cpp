@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "online/Backend.h"
 #include "online/BackendLogin.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -124,6 +125,24 @@ std::optional<CatalogItem> ProfsAndPrefs::GetShopCatalogItem(const std::string& 
 }
 
 bool ProfsAndPrefs::IsInternetConected() { return true; }
+
+// ---- backend mirror ---------------------------------------------------------------
+
+void ProfsAndPrefs::UpdateDiamantitosToValue(int diamantitosValue) {
+  if (!m_isLoginOk) return;
+  Backend::ExecuteCloudScript(
+      "UpdateDiamantitosToValue", {{"inputValue", diamantitosValue}},
+      [](const nlohmann::json& r) {
+        engine::Debug::Log("Update diamantitos Ok");
+        engine::Debug::Log(r.dump());
+      },
+      [](const std::string&) { engine::Debug::Log("Update diamantitos kO"); });
+}
+
+void ProfsAndPrefs::UpdatePowerUpsAfterPlayGame() {
+  if (!m_isLoginOk) return;
+  // The consumption requests travel with the inventory client of the online screens.
+}
 
 // ---- encodings ----------------------------------------------------------------
 

@@ -128,6 +128,10 @@ class ProfsAndPrefs {
   static std::optional<engine::backend::CatalogItem> GetShopCatalogItem(const std::string& itemId);
   static bool IsInternetConected();
 
+  // ---- backend mirror (nothing happens while offline) ----
+  static void UpdateDiamantitosToValue(int diamantitosValue);
+  static void UpdatePowerUpsAfterPlayGame();
+
   // ---- persistence ----
   static void Load();
   static void Save();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/Log.h"
 #include "platform/audio/Wav.h"
 
 namespace engine::audio {
@@ -50,12 +51,11 @@ AudioDevice::Mode AudioDevice::Open(const Options& options) {
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   if (TryOpenMixer(options)) {
     mode_ = Mode::Dummy;
-    if (!options.preferDummy)
-      SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "No sound device (%s): the game runs without sound", firstError.c_str());
+    if (!options.preferDummy) Debug::LogWarning("No sound device (" + firstError + "): the game runs without sound");
     return mode_;
   }
-  SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "No sound device (%s): the game runs without sound",
-              firstError.empty() ? SDL_GetError() : firstError.c_str());
+  Debug::LogWarning("No sound device (" + (firstError.empty() ? std::string(SDL_GetError()) : firstError) +
+                    "): the game runs without sound");
   mode_ = Mode::Silent;
   return mode_;
 }
@@ -179,7 +179,7 @@ int AudioDevice::FreeChannel() {
   // Every channel sounds: add more rather than cut a sound short.
   const std::size_t used = channels_.size();
   if (used >= static_cast<std::size_t>(maxChannels_)) {
-    if (!warnedFull_) SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "All %zu sound channels busy: a sound was dropped", used);
+    if (!warnedFull_) Debug::LogWarning("All " + std::to_string(used) + " sound channels busy: a sound was dropped");
     warnedFull_ = true;
     return -1;
   }
@@ -207,7 +207,7 @@ Mix_Chunk* AudioDevice::ChunkFor(const ClipData& clip) {
   const std::vector<uint8_t> wav = EncodeWav(clip.pcm());
   Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
   if (!chunk) {
-    SDL_LogError(SDL_LOG_CATEGORY_AUDIO, "Sound \"%s\" could not be loaded: %s", clip.name().c_str(), SDL_GetError());
+    Debug::LogError("Sound '" + clip.name() + "' could not be loaded: " + SDL_GetError());
     return nullptr;
   }
   chunks_.emplace(clip.id(), chunk);

@@ -36,7 +36,7 @@ class AudioDevice {
   struct Options {
     int sampleRate = 44100;
     int channels = 32;           // grows on demand
-    bool preferDummy = false;    // headless runs: skip the real device
+    bool preferDummy = false;    // skip the real device, mix into the dummy driver
     bool forceSilent = false;    // no mixer at all
   };
 

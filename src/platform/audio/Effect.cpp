@@ -90,34 +90,37 @@ void ReadVoiceEntry(const json& entry, std::size_t index, std::string_view name,
 
 }  // namespace
 
-double EffectSpec::LengthSeconds() const {
+double SoundEffect::LengthSeconds() const {
   double end = 0.0;
   for (const Voice& v : voices) end = std::max(end, v.start + v.Length());
   return end;
 }
 
-EffectSpec ParseEffect(const json& definition, std::string_view name) {
+SoundEffect ParseEffect(const json& definition, std::string_view name) {
   RequireObject(definition, name);
   CheckKeys(definition, name, {"peak", "voices", "comment"});
-  EffectSpec spec;
-  spec.peak = NumberAt(definition, "peak", spec.peak, name);
-  if (spec.peak <= 0.0f || spec.peak > 1.0f) throw DefinitionError(std::string(name) + ": peak must be in (0, 1]");
+  SoundEffect effect;
+  effect.peak = NumberAt(definition, "peak", effect.peak, name);
+  if (effect.peak <= 0.0f || effect.peak > 1.0f) throw DefinitionError(std::string(name) + ": peak must be in (0, 1]");
   auto voices = definition.find("voices");
   if (voices == definition.end() || !voices->is_array() || voices->empty())
     throw DefinitionError(std::string(name) + ": needs a non-empty \"voices\" array");
-  for (std::size_t i = 0; i < voices->size(); ++i) ReadVoiceEntry((*voices)[i], i, name, spec.voices);
-  return spec;
+  for (std::size_t i = 0; i < voices->size(); ++i) ReadVoiceEntry((*voices)[i], i, name, effect.voices);
+  return effect;
 }
 
-Pcm RenderEffect(const EffectSpec& spec, int sampleRate) {
-  const std::size_t frames = static_cast<std::size_t>(std::ceil(spec.LengthSeconds() * sampleRate)) + 1;
+Pcm RenderEffect(const SoundEffect& effect, int sampleRate) {
+  auto offsetOf = [sampleRate](const Voice& v) { return static_cast<std::size_t>(std::lround(v.start * sampleRate)); };
+  std::size_t frames = 1;
+  for (const Voice& v : effect.voices) frames = std::max(frames, offsetOf(v) + VoiceFrames(v, v.env.Gate(), sampleRate));
   std::vector<float> mono(frames, 0.0f);
-  for (const Voice& v : spec.voices) {
-    const std::size_t offset = static_cast<std::size_t>(std::lround(v.start * sampleRate));
-    if (offset >= frames) continue;
-    RenderVoice(v, v.env.Gate(), sampleRate, std::span<float>(mono).subspan(offset));
+  std::size_t end = 1;
+  for (const Voice& v : effect.voices) {
+    const std::size_t offset = offsetOf(v);
+    end = std::max(end, offset + RenderVoice(v, v.env.Gate(), sampleRate, std::span<float>(mono).subspan(offset)));
   }
-  return Quantise(mono.data(), mono.size(), 1, sampleRate, spec.peak);
+  mono.resize(end);
+  return Quantise(mono.data(), mono.size(), 1, sampleRate, effect.peak);
 }
 
 }  // namespace engine::audio

@@ -15,7 +15,7 @@
 
 namespace engine::audio {
 
-struct EffectSpec {
+struct SoundEffect {
   float peak = 0.8f;  // loudest sample as a fraction of full scale
   std::vector<Voice> voices;
 
@@ -23,10 +23,10 @@ struct EffectSpec {
 };
 
 // Throws DefinitionError (naming `name`) on malformed data.
-EffectSpec ParseEffect(const nlohmann::json& definition, std::string_view name);
+SoundEffect ParseEffect(const nlohmann::json& definition, std::string_view name);
 
 // Mono 16-bit samples; the first and last samples are silent because every
 // voice fades in and out.
-Pcm RenderEffect(const EffectSpec& spec, int sampleRate);
+Pcm RenderEffect(const SoundEffect& effect, int sampleRate);
 
 }  // namespace engine::audio

@@ -20,12 +20,12 @@ using nlohmann::json;
 struct Pattern {
   int instrument = 0;
   int steps = 0;
-  std::vector<MusicSpec::Note> notes;
+  std::vector<Score::Note> notes;
 };
 
-int FindInstrument(const MusicSpec& spec, const std::string& name, std::string_view where) {
-  for (std::size_t i = 0; i < spec.instruments.size(); ++i)
-    if (spec.instruments[i].name == name) return static_cast<int>(i);
+int FindInstrument(const Score& score, const std::string& name, std::string_view where) {
+  for (std::size_t i = 0; i < score.instruments.size(); ++i)
+    if (score.instruments[i].name == name) return static_cast<int>(i);
   throw DefinitionError(std::string(where) + ": unknown instrument \"" + name + "\"");
 }
 
@@ -42,16 +42,16 @@ std::vector<float> TokenPitches(const std::string& token, float ownPitch, std::s
   return pitches;
 }
 
-Pattern ParsePattern(const json& object, const MusicSpec& spec, std::string_view where) {
+Pattern ParsePattern(const json& object, const Score& score, std::string_view where) {
   RequireObject(object, where);
   CheckKeys(object, where, {"instrument", "steps", "stepsPerToken", "transpose", "velocity"});
   Pattern pattern;
-  pattern.instrument = FindInstrument(spec, StringAt(object, "instrument", where), where);
+  pattern.instrument = FindInstrument(score, StringAt(object, "instrument", where), where);
   const int perToken = static_cast<int>(NumberAt(object, "stepsPerToken", 1, where));
   const float transpose = std::exp2(NumberAt(object, "transpose", 0, where) / 12.0f);
   const float velocity = NumberAt(object, "velocity", 1, where);
   if (perToken < 1) throw DefinitionError(std::string(where) + ": stepsPerToken must be at least 1");
-  const float ownPitch = spec.instruments[pattern.instrument].voice.freq;
+  const float ownPitch = score.instruments[pattern.instrument].voice.freq;
   std::istringstream tokens(StringAt(object, "steps", where));
   std::string token;
   std::vector<std::size_t> sounding;  // notes that a "-" lengthens
@@ -78,11 +78,11 @@ Pattern ParsePattern(const json& object, const MusicSpec& spec, std::string_view
   return pattern;
 }
 
-MusicSpec::Section BuildSection(const std::string& name, const json& patternNames,
+Score::Section BuildSection(const std::string& name, const json& patternNames,
                                 const std::map<std::string, Pattern>& patterns, std::string_view where) {
   if (!patternNames.is_array() || patternNames.empty())
     throw DefinitionError(std::string(where) + ": a section is a non-empty array of pattern names");
-  MusicSpec::Section section;
+  Score::Section section;
   section.name = name;
   std::vector<const Pattern*> used;
   for (const json& entry : patternNames) {
@@ -96,7 +96,7 @@ MusicSpec::Section BuildSection(const std::string& name, const json& patternName
   // a four-bar tune).
   for (const Pattern* p : used) {
     for (int offset = 0; offset < section.steps; offset += p->steps) {
-      for (MusicSpec::Note note : p->notes) {
+      for (Score::Note note : p->notes) {
         note.startStep += offset;
         if (note.startStep >= section.steps) break;
         section.notes.push_back(note);
@@ -106,48 +106,48 @@ MusicSpec::Section BuildSection(const std::string& name, const json& patternName
   return section;
 }
 
-void ReadInstruments(const json& definition, MusicSpec& spec, std::string_view name) {
+void ReadInstruments(const json& definition, Score& score, std::string_view name) {
   auto it = definition.find("instruments");
   if (it == definition.end() || !it->is_object() || it->empty())
     throw DefinitionError(std::string(name) + ": needs an \"instruments\" object");
   for (auto entry = it->begin(); entry != it->end(); ++entry) {
     const std::string where = std::string(name) + ": instruments." + entry.key();
-    MusicSpec::Instrument instrument;
+    Score::Instrument instrument;
     instrument.name = entry.key();
     instrument.voice = ParseVoice(entry.value(), Voice{}, where, {"legato"});
-    instrument.voice.seed = static_cast<uint32_t>(spec.instruments.size() * 7919u + 17u);
+    instrument.voice.seed = static_cast<uint32_t>(score.instruments.size() * 7919u + 17u);
     instrument.legato = std::clamp(NumberAt(entry.value(), "legato", instrument.legato, where), 0.05f, 1.0f);
-    spec.instruments.push_back(instrument);
+    score.instruments.push_back(instrument);
   }
 }
 
 // Note renderings are shared by every repetition of the same note.
 using NoteKey = std::tuple<int, uint32_t, int>;
 
-const std::vector<float>& RenderedNote(const MusicSpec& spec, const MusicSpec::Note& note, int sampleRate,
+const std::vector<float>& RenderedNote(const Score& score, const Score::Note& note, int sampleRate,
                                        std::map<NoteKey, std::vector<float>>& cache) {
   const NoteKey key{note.instrument, std::bit_cast<uint32_t>(note.freq), note.lengthSteps};
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  const MusicSpec::Instrument& instrument = spec.instruments[note.instrument];
+  const Score::Instrument& instrument = score.instruments[note.instrument];
   Voice voice = instrument.voice;
   voice.freq = note.freq;
-  const double gate = note.lengthSteps * spec.StepSeconds() * instrument.legato;
+  const double gate = note.lengthSteps * score.StepSeconds() * instrument.legato;
   std::vector<float> samples(VoiceFrames(voice, gate, sampleRate), 0.0f);
   samples.resize(RenderVoice(voice, gate, sampleRate, samples));
   return cache.emplace(key, std::move(samples)).first->second;
 }
 
 // Section with its tail, interleaved stereo.
-std::vector<float> RenderSection(const MusicSpec& spec, const MusicSpec::Section& section, int sampleRate,
+std::vector<float> RenderSection(const Score& score, const Score::Section& section, int sampleRate,
                                  std::map<NoteKey, std::vector<float>>& cache) {
-  const double framesPerStep = spec.StepSeconds() * sampleRate;
+  const double framesPerStep = score.StepSeconds() * sampleRate;
   std::vector<float> out(static_cast<std::size_t>(std::lround(section.steps * framesPerStep)) * 2, 0.0f);
-  for (const MusicSpec::Note& note : section.notes) {
-    const std::vector<float>& mono = RenderedNote(spec, note, sampleRate, cache);
+  for (const Score::Note& note : section.notes) {
+    const std::vector<float>& mono = RenderedNote(score, note, sampleRate, cache);
     const std::size_t offset = static_cast<std::size_t>(std::lround(note.startStep * framesPerStep));
     if ((offset + mono.size()) * 2 > out.size()) out.resize((offset + mono.size()) * 2, 0.0f);
-    const double angle = (spec.instruments[note.instrument].voice.pan + 1.0) * std::numbers::pi / 4.0;
+    const double angle = (score.instruments[note.instrument].voice.pan + 1.0) * std::numbers::pi / 4.0;
     const float left = static_cast<float>(std::cos(angle) * std::numbers::sqrt2) * note.velocity;
     const float right = static_cast<float>(std::sin(angle) * std::numbers::sqrt2) * note.velocity;
     float* dst = out.data() + offset * 2;
@@ -159,39 +159,55 @@ std::vector<float> RenderSection(const MusicSpec& spec, const MusicSpec::Section
   return out;
 }
 
+// Adds an interleaved stereo block at `frame`; whatever runs past the end of
+// the loop continues from its start.
+void AddWrapped(const std::vector<float>& block, std::size_t frame, std::vector<float>& loop) {
+  if (loop.empty()) return;
+  std::size_t at = (2 * frame) % loop.size();
+  std::size_t done = 0;
+  while (done < block.size()) {
+    const std::size_t n = std::min(block.size() - done, loop.size() - at);
+    float* dst = loop.data() + at;
+    const float* src = block.data() + done;
+    for (std::size_t i = 0; i < n; ++i) dst[i] += src[i];
+    done += n;
+    at = 0;
+  }
+}
+
 }  // namespace
 
-int MusicSpec::TotalSteps() const {
+int Score::TotalSteps() const {
   int total = 0;
   for (int index : order) total += sections[index].steps;
   return total;
 }
 
-MusicSpec ParseMusic(const json& definition, std::string_view name) {
+Score ParseMusic(const json& definition, std::string_view name) {
   RequireObject(definition, name);
   CheckKeys(definition, name, {"bpm", "stepsPerBeat", "peak", "instruments", "patterns", "sections", "order", "comment"});
-  MusicSpec spec;
-  spec.bpm = NumberAt(definition, "bpm", spec.bpm, name);
-  spec.stepsPerBeat = static_cast<int>(NumberAt(definition, "stepsPerBeat", 4, name));
-  spec.peak = NumberAt(definition, "peak", spec.peak, name);
-  if (spec.bpm < 20.0f || spec.bpm > 400.0f || spec.stepsPerBeat < 1 || spec.peak <= 0.0f || spec.peak > 1.0f)
+  Score score;
+  score.bpm = NumberAt(definition, "bpm", score.bpm, name);
+  score.stepsPerBeat = static_cast<int>(NumberAt(definition, "stepsPerBeat", 4, name));
+  score.peak = NumberAt(definition, "peak", score.peak, name);
+  if (score.bpm < 20.0f || score.bpm > 400.0f || score.stepsPerBeat < 1 || score.peak <= 0.0f || score.peak > 1.0f)
     throw DefinitionError(std::string(name) + ": bpm 20..400, stepsPerBeat >= 1, peak in (0, 1]");
-  ReadInstruments(definition, spec, name);
+  ReadInstruments(definition, score, name);
 
   std::map<std::string, Pattern> patterns;
   auto patternList = definition.find("patterns");
   if (patternList == definition.end() || !patternList->is_object())
     throw DefinitionError(std::string(name) + ": needs a \"patterns\" object");
   for (auto it = patternList->begin(); it != patternList->end(); ++it)
-    patterns.emplace(it.key(), ParsePattern(it.value(), spec, std::string(name) + ": patterns." + it.key()));
+    patterns.emplace(it.key(), ParsePattern(it.value(), score, std::string(name) + ": patterns." + it.key()));
 
   auto sectionList = definition.find("sections");
   if (sectionList == definition.end() || !sectionList->is_object())
     throw DefinitionError(std::string(name) + ": needs a \"sections\" object");
   std::map<std::string, int> sectionIndex;
   for (auto it = sectionList->begin(); it != sectionList->end(); ++it) {
-    sectionIndex[it.key()] = static_cast<int>(spec.sections.size());
-    spec.sections.push_back(BuildSection(it.key(), it.value(), patterns, std::string(name) + ": sections." + it.key()));
+    sectionIndex[it.key()] = static_cast<int>(score.sections.size());
+    score.sections.push_back(BuildSection(it.key(), it.value(), patterns, std::string(name) + ": sections." + it.key()));
   }
 
   auto order = definition.find("order");
@@ -200,32 +216,27 @@ MusicSpec ParseMusic(const json& definition, std::string_view name) {
   for (const json& entry : *order) {
     auto it = entry.is_string() ? sectionIndex.find(entry.get<std::string>()) : sectionIndex.end();
     if (it == sectionIndex.end()) throw DefinitionError(std::string(name) + ": order names an unknown section");
-    spec.order.push_back(it->second);
+    score.order.push_back(it->second);
   }
-  return spec;
+  return score;
 }
 
-Pcm RenderMusic(const MusicSpec& spec, int sampleRate) {
-  const double framesPerStep = spec.StepSeconds() * sampleRate;
-  const std::size_t loopFrames = static_cast<std::size_t>(std::lround(spec.TotalSteps() * framesPerStep));
+Pcm RenderMusic(const Score& score, int sampleRate) {
+  const double framesPerStep = score.StepSeconds() * sampleRate;
+  const std::size_t loopFrames = static_cast<std::size_t>(std::lround(score.TotalSteps() * framesPerStep));
   std::vector<float> mix(loopFrames * 2, 0.0f);
   std::map<NoteKey, std::vector<float>> noteCache;
   std::map<int, std::vector<float>> sectionCache;
   int step = 0;
-  for (int index : spec.order) {
+  for (int index : score.order) {
     auto cached = sectionCache.find(index);
     if (cached == sectionCache.end())
-      cached = sectionCache.emplace(index, RenderSection(spec, spec.sections[index], sampleRate, noteCache)).first;
+      cached = sectionCache.emplace(index, RenderSection(score, score.sections[index], sampleRate, noteCache)).first;
     const std::vector<float>& section = cached->second;
-    std::size_t frame = static_cast<std::size_t>(std::lround(step * framesPerStep)) % std::max<std::size_t>(loopFrames, 1);
-    for (std::size_t i = 0; i + 1 < section.size(); i += 2) {
-      mix[2 * frame] += section[i];
-      mix[2 * frame + 1] += section[i + 1];
-      if (++frame == loopFrames) frame = 0;  // tails wrap onto the start of the loop
-    }
-    step += spec.sections[index].steps;
+    AddWrapped(section, static_cast<std::size_t>(std::lround(step * framesPerStep)), mix);
+    step += score.sections[index].steps;
   }
-  return Quantise(mix.data(), mix.size(), 2, sampleRate, spec.peak);
+  return Quantise(mix.data(), mix.size(), 2, sampleRate, score.peak);
 }
 
 }  // namespace engine::audio

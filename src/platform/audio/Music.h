@@ -18,7 +18,7 @@
 
 namespace engine::audio {
 
-struct MusicSpec {
+struct Score {
   struct Instrument {
     std::string name;
     Voice voice;
@@ -53,9 +53,9 @@ struct MusicSpec {
 // ("C4+E4+G4"), "x" / "X" (a soft / loud hit at the instrument's own pitch),
 // "-" (the previous note goes on), "." (rest); "|" marks bars and is ignored.
 // Throws DefinitionError (naming `name`) on malformed data.
-MusicSpec ParseMusic(const nlohmann::json& definition, std::string_view name);
+Score ParseMusic(const nlohmann::json& definition, std::string_view name);
 
 // Stereo 16-bit samples, round(TotalSteps × StepSeconds × rate) frames long.
-Pcm RenderMusic(const MusicSpec& spec, int sampleRate);
+Pcm RenderMusic(const Score& score, int sampleRate);
 
 }  // namespace engine::audio

@@ -15,7 +15,10 @@ constexpr float kMinRelease = 0.004f;
 
 float Shape(float x, float curve) {  // 1 at x = 0 down to 0 at x = 1
   const float rest = 1.0f - std::clamp(x, 0.0f, 1.0f);
-  return curve == 1.0f ? rest : std::pow(rest, curve);
+  if (curve == 1.0f) return rest;
+  if (curve == 2.0f) return rest * rest;
+  if (curve == 3.0f) return rest * rest * rest;
+  return std::pow(rest, curve);
 }
 
 // Correction that removes most of the aliasing of a hard edge at phase 0.
@@ -29,6 +32,30 @@ float PolyBlep(double phase, double dt) {
     return static_cast<float>(x * x + x + x + 1.0);
   }
   return 0.0f;
+}
+
+// Sine by table lookup: std::sin per sample was the largest single cost of
+// rendering the music; the interpolated table is accurate to about -100 dB.
+class SineTable {
+ public:
+  static constexpr int kSize = 2048;
+  SineTable() {
+    for (int i = 0; i <= kSize; ++i) values_[i] = static_cast<float>(std::sin(kTwoPi * i / kSize));
+  }
+  float At(double phase) const {
+    const double x = phase * kSize;
+    const int i = static_cast<int>(x);
+    const float frac = static_cast<float>(x - i);
+    return values_[i] + (values_[i + 1] - values_[i]) * frac;
+  }
+
+ private:
+  float values_[kSize + 1];
+};
+
+const SineTable& Sines() {
+  static const SineTable table;
+  return table;
 }
 
 uint32_t NextRandom(uint32_t& state) {
@@ -84,7 +111,9 @@ class Oscillator {
     float out = 0.0f;
     switch (wave_) {
       case Wave::Square: {
-        out = phase_ < duty ? 1.0f : -1.0f;
+        // Centred on zero: a narrow pulse would otherwise carry a DC offset
+        // that thumps at the start and end of the envelope.
+        out = (phase_ < duty ? 1.0f : -1.0f) - (2.0f * duty - 1.0f);
         out += PolyBlep(phase_, dt);
         double fall = phase_ + 1.0 - duty;
         if (fall >= 1.0) fall -= 1.0;
@@ -98,7 +127,7 @@ class Oscillator {
         out = static_cast<float>(1.0 - 4.0 * std::abs(phase_ - 0.5));
         break;
       case Wave::Sine:
-        out = static_cast<float>(std::sin(kTwoPi * phase_));
+        out = Sines().At(phase_);
         break;
       case Wave::Noise:
         // A new random value twice per cycle: low frequencies give the
@@ -146,6 +175,10 @@ Envelope SafeEnvelope(Envelope env) {
   return env;
 }
 
+// Pitch, pulse width, tremolo and envelope change slowly next to the sample
+// rate, so they are computed every few samples only.
+constexpr std::size_t kControlInterval = 8;
+
 // The dry voice, added into out from its first sample.
 std::size_t RenderDry(const Voice& v, const Envelope& env, double gate, int sampleRate,
                       std::span<float> out) {
@@ -156,28 +189,40 @@ std::size_t RenderDry(const Voice& v, const Envelope& env, double gate, int samp
   const bool sweeping = v.lowpass.sweep != 0.0f || v.highpass.sweep != 0.0f;
   const double invRate = 1.0 / sampleRate;
   const double maxDt = v.wave == Wave::Noise ? 1.0 : 0.5;
-  const float baseGain = v.gain;
+  const bool steadyPitch = v.slide == 0.0f && v.slideAccel == 0.0f && v.vibrato.depth == 0.0f &&
+                           (v.arp.steps.empty() || v.arp.interval <= 0.0f);
+  double dt = 0.0;
+  float duty = v.duty;
+  float tremolo = 1.0f;
+  // The level is interpolated between control points; the shortest attack
+  // and release span several of them, so the ramps stay smooth.
+  float level = 0.0f, levelStep = 0.0f;
   for (std::size_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) * invRate;
-    if (i == 0 || (sweeping && i % 16 == 0)) {
-      if (v.lowpass.enabled())
-        lowpass.Tune(v.lowpass.cutoff * std::exp2(v.lowpass.sweep * t), v.lowpass.resonance, sampleRate);
-      if (v.highpass.enabled())
-        highpass.Tune(v.highpass.cutoff * std::exp2(v.highpass.sweep * t), v.highpass.resonance, sampleRate);
+    if (i % kControlInterval == 0) {
+      level = env.LevelAt(t, gate);
+      levelStep = (env.LevelAt(t + kControlInterval * invRate, gate) - level) / kControlInterval;
+      if (i == 0 || !steadyPitch) {
+        const double freq = std::clamp(v.freq * std::exp2(PitchOffset(v, t) / 12.0),
+                                       static_cast<double>(v.freqMin), static_cast<double>(v.freqMax));
+        dt = std::min(freq * invRate, maxDt);
+      }
+      if (i == 0 || (sweeping && i % (2 * kControlInterval) == 0)) {
+        if (v.lowpass.enabled())
+          lowpass.Tune(v.lowpass.cutoff * std::exp2(v.lowpass.sweep * t), v.lowpass.resonance, sampleRate);
+        if (v.highpass.enabled())
+          highpass.Tune(v.highpass.cutoff * std::exp2(v.highpass.sweep * t), v.highpass.resonance, sampleRate);
+      }
+      duty = std::clamp(v.duty + v.dutySweep * static_cast<float>(t), 0.05f, 0.95f);
+      if (v.tremolo.depth > 0.0f) {
+        tremolo = 1.0f - v.tremolo.depth * 0.5f * static_cast<float>(1.0 - std::cos(kTwoPi * v.tremolo.rate * t));
+      }
     }
-    const double freq = std::clamp(v.freq * std::exp2(PitchOffset(v, t) / 12.0),
-                                   static_cast<double>(v.freqMin), static_cast<double>(v.freqMax));
-    const double dt = std::min(freq * invRate, maxDt);
-    const float duty = std::clamp(v.duty + v.dutySweep * static_cast<float>(t), 0.05f, 0.95f);
     float sample = osc.Next(dt, duty);
     if (v.lowpass.enabled()) sample = lowpass.LowPass(sample);
     if (v.highpass.enabled()) sample = highpass.HighPass(sample);
-    float level = env.LevelAt(t, gate);
-    if (v.tremolo.depth > 0.0f) {
-      level *= 1.0f - v.tremolo.depth * 0.5f *
-                          static_cast<float>(1.0 - std::cos(kTwoPi * v.tremolo.rate * t));
-    }
-    out[i] += sample * level * baseGain;
+    out[i] += sample * level * tremolo * v.gain;
+    level += levelStep;
   }
   return frames;
 }

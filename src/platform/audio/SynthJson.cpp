@@ -154,8 +154,14 @@ Voice ParseVoice(const json& object, const Voice& base, std::string_view where,
 }
 
 Pcm Quantise(const float* mix, std::size_t count, int channels, int sampleRate, float peak) {
+  // Eight running maxima, so the compiler can keep them in one vector.
+  float lanes[8] = {};
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8)
+    for (int k = 0; k < 8; ++k) lanes[k] = std::max(lanes[k], std::abs(mix[i + k]));
   float loudest = 0.0f;
-  for (std::size_t i = 0; i < count; ++i) loudest = std::max(loudest, std::abs(mix[i]));
+  for (; i < count; ++i) loudest = std::max(loudest, std::abs(mix[i]));
+  for (float lane : lanes) loudest = std::max(loudest, lane);
   // Full scale minus one step, so that rounding can never reach the rail.
   const float target = std::clamp(peak, 0.0f, 1.0f) * 32766.0f;
   const float scale = loudest > 0.0f ? target / loudest : 0.0f;
@@ -163,8 +169,10 @@ Pcm Quantise(const float* mix, std::size_t count, int channels, int sampleRate, 
   pcm.sampleRate = sampleRate;
   pcm.channels = channels;
   pcm.samples.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    pcm.samples[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i] * scale, -32766.0f, 32766.0f)));
+  int16_t* out = pcm.samples.data();
+  for (std::size_t j = 0; j < count; ++j) {
+    const float scaled = std::min(std::max(mix[j] * scale, -32766.0f), 32766.0f);
+    out[j] = static_cast<int16_t>(scaled + std::copysign(0.5f, scaled));
   }
   return pcm;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/Log.h"
 #include "platform/audio/AudioDevice.h"
 
 using engine::audio::AudioDevice;
@@ -94,7 +95,9 @@ TEST(AudioDeviceFallback, BrokenDriverFallsBackToTheDummyMixer) {
   const std::string previous = saved ? saved : "";
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   AudioDevice& device = AudioDevice::Instance();
+  engine::Log::ClearCaptured();
   EXPECT_EQ(device.Open(), AudioDevice::Mode::Dummy);
+  EXPECT_EQ(engine::Log::Count("No sound device"), 1);
   const auto clip = Tone("tone", 0.5);
   const auto voice = device.Play(clip, 1.0f, false);
   EXPECT_TRUE(device.IsPlaying(voice));

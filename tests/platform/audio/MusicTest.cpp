@@ -7,7 +7,7 @@
 
 using namespace audiotest;
 using engine::audio::DefinitionError;
-using engine::audio::MusicSpec;
+using engine::audio::Score;
 using engine::audio::ParseMusic;
 
 namespace {
@@ -48,25 +48,26 @@ TEST(Music, LoopJoinsWithoutAJumpAndNeverClips) {
 }
 
 TEST(Music, PatternsHoldChordAndRepeatToFillTheirSection) {
-  const MusicSpec spec = ParseMusic(nlohmann::json::parse(kTrack), "test");
-  ASSERT_EQ(spec.sections.size(), 2u);
-  const MusicSpec::Section& a = spec.sections[0];
+  const Score score = ParseMusic(nlohmann::json::parse(kTrack), "test");
+  ASSERT_EQ(score.sections.size(), 2u);
+  const Score::Section& a = score.sections[0];
   EXPECT_EQ(a.steps, 32);  // padA: 16 tokens of two steps
   int kicks = 0, padNotes = 0, bells = 0;
-  for (const MusicSpec::Note& n : a.notes) {
-    if (n.instrument == 0) {
+  for (const Score::Note& n : a.notes) {
+    const std::string& instrument = score.instruments[n.instrument].name;
+    if (instrument == "pad") {
       ++padNotes;
       EXPECT_EQ(n.lengthSteps, 16);  // one token and seven holds, two steps each
     }
-    kicks += n.instrument == 1;
-    bells += n.instrument == 2;
+    kicks += instrument == "kick";
+    bells += instrument == "bell";
   }
   EXPECT_EQ(padNotes, 6);  // two triads
   EXPECT_EQ(kicks, 8);     // the 8-step beat four times over
   EXPECT_EQ(bells, 8);     // the 16-step line twice
-  const MusicSpec::Section& b = spec.sections[1];
+  const Score::Section& b = score.sections[1];
   EXPECT_EQ(b.steps, 8);
-  EXPECT_EQ(spec.TotalSteps(), 72);
+  EXPECT_EQ(score.TotalSteps(), 72);
 }
 
 TEST(Music, MalformedTracksNameTheFault) {

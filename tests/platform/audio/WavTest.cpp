@@ -24,15 +24,15 @@ TEST(Wav, SdlReadsBackWhatWasWritten) {
   for (auto [channels, rate] : {std::pair{1, 44100}, std::pair{2, 22050}}) {
     const engine::audio::Pcm pcm = Ramp(channels, rate);
     const std::vector<uint8_t> bytes = engine::audio::EncodeWav(pcm);
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &data, &length),
+    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &format, &data, &length),
               nullptr)
         << SDL_GetError();
-    EXPECT_EQ(spec.freq, rate);
-    EXPECT_EQ(spec.channels, channels);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
+    EXPECT_EQ(format.freq, rate);
+    EXPECT_EQ(format.channels, channels);
+    EXPECT_EQ(format.format, AUDIO_S16LSB);
     ASSERT_EQ(length, pcm.samples.size() * 2);
     EXPECT_EQ(std::memcmp(data, pcm.samples.data(), length), 0);  // little-endian host
     SDL_FreeWAV(data);

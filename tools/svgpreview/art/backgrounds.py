@@ -249,7 +249,7 @@ def write_all(root):
     out = root + '/backgrounds/'
     for w in SKIES:
         sky(*SKIES[w]).save(out + 'sky_day_%s.svg' % w)
-        sky(*NIGHTS[w], stars=60, seed=hash(w) % 100).save(out + 'sky_night_%s.svg' % w)
+        sky(*NIGHTS[w], stars=60, seed=len(w) * 7 + ord(w[0])).save(out + 'sky_night_%s.svg' % w)
     space().save(out + 'space.svg')
     for i, (puffs, w, h) in enumerate(CLOUDS):
         cloud_shape(puffs, w, h).save(out + 'cloud_%d.svg' % i)

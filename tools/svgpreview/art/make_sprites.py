@@ -6,6 +6,8 @@ Sprites are drawn as code so a palette or outline change reaches every frame.
 import os
 import sys
 
+sys.dont_write_bytecode = True  # keep the source tree free of caches
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 ROOT = os.path.normpath(os.path.join(HERE, '..', '..', '..', 'assets', 'sprites'))
@@ -13,7 +15,7 @@ ROOT = os.path.normpath(os.path.join(HERE, '..', '..', '..', 'assets', 'sprites'
 import zupi  # noqa: E402
 
 MODULES = [zupi]
-for extra in ('world', 'ui', 'backgrounds', 'menu'):
+for extra in ('world', 'ui', 'backgrounds', 'menu', 'variants', 'enemies', 'hazards', 'pickups', 'hats'):
     try:
         MODULES.append(__import__(extra))
     except ImportError:

@@ -23,10 +23,11 @@ def pill_colours(kind):
 
 def panel():
     s = Svg(240, 240)
-    s.add(rect(-116, -116, 232, 232, rx=40, fill=s.vgrad('#fffdf6', '#ffe6bf', 'panel'), stroke=INK, sw=SW))
-    # light inner highlight: an inset ring, brighter on top, uniform along each edge
-    s.add(rect(-106, -106, 212, 212, rx=31, stroke='#ffffff', sw=4, extra='stroke-opacity="0.9"'))
-    s.add(rect(-100, -100, 200, 200, rx=26, stroke='#e7c58f', sw=2, extra='stroke-opacity="0.6"'))
+    # every corner arc ends within 40 px of the edge, so a 40 px nine-slice border holds
+    s.add(rect(-117, -117, 234, 234, rx=37, fill=s.vgrad('#fffdf6', '#ffe6bf', 'panel'), stroke=INK, sw=SW))
+    # light inner highlight: an inset ring, uniform along each edge so slices stretch cleanly
+    s.add(rect(-107, -107, 214, 214, rx=27, stroke='#ffffff', sw=4, extra='stroke-opacity="0.9"'))
+    s.add(rect(-101, -101, 202, 202, rx=21, stroke='#e7c58f', sw=2, extra='stroke-opacity="0.6"'))
     return s
 
 

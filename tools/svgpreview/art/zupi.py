@@ -109,7 +109,8 @@ def head(s, p):
                          f(fx * 0.5 + 8), f(fx * 0.5 + 6)),
                       fill=TAN_TOP, stroke=OUT, sw=SW * 0.9))
     # eye patch on the viewer's right eye, in every frame so flips never move it
-    ex_r = fx + 12.5 + face * 2
+    spacing = 12.5 - 2.5 * abs(face)
+    ex_r = fx + spacing
     parts.append(path('M%s,-36 C%s,-38 %s,-28 %s,-18 C%s,-10 %s,-10 %s,-16 C%s,-24 %s,-34 %s,-36 Z'
                       % (f(ex_r - 3), f(ex_r + 12), f(ex_r + 14), f(ex_r + 10), f(ex_r + 7), f(ex_r - 6),
                          f(ex_r - 10), f(ex_r - 12), f(ex_r - 10), f(ex_r - 3)),
@@ -120,12 +121,12 @@ def head(s, p):
     mx = fx * 1.25
     parts.append(ellipse(mx, -3, 17.5, 12, fill=s.vgrad(CREAM_TOP, CREAM_BOT, 'muzzle'), stroke=OUT, sw=SW * 0.8))
     # cheeks
-    parts.append(ellipse(fx - 21 + face * 3, -4, 5, 3, fill='#ff8aa0', op=0.45))
-    parts.append(ellipse(fx + 21 + face * 3, -4, 5, 3, fill='#ff8aa0', op=0.45))
+    for cx in (fx - 21 + face * 3, fx + 21 + face * 3):
+        parts.append(ellipse(max(-23, min(23, cx)), -4, 5, 3, fill='#ff8aa0', op=0.45))
     # eyes: the far eye shrinks a little when he turns
-    far_l = 1 - max(0, face) * 0.14
-    far_r = 1 - max(0, -face) * 0.14
-    parts.append(eye(s, fx - 12.5 + face * 2, -22, far_l, p['look'], p['eyes']))
+    far_l = 1 - max(0, -face) * 0.18
+    far_r = 1 - max(0, face) * 0.18
+    parts.append(eye(s, fx - spacing, -22, far_l, p['look'], p['eyes']))
     parts.append(eye(s, ex_r, -22, far_r, p['look'], p['eyes']))
     # brows only for expressions that need them
     nx = fx * 1.45
@@ -164,8 +165,10 @@ def foot(s, x, lift, rot):
 
 def tail(s, angle, face):
     d = 'M0,0 C6,-2 12,-10 12,-20 C12,-24 17,-24 17,-19 C18,-8 10,2 2,6 Z'
+    # the tail sits at his back: right of the body unless he faces right
+    side = -1 if face > 0.2 else 1
     return group([path(d, fill=s.vgrad(TAN_TOP, TAN_BOT, 'tail'), stroke=OUT, sw=SW)],
-                 'translate(%s 36) rotate(%s)' % (f(14 - face * 4), f(angle)))
+                 'translate(%s 36) scale(%s 1) rotate(%s)' % (f(side * (14 + abs(face) * 4)), f(side), f(angle * side)))
 
 
 def body(s, p):

@@ -1,0 +1,84 @@
+// Shared fixture of the backend tests: a service on a fresh SQLite file with a
+// clock the test moves, reachable in one of two ways (in-process client or
+// HTTP client to a loopback server), and small synchronous helpers over the
+// asynchronous client. Every contract test runs once per transport.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "BackendClient.h"
+#include "BackendService.h"
+#include "HttpServer.h"
+#include "RequestHandler.h"
+
+namespace zupi::backend::testing {
+
+enum class Transport { InProcess, Http };
+
+// 7 March 2026, 10:00 UTC.
+inline constexpr std::int64_t kStartMillis = 1772877600000LL;
+
+std::string TransportName(const ::testing::TestParamInfo<Transport>& info);
+
+// A logged-in player: its own client and its player id.
+struct Player {
+  std::unique_ptr<BackendClient> client;
+  std::string id;
+  nlohmann::json login;
+
+  BackendAnswer Call(const std::string& route, nlohmann::json body = nlohmann::json::object());
+  // Runs a cloud function; answers the whole call (functionResult, error).
+  BackendAnswer Function(const std::string& name, nlohmann::json args = nlohmann::json::object());
+  std::int64_t Balance();
+  // The inventory record of an item id, or null.
+  nlohmann::json Item(const std::string& itemId);
+};
+
+// Waits (polling like the game's main loop would) for every answer of a client.
+void DrainClient(BackendClient& client);
+BackendAnswer AwaitAnswer(BackendClient& client, const std::string& route, nlohmann::json body);
+
+class BackendHarness {
+ public:
+  explicit BackendHarness(Transport transport, ServiceConfig config = {});
+  ~BackendHarness();
+
+  std::unique_ptr<BackendClient> NewClient();
+  Player Login(const std::string& deviceId);
+  void Advance(std::int64_t millis) { now_ += millis; }
+  void AdvanceSeconds(std::int64_t s) { now_ += s * 1000; }
+  // To one minute past the next UTC midnight: always less than a session's day.
+  void NextDay() { now_ = (now_ / 86'400'000 + 1) * 86'400'000 + 60'000; }
+  BackendService& Service() { return *service_; }
+  // Sends a raw body as the transport carries it (HTTP: a plain POST).
+  ApiResponse Raw(const std::string& route, const std::string& body, const std::string& token);
+  // Row count of a table, read straight from the database file.
+  std::int64_t Rows(const std::string& table);
+  // A fingerprint of every table's row count, to show that nothing changed.
+  std::string Fingerprint();
+  Transport Mode() const { return transport_; }
+
+ private:
+  Transport transport_;
+  std::string dbPath_;
+  std::atomic<std::int64_t> now_{kStartMillis};
+  std::shared_ptr<BackendService> service_;
+  std::unique_ptr<RequestHandler> handler_;
+  std::unique_ptr<HttpServer> server_;
+  int port_ = 0;
+};
+
+class ContractTest : public ::testing::TestWithParam<Transport> {
+ protected:
+  void SetUp() override { harness_ = std::make_unique<BackendHarness>(GetParam()); }
+  void TearDown() override { harness_.reset(); }
+  BackendHarness& H() { return *harness_; }
+
+  std::unique_ptr<BackendHarness> harness_;
+};
+
+}  // namespace zupi::backend::testing

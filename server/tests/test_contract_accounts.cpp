@@ -1,0 +1,241 @@
+// Contract cases for accounts, sessions, title data, catalog, player data,
+// display names, player events and the request layer's limits, run once
+// in-process and once over HTTP.
+#include <thread>
+
+#include "BackendTestSupport.h"
+
+namespace zupi::backend::testing {
+namespace {
+
+using nlohmann::json;
+
+class AccountsContract : public ContractTest {};
+
+TEST_P(AccountsContract, LoginCreatesTheAccountOnceAndReusesIt) {
+  Player first = H().Login("device-A");
+  EXPECT_TRUE(first.login["created"].get<bool>());
+  EXPECT_EQ(first.login["profile"]["playerId"], first.id);
+  EXPECT_TRUE(first.login["profile"]["displayName"].is_null());
+  EXPECT_EQ(first.Balance(), 150);  // initialDiamantitos of the title data
+
+  Player again = H().Login("device-A");
+  EXPECT_FALSE(again.login["created"].get<bool>());
+  EXPECT_EQ(again.id, first.id);
+  EXPECT_NE(again.login["sessionToken"], first.login["sessionToken"]);
+  EXPECT_NE(H().Login("device-B").id, first.id);
+
+  auto client = H().NewClient();
+  auto unknown = AwaitAnswer(*client, "login", {{"deviceId", "device-C"}, {"createAccount", false}});
+  EXPECT_EQ(unknown.error.status, 404);
+  EXPECT_EQ(unknown.error.code, 1001);
+  EXPECT_FALSE(client->HasSession());
+}
+
+TEST_P(AccountsContract, ConcurrentFirstLoginsOfOneDeviceMakeOneAccount) {
+  constexpr int kClients = 16;
+  std::vector<std::unique_ptr<BackendClient>> clients;
+  std::vector<BackendAnswer> answers(kClients);
+  for (int i = 0; i < kClients; ++i) clients.push_back(H().NewClient());
+  for (int i = 0; i < kClients; ++i) {
+    clients[i]->Login("shared-device", true, false,
+                      [&answers, i](const BackendAnswer& a) { answers[i] = a; });
+  }
+  for (auto& c : clients) DrainClient(*c);
+  int created = 0;
+  for (const auto& a : answers) {
+    ASSERT_TRUE(a.ok) << a.error.message;
+    EXPECT_EQ(a.data["playerId"], answers[0].data["playerId"]);
+    created += a.data["created"].get<bool>() ? 1 : 0;
+  }
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(H().Rows("players"), 1);
+}
+
+TEST_P(AccountsContract, EveryCallButLoginNeedsAValidUnexpiredSession) {
+  auto client = H().NewClient();
+  for (const char* route : {"inventory", "catalog", "title-data", "player-data-read", "cloud-function"}) {
+    auto a = AwaitAnswer(*client, route, json::object());
+    EXPECT_EQ(a.error.status, 401) << route;
+    EXPECT_EQ(a.error.code, 1002) << route;
+  }
+  Player p = H().Login("device-session");
+  EXPECT_TRUE(p.Call("catalog").ok);
+  H().AdvanceSeconds(25 * 3600);  // sessions last a day
+  EXPECT_EQ(p.Call("catalog").error.status, 401);
+}
+
+TEST_P(AccountsContract, ASessionActsOnlyForItsOwnPlayer) {
+  Player a = H().Login("device-owner");
+  Player b = H().Login("device-other");
+  ASSERT_TRUE(
+      a.Call("purchase", {{"itemId", "Alubia"}, {"currency", "DI"}, {"price", 20}, {"requestId", "r1"}}).ok);
+  std::string instance = a.Item("Alubia")["instanceId"];
+
+  auto stolen = b.Call("consume", {{"instanceId", instance}, {"count", 1}});
+  EXPECT_EQ(stolen.error.status, 404);
+  EXPECT_EQ(a.Item("Alubia")["remainingUses"], 1);
+  EXPECT_TRUE(b.Item("Alubia").is_null());
+  EXPECT_EQ(b.Balance(), 150);
+
+  // The same request id is a different request for another player.
+  ASSERT_TRUE(
+      b.Call("purchase", {{"itemId", "Burbuja"}, {"currency", "DI"}, {"price", 15}, {"requestId", "r1"}}).ok);
+  EXPECT_FALSE(b.Item("Burbuja").is_null());
+}
+
+TEST_P(AccountsContract, TitleDataCarriesTheTuningTheGameAccepts) {
+  Player p = H().Login("device-title");
+  auto a = p.Call("title-data", {{"keys", {"InitialUserData"}}});
+  ASSERT_TRUE(a.ok);
+  json init = json::parse(a.data["data"]["InitialUserData"].get<std::string>());
+  EXPECT_EQ(init["minVersion"], "1.0.0");
+  // The game takes each pair only when 0 < first < second.
+  EXPECT_EQ(init["sky_BeginNightMeters"], 100);
+  EXPECT_EQ(init["sky_EndNightMeters"], 200);
+  EXPECT_EQ(init["min_DiamantitosTimeBetween"], 10);
+  EXPECT_EQ(init["max_DiamantitosTimeBetween"], 60);
+  EXPECT_EQ(init["min_EnemiesProb"], 72);
+  EXPECT_EQ(init["max_EnemiesProb"], 75);
+  for (const char* flag :
+       {"ads_FirstDayDead", "ads_After5Plays", "ads_Adventure", "showOnLanding", "showTutorial"}) {
+    EXPECT_TRUE(init[flag].is_boolean()) << flag;
+  }
+  EXPECT_TRUE(p.Call("title-data", {{"keys", {"NoSuchKey"}}}).data["data"].empty());
+}
+
+TEST_P(AccountsContract, CatalogFollowsTheTitleConventions) {
+  Player p = H().Login("device-catalog");
+  auto a = p.Call("catalog");
+  ASSERT_TRUE(a.ok);
+  std::map<std::string, json> byId;
+  int hats = 0, compas = 0, lootBoxes = 0;
+  for (const auto& item : a.data["items"]) {
+    byId[item["itemId"]] = item;
+    json custom = json::parse(item["customData"].get<std::string>());
+    for (const char* key : {"EnglishDesc", "EnglishName", "Index", "Units", "IsDisable"}) {
+      EXPECT_TRUE(custom.contains(key)) << item["itemId"] << " lacks " << key;
+    }
+    EXPECT_TRUE(item["prices"].contains("DI")) << item["itemId"];
+    std::string cls = item["itemClass"];
+    hats += cls.rfind("hat.", 0) == 0;
+    compas += cls.rfind("compa.", 0) == 0;
+    bool tagged = std::find(item["tags"].begin(), item["tags"].end(), "lootbox") != item["tags"].end();
+    if (tagged) {
+      ++lootBoxes;
+      EXPECT_NE(item["itemId"].get<std::string>().find(".lootbox."), std::string::npos);
+    }
+  }
+  EXPECT_GE(hats, 3);
+  EXPECT_GE(compas, 2);
+  EXPECT_EQ(lootBoxes, 1);
+  for (const char* power : {"Alubia", "Burbuja", "Chocolate", "Huesitos"}) {
+    ASSERT_TRUE(byId.count(power)) << power;
+    EXPECT_EQ(byId[power]["usesPerGrant"], 1);
+    EXPECT_TRUE(byId[power]["stackable"].get<bool>());
+    for (int n : {5, 10}) {
+      std::string bundle = std::string(power) + ".x" + std::to_string(n);
+      ASSERT_TRUE(byId.count(bundle)) << bundle;
+      EXPECT_EQ(byId[bundle]["bundle"].size(), std::size_t(n));  // the shop tags bundles by their size
+      EXPECT_EQ(byId[bundle]["bundle"][0], power);
+    }
+  }
+  EXPECT_EQ(byId["hat.pirata"]["displayName"], "Gorro pirata");
+  EXPECT_FALSE(byId["hat.pirata"]["stackable"].get<bool>());
+}
+
+TEST_P(AccountsContract, PlayerDataReadsAndWritesOnlyTheTitleKeys) {
+  Player p = H().Login("device-data");
+  ASSERT_TRUE(
+      p.Call("player-data-write", {{"data", {{"currentSkinId", "hat.pirata"}, {"maxPoints", "900"}}}}).ok);
+  auto some = p.Call("player-data-read", {{"keys", {"currentSkinId"}}});
+  EXPECT_EQ(some.data["data"], json({{"currentSkinId", "hat.pirata"}}));
+  EXPECT_EQ(p.Call("player-data-read").data["data"].size(), 2u);
+
+  // The closet clears the worn skin with a null value.
+  ASSERT_TRUE(p.Call("player-data-write", {{"data", {{"currentSkinId", nullptr}}}}).ok);
+  EXPECT_FALSE(p.Call("player-data-read").data["data"].contains("currentSkinId"));
+
+  std::string before = H().Fingerprint();
+  auto forged = p.Call("player-data-write", {{"data", {{"adsData", "{\"points\":99999999}"}}}});
+  EXPECT_EQ(forged.error.status, 403);
+  auto unknown = p.Call("player-data-write", {{"data", {{"notATag", "1"}}}});
+  EXPECT_EQ(unknown.error.status, 400);
+  auto huge = p.Call("player-data-write", {{"data", {{"unblockedWorlds", std::string(5000, 'x')}}}});
+  EXPECT_EQ(huge.error.status, 400);
+  EXPECT_EQ(H().Fingerprint(), before);
+}
+
+TEST_P(AccountsContract, DisplayNamesAreTrimmedAndUniqueIgnoringCase) {
+  Player a = H().Login("device-name-a");
+  Player b = H().Login("device-name-b");
+  auto set = a.Call("display-name", {{"displayName", "  Peñita Zupi "}});
+  ASSERT_TRUE(set.ok) << set.error.message;
+  EXPECT_EQ(set.data["displayName"], "Peñita Zupi");
+  EXPECT_TRUE(a.Call("display-name", {{"displayName", "Peñita Zupi"}}).ok) << "one's own name is no clash";
+
+  for (const char* clash : {"Peñita Zupi", "PEÑITA ZUPI", " peñita zupi"}) {
+    auto taken = b.Call("display-name", {{"displayName", clash}});
+    EXPECT_FALSE(taken.ok) << clash;
+    EXPECT_EQ(taken.error.code, 1058) << clash;
+  }
+  EXPECT_TRUE(b.Call("display-name", {{"displayName", "Penita Zupi"}}).ok) << "accents are not folded";
+  EXPECT_EQ(b.Call("display-name", {{"displayName", "   "}}).error.status, 400);
+  EXPECT_EQ(b.Call("display-name", {{"displayName", std::string(26, 'z')}}).error.status, 400);
+
+  ASSERT_TRUE(a.Call("avatar", {{"avatarUrl", "avatar_perro_03"}}).ok);
+  auto found = b.Call("account-by-name", {{"displayName", "peñita ZUPI"}});
+  ASSERT_TRUE(found.ok);
+  EXPECT_EQ(found.data["playerId"], a.id);
+  EXPECT_EQ(found.data["displayName"], "Peñita Zupi");
+  EXPECT_EQ(found.data["avatarUrl"], "avatar_perro_03");
+  EXPECT_EQ(b.Call("account-by-name", {{"displayName", "Nadie"}}).error.code, 1001);
+}
+
+TEST_P(AccountsContract, PlayerEventsAreStoredWhenWellFormed) {
+  Player p = H().Login("device-events");
+  auto ok = p.Call("player-event",
+                   {{"name", "title.5A1D.on_game_start"}, {"body", {{"World", 1}, {"date", "2026.3.7"}}}});
+  ASSERT_TRUE(ok.ok) << ok.error.message;
+  EXPECT_EQ(H().Rows("player_events"), 1);
+  for (json bad : {json{{"name", "on_game_start"}, {"body", json::object()}},
+                   json{{"name", "title.x.start"}, {"body", json::array()}},
+                   json{{"name", "title.x.start"}, {"body", {{"pad", std::string(3000, 'a')}}}}}) {
+    EXPECT_EQ(p.Call("player-event", bad).error.status, 400) << bad.dump().substr(0, 60);
+  }
+  EXPECT_EQ(H().Rows("player_events"), 1);
+}
+
+TEST_P(AccountsContract, MalformedOrOversizedRequestsAreRefusedAndChangeNothing) {
+  Player p = H().Login("device-malformed");
+  std::string before = H().Fingerprint();
+  std::string token = p.login["sessionToken"];
+  // Raw bodies, below the client's JSON building, into each transport.
+  struct Case {
+    const char* what;
+    std::string body;
+  };
+  std::vector<Case> cases = {
+      {"broken JSON", R"({"itemId": "Alubia", "price": )"},
+      {"not an object", R"(["purchase"])"},
+      {"wrong field type", R"({"itemId": 7, "currency": "DI", "price": 20, "requestId": "x"})"},
+      {"deep nesting", std::string(200, '[') + std::string(200, ']')},
+      {"oversized", R"({"itemId": "Alubia", "currency": "DI", "price": 20, "requestId": "big", "pad": ")" +
+                        std::string(100 * 1024, 'a') + "\"}"},
+      {"far oversized", "{\"pad\": \"" + std::string(1024 * 1024, 'a') + "\"}"},
+  };
+  for (const auto& c : cases) {
+    ApiResponse r = H().Raw("purchase", c.body, token);
+    EXPECT_EQ(r.status, 400) << c.what;
+    EXPECT_EQ(r.body["error"]["code"], 1000) << c.what;
+    EXPECT_FALSE(r.body["error"]["message"].get<std::string>().empty()) << c.what;
+  }
+  EXPECT_EQ(H().Fingerprint(), before);
+  EXPECT_EQ(p.Balance(), 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, AccountsContract,
+                         ::testing::Values(Transport::InProcess, Transport::Http), TransportName);
+
+}  // namespace
+}  // namespace zupi::backend::testing

@@ -1,0 +1,245 @@
+// Contract cases for purchases, consumption, the Diamantitos balance push, the
+// loot box and rewarded-ad placements, run once in-process and once over HTTP.
+#include "BackendTestSupport.h"
+
+namespace zupi::backend::testing {
+namespace {
+
+using nlohmann::json;
+
+class EconomyContract : public ContractTest {};
+
+json Buy(const std::string& item, std::int64_t price, const std::string& request) {
+  return {{"itemId", item}, {"currency", "DI"}, {"price", price}, {"requestId", request}};
+}
+
+TEST_P(EconomyContract, PurchaseDebitsGrantsAndRecordsTogether) {
+  Player p = H().Login("device-buy");
+  auto a = p.Call("purchase", Buy("Alubia.x5", 90, "req-1"));
+  ASSERT_TRUE(a.ok) << a.error.message;
+  EXPECT_EQ(a.data["balance"], 60);
+  EXPECT_EQ(p.Balance(), 60);
+  // A consumable already held gains uses on the same instance.
+  std::string instance = p.Item("Alubia")["instanceId"];
+  ASSERT_TRUE(p.Call("purchase", Buy("Alubia", 20, "req-2")).ok);
+  json held = p.Item("Alubia");
+  EXPECT_EQ(held["instanceId"], instance);
+  EXPECT_EQ(held["remainingUses"], 6);
+  EXPECT_EQ(held["itemClass"], "powerup.Alubia");
+  EXPECT_EQ(H().Rows("ledger"), 3);  // the initial grant and two purchases
+}
+
+TEST_P(EconomyContract, RefusedPurchasesChangeNothing) {
+  Player p = H().Login("device-refused");
+  ASSERT_TRUE(p.Call("purchase", Buy("hat.vaquero", 120, "hat-1")).ok);
+  std::string before = H().Fingerprint();
+  struct Case {
+    const char* what;
+    json body;
+    int status;
+    int code;
+  };
+  const Case cases[] = {
+      {"insufficient funds", Buy("hat.corona", 400, "c-1"), 400, 1003},
+      {"price lower than the catalog's", Buy("hat.pirata", 1, "c-2"), 400, 1004},
+      {"price higher than the catalog's", Buy("Alubia", 21, "c-3"), 400, 1004},
+      {"currency not sold for",
+       {{"itemId", "Alubia"}, {"currency", "RM"}, {"price", 20}, {"requestId", "c-4"}},
+       400,
+       1004},
+      {"unknown item", Buy("hat.astronauta", 10, "c-5"), 404, 1005},
+      {"non-stackable held twice", Buy("hat.vaquero", 120, "c-6"), 409, 1006},
+      {"negative price", Buy("Alubia", -20, "c-7"), 400, 1000},
+      {"missing request id", {{"itemId", "Alubia"}, {"currency", "DI"}, {"price", 20}}, 400, 1000},
+  };
+  for (const auto& c : cases) {
+    auto a = p.Call("purchase", c.body);
+    EXPECT_FALSE(a.ok) << c.what;
+    EXPECT_EQ(a.error.status, c.status) << c.what;
+    EXPECT_EQ(a.error.code, c.code) << c.what << ": " << a.error.message;
+  }
+  EXPECT_EQ(p.Balance(), 30);
+  EXPECT_EQ(H().Fingerprint(), before);
+}
+
+TEST_P(EconomyContract, AReplayedRequestIdAnswersTheFirstAnswerWithoutBuyingAgain) {
+  Player p = H().Login("device-replay");
+  auto first = p.Call("purchase", Buy("Chocolate", 25, "same-id"));
+  ASSERT_TRUE(first.ok);
+  auto replay = p.Call("purchase", Buy("Chocolate", 25, "same-id"));
+  ASSERT_TRUE(replay.ok);
+  EXPECT_EQ(replay.data, first.data);
+  EXPECT_EQ(p.Balance(), 125);
+  EXPECT_EQ(p.Item("Chocolate")["remainingUses"], 1);
+}
+
+TEST_P(EconomyContract, FiftyConcurrentPurchasesEndOnTheExactBalance) {
+  Player owner = H().Login("device-rush");
+  H().Service().AdjustCurrency(owner.id, "DI", 1000 - 150, "test set-up");  // balance 1000
+  constexpr int kBuyers = 50;  // 50 x 25 = 1250 > 1000: exactly 40 go through
+  std::vector<std::unique_ptr<BackendClient>> clients;
+  for (int i = 0; i < kBuyers; ++i) {
+    clients.push_back(H().NewClient());
+    clients.back()->Login("device-rush", false, false, nullptr);
+  }
+  for (auto& c : clients) DrainClient(*c);
+  int ok = 0, poor = 0;
+  for (int i = 0; i < kBuyers; ++i) {
+    clients[i]->Purchase("Chocolate", "DI", 25, "rush-" + std::to_string(i), [&](const BackendAnswer& a) {
+      if (a.ok)
+        ++ok;
+      else if (a.error.code == 1003)
+        ++poor;
+    });
+  }
+  for (auto& c : clients) DrainClient(*c);
+  EXPECT_EQ(ok, 40);
+  EXPECT_EQ(poor, 10);
+  EXPECT_EQ(owner.Balance(), 0);
+  EXPECT_EQ(owner.Item("Chocolate")["remainingUses"], 40);
+  EXPECT_EQ(H().Rows("purchases"), 40);
+}
+
+TEST_P(EconomyContract, ConsumptionNeverTakesUsesBelowZero) {
+  Player p = H().Login("device-consume");
+  ASSERT_TRUE(p.Call("purchase", Buy("Huesitos.x5", 68, "b-1")).ok);
+  std::string instance = p.Item("Huesitos")["instanceId"];
+  auto two = p.Call("consume", {{"instanceId", instance}, {"count", 2}});
+  ASSERT_TRUE(two.ok);
+  EXPECT_EQ(two.data["remainingUses"], 3);
+  auto many = p.Call("consume", {{"instanceId", instance}, {"count", 7}});
+  ASSERT_TRUE(many.ok);
+  EXPECT_EQ(many.data["remainingUses"], 0);
+  EXPECT_EQ(many.data["consumed"], 3);
+  EXPECT_EQ(p.Call("consume", {{"instanceId", instance}, {"count", -2}}).error.status, 400);
+  EXPECT_EQ(p.Item("Huesitos")["remainingUses"], 0);
+
+  H().Service().AdjustCurrency(p.id, "DI", 200, "test set-up");
+  ASSERT_TRUE(p.Call("purchase", Buy("hat.chef", 120, "b-2")).ok);
+  std::string hat = p.Item("hat.chef")["instanceId"];
+  EXPECT_EQ(p.Call("consume", {{"instanceId", hat}, {"count", 1}}).error.status, 400);
+}
+
+// One pickup of 5 per 10 s of reported play (the first at the start): a 60 s
+// run can have earned 35 Diamantitos.
+TEST_P(EconomyContract, BalancePushAcceptsLowerValuesAndClampsUnearnedOnes) {
+  Player p = H().Login("device-push");
+  auto lower = p.Function("UpdateDiamantitosToValue", {{"inputValue", 120}});
+  ASSERT_TRUE(lower.ok);
+  EXPECT_FALSE(lower.data.contains("error"));
+  EXPECT_EQ(p.Balance(), 120);
+
+  auto forged = p.Function("UpdateDiamantitosToValue", {{"inputValue", 999999}});
+  ASSERT_TRUE(forged.ok);
+  EXPECT_TRUE(forged.data["result"]["clamped"].get<bool>());
+  EXPECT_EQ(p.Balance(), 120);
+
+  H().AdvanceSeconds(70);
+  ASSERT_TRUE(p.Function("UpdatePartidaData", {{"date", "2026.3.7"},
+                                               {"timePlayed", 60},
+                                               {"numEnemiesKills", 3},
+                                               {"points", 500},
+                                               {"height", 80}})
+                  .ok);
+  auto earned = p.Function("UpdateDiamantitosToValue", {{"inputValue", 150}});
+  EXPECT_FALSE(earned.data["result"]["clamped"].get<bool>());
+  EXPECT_EQ(p.Balance(), 150);
+
+  // The credit is spent by a push, whatever was asked: a second push earns nothing.
+  auto again = p.Function("UpdateDiamantitosToValue", {{"inputValue", 160}});
+  EXPECT_TRUE(again.data["result"]["clamped"].get<bool>());
+  EXPECT_EQ(again.data["result"]["value"], 150);
+
+  H().AdvanceSeconds(70);
+  ASSERT_TRUE(p.Function("UpdatePartidaData", {{"timePlayed", 60}, {"points", 10}}).ok);
+  auto clamped = p.Function("UpdateDiamantitosToValue", {{"inputValue", 400}});
+  EXPECT_EQ(clamped.data["result"]["value"], 185);
+  EXPECT_NE(clamped.data["result"]["reason"].get<std::string>().find("earnable"), std::string::npos);
+  EXPECT_EQ(p.Balance(), 185);
+
+  auto negative = p.Function("UpdateDiamantitosToValue", {{"inputValue", -1}});
+  EXPECT_EQ(negative.data["error"]["error"], "InvalidArgument");
+  EXPECT_EQ(p.Balance(), 185);
+}
+
+TEST_P(EconomyContract, LootBoxOffersOneSpinADayAndGrantsOnlyItsContent) {
+  Player p = H().Login("device-loot");
+  auto content = p.Function("GetLootBoxContet", {{"LootBoxName", "mainLootBox"}});
+  ASSERT_TRUE(content.ok);
+  std::string text = content.data["result"];
+  EXPECT_NE(text.find("['hat.pirata',10]"), std::string::npos);
+
+  auto outside = p.Function("grantItem", {{"item", "zupi.lootbox.main"}});
+  EXPECT_EQ(outside.data["error"]["error"], "ItemNotInLootBox");
+  auto granted = p.Function("grantItem", {{"item", "hat.pirata"}});
+  ASSERT_FALSE(granted.data.contains("error")) << granted.data.dump();
+  EXPECT_FALSE(p.Item("hat.pirata").is_null());
+
+  // The day's spin is used: no list (the wheel stays unarmed) and no second grant.
+  EXPECT_TRUE(p.Function("GetLootBoxContet", {{"LootBoxName", "mainLootBox"}}).data["result"].is_null());
+  EXPECT_EQ(p.Function("grantItem", {{"item", "hat.mago"}}).data["error"]["error"], "NoSpinAvailable");
+  EXPECT_TRUE(p.Item("hat.mago").is_null());
+
+  // A bought loot box adds a spin; an owned hat is refused without spending it.
+  H().Service().AdjustCurrency(p.id, "DI", 300, "test set-up");
+  ASSERT_TRUE(p.Call("purchase", Buy("zupi.lootbox.main", 300, "box-1")).ok);
+  EXPECT_EQ(p.Function("grantItem", {{"item", "hat.pirata"}}).data["error"]["error"], "ItemAlreadyOwned");
+  EXPECT_FALSE(p.Function("grantItem", {{"item", "Alubia.x5"}}).data.contains("error"));
+  EXPECT_EQ(p.Item("Alubia")["remainingUses"], 5);
+
+  H().NextDay();
+  EXPECT_TRUE(p.Function("GetLootBoxContet", {{"LootBoxName", "mainLootBox"}}).data["result"].is_string());
+  EXPECT_EQ(p.Function("GetLootBoxContet", {{"LootBoxName", "otherBox"}}).data["error"]["error"],
+            "UnknownLootBox");
+}
+
+TEST_P(EconomyContract, AdPlacementsGrantOncePerViewWhileViewsRemain) {
+  Player p = H().Login("device-ads");
+  auto placements =
+      p.Call("ad-placements", {{"appId", "vizirVivurZupi"}, {"placementName", "RewardedVideo"}});
+  ASSERT_TRUE(placements.ok);
+  ASSERT_EQ(placements.data["placements"].size(), 1u);
+  json video = placements.data["placements"][0];
+  for (const char* field : {"placementId", "rewardId", "rewardName", "rewardDescription", "rewardAsset"}) {
+    EXPECT_FALSE(video[field].get<std::string>().empty()) << field;
+  }
+  std::int64_t views = video["viewsRemaining"];
+  ASSERT_GT(views, 0);
+  json ids = {{"placementId", video["placementId"]}, {"rewardId", video["rewardId"]}};
+
+  for (const char* state : {"Opened", "Start", "End", "Closed"}) {
+    json report = ids;
+    report["activity"] = state;
+    EXPECT_TRUE(p.Call("ad-activity", report).ok) << state;
+  }
+  json badState = ids;
+  badState["activity"] = "Clicked";
+  EXPECT_EQ(p.Call("ad-activity", badState).error.status, 400);
+
+  for (std::int64_t i = 0; i < views; ++i) ASSERT_TRUE(p.Call("ad-reward", ids).ok) << i;
+  auto spent = p.Call("ad-reward", ids);
+  EXPECT_EQ(spent.error.code, 1009);
+  EXPECT_EQ(p.Balance(), 150 + 25 * views);
+  EXPECT_EQ(p.Call("ad-placements", {{"appId", "vizirVivurZupi"}, {"placementName", "RewardedVideo"}})
+                .data["placements"][0]["viewsRemaining"],
+            0);
+
+  auto daily = p.Call("ad-placements", {{"appId", "vizirVivurZupi"}, {"placementName", "FirstDeadOfTheDay"}});
+  ASSERT_EQ(daily.data["placements"].size(), 1u);
+  EXPECT_EQ(daily.data["placements"][0]["viewsRemaining"], 1);
+  EXPECT_EQ(
+      p.Call("ad-reward", {{"placementId", "pl-rewarded-video"}, {"rewardId", "rw-continue"}}).error.code,
+      1010);
+  EXPECT_TRUE(p.Call("ad-placements", {{"appId", "otherApp"}, {"placementName", "RewardedVideo"}})
+                  .data["placements"]
+                  .empty());
+
+  H().NextDay();
+  EXPECT_TRUE(p.Call("ad-reward", ids).ok) << "views come back on a new day";
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, EconomyContract,
+                         ::testing::Values(Transport::InProcess, Transport::Http), TransportName);
+
+}  // namespace
+}  // namespace zupi::backend::testing

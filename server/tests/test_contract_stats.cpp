@@ -1,0 +1,239 @@
+// Contract cases for run reports, the "adsData" statistics, the best records,
+// the ad-offer rule, the leaderboard and the per-player rate limit, run once
+// in-process and once over HTTP.
+#include "BackendTestSupport.h"
+
+namespace zupi::backend::testing {
+namespace {
+
+using nlohmann::json;
+
+class StatsContract : public ContractTest {
+ protected:
+  // A run of `seconds` after as much wall time, so that the report is credible.
+  BackendAnswer Run(Player& p, std::int64_t points, std::int64_t seconds = 30, std::int64_t height = 50,
+                    std::int64_t kills = 2) {
+    H().AdvanceSeconds(seconds + 1);
+    return p.Function("UpdatePartidaData", {{"date", "2026.3.7"},
+                                            {"timePlayed", seconds},
+                                            {"numEnemiesKills", kills},
+                                            {"points", points},
+                                            {"height", height}});
+  }
+  json AdsData(Player& p) {
+    auto a = p.Call("player-data-read", {{"keys", {"adsData"}}});
+    return json::parse(a.data["data"].value("adsData", "{}"));
+  }
+  bool ShowAd(Player& p) { return p.Function("isAdDisponsable").data["result"]["ShowAd"].get<bool>(); }
+};
+
+TEST_P(StatsContract, RunReportsFoldIntoAdsDataAndResetDailyFiguresOnANewDay) {
+  Player p = H().Login("device-runs");
+  EXPECT_FALSE(p.Call("player-data-read", {{"keys", {"adsData"}}}).data["data"].contains("adsData"));
+  ASSERT_FALSE(Run(p, 500, 60, 80, 3).data.contains("error"));
+  ASSERT_FALSE(Run(p, 200, 40, 30, 1).data.contains("error"));
+  json ads = AdsData(p);
+  EXPECT_EQ(ads["totalTime"], 100);
+  EXPECT_EQ(ads["totalTimeToday"], 100);
+  EXPECT_EQ(ads["points"], 700);
+  EXPECT_EQ(ads["pointsToday"], 700);
+  EXPECT_EQ(ads["height"], 110);
+  EXPECT_EQ(ads["numEnemiesKills"], 4);
+  EXPECT_EQ(ads["NumTotalPlays"], 2);
+  EXPECT_EQ(ads["NumTotalPlaysToday"], 2);
+  EXPECT_EQ(ads["adNumPartida"], 2);
+  EXPECT_EQ(ads["diferentDays"], 1);
+  EXPECT_EQ(ads["lastLoginDate"], "2026.3.7");
+
+  ASSERT_TRUE(p.Function("adShowed").ok);
+  ASSERT_TRUE(p.Function("adRejected").ok);
+  ads = AdsData(p);
+  EXPECT_EQ(ads["adsShowed"], 1);
+  EXPECT_EQ(ads["adsShowedToday"], 1);
+  EXPECT_EQ(ads["adsRejected"], 1);
+  EXPECT_EQ(ads["adNumPartida"], 0);
+
+  H().NextDay();
+  ASSERT_FALSE(Run(p, 50, 20, 10, 0).data.contains("error"));
+  ads = AdsData(p);
+  EXPECT_EQ(ads["lastLoginDate"], "2026.3.8");
+  EXPECT_EQ(ads["diferentDays"], 2);
+  EXPECT_EQ(ads["totalTime"], 120);
+  EXPECT_EQ(ads["totalTimeToday"], 20);
+  EXPECT_EQ(ads["pointsToday"], 50);
+  EXPECT_EQ(ads["NumTotalPlaysToday"], 1);
+  EXPECT_EQ(ads["adsShowedToday"], 0);
+  EXPECT_EQ(ads["adsShowed"], 1);
+}
+
+TEST_P(StatsContract, ImpossibleRunReportsAreRefusedAndChangeNothing) {
+  Player p = H().Login("device-cheat");
+  H().AdvanceSeconds(100);
+  std::string before = H().Fingerprint();
+  struct Case {
+    const char* what;
+    json report;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"negative points", {{"timePlayed", 10}, {"points", -5}}, "InvalidRunReport"},
+      {"negative time", {{"timePlayed", -10}, {"points", 5}}, "InvalidRunReport"},
+      {"fractional figure", {{"timePlayed", 10}, {"height", 3.5}}, "InvalidRunReport"},
+      {"figure as text", {{"timePlayed", "10"}}, "InvalidRunReport"},
+      {"beyond any run", {{"timePlayed", 10}, {"points", 5'000'000'000LL}}, "InvalidRunReport"},
+      {"malformed date", {{"timePlayed", 10}, {"date", "7/3/2026"}}, "InvalidRunReport"},
+      {"more play than wall time", {{"timePlayed", 400}, {"points", 5}}, "RunReportRefused"},
+  };
+  for (const auto& c : cases) {
+    auto a = p.Function("UpdatePartidaData", c.report);
+    ASSERT_TRUE(a.ok) << c.what;
+    EXPECT_EQ(a.data["error"]["error"], c.error) << c.what;
+  }
+  EXPECT_EQ(H().Fingerprint(), before);
+  // The refused reports did not move the reference time: 100 s are still there to claim.
+  EXPECT_FALSE(p.Function("UpdatePartidaData", {{"timePlayed", 100}, {"points", 5}}).data.contains("error"));
+  EXPECT_EQ(p.Function("UpdatePartidaData", {{"timePlayed", 30}, {"points", 5}}).data["error"]["error"],
+            "RunReportRefused");
+}
+
+TEST_P(StatsContract, AdOfferFollowsTheTitleFlagsAndThePlayersDay) {
+  Player p = H().Login("device-offer");
+  EXPECT_FALSE(ShowAd(p)) << "no run yet today";
+  Run(p, 10);
+  EXPECT_TRUE(ShowAd(p)) << "first death of the day";
+  p.Function("adShowed");
+  EXPECT_FALSE(ShowAd(p));
+  for (int i = 0; i < 5; ++i) Run(p, 10);
+  EXPECT_TRUE(ShowAd(p)) << "five runs since the last ad";
+  for (int i = 0; i < 3; ++i) p.Function("adRejected");
+  EXPECT_FALSE(ShowAd(p)) << "three refusals today";
+  H().NextDay();
+  Run(p, 10);
+  EXPECT_TRUE(ShowAd(p)) << "a new day";
+}
+
+TEST_P(StatsContract, BestRecordsHoldTheBestAndSecondOverAllPlayers) {
+  Player a = H().Login("device-best-a");
+  auto fresh = a.Function("GetBestRecordsLeaderBoards");
+  for (const char* key : {"mainResultPoints", "mainResultPoints_second", "maxTime", "maxTime_second",
+                          "lbMaxPlays", "lbMaxPlays_second", "lbMaxTimeGame", "lbMaxTimeGame_second",
+                          "aditivePoints", "aditivePoints_second"}) {
+    EXPECT_EQ(fresh.data["result"][key], 1) << key;
+  }
+  Player b = H().Login("device-best-b");
+  Run(a, 500, 60);
+  Run(b, 300, 100);
+  Run(b, 400, 20);
+  json best = a.Function("GetBestRecordsLeaderBoards").data["result"];
+  EXPECT_EQ(best["mainResultPoints"], 500);
+  EXPECT_EQ(best["mainResultPoints_second"], 400);
+  EXPECT_EQ(best["aditivePoints"], 700);
+  EXPECT_EQ(best["aditivePoints_second"], 500);
+  EXPECT_EQ(best["lbMaxTimeGame"], 100);
+  EXPECT_EQ(best["lbMaxTimeGame_second"], 60);
+  EXPECT_EQ(best["maxTime"], 120);
+  EXPECT_EQ(best["lbMaxPlays"], 2);
+  EXPECT_EQ(best["lbMaxPlays_second"], 1);
+}
+
+TEST_P(StatsContract, LeaderboardTopAndAroundThePlayerAtEveryRankThatMatters) {
+  constexpr int kPlayers = 60;
+  std::vector<Player> players;
+  for (int i = 0; i < kPlayers; ++i) {
+    players.push_back(H().Login("device-lb-" + std::to_string(i)));
+    players.back().Call("display-name", {{"displayName", "Jugador " + std::to_string(i)}});
+    players.back().Call("avatar", {{"avatarUrl", "avatar_" + std::to_string(i % 4)}});
+  }
+  // Reported out of order; rank r (1-based) belongs to players[r - 1].
+  for (int i = kPlayers - 1; i >= 0; --i) {
+    ASSERT_FALSE(Run(players[i], 10000 - 10 * i, 5).data.contains("error"));
+  }
+  auto top = players[0].Call("leaderboard-top",
+                             {{"statistic", "MainVizirVivurZupiLeaderBoard"}, {"start", 0}, {"count", 40}});
+  ASSERT_TRUE(top.ok) << top.error.message;
+  ASSERT_EQ(top.data["rows"].size(), 40u);
+  for (int pos = 0; pos < 40; ++pos) {
+    const json& row = top.data["rows"][pos];
+    EXPECT_EQ(row["position"], pos);
+    EXPECT_EQ(row["playerId"], players[pos].id);
+    EXPECT_EQ(row["displayName"], "Jugador " + std::to_string(pos));
+    EXPECT_EQ(row["avatarUrl"], "avatar_" + std::to_string(pos % 4));
+    EXPECT_EQ(row["value"], 10000 - 10 * pos);
+  }
+  struct Case {
+    int rank;
+    int firstPosition;
+  };
+  for (Case c : {Case{1, 0}, Case{2, 0}, Case{40, 32}, Case{41, 33}, Case{57, 45}, Case{kPlayers, 45}}) {
+    Player& me = players[c.rank - 1];
+    auto around =
+        me.Call("leaderboard-around", {{"statistic", "MainVizirVivurZupiLeaderBoard"}, {"count", 15}});
+    ASSERT_TRUE(around.ok);
+    const json& rows = around.data["rows"];
+    ASSERT_EQ(rows.size(), 15u) << "rank " << c.rank;
+    bool found = false;
+    for (int k = 0; k < 15; ++k) {
+      EXPECT_EQ(rows[k]["position"], c.firstPosition + k) << "rank " << c.rank;
+      EXPECT_EQ(rows[k]["playerId"], players[c.firstPosition + k].id) << "rank " << c.rank;
+      found = found || rows[k]["playerId"] == me.id;
+    }
+    EXPECT_TRUE(found) << "rank " << c.rank;
+  }
+  auto tail = players[0].Call("leaderboard-top",
+                              {{"statistic", "MainVizirVivurZupiLeaderBoard"}, {"start", 55}, {"count", 40}});
+  EXPECT_EQ(tail.data["rows"].size(), 5u);
+  EXPECT_EQ(players[0].Call("leaderboard-top", {{"statistic", "OtherBoard"}}).error.status, 404);
+}
+
+TEST_P(StatsContract, TiesRankWhoReachedTheScoreFirst) {
+  Player early = H().Login("device-tie-early");
+  Player late = H().Login("device-tie-late");
+  Player leader = H().Login("device-tie-leader");
+  Run(early, 700);
+  Run(late, 700);
+  Run(leader, 900);
+  Run(early, 700);  // equalling one's own best is no new record
+  auto board = [&] {
+    std::vector<std::string> ids;
+    auto a = leader.Call("leaderboard-top", {{"statistic", "MainVizirVivurZupiLeaderBoard"}, {"count", 10}});
+    for (const auto& row : a.data["rows"]) ids.push_back(row["playerId"]);
+    return ids;
+  };
+  EXPECT_EQ(board(), (std::vector<std::string>{leader.id, early.id, late.id}));
+  EXPECT_EQ(board(), board());
+  Run(late, 650);  // a worse run keeps the best
+  EXPECT_EQ(board(), (std::vector<std::string>{leader.id, early.id, late.id}));
+  Run(late, 701);
+  EXPECT_EQ(board(), (std::vector<std::string>{leader.id, late.id, early.id}));
+  Player absent = H().Login("device-tie-absent");
+  EXPECT_TRUE(absent.Call("leaderboard-around", {{"statistic", "MainVizirVivurZupiLeaderBoard"}})
+                  .data["rows"]
+                  .empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, StatsContract, ::testing::Values(Transport::InProcess, Transport::Http),
+                         TransportName);
+
+class RateLimitContract : public ::testing::TestWithParam<Transport> {};
+
+TEST_P(RateLimitContract, APlayerBeyondItsBudgetIsAnswered429) {
+  ServiceConfig config;
+  config.rateLimitPerSecond = 1;
+  config.rateLimitBurst = 3;
+  BackendHarness h(GetParam(), config);
+  Player p = h.Login("device-flood");
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(p.Call("catalog").ok) << i;
+  auto limited = p.Call("catalog");
+  EXPECT_EQ(limited.error.status, 429);
+  EXPECT_EQ(limited.error.code, 1007);
+  Player other = h.Login("device-calm");
+  EXPECT_TRUE(other.Call("catalog").ok) << "budgets are per player";
+  h.AdvanceSeconds(2);
+  EXPECT_TRUE(p.Call("catalog").ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, RateLimitContract,
+                         ::testing::Values(Transport::InProcess, Transport::Http), TransportName);
+
+}  // namespace
+}  // namespace zupi::backend::testing

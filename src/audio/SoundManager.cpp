@@ -1,0 +1,143 @@
+#include "audio/SoundManager.h"
+
+#include "audio/FXBetweenScenes.h"
+#include "platform/Engine.h"
+#include "platform/Random.h"
+#include "profile/ProfsAndPrefs.h"
+
+namespace zupi {
+
+void SoundManager::Fields(engine::FieldList& f) {
+  f("musicFiles", &SoundManager::musicFiles)("jumpSound", &SoundManager::jumpSound)(
+      "fartSound", &SoundManager::fartSound)("chocolatSound", &SoundManager::chocolatSound)(
+      "springSound", &SoundManager::springSound)("startLevelSound", &SoundManager::startLevelSound)(
+      "PrizeSound", &SoundManager::PrizeSound)("SelectSound", &SoundManager::SelectSound)(
+      "BackSound", &SoundManager::BackSound)("ErrorSound", &SoundManager::ErrorSound)(
+      "fireSound", &SoundManager::fireSound)("fallSound", &SoundManager::fallSound)(
+      "ZupiIsGoingToDieSound", &SoundManager::ZupiIsGoingToDieSound)("PrizeScroll", &SoundManager::PrizeScroll)(
+      "FX_StarBells", &SoundManager::FX_StarBells)("enemyDead", &SoundManager::enemyDead)(
+      "enemyNear", &SoundManager::enemyNear);
+}
+
+SoundManager* SoundManager::OnMainCamera() {
+  engine::GameObject* camera = engine::FindWithTag("MainCamera");
+  return camera ? camera->GetComponent<SoundManager>() : nullptr;
+}
+
+void SoundManager::Start() {
+  musicSource = gameObject()->AddComponent<engine::AudioSource>();
+  soundSource = gameObject()->AddComponent<engine::AudioSource>();
+  m_playFX = ProfsAndPrefs::soundFxOn;
+  PlayMusic(-1, 0);
+  m_fallSoundPlayed = false;
+}
+
+// ---- effects ---------------------------------------------------------------------
+
+void SoundManager::OneShot(engine::AudioClip* clip) {
+  if (!m_playFX || !soundSource) return;
+  soundSource->PlayOneShot(clip);
+}
+
+void SoundManager::OneShotOf(const std::vector<engine::AudioClip*>& clips) {
+  if (!m_playFX || clips.empty()) return;
+  OneShot(clips[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(clips.size())))]);
+}
+
+void SoundManager::PlayJumpFX() { OneShotOf(jumpSound); }
+void SoundManager::PlayEnemyDie() { OneShotOf(enemyDead); }
+void SoundManager::PlayFartFX() { OneShot(fartSound); }
+void SoundManager::PlayChocolatFX() { OneShot(chocolatSound); }
+void SoundManager::PlaySpringFX() { OneShot(springSound); }
+void SoundManager::PlayZupiFire() { OneShot(fireSound); }
+
+void SoundManager::PlayZupiFall() {
+  if (!m_playFX || m_fallSoundPlayed) return;
+  m_fallSoundPlayed = true;
+  OneShot(fallSound);
+}
+
+engine::Task SoundManager::PlayZupiFall(float /*delayTime*/) {
+  // The wait is fixed; callers pass the bath-tub clip's time but the fall
+  // must follow sooner.
+  engine::Ref<SoundManager> self(this);
+  co_await engine::WaitForSeconds{0.5f};
+  if (SoundManager* manager = self.get()) manager->PlayZupiFall();
+}
+
+void SoundManager::PlayZupiIsGoingToDie() { OneShot(ZupiIsGoingToDieSound); }
+void SoundManager::PlayAudioClip(engine::AudioClip* ac) { OneShot(ac); }
+void SoundManager::PlayPrizeSound() { OneShot(PrizeSound); }
+void SoundManager::PlayPrizeScroll() { OneShot(PrizeScroll); }
+
+void SoundManager::PlayStartBells() {
+  if (!m_playFX) return;
+  if (FX_StarBells.empty()) {
+    engine::Debug::LogError("SoundManager: FX_StarBells has no clip");
+    return;
+  }
+  OneShot(FX_StarBells[0]);
+}
+
+void SoundManager::PlaySelectSound() { OneShot(SelectSound); }
+void SoundManager::PlayBackSound() { OneShot(BackSound); }
+void SoundManager::PlayErrorSound() { OneShot(ErrorSound); }
+
+void SoundManager::PlayStartFX() {
+  if (!m_playFX) return;
+  engine::GameObject* player = engine::World::Current()->CreateObject("Play fx and destroy");
+  FXBetweenScenes* fx = player->AddComponent<FXBetweenScenes>();
+  fx->SetFXToPlay(startLevelSound);
+}
+
+float SoundManager::StartFxLengthSeconds() const { return startLevelSound ? startLevelSound->length() : 0.0f; }
+
+engine::AudioClip* SoundManager::GetNearEnemyAudioClip() const { return m_playFX ? enemyNear : nullptr; }
+
+// ---- music -----------------------------------------------------------------------
+
+void SoundManager::PlayMusic(int wichMusicfile, float delay) {
+  if (musicFiles.empty() || !ProfsAndPrefs::musicOn) return;
+  if (wichMusicfile == -1) wichMusicfile = engine::Random::Range(0, static_cast<int>(musicFiles.size()));
+  if (wichMusicfile < 0 || static_cast<std::size_t>(wichMusicfile) >= musicFiles.size()) {
+    engine::Debug::LogError("SoundManager: no music track " + std::to_string(wichMusicfile));
+    return;
+  }
+  if (!musicSource) return;
+  musicSource->clip = musicFiles[static_cast<std::size_t>(wichMusicfile)];
+  musicSource->loop = true;
+  musicSource->PlayDelayed(delay);
+}
+
+void SoundManager::PauseMusic() {
+  if (musicSource && musicSource->isPlaying()) musicSource->Pause();
+}
+
+void SoundManager::ResumeMusic() {
+  if (musicSource && !musicSource->isPlaying()) musicSource->Play();
+}
+
+void SoundManager::playMusic1() {
+  ProfsAndPrefs::musicOn = true;
+  PlayMusic(0, 0);
+}
+
+void SoundManager::playMusic2() {
+  ProfsAndPrefs::musicOn = true;
+  PlayMusic(1, 0);
+}
+
+void SoundManager::playMusic3() {
+  ProfsAndPrefs::musicOn = true;
+  PlayMusic(2, 0);
+}
+
+void SoundManager::MusicVolumeChanged(float sliderValue) { changeMusicVolume(sliderValue); }
+
+void SoundManager::changeMusicVolume(float volumeLevel) {
+  if (musicSource) musicSource->SetVolume(volumeLevel);
+}
+
+ZUPI_REGISTER(SoundManager)
+
+}  // namespace zupi

@@ -1,0 +1,48 @@
+// Hooks through which the game plugs its own tools into the executable
+// (the demo player, the run summary) without the engine knowing the game.
+// The game registers them from static initialisers; RunApp calls them.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/CommandLine.h"
+
+namespace engine {
+
+class Engine;
+
+// Frame timings the app loop measures, in milliseconds.
+struct FrameStats {
+  std::vector<float> updateMs;
+  std::vector<float> renderMs;
+  uint64_t frames = 0;
+};
+
+class AppHooks {
+ public:
+  using StartHook = std::function<void(Engine&, const CommandLine&)>;
+  using ExitHook = std::function<void(Engine&, const CommandLine&, const FrameStats&)>;
+
+  static void OnStart(StartHook h) { starts().push_back(std::move(h)); }
+  static void OnExit(ExitHook h) { exits().push_back(std::move(h)); }
+
+  static void RunStart(Engine& e, const CommandLine& cl) {
+    for (auto& h : starts()) h(e, cl);
+  }
+  static void RunExit(Engine& e, const CommandLine& cl, const FrameStats& s) {
+    for (auto& h : exits()) h(e, cl, s);
+  }
+
+ private:
+  static std::vector<StartHook>& starts() {
+    static std::vector<StartHook> v;
+    return v;
+  }
+  static std::vector<ExitHook>& exits() {
+    static std::vector<ExitHook> v;
+    return v;
+  }
+};
+
+}  // namespace engine

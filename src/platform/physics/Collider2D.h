@@ -1,0 +1,177 @@
+// 2D colliders: box, circle, edge and convex polygon shapes, solid or
+// trigger, and the record a collision callback receives.
+//
+// Rules:
+// - A collider joins the body of the Rigidbody2D on its object or nearest
+//   parent; without one it is a static body of its own, which follows its
+//   transform (moving it is a teleport).
+// - Shape fields (size, radius, points, offset, isTrigger) may change at
+//   any time; the shape is rebuilt before the next step or query.
+// - A disabled collider, or one on an inactive object, is out of the
+//   simulation; its ongoing contacts end (exit callbacks follow).
+// - Sizes scale with the object's scale.
+#pragma once
+
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/render/Bounds.h"
+
+class b2Body;
+class b2Fixture;
+struct b2Transform;
+
+namespace engine {
+
+class Rigidbody2D;
+
+class Collider2D : public Component {
+ public:
+  ~Collider2D() override;
+
+  Rigidbody2D* attachedRigidbody() const;
+  // World-space bounds of the shape.
+  Bounds bounds() const;
+  bool OverlapPoint(Vector2 worldPoint) const;
+  // True while this collider touches (or overlaps, for triggers) the other.
+  bool IsTouching(const Collider2D* other) const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  // ---- engine side -------------------------------------------------------------
+  // Rebuilds fixtures on the right body from the current fields and transform.
+  void Rebuild();
+  void RemoveFixtures();
+  // Before a step or query: notices shape changes and teleports of an own static body.
+  void SyncToBody();
+  const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
+  b2Body* body() const { return body_; }
+  bool ownsBody() const { return ownsBody_; }
+  static Collider2D* FromFixture(const b2Fixture* f);
+  // The physics world is going away first: drop every Box2D pointer.
+  void ForgetWorld();
+
+  // ---- scene data --------------------------------------------------------------
+  bool isTrigger = false;
+  Vector2 offset{};
+  float density = 1;
+  float friction = 0.4f;
+  float bounciness = 0;
+
+  static void Fields(FieldList& f) {
+    f("isTrigger", &Collider2D::isTrigger)("offset", &Collider2D::offset)("density", &Collider2D::density)(
+        "friction", &Collider2D::friction)("bounciness", &Collider2D::bounciness);
+  }
+
+ protected:
+  // Shapes in the collider object's local units (offset and scale applied by
+  // the caller through `toBody`, which maps collider-local points to the body).
+  struct ShapeSink {
+    virtual ~ShapeSink() = default;
+    virtual void Polygon(const std::vector<Vector2>& localPoints, float radius) = 0;
+    virtual void Circle(Vector2 localCenter, float radius) = 0;
+    virtual void Chain(const std::vector<Vector2>& localPoints, float radius) = 0;
+  };
+  virtual void EmitShapes(ShapeSink& sink) const = 0;
+  // Numbers that change whenever the shape must be rebuilt.
+  virtual void ShapeSignature(std::vector<float>& out) const = 0;
+
+ private:
+  void CurrentSignature(std::vector<float>& out) const;
+  b2Body* ChooseBody(bool& owns, Rigidbody2D*& rb);
+
+  b2Body* body_ = nullptr;
+  bool ownsBody_ = false;
+  Ref<Rigidbody2D> rigidbody_;
+  std::vector<b2Fixture*> fixtures_;
+  std::vector<float> builtSignature_;
+  uint32_t syncedSerial_ = 0;
+};
+
+class BoxCollider2D : public Collider2D {
+  ZUPI_COMPONENT(BoxCollider2D)
+ public:
+  Vector2 size{1, 1};
+  float edgeRadius = 0;
+  static void Fields(FieldList& f) {
+    Collider2D::Fields(f);
+    f("size", &BoxCollider2D::size)("edgeRadius", &BoxCollider2D::edgeRadius);
+  }
+
+ protected:
+  void EmitShapes(ShapeSink& sink) const override;
+  void ShapeSignature(std::vector<float>& out) const override;
+};
+
+class CircleCollider2D : public Collider2D {
+  ZUPI_COMPONENT(CircleCollider2D)
+ public:
+  float radius = 0.5f;
+  static void Fields(FieldList& f) {
+    Collider2D::Fields(f);
+    f("radius", &CircleCollider2D::radius);
+  }
+
+ protected:
+  void EmitShapes(ShapeSink& sink) const override;
+  void ShapeSignature(std::vector<float>& out) const override;
+};
+
+// An open line of segments (a floor, a one-sided ledge).
+class EdgeCollider2D : public Collider2D {
+  ZUPI_COMPONENT(EdgeCollider2D)
+ public:
+  std::vector<Vector2> points{{-0.5f, 0}, {0.5f, 0}};
+  float edgeRadius = 0;
+  static void Fields(FieldList& f) {
+    Collider2D::Fields(f);
+    f("points", &EdgeCollider2D::points)("edgeRadius", &EdgeCollider2D::edgeRadius);
+  }
+
+ protected:
+  void EmitShapes(ShapeSink& sink) const override;
+  void ShapeSignature(std::vector<float>& out) const override;
+};
+
+// A convex outline (up to 8 points; a concave list is reduced to its hull).
+// With no points it takes the outline of the object's sprite.
+class PolygonCollider2D : public Collider2D {
+  ZUPI_COMPONENT(PolygonCollider2D)
+ public:
+  std::vector<Vector2> points;
+  static void Fields(FieldList& f) {
+    Collider2D::Fields(f);
+    f("points", &PolygonCollider2D::points);
+  }
+
+ protected:
+  void EmitShapes(ShapeSink& sink) const override;
+  void ShapeSignature(std::vector<float>& out) const override;
+};
+
+struct ContactPoint2D {
+  Vector2 point{};
+  Vector2 normal{};  // points from the other collider towards the receiver
+  float separation = 0;
+};
+
+// What OnCollisionEnter2D / OnCollisionExit2D receive. Pointers are valid
+// during the callback only.
+struct Collision2D {
+  Collider2D* collider = nullptr;       // the other object's collider
+  Collider2D* otherCollider = nullptr;  // the receiver's own collider
+  GameObject* gameObject = nullptr;     // the other object
+  Rigidbody2D* rigidbody = nullptr;     // the other object's body, if any
+  Vector2 relativeVelocity{};           // other's velocity minus the receiver's
+  std::vector<ContactPoint2D> contacts; // empty on exit
+
+  Transform* transform() const;
+  int contactCount() const { return static_cast<int>(contacts.size()); }
+  ContactPoint2D GetContact(int i) const { return contacts.at(static_cast<size_t>(i)); }
+  Vector2 normal() const { return contacts.empty() ? Vector2{} : contacts[0].normal; }
+};
+
+}  // namespace engine

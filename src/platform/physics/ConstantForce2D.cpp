@@ -1,0 +1,17 @@
+#include "platform/physics/ConstantForce2D.h"
+
+#include "platform/physics/Rigidbody2D.h"
+
+namespace engine {
+
+ZUPI_REGISTER(ConstantForce2D)
+
+void ConstantForce2D::FixedUpdate() {
+  Rigidbody2D* rb = GetComponent<Rigidbody2D>();
+  if (!rb) return;
+  if (force.x != 0 || force.y != 0) rb->AddForce(force);
+  if (relativeForce.x != 0 || relativeForce.y != 0) rb->AddRelativeForce(relativeForce);
+  if (torque != 0) rb->AddTorque(torque);
+}
+
+}  // namespace engine

@@ -1,0 +1,230 @@
+#include "platform/render/Mesh.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Time.h"
+#include "platform/render/DrawContext.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
+
+namespace engine {
+
+ZUPI_REGISTER(MeshFilter)
+ZUPI_REGISTER(MeshRenderer)
+
+// ---- Mesh -------------------------------------------------------------------------
+
+void Mesh::Clear() {
+  vertices.clear();
+  triangles.clear();
+  uv.clear();
+  colors.clear();
+}
+
+Bounds Mesh::bounds() const {
+  if (vertices.empty()) return {};
+  Bounds b(vertices[0], {0, 0, 0});
+  for (const Vector3& v : vertices) b.Encapsulate(v);
+  return b;
+}
+
+std::shared_ptr<Mesh> Mesh::Quad(float w, float h) {
+  auto m = std::make_shared<Mesh>();
+  m->name = "Quad";
+  float x = w * 0.5f, y = h * 0.5f;
+  m->vertices = {{-x, -y, 0}, {x, -y, 0}, {-x, y, 0}, {x, y, 0}};
+  m->triangles = {0, 2, 1, 2, 3, 1};
+  m->uv = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  return m;
+}
+
+void FieldTraits<MeshRef>::Read(MeshRef& v, const Json& j, LoadContext& ctx) {
+  if (j.is_null()) v = nullptr;
+  else if (j.is_string() && j.get<std::string>() == "Quad") v = Mesh::Quad();
+  else if (j.is_array() && j.size() == 2) v = Mesh::Quad(j[0].get<float>(), j[1].get<float>());
+  else ctx.Fail("a mesh is \"Quad\" or [width, height], got " + j.dump());
+}
+
+// ---- drawing triangles through a material ------------------------------------------
+
+namespace {
+
+struct Vtx {
+  float x, y, u, v, r, g, b, a;
+};
+
+Vtx Lerp(const Vtx& p, const Vtx& q, float t) {
+  return {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.u + (q.u - p.u) * t, p.v + (q.v - p.v) * t,
+          p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
+}
+
+// Keeps the part of a polygon where sign * (coordinate - limit) >= 0.
+std::vector<Vtx> Clip(const std::vector<Vtx>& poly, bool onU, float limit, float sign) {
+  std::vector<Vtx> out;
+  auto side = [&](const Vtx& p) { return sign * ((onU ? p.u : p.v) - limit); };
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Vtx& a = poly[i];
+    const Vtx& b = poly[(i + 1) % poly.size()];
+    float da = side(a), db = side(b);
+    if (da >= 0) out.push_back(a);
+    if ((da >= 0) != (db >= 0)) out.push_back(Lerp(a, b, da / (da - db)));
+  }
+  return out;
+}
+
+SDL_Vertex ToSDLVertex(const Vtx& p, float du, float dv) {
+  auto b = [](float f) { return static_cast<Uint8>(std::clamp(f, 0.f, 1.f) * 255.f + 0.5f); };
+  return {{p.x, p.y}, {b(p.r), b(p.g), b(p.b), b(p.a)}, {p.u - du, 1.f - (p.v - dv)}};
+}
+
+// Emits the triangle cut at whole texture repeats, so offsets and scales tile.
+void EmitTiled(const Vtx tri[3], std::vector<SDL_Vertex>& out) {
+  float u0 = std::min({tri[0].u, tri[1].u, tri[2].u}), u1 = std::max({tri[0].u, tri[1].u, tri[2].u});
+  float v0 = std::min({tri[0].v, tri[1].v, tri[2].v}), v1 = std::max({tri[0].v, tri[1].v, tri[2].v});
+  int i0 = static_cast<int>(std::floor(u0 + 1e-5f)), i1 = static_cast<int>(std::ceil(u1 - 1e-5f));
+  int j0 = static_cast<int>(std::floor(v0 + 1e-5f)), j1 = static_cast<int>(std::ceil(v1 - 1e-5f));
+  i1 = std::max(i1, i0 + 1);
+  j1 = std::max(j1, j0 + 1);
+  if ((i1 - i0) * (j1 - j0) > 256) return;  // absurd tiling: skip rather than stall
+  for (int i = i0; i < i1; ++i) {
+    for (int j = j0; j < j1; ++j) {
+      std::vector<Vtx> poly{tri[0], tri[1], tri[2]};
+      if (i1 - i0 > 1) {
+        poly = Clip(poly, true, static_cast<float>(i), 1);
+        poly = Clip(poly, true, static_cast<float>(i + 1), -1);
+      }
+      if (j1 - j0 > 1) {
+        poly = Clip(poly, false, static_cast<float>(j), 1);
+        poly = Clip(poly, false, static_cast<float>(j + 1), -1);
+      }
+      for (size_t k = 1; k + 1 < poly.size(); ++k) {
+        out.push_back(ToSDLVertex(poly[0], static_cast<float>(i), static_cast<float>(j)));
+        out.push_back(ToSDLVertex(poly[k], static_cast<float>(i), static_cast<float>(j)));
+        out.push_back(ToSDLVertex(poly[k + 1], static_cast<float>(i), static_cast<float>(j)));
+      }
+    }
+  }
+}
+
+// Pixel size to rasterise a texture so one repeat looks sharp on screen.
+void WantedTextureSize(const std::vector<SDL_FPoint>& pts, const std::vector<Vector2>& uv, Vector2 scale, int& w,
+                       int& h) {
+  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f, u0 = 1e9f, u1 = -1e9f, v0 = 1e9f, v1 = -1e9f;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    x0 = std::min(x0, pts[i].x), x1 = std::max(x1, pts[i].x), y0 = std::min(y0, pts[i].y), y1 = std::max(y1, pts[i].y);
+    if (i < uv.size())
+      u0 = std::min(u0, uv[i].x), u1 = std::max(u1, uv[i].x), v0 = std::min(v0, uv[i].y), v1 = std::max(v1, uv[i].y);
+  }
+  float du = std::max(1e-3f, (u1 - u0) * std::fabs(scale.x)), dv = std::max(1e-3f, (v1 - v0) * std::fabs(scale.y));
+  w = std::clamp(static_cast<int>((x1 - x0) / du), 8, 2048);
+  h = std::clamp(static_cast<int>((y1 - y0) / dv), 8, 2048);
+}
+
+void DrawPass(DrawContext& ctx, Sprite* texture, bool silhouette, Vector2 offset, Vector2 scale, float alpha,
+              const std::vector<SDL_FPoint>& pts, const std::vector<Vector2>& uv, const std::vector<SDL_Color>& colors,
+              const std::vector<int>& tris, Color tint) {
+  SDL_Texture* tex = nullptr;
+  if (texture) {
+    int w = 0, h = 0;
+    WantedTextureSize(pts, uv, scale, w, h);
+    tex = silhouette ? texture->SilhouetteFor(w, h) : texture->TextureFor(w, h);
+    if (!tex) return;
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  std::vector<SDL_Vertex> out;
+  out.reserve(tris.size() * 2);
+  for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+    Vtx tri[3];
+    for (int k = 0; k < 3; ++k) {
+      size_t idx = static_cast<size_t>(tris[t + k]);
+      if (idx >= pts.size()) return;
+      Vector2 st = idx < uv.size() ? uv[idx] : Vector2{};
+      SDL_Color c = idx < colors.size() ? colors[idx] : SDL_Color{255, 255, 255, 255};
+      tri[k] = {pts[idx].x, pts[idx].y, st.x * scale.x + offset.x, st.y * scale.y + offset.y,
+                c.r / 255.f * tint.r, c.g / 255.f * tint.g, c.b / 255.f * tint.b, c.a / 255.f * tint.a * alpha};
+    }
+    if (tex) {
+      EmitTiled(tri, out);
+    } else {
+      for (auto& v : tri) out.push_back(ToSDLVertex(v, 0, 0));
+    }
+  }
+  if (!out.empty()) SDL_RenderGeometry(ctx.sdl, tex, out.data(), static_cast<int>(out.size()), nullptr, 0);
+}
+
+}  // namespace
+
+void DrawMaterialTriangles(DrawContext& ctx, const Material& m, const std::vector<SDL_FPoint>& pts,
+                           const std::vector<Vector2>& uv, const std::vector<SDL_Color>& colors,
+                           const std::vector<int>& tris, Color tint) {
+  Color c = m.color();
+  Color t{tint.r * c.r, tint.g * c.g, tint.b * c.b, tint.a * c.a};
+  const std::string& s = m.shader;
+  Vector2 off = m.mainTextureOffset(), sc = m.GetTextureScale("_MainTex");
+  if (s == "Sky/DayNight" || s == "Zentrik/reference") {
+    float mix = Mathf::Clamp01(m.GetFloat("_MixValue"));
+    if (mix < 1) DrawPass(ctx, m.mainTexture(), false, off, sc, 1, pts, uv, colors, tris, t);
+    if (mix > 0 && m.GetTexture("_SecondTex"))
+      DrawPass(ctx, m.GetTexture("_SecondTex"), false, off, sc, mix < 1 ? mix : 1, pts, uv, colors, tris, t);
+    return;
+  }
+  DrawPass(ctx, m.mainTexture(), s == "GUI/Text Shader", off, sc, 1, pts, uv, colors, tris, t);
+}
+
+// ---- MeshRenderer -------------------------------------------------------------------
+
+Bounds MeshRenderer::bounds() const {
+  MeshFilter* mf = GetComponent<MeshFilter>();
+  if (!mf || !mf->mesh || mf->mesh->vertices.empty()) return Bounds(transform().position(), {0, 0, 0});
+  Bounds local = mf->mesh->bounds();
+  Vector3 lo = local.min(), hi = local.max();
+  Bounds b(transform().TransformPoint(lo), {0, 0, 0});
+  for (Vector3 p : {Vector3{hi.x, lo.y, lo.z}, Vector3{lo.x, hi.y, lo.z}, hi}) b.Encapsulate(transform().TransformPoint(p));
+  return b;
+}
+
+void MeshRenderer::Draw(DrawContext& ctx) {
+  MeshFilter* mf = GetComponent<MeshFilter>();
+  if (!mf || !mf->mesh) return;
+  const Mesh& mesh = *mf->mesh;
+  std::vector<SDL_FPoint> pts;
+  pts.reserve(mesh.vertices.size());
+  for (const Vector3& v : mesh.vertices) pts.push_back(ctx.ToTarget(transform().TransformPoint(v)));
+  std::vector<SDL_Color> cols;
+  for (const Color& c : mesh.colors) cols.push_back(ToSDL(c));
+  static const Material kDefault;
+  DrawMaterialTriangles(ctx, sharedMaterial ? *sharedMaterial : kDefault, pts, mesh.uv, cols, mesh.triangles,
+                        Color::White());
+}
+
+// ---- full-screen passes -------------------------------------------------------------
+
+void Renderer::Blit(SDL_Texture* source, Material* material) {
+  if (!sdl_ || !source) return;
+  int w = viewport_.w, h = viewport_.h;
+  SDL_SetTextureColorMod(source, 255, 255, 255);
+  SDL_SetTextureAlphaMod(source, 255);
+  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+  if (!material || material->shader != "ImageEffect/Drunk") {
+    SDL_RenderCopy(sdl_, source, nullptr, nullptr);
+  } else {
+    // Rows sway sideways on a travelling wave.
+    float amp = material->GetFloat("_Amplitude") * w;
+    float freq = material->HasProperty("_Frequency") ? material->GetFloat("_Frequency") : 3.f;
+    float speed = material->HasProperty("_Speed") ? material->GetFloat("_Speed") : 2.f;
+    const int band = 6;
+    for (int y = 0; y < h; y += band) {
+      float dx = amp * std::sin(freq * 2 * Mathf::PI * y / h + speed * Time::unscaledTime());
+      SDL_Rect src{0, y, w, std::min(band, h - y)};
+      SDL_FRect dst{dx, static_cast<float>(y), static_cast<float>(w), static_cast<float>(src.h)};
+      SDL_RenderCopyF(sdl_, source, &src, &dst);
+    }
+  }
+  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+}
+
+}  // namespace engine

@@ -1,0 +1,268 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawContext.h"
+#include "platform/render/RendererComponent.h"
+#include "platform/render/Sprite.h"
+
+namespace engine {
+namespace {
+Renderer* g_current = nullptr;
+}
+
+SDL_Color ToSDL(Color c) {
+  auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+Renderer::Renderer(RendererOptions options) : options_(std::move(options)) {
+  g_current = this;
+  drawEveryFrame_ = !options_.headless;
+  if (!CreateWindowAndRenderer()) Log::Write(LogLevel::Error, std::string("renderer: ") + SDL_GetError());
+}
+
+Renderer::~Renderer() {
+  SpriteLibrary::ReleaseTextures();
+  if (frame_) SDL_DestroyTexture(frame_);
+  if (scratch_) SDL_DestroyTexture(scratch_);
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (g_current == this) g_current = nullptr;
+}
+
+Renderer* Renderer::Current() { return g_current; }
+
+bool Renderer::CreateWindowAndRenderer() {
+  if (options_.headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  Uint32 flags = options_.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                             options_.height, flags);
+  if (!window_) return false;
+  if (options_.headless) {
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  } else {
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    sdl_ = SDL_CreateRenderer(window_, -1, rflags);
+    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (!sdl_) return false;
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  UpdateViewport();
+  return true;
+}
+
+void Renderer::UpdateViewport() {
+  if (options_.headless) {
+    outputW_ = options_.width;
+    outputH_ = options_.height;
+  } else if (SDL_GetRendererOutputSize(sdl_, &outputW_, &outputH_) != 0) {
+    SDL_GetWindowSize(window_, &outputW_, &outputH_);
+  }
+  // The largest rectangle of the game's aspect that fits, centred (letterbox).
+  double aspect = static_cast<double>(options_.width) / options_.height;
+  int w = outputW_, h = static_cast<int>(outputW_ / aspect + 0.5);
+  if (h > outputH_) {
+    h = outputH_;
+    w = static_cast<int>(outputH_ * aspect + 0.5);
+  }
+  viewport_ = {(outputW_ - w) / 2, (outputH_ - h) / 2, std::max(1, w), std::max(1, h)};
+}
+
+void Renderer::OnWindowResized() {
+  UpdateViewport();
+  EnsureFrameTargets();
+}
+
+void Renderer::EnsureFrameTargets() {
+  auto fits = [this](SDL_Texture* t) {
+    int w = 0, h = 0;
+    return t && SDL_QueryTexture(t, nullptr, nullptr, &w, &h) == 0 && w == viewport_.w && h == viewport_.h;
+  };
+  auto make = [this](SDL_Texture*& t) {
+    if (t) SDL_DestroyTexture(t);
+    t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, viewport_.w, viewport_.h);
+  };
+  if (!fits(frame_)) make(frame_);
+  if (!effects_.empty() && !fits(scratch_)) make(scratch_);
+}
+
+void Renderer::AddScreenLayer(ScreenLayer* l) {
+  if (std::find(layers_.begin(), layers_.end(), l) == layers_.end()) layers_.push_back(l);
+}
+void Renderer::RemoveScreenLayer(ScreenLayer* l) { std::erase(layers_, l); }
+void Renderer::AddImageEffect(ImageEffect* e) {
+  if (std::find(effects_.begin(), effects_.end(), e) == effects_.end()) effects_.push_back(e);
+}
+void Renderer::RemoveImageEffect(ImageEffect* e) { std::erase(effects_, e); }
+
+// ---- a frame ----------------------------------------------------------------------
+
+void Renderer::Render() {
+  if (!drawEveryFrame_ && !drawRequested_) return;
+  drawRequested_ = false;
+  Draw();
+}
+
+void Renderer::Draw() {
+  if (!sdl_) return;
+  EnsureFrameTargets();
+  if (!frame_) return;
+  SDL_SetRenderTarget(sdl_, frame_);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+  SDL_RenderClear(sdl_);
+  DrawWorld();
+  ApplyImageEffects();
+  SDL_SetRenderTarget(sdl_, frame_);
+  DrawScreenLayers();
+  Present();
+  ++framesDrawn_;
+}
+
+void Renderer::DrawWorld() {
+  std::vector<Camera*> cameras = Camera::allCameras();
+  std::vector<RendererComponent*> all = RendererComponent::All();
+  for (Camera* cam : cameras) {
+    if (cam->clearWithBackground) {
+      SDL_Color c = ToSDL(cam->backgroundColor);
+      SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, 255);
+      SDL_RenderClear(sdl_);
+    }
+    DrawContext ctx{this, sdl_, cam, viewport_.w, viewport_.h, viewport_.h / (2.f * cam->orthographicSize)};
+    std::vector<RendererComponent*> drawn;
+    for (RendererComponent* r : all)
+      if (r->IsVisibleFrom(*cam)) drawn.push_back(r);
+    std::stable_sort(drawn.begin(), drawn.end(), [](RendererComponent* a, RendererComponent* b) {
+      int la = a->sortingLayerIndex(), lb = b->sortingLayerIndex();
+      if (la != lb) return la < lb;
+      if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+      return a->transform().position().z > b->transform().position().z;
+    });
+    for (RendererComponent* r : drawn) r->Draw(ctx);
+  }
+}
+
+void Renderer::ApplyImageEffects() {
+  for (size_t i = 0; i < effects_.size(); ++i) {
+    ImageEffect* e = effects_[i];
+    if (!e->effectActive()) continue;
+    EnsureFrameTargets();
+    if (!scratch_) return;
+    SDL_SetRenderTarget(sdl_, scratch_);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    e->RenderImage(*this, frame_);
+    std::swap(frame_, scratch_);
+  }
+}
+
+void Renderer::DrawScreenLayers() {
+  std::vector<ScreenLayer*> order = layers_;
+  std::stable_sort(order.begin(), order.end(),
+                   [](ScreenLayer* a, ScreenLayer* b) { return a->screenOrder() < b->screenOrder(); });
+  for (ScreenLayer* l : order)
+    if (std::find(layers_.begin(), layers_.end(), l) != layers_.end()) l->DrawScreen(*this);
+}
+
+void Renderer::Present() {
+  if (options_.headless) return;  // the frame texture is the result
+  SDL_SetRenderTarget(sdl_, nullptr);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+  SDL_RenderClear(sdl_);
+  SDL_Rect dst{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
+  SDL_RenderCopy(sdl_, frame_, nullptr, &dst);
+  SDL_RenderPresent(sdl_);
+}
+
+// ---- helpers -------------------------------------------------------------------------
+
+void Renderer::ToTargetRect(Rect r, float& x, float& y, float& w, float& h) const {
+  x = r.x;
+  y = static_cast<float>(viewport_.h) - (r.y + r.height);
+  w = r.width;
+  h = r.height;
+}
+
+void Renderer::DrawTexture(SDL_Texture* tex, Rect screenRect, Color color, float degrees, Flip flip, Rect source) {
+  if (!tex || !sdl_ || color.a <= 0) return;
+  SDL_FRect dst;
+  ToTargetRect(screenRect, dst.x, dst.y, dst.w, dst.h);
+  SDL_Color c = ToSDL(color);
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.width),
+               static_cast<int>(source.height)};
+  SDL_RenderCopyExF(sdl_, tex, source.width > 0 ? &src : nullptr, &dst, -degrees, nullptr,
+                    static_cast<SDL_RendererFlip>(static_cast<int>(flip)));
+}
+
+void Renderer::DrawNineSlice(SDL_Texture* tex, Rect r, SliceBorder b, float scale, Color color, bool fillCenter) {
+  if (!tex || !sdl_) return;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  // Corners never overlap: shrink the borders when the rectangle is small.
+  float l = b.left * scale, rr = b.right * scale, bo = b.bottom * scale, t = b.top * scale;
+  float fx = (l + rr) > r.width && l + rr > 0 ? r.width / (l + rr) : 1.f;
+  float fy = (bo + t) > r.height && bo + t > 0 ? r.height / (bo + t) : 1.f;
+  l *= fx, rr *= fx, bo *= fy, t *= fy;
+  // Columns and rows in texture pixels (top-left origin) and in screen pixels (bottom-left).
+  float sx[4] = {0, b.left, tw - b.right, static_cast<float>(tw)};
+  float sy[4] = {0, b.top, th - b.bottom, static_cast<float>(th)};
+  float dx[4] = {r.x, r.x + l, r.x + r.width - rr, r.x + r.width};
+  float dyTop[4] = {r.y + r.height, r.y + r.height - t, r.y + bo, r.y};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      if (row == 1 && col == 1 && !fillCenter) continue;
+      Rect src(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
+      Rect dst(dx[col], dyTop[row + 1], dx[col + 1] - dx[col], dyTop[row] - dyTop[row + 1]);
+      if (src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0) continue;
+      DrawTexture(tex, dst, color, 0, Flip::None, src);
+    }
+  }
+}
+
+void Renderer::FillRect(Rect r, Color color) {
+  if (!sdl_) return;
+  SDL_FRect dst;
+  ToTargetRect(r, dst.x, dst.y, dst.w, dst.h);
+  SDL_Color c = ToSDL(color);
+  SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRectF(sdl_, &dst);
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+  if (!sdl_ || !frame_) {
+    Log::Write(LogLevel::Error, "screenshot " + path + ": nothing drawn yet");
+    return false;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, viewport_.w, viewport_.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
+  SDL_Texture* before = SDL_GetRenderTarget(sdl_);
+  SDL_SetRenderTarget(sdl_, frame_);
+  bool ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
+            IMG_SavePNG(s, path.c_str()) == 0;
+  SDL_SetRenderTarget(sdl_, before);
+  SDL_FreeSurface(s);
+  if (!ok) Log::Write(LogLevel::Error, "screenshot " + path + ": " + SDL_GetError());
+  return ok;
+}
+
+Color Renderer::ReadPixel(int x, int y) {
+  if (!sdl_ || !frame_) return Color::Clear();
+  Uint32 px = 0;
+  SDL_Rect r{x, viewport_.h - 1 - y, 1, 1};
+  SDL_Texture* before = SDL_GetRenderTarget(sdl_);
+  SDL_SetRenderTarget(sdl_, frame_);
+  SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+  SDL_SetRenderTarget(sdl_, before);
+  return {((px >> 16) & 255) / 255.f, ((px >> 8) & 255) / 255.f, (px & 255) / 255.f, ((px >> 24) & 255) / 255.f};
+}
+
+}  // namespace engine

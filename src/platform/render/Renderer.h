@@ -1,0 +1,157 @@
+// The renderer: one EngineSystem that owns the window (or the hidden
+// offscreen one), the SDL renderer and the frame texture, and draws a frame:
+// the world through each camera (by camera depth; inside a camera sorted by
+// sorting layer, sorting order, then distance), the full-screen image
+// effects, then the ScreenLayers (the interface canvases) by screenOrder.
+//
+// Coordinates of the screen (the letterboxed game area, `Screen::width()` x
+// `Screen::height()` pixels) have their origin at the bottom-left, as Camera,
+// Input and the game's arithmetic use. Every Draw* helper here takes
+// rectangles in those screen pixels.
+//
+// Lifecycle:
+// - Made by the app (or a test) with AddSystem<Renderer>(options) after the
+//   Engine; Renderer::Current() is that instance until it is destroyed.
+// - ScreenLayers are not owned: a layer removes itself before it dies.
+// - Drawing happens only in Render() (frame phase 8); game code never draws.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace engine {
+
+class Renderer;
+class Material;
+
+// Something drawn over the world in screen space (a UI canvas, a debug overlay).
+class ScreenLayer {
+ public:
+  virtual ~ScreenLayer() = default;
+  // Lower orders are drawn first.
+  virtual int screenOrder() const { return 0; }
+  virtual void DrawScreen(Renderer& renderer) = 0;
+};
+
+// A full-screen pass over the rendered world (before the screen layers).
+class ImageEffect {
+ public:
+  virtual ~ImageEffect() = default;
+  virtual bool effectActive() const { return true; }
+  // Draws `source` (the world as rendered so far, screen sized) onto the
+  // current target, usually through Renderer::Blit with a material.
+  virtual void RenderImage(Renderer& renderer, SDL_Texture* source) = 0;
+};
+
+struct RendererOptions {
+  bool headless = false;
+  int width = 540;    // logical (reference) screen size; also the first window size
+  int height = 960;
+  bool vsync = true;
+  std::string title = "Zupi";
+};
+
+enum class Flip { None = 0, Horizontal = 1, Vertical = 2, Both = 3 };
+
+// Widths of the four borders of a 9-slice picture, in texture pixels.
+struct SliceBorder {
+  float left = 0, bottom = 0, right = 0, top = 0;
+};
+
+class Renderer : public EngineSystem {
+ public:
+  explicit Renderer(RendererOptions options = {});
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  static Renderer* Current();
+  bool ok() const { return sdl_ != nullptr; }
+  bool headless() const { return options_.headless; }
+
+  SDL_Renderer* sdl() const { return sdl_; }
+  SDL_Window* window() const { return window_; }
+  // The whole drawable output in pixels (window or offscreen target).
+  int outputWidth() const { return outputW_; }
+  int outputHeight() const { return outputH_; }
+  // The letterboxed game area inside the output, in output pixels (top-left origin, SDL style).
+  struct Viewport { int x = 0, y = 0, w = 0, h = 0; };
+  Viewport viewport() const { return viewport_; }
+  // Screen size in pixels = the viewport's size (what Screen::width/height say).
+  int screenWidth() const { return viewport_.w; }
+  int screenHeight() const { return viewport_.h; }
+  // Reference size the UI lays out in (540 x 960) and the scale from it to the screen.
+  int referenceWidth() const { return options_.width; }
+  int referenceHeight() const { return options_.height; }
+  float referenceScale() const { return viewport_.h / static_cast<float>(options_.height); }
+
+  void AddScreenLayer(ScreenLayer* layer);
+  void RemoveScreenLayer(ScreenLayer* layer);
+  void AddImageEffect(ImageEffect* effect);
+  void RemoveImageEffect(ImageEffect* effect);
+
+  // ---- drawing helpers (screen pixels, origin bottom-left) -----------------
+  // A texture into a rectangle, tinted by `color` (alpha included), rotated by
+  // `degrees` counter-clockwise about the rectangle's centre, mirrored by `flip`.
+  // `source` picks a part of the texture in texture pixels (top-left origin);
+  // width 0 means the whole texture.
+  void DrawTexture(SDL_Texture* texture, Rect screenRect, Color color = Color::White(),
+                   float degrees = 0, Flip flip = Flip::None, Rect source = {});
+  // A 9-slice: corners keep their size (border widths in texture pixels times
+  // `borderScale`), edges stretch along, the centre stretches both ways.
+  void DrawNineSlice(SDL_Texture* texture, Rect screenRect, SliceBorder border, float borderScale = 1.f,
+                     Color color = Color::White(), bool fillCenter = true);
+  void FillRect(Rect screenRect, Color color);
+  // Draws a texture over the whole current target through a material
+  // (image effects); nullptr material copies it.
+  void Blit(SDL_Texture* source, Material* material);
+  // Converts a screen rectangle (bottom-left origin) to SDL's target pixels.
+  void ToTargetRect(Rect screenRect, float& x, float& y, float& w, float& h) const;
+
+  // ---- frames --------------------------------------------------------------
+  // Frame phase 8: draws when drawing every frame (windows) or when a draw
+  // was requested (headless runs draw only the frames someone looks at).
+  void Render() override;
+  void Draw();
+  void RequestDraw() { drawRequested_ = true; }
+  void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+  bool drawEveryFrame() const { return drawEveryFrame_; }
+  // Reacts to a window size change (the app calls it on SDL's resize event).
+  void OnWindowResized();
+  // Writes the last drawn frame as a PNG; false (and a log line) on failure.
+  bool SaveScreenshot(const std::string& pngPath);
+  // Reads one pixel of the last frame at screen pixel (x, y), origin bottom-left (tests).
+  Color ReadPixel(int x, int y);
+  uint64_t framesDrawn() const { return framesDrawn_; }
+
+ private:
+  bool CreateWindowAndRenderer();
+  void UpdateViewport();
+  void EnsureFrameTargets();
+  void DrawWorld();
+  void ApplyImageEffects();
+  void DrawScreenLayers();
+  void Present();
+
+  RendererOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  SDL_Texture* frame_ = nullptr;     // the screen-sized picture of this frame
+  SDL_Texture* scratch_ = nullptr;   // the second buffer of image effects
+  int outputW_ = 0, outputH_ = 0;
+  Viewport viewport_;
+  std::vector<ScreenLayer*> layers_;
+  std::vector<ImageEffect*> effects_;
+  uint64_t framesDrawn_ = 0;
+  bool drawEveryFrame_ = true;
+  bool drawRequested_ = false;
+};
+
+}  // namespace engine

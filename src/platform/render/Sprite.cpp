@@ -1,0 +1,277 @@
+#include "platform/render/Sprite.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/render/Renderer.h"
+
+namespace engine {
+namespace {
+
+std::map<std::string, std::unique_ptr<Sprite>>& Library() {
+  static std::map<std::string, std::unique_ptr<Sprite>> lib;
+  return lib;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool FileExists(const std::string& path) { return std::ifstream(path).good(); }
+
+// The SVG's size in its own pixels, from the viewBox (or width/height).
+bool SvgSize(const std::string& text, Vector2& size) {
+  static const std::regex viewBox(R"rx(viewBox\s*=\s*"\s*([-0-9.eE]+)[\s,]+([-0-9.eE]+)[\s,]+([0-9.eE]+)[\s,]+([0-9.eE]+)\s*")rx");
+  std::smatch m;
+  if (std::regex_search(text, m, viewBox)) {
+    size = {std::stof(m[3]), std::stof(m[4])};
+    return size.x > 0 && size.y > 0;
+  }
+  static const std::regex w(R"rx(<svg[^>]*\swidth\s*=\s*"([0-9.]+))rx"), h(R"rx(<svg[^>]*\sheight\s*=\s*"([0-9.]+))rx");
+  std::smatch mw, mh;
+  if (std::regex_search(text, mw, w) && std::regex_search(text, mh, h)) {
+    size = {std::stof(mw[1]), std::stof(mh[1])};
+    return size.x > 0 && size.y > 0;
+  }
+  return false;
+}
+
+// Drawn sizes are grouped in steps of 25 %, so small changes reuse a texture.
+int Bucket(int px) {
+  if (px <= 1) return 1;
+  double k = std::round(std::log(static_cast<double>(px)) / std::log(1.25));
+  return std::max(1, static_cast<int>(std::round(std::pow(1.25, k))));
+}
+
+constexpr int kMaxTextureSide = 4096;
+constexpr size_t kMaxCachedSizes = 4;
+
+}  // namespace
+
+struct Sprite::Cache {
+  struct Entry {
+    int w = 0, h = 0;
+    SDL_Texture* texture = nullptr;
+    SDL_Texture* silhouette = nullptr;
+    SDL_Surface* surface = nullptr;
+    uint64_t lastUse = 0;
+  };
+  std::vector<Entry> entries;
+  SDL_Renderer* owner = nullptr;
+  uint64_t clock = 0;
+  int lastW = 0, lastH = 0;
+  bool failed = false;
+
+  void Release() {
+    for (Entry& e : entries) {
+      if (e.texture) SDL_DestroyTexture(e.texture);
+      if (e.silhouette) SDL_DestroyTexture(e.silhouette);
+      if (e.surface) SDL_FreeSurface(e.surface);
+    }
+    entries.clear();
+    owner = nullptr;
+  }
+};
+
+Sprite::Sprite(std::string name, std::string file, Vector2 sourcePixels, float ppu)
+    : name_(std::move(name)),
+      file_(std::move(file)),
+      size_(sourcePixels / ppu),
+      pixelsPerUnit_(ppu),
+      textureRect_(0, 0, sourcePixels.x, sourcePixels.y),
+      cache_(std::make_unique<Cache>()) {
+  float hx = size_.x * 0.5f, hy = size_.y * 0.5f;
+  vertices_ = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+}
+
+Sprite::~Sprite() {
+  cache_->Release();
+  if (fixedSurface_) SDL_FreeSurface(fixedSurface_);
+}
+
+void Sprite::ReleaseTextures() { cache_->Release(); }
+
+int Sprite::textureWidth() const { return cache_->lastW; }
+int Sprite::textureHeight() const { return cache_->lastH; }
+
+SDL_Surface* Sprite::Rasterise(int w, int h) const {
+  if (fixedSurface_) return SDL_DuplicateSurface(fixedSurface_);
+  bool svg = file_.size() > 4 && file_.compare(file_.size() - 4, 4, ".svg") == 0;
+  SDL_RWops* rw = SDL_RWFromFile(file_.c_str(), "rb");
+  if (!rw) return nullptr;
+  SDL_Surface* s = svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
+  SDL_RWclose(rw);
+  if (!s) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(s);
+  return rgba;
+}
+
+SDL_Texture* Sprite::TextureFor(int pixelWidth, int pixelHeight) {
+  Renderer* r = Renderer::Current();
+  if (!r || !r->sdl() || cache_->failed) return nullptr;
+  if (cache_->owner != r->sdl()) {
+    cache_->Release();
+    cache_->owner = r->sdl();
+  }
+  // Rasterise for the larger side (the picture keeps its aspect).
+  float scale = std::max(pixelWidth / std::max(1.f, textureRect_.width), pixelHeight / std::max(1.f, textureRect_.height));
+  int side = Bucket(static_cast<int>(std::ceil(std::max(textureRect_.width, textureRect_.height) * scale)));
+  side = std::min(side, kMaxTextureSide);
+  float aspect = textureRect_.width / std::max(1.f, textureRect_.height);
+  int w = aspect >= 1 ? side : std::max(1, static_cast<int>(std::round(side * aspect)));
+  int h = aspect >= 1 ? std::max(1, static_cast<int>(std::round(side / aspect))) : side;
+  if (fixedSurface_) {
+    w = fixedSurface_->w;
+    h = fixedSurface_->h;
+  }
+  ++cache_->clock;
+  for (auto& e : cache_->entries) {
+    if (e.w == w && e.h == h) {
+      e.lastUse = cache_->clock;
+      cache_->lastW = w;
+      cache_->lastH = h;
+      return e.texture;
+    }
+  }
+  SDL_Surface* surf = Rasterise(w, h);
+  if (!surf) {
+    Log::Write(LogLevel::Error, "sprite " + name_ + ": cannot read " + file_ + ": " + SDL_GetError());
+    cache_->failed = true;
+    return nullptr;
+  }
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(r->sdl(), surf);
+  if (!tex) {
+    SDL_FreeSurface(surf);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  if (cache_->entries.size() >= kMaxCachedSizes) {
+    auto oldest = std::min_element(cache_->entries.begin(), cache_->entries.end(),
+                                   [](const Cache::Entry& a, const Cache::Entry& b) { return a.lastUse < b.lastUse; });
+    if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+    if (oldest->silhouette) SDL_DestroyTexture(oldest->silhouette);
+    if (oldest->surface) SDL_FreeSurface(oldest->surface);
+    cache_->entries.erase(oldest);
+  }
+  cache_->entries.push_back({surf->w, surf->h, tex, nullptr, surf, cache_->clock});
+  // Keep the requested size as the key even if the file's aspect rounded differently.
+  cache_->entries.back().w = w;
+  cache_->entries.back().h = h;
+  cache_->lastW = surf->w;
+  cache_->lastH = surf->h;
+  return tex;
+}
+
+SDL_Texture* Sprite::SilhouetteFor(int pixelWidth, int pixelHeight) {
+  if (!TextureFor(pixelWidth, pixelHeight)) return nullptr;
+  Cache::Entry* entry = nullptr;
+  for (auto& e : cache_->entries)
+    if (e.lastUse == cache_->clock) entry = &e;
+  if (!entry || !entry->surface) return nullptr;
+  if (entry->silhouette) return entry->silhouette;
+  SDL_Surface* copy = SDL_DuplicateSurface(entry->surface);
+  if (!copy) return nullptr;
+  SDL_LockSurface(copy);
+  auto* px = static_cast<uint8_t*>(copy->pixels);
+  for (int y = 0; y < copy->h; ++y) {
+    uint8_t* row = px + y * copy->pitch;
+    for (int x = 0; x < copy->w; ++x) row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = 255;  // ABGR8888: R, G, B then A in memory
+  }
+  SDL_UnlockSurface(copy);
+  entry->silhouette = SDL_CreateTextureFromSurface(cache_->owner, copy);
+  SDL_FreeSurface(copy);
+  if (entry->silhouette) SDL_SetTextureBlendMode(entry->silhouette, SDL_BLENDMODE_BLEND);
+  return entry->silhouette;
+}
+
+// ---- library --------------------------------------------------------------------
+
+Sprite* SpriteLibrary::Get(const std::string& name) {
+  auto& lib = Library();
+  if (auto it = lib.find(name); it != lib.end()) return it->second.get();
+  std::string base = Assets::Path("sprites/" + name);
+  std::string svg = base + ".svg", png = base + ".png";
+  Vector2 size;
+  if (FileExists(svg)) {
+    if (!SvgSize(ReadFile(svg), size)) {
+      Log::Write(LogLevel::Error, "sprite " + name + ": no viewBox in " + svg);
+      return nullptr;
+    }
+    return (lib[name] = std::make_unique<Sprite>(name, svg, size, 200.f)).get();
+  }
+  if (FileExists(png)) {
+    SDL_Surface* s = IMG_Load(png.c_str());
+    if (!s) {
+      Log::Write(LogLevel::Error, "sprite " + name + ": " + IMG_GetError());
+      return nullptr;
+    }
+    size = {static_cast<float>(s->w), static_cast<float>(s->h)};
+    SDL_FreeSurface(s);
+    return (lib[name] = std::make_unique<Sprite>(name, png, size, 200.f)).get();
+  }
+  Log::Write(LogLevel::Error, "sprite " + name + " not found (" + svg + ")");
+  return nullptr;
+}
+
+bool SpriteLibrary::Exists(const std::string& name) {
+  if (Library().count(name)) return true;
+  std::string base = Assets::Path("sprites/" + name);
+  return FileExists(base + ".svg") || FileExists(base + ".png");
+}
+
+std::vector<Sprite*> SpriteLibrary::Frames(const std::string& clip) {
+  std::vector<Sprite*> out;
+  for (int i = 0;; ++i) {
+    std::string n = clip + "_" + std::to_string(i);
+    if (!Exists(n)) break;
+    if (Sprite* s = Get(n)) out.push_back(s);
+  }
+  return out;
+}
+
+Sprite* SpriteLibrary::AddFromSurface(const std::string& name, SDL_Surface* surface, float ppu) {
+  if (!surface) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(surface);
+  if (!rgba) return nullptr;
+  auto s = std::make_unique<Sprite>(name, "", Vector2{static_cast<float>(rgba->w), static_cast<float>(rgba->h)}, ppu);
+  s->fixedSurface_ = rgba;
+  auto& slot = Library()[name];
+  // An older sprite of this name may still be referenced: keep it alive, detached.
+  static std::vector<std::unique_ptr<Sprite>> retired;
+  if (slot) retired.push_back(std::move(slot));
+  slot = std::move(s);
+  return slot.get();
+}
+
+void SpriteLibrary::ReleaseTextures() {
+  for (auto& [n, s] : Library()) s->ReleaseTextures();
+}
+
+void SpriteLibrary::Clear() { Library().clear(); }
+
+void FieldTraits<Sprite*>::Read(Sprite*& v, const Json& j, LoadContext& ctx) {
+  if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+    v = nullptr;
+    return;
+  }
+  if (!j.is_string()) ctx.Fail("a sprite is named by a string, got " + j.dump());
+  v = SpriteLibrary::Get(j.get<std::string>());
+  if (!v) ctx.Fail("unknown sprite \"" + j.get<std::string>() + "\"");
+}
+
+}  // namespace engine

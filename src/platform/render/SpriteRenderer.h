@@ -1,0 +1,29 @@
+// SpriteRenderer: draws one sprite at its object's transform, centred on the
+// object's position, tinted by `color`, optionally mirrored.
+#pragma once
+
+#include "platform/render/RendererComponent.h"
+#include "platform/render/Sprite.h"
+
+namespace engine {
+
+class SpriteRenderer : public RendererComponent {
+  ZUPI_COMPONENT(SpriteRenderer)
+ public:
+  Bounds bounds() const override;
+  void Draw(DrawContext& ctx) override;
+
+  // ---- scene data --------------------------------------------------------------
+  Sprite* sprite = nullptr;
+  Color color = Color::White();
+  bool flipX = false;
+  bool flipY = false;
+
+  static void Fields(FieldList& f) {
+    RendererComponent::Fields(f);
+    f("sprite", &SpriteRenderer::sprite)("color", &SpriteRenderer::color)("flipX", &SpriteRenderer::flipX)(
+        "flipY", &SpriteRenderer::flipY);
+  }
+};
+
+}  // namespace engine

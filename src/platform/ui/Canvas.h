@@ -1,0 +1,126 @@
+// Canvases: the roots of interface trees, drawn over the world as screen
+// layers, and their helpers.
+//
+//   Canvas        renderMode 0: screen-space overlay (drawn above everything,
+//                 by sortingOrder); 1: placed in front of a camera at
+//                 planeDistance (drawn over the world, below the overlays);
+//                 2: world space (drawn like 1; its Transform is laid out
+//                 like a screen canvas).
+//   CanvasScaler  uiScaleMode 0: one reference pixel is one screen pixel
+//                 (times scaleFactor); 1: scale with the screen from
+//                 referenceResolution (540 x 960 portrait), matching width (0)
+//                 or height (1) or between.
+//   CanvasGroup   alpha, interactable and blocksRaycasts for a whole subtree.
+//   RectMask2D    clips drawing and hit tests of its subtree to its rectangle
+//                 ("Mask" is the same clip, optionally hiding its own image).
+//
+// Lifecycle: a root canvas registers with the Renderer (if there is one)
+// while it is enabled and active, and with the interface system, which lays
+// out, hit-tests and draws it. Nested canvases are parts of their root.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/render/Renderer.h"
+
+namespace engine {
+
+class Graphic;
+class RectTransform;
+
+// What the walk over an interface tree carries from parents to children.
+struct UiWalkState {
+  float alpha = 1;
+  bool blocksRaycasts = true;
+  bool interactable = true;
+  std::optional<Rect> clip;  // screen pixels
+  Vector2 offset{};          // screen pixels (a pressed button sinks its content)
+};
+
+struct UiDrawContext {
+  Renderer* renderer = nullptr;
+  const UiWalkState* state = nullptr;
+  float scale = 1;  // screen pixels per reference pixel
+};
+
+class Canvas : public Component, public ScreenLayer {
+  ZUPI_COMPONENT(Canvas)
+ public:
+  enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+
+  static void Fields(FieldList& f);
+  ~Canvas() override;
+
+  bool isRootCanvas() const;
+  // Screen pixels per reference pixel.
+  float scaleFactor() const;
+  // The canvas size in reference pixels (the screen divided by the scale).
+  Vector2 referenceSize() const;
+  // Places a root canvas's Transform: screen centre, scaled to the screen.
+  void PlaceRoot(Transform& t) const;
+
+  // Lays out this tree: layout groups arrange, then every rectangle is applied.
+  void RefreshLayout();
+  static void ForceUpdateCanvases();
+  // The enabled root canvases, lowest drawn first.
+  static std::vector<Canvas*> RootCanvases();
+
+  // Visits every active object of the tree in drawing order.
+  void Walk(const std::function<void(GameObject*, const UiWalkState&)>& visit) const;
+  // The topmost graphic that takes the pointer at a screen point, or nullptr.
+  Graphic* Raycast(Vector2 screen) const;
+
+  int screenOrder() const override;
+  void DrawScreen(Renderer& renderer) override;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  int sortingOrder = 0;
+  float planeDistance = 100;
+  Ref<GameObject> worldCamera;
+
+ private:
+  bool registered_ = false;
+};
+
+class CanvasScaler : public Component {
+  ZUPI_COMPONENT(CanvasScaler)
+ public:
+  static void Fields(FieldList& f);
+  float ScaleFor(int screenWidth, int screenHeight) const;
+
+  int uiScaleMode = 1;  // 0 constant pixel size, 1 scale with screen size
+  float scaleFactor = 1;
+  Vector2 referenceResolution{540, 960};
+  float matchWidthOrHeight = 0.5f;
+};
+
+class CanvasGroup : public Component {
+  ZUPI_COMPONENT(CanvasGroup)
+ public:
+  static void Fields(FieldList& f);
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+};
+
+class RectMask2D : public Component {
+  ZUPI_COMPONENT(RectMask2D)
+ public:
+  static void Fields(FieldList&) {}
+};
+
+class Mask : public Component {
+  ZUPI_COMPONENT(Mask)
+ public:
+  static void Fields(FieldList& f);
+  bool showMaskGraphic = true;
+};
+
+}  // namespace engine

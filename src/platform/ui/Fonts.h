@@ -1,0 +1,24 @@
+// Fonts for interface text: DejaVu Sans and DejaVu Sans Bold (Debian's
+// fonts-dejavu-core, which covers Spanish), opened once per pixel size and
+// outline width and kept for the whole process.
+//
+// Lifecycle: SDL_ttf starts on first use (no window needed, so text can be
+// measured in headless tests); fonts close at process exit. Get returns
+// nullptr (and logs once) when the font file is missing.
+#pragma once
+
+#include <string>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class Fonts {
+ public:
+  static TTF_Font* Get(bool bold, int pixelSize, int outline = 0);
+  static std::string Path(bool bold);
+  // Width and height of a UTF-8 string in pixels (0, 0 without the font).
+  static void Measure(TTF_Font* font, const std::string& utf8, int& w, int& h);
+};
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+// Text: a rich-text label (also what the game calls its text-mesh labels).
+// It lays out the markup of RichText.h inside its rectangle: word wrap,
+// alignment (0 upper-left ... 4 middle-centre ... 8 lower-right), line
+// spacing, optional auto size between fontSizeMin and fontSizeMax, inline
+// sprites from a sprite asset (UiSprites; "ZupiEmoji" unless spriteAsset says
+// otherwise), an outline and a drop shadow for titles.
+//
+// Sizes are reference pixels; text is rendered at the pixel size it is shown
+// at, so it stays crisp on any screen. The character U+200B (the end marker
+// an input field appends) is never drawn.
+//
+// Lifecycle: the layout and the rendered line pieces are cached; they are
+// rebuilt only when the text, a layout field, the rectangle or the screen
+// scale changes (colour changes only re-tint). Writing `text` directly is
+// fine: the change is noticed at the next layout or draw.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Graphic.h"
+
+struct SDL_Texture;
+
+namespace engine {
+
+class Text : public Graphic {
+  ZUPI_COMPONENT(Text)
+ public:
+  static void Fields(FieldList& f);
+  ~Text() override;
+
+  void SetText(const std::string& t) { text = t; }
+  // Size the text needs: unwrapped width, and height at the current width.
+  float preferredWidth();
+  float preferredHeight();
+  int lineCount();
+  // The font size actually used (differs from fontSize with autoSize).
+  float resolvedFontSize();
+  // Where the caret before a character sits, in local space (bottom of the line).
+  Vector2 CaretLocalPosition(int characterIndex, float* lineHeight = nullptr);
+  // The input field shows its caret through the label it types into.
+  void ShowCaret(int characterIndex, Color c) { caretIndex_ = characterIndex; caretColor_ = c; }
+  void HideCaret() { caretIndex_ = -1; }
+
+  void DrawGraphic(UiDrawContext& ctx) override;
+  void OnDestroy() override { ReleaseTextures(); }
+
+  std::string text;
+  float fontSize = 32;
+  bool bold = false;
+  int alignment = 0;
+  bool richText = true;
+  bool wrap = true;
+  float lineSpacing = 1;
+  bool autoSize = false;
+  float fontSizeMin = 12;
+  float fontSizeMax = 72;
+  Color outlineColor{0.18f, 0.16f, 0.36f, 1};
+  float outlineWidth = 0;
+  Color shadowColor{0, 0, 0, 0};
+  Vector2 shadowOffset{0, -3};
+  std::string spriteAsset;
+
+  // ---- the laid-out text (pixels at the drawn scale, from the top-left) -------
+  struct Piece {
+    bool isSprite = false;
+    std::string utf8;
+    Sprite* sprite = nullptr;
+    bool bold = false;
+    int px = 0;
+    bool hasColor = false;
+    Color color;
+    float x = 0, y = 0, w = 0, h = 0;
+    int firstChar = 0, charCount = 0;
+    SDL_Texture* texture = nullptr;
+    SDL_Texture* outline = nullptr;
+  };
+  struct Line {
+    float y = 0, height = 0, width = 0;
+    size_t first = 0, count = 0;
+  };
+  struct Layout {
+    std::vector<Piece> pieces;
+    std::vector<Line> lines;
+    float width = 0, height = 0;
+    float pixelScale = 1;
+    int usedPx = 0;
+  };
+  // Lays out (if needed) at the given pixel scale and returns the layout.
+  const Layout& LayoutAt(float pixelScale);
+
+ private:
+  struct Key {
+    std::string text;
+    float fontSize, lineSpacing, fontSizeMin, fontSizeMax, outlineWidth, w, h, scale;
+    bool bold, richText, wrap, autoSize;
+    int alignment;
+    std::string spriteAsset;
+    bool operator==(const Key&) const = default;
+  };
+  Key CurrentKey(float pixelScale) const;
+  Layout Build(float pixelScale, int px, float maxWidth) const;
+  void ReleaseTextures();
+  void MakeTextures(Renderer& r);
+  float ScreenScale() const;
+
+  Layout layout_;
+  Key key_{};
+  bool laidOut_ = false;
+  bool texturesMade_ = false;
+  int caretIndex_ = -1;
+  Color caretColor_;
+};
+
+// The text without its last character (a code point, not a byte): what is
+// left when the input field's end marker is cut off.
+std::string DropLastCharacter(const std::string& utf8);
+// Number of code points in a UTF-8 string.
+int CharacterCount(const std::string& utf8);
+
+}  // namespace engine

@@ -1,0 +1,5 @@
+#include "run/EstrellitasDead.h"
+
+namespace zupi {
+ZUPI_REGISTER(EstrellitasDead)
+}

@@ -1,0 +1,220 @@
+#include "run/GameHUD.h"
+
+#include <cmath>
+
+#include "actors/BaseEnemy.h"
+#include "actors/PowerUpBase.h"
+#include "level/ObjectPoolManager.h"
+#include "platform/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Culture.h"
+#if __has_include("platform/ui/Slider.h")
+#include "platform/ui/Slider.h"
+#define ZUPI_HAS_SLIDER 1
+#endif
+#include "platform/ui/Text.h"
+#include "profile/ProfsAndPrefs.h"
+#include "run/AcelerometerInput.h"
+#include "run/GameModeController.h"
+
+namespace zupi {
+
+using engine::Time;
+
+void GameHUD::Fields(engine::FieldList& f) {
+  f("blockingPanel", &GameHUD::blockingPanel)("volumeTF", &GameHUD::volumeTF)("tfPoints", &GameHUD::tfPoints)(
+      "tfDiamantitos", &GameHUD::tfDiamantitos)("tfHeight", &GameHUD::tfHeight)("tfTime", &GameHUD::tfTime)(
+      "tfPowerUp1", &GameHUD::tfPowerUp1)("buttonBar", &GameHUD::buttonBar)("tfPowerUp2", &GameHUD::tfPowerUp2)(
+      "powerUp2", &GameHUD::powerUp2)("tfPowerUp3", &GameHUD::tfPowerUp3)("powerUp3", &GameHUD::powerUp3)(
+      "tfPowerUp4", &GameHUD::tfPowerUp4)("powerUp4", &GameHUD::powerUp4)("debugNumPlatNull", &GameHUD::debugNumPlatNull);
+}
+
+std::string GameHUD::ClockText(float elapsed) {
+  int minutes = static_cast<int>(std::floor(elapsed / 60.f));
+  int seconds = static_cast<int>(std::floor(std::fmod(elapsed, 60.f)));
+  auto two = [](int v) { return (v <= 9 ? "0" : "") + std::to_string(v); };
+  return two(minutes) + ":" + two(seconds);
+}
+
+std::string GameHUD::HeightText(float height) { return engine::Culture::FormatFixed(height, 2) + " m."; }
+
+void GameHUD::SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
+  if (label) label->SetText(text);
+}
+
+void GameHUD::Start() {
+  m_startTime = Time::time();
+  debugNumPlatNull = 0;
+  m_GameRuning = true;
+  if (engine::GameObject* hero = engine::FindWithTag("Player")) m_playerScript = hero->GetComponent<AcelerometerInput>();
+  if (engine::Camera* cam = engine::Camera::main()) m_objPollManager = cam->GetComponent<ObjectPoolManager>();
+  m_debugWindow = gameObject()->FindChild("panelHUD/DebugPanel");
+  m_debugMusic = gameObject()->FindChild("panelHUD/musicPanel");
+  m_modalPointsAdventure = gameObject()->FindChild("panelHUD/advPointModal");
+  m_modalWindowContinue = gameObject()->FindChild("panelHUD/modalWindowContinue");
+  m_modalPointsEndless = gameObject()->FindChild("panelHUD/endlessPointModal");
+
+  using P = ProfsAndPrefs;
+  if (P::numItemsBones + P::numItemsBeans + P::numItemsBubble + P::numItemsChocolat > 0) {
+    SetText(tfPowerUp1, std::to_string(P::numItemsBones));
+    SetText(tfPowerUp2, std::to_string(P::numItemsBeans));
+    SetText(tfPowerUp3, std::to_string(P::numItemsBubble));
+    SetText(tfPowerUp4, std::to_string(P::numItemsChocolat));
+    if (buttonBar) buttonBar->SetActive(true);
+  } else if (buttonBar) {
+    buttonBar->SetActive(false);
+  }
+  lastTimePressedPU1 = lastTimePressedPU2 = lastTimePressedPU3 = lastTimePressedPU4 = -9999;
+}
+
+void GameHUD::Update() {
+  SetText(tfPoints, std::to_string(ProfsAndPrefs::currentPoints));
+  SetText(tfDiamantitos, std::to_string(ProfsAndPrefs::currentDiamantitos));
+  std::string height;
+  if (m_playerScript) {
+    height = HeightText(m_playerScript->maxY);
+    SetText(tfHeight, height);
+  }
+  float elapsed = Time::time() - m_startTime;
+  std::string clock = ClockText(elapsed);
+  SetText(tfTime, clock);
+  ProfsAndPrefs::timeInLevel = elapsed;
+  ProfsAndPrefs::humanTimeInLevel = clock;
+  ProfsAndPrefs::pointsInLevel = ProfsAndPrefs::currentPoints;
+  if (m_playerScript) {
+    ProfsAndPrefs::maxHeightInLevel = m_playerScript->maxY;
+    ProfsAndPrefs::humanMaxHeightInLevel = height;
+  }
+}
+
+void GameHUD::PauseStartToggle() {
+  if (m_GameRuning) {
+    PauseGame();
+    if (blockingPanel) blockingPanel->SetActive(true);
+  } else {
+    if (blockingPanel) blockingPanel->SetActive(false);
+    ResumeGame();
+  }
+}
+
+void GameHUD::PauseGame() {
+  Time::SetTimeScale(0);
+  m_GameRuning = false;
+}
+
+void GameHUD::ResumeGame() {
+  Time::SetTimeScale(1);
+  m_GameRuning = true;
+}
+
+void GameHUD::PowerUp1() {
+  int& bones = ProfsAndPrefs::numItemsBones;
+  if (bones < 1 || Time::time() <= lastTimePressedPU1 + m_timeGapPowerUp) return;
+  lastTimePressedPU1 = Time::time();
+  for (engine::GameObject* e : engine::FindGameObjectsWithTag("enemy")) {
+    if (bones < 1) break;
+    auto* r = e->GetComponent<engine::SpriteRenderer>();
+    auto* enemy = e->GetComponent<BaseEnemy>();
+    if (!r || !r->isVisible() || !enemy) continue;
+    bones -= 1;
+    enemy->DestroyAndMakeSmoke();
+  }
+  SetText(tfPowerUp1, std::to_string(bones));
+  ProfsAndPrefs::Save();
+}
+
+void GameHUD::UsePowerUp(int& count, float& lastUse, float recordedDelay, engine::GameObject* tmpl,
+                         const engine::Ref<engine::Text>& label, const char* logLine) {
+  engine::Debug::Log(logLine);
+  float now = Time::time();
+  if (count > 0 && now > lastUse + m_timeGapPowerUp) {
+    count -= 1;
+    lastUse = now + recordedDelay;
+    if (tmpl && m_playerScript) {
+      engine::GameObject* hero = m_playerScript->gameObject();
+      engine::GameObject* o = engine::Instantiate(tmpl, hero->transform().position());
+      if (auto* pu = o->GetComponent<PowerUpBase>()) pu->DoAction(hero);
+    }
+  }
+  SetText(label, std::to_string(count));
+  ProfsAndPrefs::Save();
+}
+
+void GameHUD::PowerUp2() {
+  UsePowerUp(ProfsAndPrefs::numItemsBeans, lastTimePressedPU2, 1.f, powerUp2.get(), tfPowerUp2, "Pulsado PU2");
+}
+void GameHUD::PowerUp3() {
+  UsePowerUp(ProfsAndPrefs::numItemsBubble, lastTimePressedPU3, 0.f, powerUp3.get(), tfPowerUp3, "Pulsado PU3");
+}
+void GameHUD::PowerUp4() {
+  UsePowerUp(ProfsAndPrefs::numItemsChocolat, lastTimePressedPU4, 0.f, powerUp4.get(), tfPowerUp4, "Pulsado PU4");
+}
+
+void GameHUD::ShowDebugWindow() {
+  if (!m_debugWindow) return;
+  auto set = [&](const char* child, const std::string& text) {
+    if (engine::GameObject* o = m_debugWindow->FindChild(child))
+      if (auto* t = o->GetComponent<engine::Text>()) t->SetText(text);
+  };
+  if (m_playerScript) set("Altura", engine::Culture::FormatFixed(m_playerScript->GetWorldHeight(), 2));
+  if (ObjectPoolManager* pm = m_objPollManager.get()) {
+    set("PlatCrea", std::to_string(pm->platCrea));
+    set("EnemiCrea", std::to_string(pm->enemiCrea));
+    set("ItemsCrea", std::to_string(pm->itemCrea));
+    set("PlatNull", std::to_string(pm->platNull));
+    set("PlatDest", std::to_string(pm->platDest));
+    set("NBatch", std::to_string(pm->numBatchesPollingPlatforms));
+    set("DifSegm", pm->difAct);
+    set("DifSegmNext", pm->difNext);
+  }
+  m_debugWindow->SetActive(true);
+}
+
+void GameHUD::HideDebugWindow() {
+  if (m_debugWindow) m_debugWindow->SetActive(false);
+  if (m_debugMusic) m_debugMusic->SetActive(false);
+}
+
+void GameHUD::ShowModalWindowContinue() {
+  if (m_modalWindowContinue) m_modalWindowContinue->SetActive(true);
+}
+
+void GameHUD::ViewAdds(bool goToAds) {
+  if (m_modalWindowContinue) m_modalWindowContinue->SetActive(false);
+  if (goToAds) {
+    engine::Debug::Log("Continue by show ads");
+    OnModalWindowContinue.Raise();
+  } else {
+    engine::Debug::Log("The player dont want to continue");
+    OnModalWindowNoContinue.Raise();
+  }
+}
+
+void GameHUD::ShowModalPoints(float time) {
+  gameObject()->SetActive(true);
+  GameModeController* mode = GameModeController::OnMainCamera();
+  if (!mode) return;
+  if (mode->modeOfGame == GameModeController::GameMode::Endless) ShowModalWindowPointsEndless(time);
+  else if (mode->modeOfGame == GameModeController::GameMode::Adventure) ShowModalWindowPointsAdventure(time);
+}
+
+void GameHUD::ShowModalWindowPointsAdventure(float) {
+  if (m_modalPointsAdventure) m_modalPointsAdventure->SetActive(true);
+}
+
+void GameHUD::ShowModalWindowPointsEndless(float) {
+  if (m_modalPointsEndless) m_modalPointsEndless->SetActive(true);
+}
+
+void GameHUD::OnVolumeChange(engine::Slider* slider) {
+  if (!volumeTF || !slider) return;
+#ifdef ZUPI_HAS_SLIDER
+  if (auto* t = volumeTF->GetComponent<engine::Text>())
+    t->SetText(std::to_string(static_cast<int>(slider->value * 100.f)));
+#endif
+}
+
+ZUPI_REGISTER(GameHUD)
+
+}  // namespace zupi

@@ -1,0 +1,31 @@
+#include "run/GameModeController.h"
+
+#include "platform/Engine.h"
+#include "profile/ProfsAndPrefs.h"
+
+namespace zupi {
+
+void GameModeController::Fields(engine::FieldList& f) {
+  f("modeOfGame", &GameModeController::modeOfGame)("level", &GameModeController::level)(
+      "world", &GameModeController::world)("ProgressBar", &GameModeController::ProgressBar);
+}
+
+void GameModeController::Start() {
+  if (modeOfGame == GameMode::Adventure) {
+    if (ProgressBar) ProgressBar->SetActive(true);
+  } else if (modeOfGame == GameMode::Endless) {
+    level = -1;
+    world = -1;
+    if (ProgressBar) ProgressBar->SetActive(false);
+  }
+  if (modeOfGame == GameMode::Endless || modeOfGame == GameMode::Adventure) ProfsAndPrefs::ClearLevelStatsData();
+}
+
+GameModeController* GameModeController::OnMainCamera() {
+  engine::GameObject* cam = engine::FindWithTag("MainCamera");
+  return cam ? cam->GetComponent<GameModeController>() : nullptr;
+}
+
+ZUPI_REGISTER(GameModeController)
+
+}  // namespace zupi

@@ -1,0 +1,66 @@
+#include "run/ModalWindow.h"
+
+#include <algorithm>
+
+#include "audio/SoundManager.h"
+#include "platform/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Text.h"
+#include "profile/ProfsAndPrefs.h"
+
+namespace zupi {
+
+void ModalWindow::Fields(engine::FieldList& f) {
+  f("tfPoints", &ModalWindow::tfPoints)("tfTime", &ModalWindow::tfTime)("tfDistance", &ModalWindow::tfDistance)(
+      "tfEnemies", &ModalWindow::tfEnemies)("tfItems", &ModalWindow::tfItems)("ZupiMosquito", &ModalWindow::ZupiMosquito);
+}
+
+void ModalWindow::Start() {
+  m_points = ProfsAndPrefs::currentPoints;
+  m_countStep = static_cast<float>(m_points) / 1.1f;
+  m_camera = engine::Camera::main();
+  if (auto* sm = SoundManager::OnMainCamera()) sm->PlayPrizeScroll();
+  if (tfDistance) tfDistance->SetText(ProfsAndPrefs::humanMaxHeightInLevel);
+}
+
+void ModalWindow::Update() {
+  if (!ZupiMosquito) return;
+  engine::Transform& t = ZupiMosquito->transform();
+  if (!m_mosquitoPlaced && !ZupiMosquito->activeSelf()) {
+    m_mosquitoPlaced = true;
+    m_zupiMosquitoEndPosition = t.localPosition();
+    m_zupiMosquitoStartPos = m_zupiMosquitoEndPosition - engine::Vector3{0, 400, 0};
+    t.SetLocalPosition(m_zupiMosquitoStartPos);
+    ZupiMosquito->SetActive(true);
+  }
+  engine::Vector3 p = t.localPosition();
+  if (p.y < m_zupiMosquitoEndPosition.y) {
+    // A fixed step per frame, as the window was tuned.
+    engine::Vector3 d = m_zupiMosquitoEndPosition - p;
+    float len = d.magnitude();
+    t.SetLocalPosition(len <= 35.f ? m_zupiMosquitoEndPosition : p + d * (35.f / len));
+  }
+  if (m_tempPoints < m_points) {
+    m_realPoints += m_countStep * engine::Time::deltaTime();
+    m_tempPoints = static_cast<int>(m_realPoints);
+    if (m_tempPoints >= m_points) m_tempPoints = m_points;
+  }
+  if (tfPoints) tfPoints->SetText(std::to_string(m_tempPoints));
+}
+
+void ModalWindow::SetTime(const std::string& s) {
+  if (tfTime) tfTime->SetText(s);
+}
+void ModalWindow::SetDistance(const std::string& s) {
+  if (tfDistance) tfDistance->SetText(s);
+}
+void ModalWindow::SetEnemies(const std::string& s) {
+  if (tfEnemies) tfEnemies->SetText(s);
+}
+void ModalWindow::SetItemsCollected(const std::string& s) {
+  if (tfItems) tfItems->SetText(s);
+}
+
+ZUPI_REGISTER(ModalWindow)
+
+}  // namespace zupi

@@ -1,0 +1,31 @@
+// On the hero's "ZupiVivurToScreen" child: the hero thrown at the viewer
+// breaks the screen glass, then the run ends and the menu comes back.
+#pragma once
+
+#include "platform/Fields.h"
+
+namespace engine {
+class AudioClip;
+class SpriteRenderer;
+}  // namespace engine
+
+namespace zupi {
+
+class ZupiDieToScreen : public engine::Component {
+  ZUPI_COMPONENT(ZupiDieToScreen)
+ public:
+  engine::AudioClip* cristalSoundClip = nullptr;
+  engine::Ref<engine::SpriteRenderer> m_CristalRenderer;
+  engine::Ref<engine::GameObject> m_thePlayerGO;
+  engine::Ref<engine::GameObject> m_cristalGO;
+
+  static void Fields(engine::FieldList& f);
+  void Start() override;
+
+  void ShowCristal();
+  engine::Task EndShow(float waitTime);
+  void GoToMenu();
+  void SpriteRendererCristalEnabled(bool on);
+};
+
+}  // namespace zupi

@@ -1,0 +1,264 @@
+// 2D physics on Box2D: contact delivery and order, trigger semantics, no
+// tunnelling at the hero's fastest fall, activation, teleports, queries.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Fields.h"
+#include "platform/physics/ConstantForce2D.h"
+#include "platform/physics/Physics2D.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// Writes every contact callback it hears as "<receiver>:<kind>:<other>".
+class ContactRecorder : public Component {
+  ZUPI_COMPONENT(ContactRecorder)
+ public:
+  static inline std::vector<std::string> log;
+  static inline std::vector<Vector2> normals;
+  static inline bool inFixedStepSeen = false;
+  void Note(const char* kind, const Collider2D* other) {
+    log.push_back(name() + ":" + kind + ":" + (other ? other->name() : "?"));
+  }
+  void OnTriggerEnter2D(Collider2D* o) override { Note("enter", o); }
+  void OnTriggerStay2D(Collider2D* o) override { Note("stay", o); }
+  void OnTriggerExit2D(Collider2D* o) override { Note("exit", o); }
+  void OnCollisionEnter2D(const Collision2D& c) override {
+    Note("hit", c.collider);
+    normals.push_back(c.normal());
+  }
+  void OnCollisionExit2D(const Collision2D& c) override { Note("unhit", c.collider); }
+};
+ZUPI_REGISTER(ContactRecorder)
+
+// Destroys whatever enters its trigger, from inside the callback.
+class Destroyer : public Component {
+  ZUPI_COMPONENT(Destroyer)
+ public:
+  void OnTriggerEnter2D(Collider2D* o) override { engine::Destroy(o->gameObject()); }
+};
+ZUPI_REGISTER(Destroyer)
+
+class PhysicsTest : public testsupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ContactRecorder::log.clear();
+    ContactRecorder::normals.clear();
+  }
+
+  GameObject* Box(const std::string& name, Vector2 pos, Vector2 size, bool trigger, bool dynamic) {
+    GameObject* o = world().CreateObject(name);
+    o->transform().SetPosition(pos);
+    if (dynamic) {
+      auto* rb = o->AddComponent<Rigidbody2D>();
+      rb->gravityScale = 0;
+    }
+    auto* box = o->AddComponent<BoxCollider2D>();
+    box->size = size;
+    box->isTrigger = trigger;
+    box->Rebuild();
+    o->AddComponent<ContactRecorder>();
+    return o;
+  }
+
+  int Count(const std::string& entry) const {
+    return static_cast<int>(std::count(ContactRecorder::log.begin(), ContactRecorder::log.end(), entry));
+  }
+};
+
+TEST_F(PhysicsTest, TriggerEnterStayExitReachBothObjectsInOrderAfterTheStep) {
+  GameObject* zone = Box("Zone", {0, 0}, {1, 0.2f}, true, false);
+  GameObject* hero = Box("Hero", {0, 1}, {0.3f, 0.4f}, false, true);
+  hero->GetComponent<Rigidbody2D>()->SetVelocity({0, -3});
+  RunFor(1.0f);
+  auto& log = ContactRecorder::log;
+  ASSERT_GE(log.size(), 6u);
+  // Both sides hear the enter in the same step, the receiver's object first named.
+  EXPECT_EQ(Count("Zone:enter:Hero"), 1);
+  EXPECT_EQ(Count("Hero:enter:Zone"), 1);
+  EXPECT_EQ(Count("Zone:exit:Hero"), 1);
+  EXPECT_EQ(Count("Hero:exit:Zone"), 1);
+  auto pos = [&](const std::string& e) { return std::find(log.begin(), log.end(), e) - log.begin(); };
+  EXPECT_LT(pos("Hero:enter:Zone"), pos("Hero:stay:Zone"));
+  EXPECT_LT(pos("Hero:stay:Zone"), pos("Hero:exit:Zone"));
+  EXPECT_GT(Count("Hero:stay:Zone"), 0);
+  (void)zone;
+}
+
+TEST_F(PhysicsTest, CollisionNormalPointsFromTheOtherColliderTowardsTheReceiver) {
+  Box("Ground", {0, 0}, {4, 0.2f}, false, false);
+  GameObject* ball = Box("Ball", {0, 1}, {0.3f, 0.3f}, false, true);
+  ball->GetComponent<Rigidbody2D>()->gravityScale = 1;
+  RunFor(1.5f);
+  ASSERT_EQ(Count("Ball:hit:Ground"), 1);
+  ASSERT_EQ(Count("Ground:hit:Ball"), 1);
+  ASSERT_EQ(ContactRecorder::normals.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    bool ballSide = ContactRecorder::log[i] == "Ball:hit:Ground";
+    EXPECT_NEAR(ContactRecorder::normals[i].y, ballSide ? 1.f : -1.f, 1e-3) << ContactRecorder::log[i];
+  }
+  EXPECT_NEAR(ball->transform().position().y, 0.1f + 0.15f, 0.02f);  // resting on top
+}
+
+// The hero's fastest fall is about 25 units per second, 0.5 units a step:
+// more than his height plus a thin platform trigger. From every start
+// height within one step, the crossing must be seen exactly once.
+TEST_F(PhysicsTest, FastFallNeverPassesThroughAThinTriggerUnseen) {
+  struct Case {
+    float thickness, speed;
+  } cases[] = {{0.18f, 25}, {0.05f, 25}, {0.01f, 25}, {0.05f, 40}};
+  for (const Case& c : cases) {
+    for (int phase = 0; phase < 10; ++phase) {
+      ContactRecorder::log.clear();
+      GameObject* platform = Box("Platform", {0, 0}, {0.9f, c.thickness}, true, false);
+      GameObject* hero = Box("Hero", {0.1f, 3 + phase * c.speed * 0.002f}, {0.3f, 0.4f}, false, true);
+      hero->GetComponent<Rigidbody2D>()->SetVelocity({0, -c.speed});
+      RunFor(0.4f);
+      SCOPED_TRACE("thickness " + std::to_string(c.thickness) + " speed " + std::to_string(c.speed) + " phase " +
+                   std::to_string(phase));
+      EXPECT_LT(hero->transform().position().y, -3.f);
+      EXPECT_EQ(Count("Platform:enter:Hero"), 1);
+      EXPECT_EQ(Count("Hero:enter:Platform"), 1);
+      EXPECT_EQ(Count("Hero:exit:Platform"), 1);
+      engine::Destroy(platform);
+      engine::Destroy(hero);
+      Step();
+    }
+  }
+}
+
+TEST_F(PhysicsTest, ACallbackMayDestroyTheOtherObject) {
+  GameObject* zone = Box("Zone", {0, 0}, {1, 0.5f}, true, false);
+  zone->AddComponent<Destroyer>();
+  GameObject* hero = Box("Hero", {0, 0.6f}, {0.3f, 0.3f}, false, true);
+  hero->GetComponent<Rigidbody2D>()->SetVelocity({0, -3});
+  Ref<GameObject> ref(hero);
+  RunFor(0.5f);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(Count("Zone:enter:Hero"), 1);
+  EXPECT_EQ(Count("Zone:stay:Hero"), 0);
+}
+
+TEST_F(PhysicsTest, DeactivatedObjectsLeaveTheSimulationAndComeBack) {
+  GameObject* zone = Box("Zone", {0, 0}, {1, 1}, true, false);
+  GameObject* hero = Box("Hero", {0, 0}, {0.3f, 0.3f}, false, true);
+  Step(3);
+  ASSERT_EQ(Count("Zone:enter:Hero"), 1);
+  zone->SetActive(false);
+  Step(3);
+  EXPECT_EQ(Count("Hero:exit:Zone"), 1);  // the zone itself is asleep and hears nothing
+  EXPECT_EQ(Count("Zone:exit:Hero"), 0);
+  zone->SetActive(true);
+  Step(3);
+  EXPECT_EQ(Count("Hero:enter:Zone"), 2);
+
+  // An inactive body does not fall.
+  auto* rb = hero->GetComponent<Rigidbody2D>();
+  rb->gravityScale = 1;
+  hero->SetActive(false);
+  RunFor(0.5f);
+  EXPECT_FLOAT_EQ(hero->transform().position().y, 0.f);
+  hero->SetActive(true);
+  RunFor(0.5f);
+  EXPECT_LT(hero->transform().position().y, -0.5f);
+}
+
+TEST_F(PhysicsTest, MovingTheTransformTeleportsTheBodyAndKeepsItsVelocity) {
+  GameObject* hero = Box("Hero", {0, 0}, {0.3f, 0.3f}, false, true);
+  auto* rb = hero->GetComponent<Rigidbody2D>();
+  rb->SetVelocity({1, 0});
+  Step(6);
+  hero->transform().SetPosition({-5, 2, 0});
+  RunFor(0.5f);
+  EXPECT_NEAR(hero->transform().position().x, -4.5f, 0.05f);
+  EXPECT_NEAR(hero->transform().position().y, 2.f, 1e-4);
+  EXPECT_NEAR(rb->velocity().x, 1.f, 1e-4);
+
+  // A static collider moved by its transform is found at its new place.
+  GameObject* wall = Box("Wall", {10, 0}, {1, 1}, false, false);
+  wall->transform().SetPosition({20, 0, 0});
+  EXPECT_EQ(Physics2D::OverlapPoint({20, 0}), wall->GetComponent<Collider2D>());
+  EXPECT_EQ(Physics2D::OverlapPoint({10, 0}), nullptr);
+}
+
+TEST_F(PhysicsTest, BodyFlagsGravityAndForces) {
+  GameObject* a = Box("Kinematic", {0, 0}, {0.3f, 0.3f}, false, true);
+  GameObject* b = Box("Unsimulated", {2, 0}, {0.3f, 0.3f}, false, true);
+  GameObject* c = Box("Pushed", {4, 0}, {0.3f, 0.3f}, false, true);
+  GameObject* d = Box("Heavy", {6, 0}, {0.3f, 0.3f}, false, true);
+  for (GameObject* o : {a, b, c, d}) o->GetComponent<Rigidbody2D>()->gravityScale = 1;
+  a->GetComponent<Rigidbody2D>()->SetIsKinematic(true);
+  b->GetComponent<Rigidbody2D>()->simulated = false;
+  c->GetComponent<Rigidbody2D>()->gravityScale = 0;
+  auto* cf = c->AddComponent<ConstantForce2D>();
+  cf->relativeForce = {0, 2};  // object turned 90 degrees: pushes along world -x
+  c->transform().SetRotation(90);
+  c->GetComponent<Rigidbody2D>()->freezeRotation = true;
+  d->GetComponent<Rigidbody2D>()->gravityScale = 0.5f;
+  RunFor(1.0f);
+  EXPECT_FLOAT_EQ(a->transform().position().y, 0.f);
+  EXPECT_FLOAT_EQ(b->transform().position().y, 0.f);
+  EXPECT_NEAR(c->transform().position().x, 4 - 0.5f * 2 * 1 * 1, 0.1f);  // a = F / m, m = 1
+  EXPECT_NEAR(c->transform().rotation(), 90.f, 1e-3);
+  EXPECT_NEAR(d->GetComponent<Rigidbody2D>()->velocity().y, -9.81f * 0.5f, 0.1f);
+
+  // Time scale 0 stops the simulation.
+  Time::SetTimeScale(0);
+  Vector3 before = d->transform().position();
+  Step(30);
+  EXPECT_EQ(d->transform().position(), before);
+  Time::SetTimeScale(1);
+}
+
+TEST_F(PhysicsTest, RayCastsSkipTriggersAndOverlapsFindThem) {
+  Box("Trigger", {0, 1}, {2, 0.2f}, true, false);
+  Box("Floor", {0, -1}, {2, 0.2f}, false, false);
+  RaycastHit2D hit = Physics2D::Raycast({0, 3}, {0, -1}, 10);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.collider->name(), "Floor");
+  EXPECT_NEAR(hit.distance, 3.9f, 1e-3);
+  EXPECT_NEAR(hit.normal.y, 1.f, 1e-4);
+  EXPECT_FALSE(Physics2D::Raycast({0, 3}, {0, -1}, 3.5f));  // too short
+  Collider2D* over = Physics2D::OverlapCircle({0.9f, 1}, 0.05f);
+  ASSERT_NE(over, nullptr);
+  EXPECT_EQ(over->name(), "Trigger");
+  EXPECT_EQ(Physics2D::OverlapBoxAll({0, 0}, {1, 2.2f}).size(), 2u);
+  EXPECT_EQ(Physics2D::OverlapBox({3, 0}, {1, 1}), nullptr);
+}
+
+TEST_F(PhysicsTest, ShapesFollowFieldChangesWithoutRestartingContacts) {
+  GameObject* zone = Box("Zone", {0, 0}, {1, 1}, true, false);
+  Box("Hero", {0, 0}, {0.3f, 0.3f}, false, true);
+  Step(3);
+  zone->GetComponent<BoxCollider2D>()->size = {1.2f, 1.2f};
+  Step(3);
+  EXPECT_EQ(Count("Hero:enter:Zone"), 1);
+  EXPECT_EQ(Count("Hero:exit:Zone"), 0);
+  zone->GetComponent<BoxCollider2D>()->offset = {5, 0};
+  Step(3);
+  EXPECT_EQ(Count("Hero:exit:Zone"), 1);
+  EXPECT_NEAR(zone->GetComponent<Collider2D>()->bounds().center.x, 5.f, 1e-4);
+}
+
+TEST_F(PhysicsTest, ScenesBuildBodiesFromData) {
+  BuildAndWake(world(), Json::parse(R"([
+    {"name": "Ground", "position": [0, -1],
+     "components": [{"type": "EdgeCollider2D", "points": [[-2, 0], [2, 0]]}]},
+    {"name": "Ball", "position": [0, 1],
+     "components": [{"type": "Rigidbody2D", "mass": 2}, {"type": "CircleCollider2D", "radius": 0.25}]}
+  ])"));
+  RunFor(2.0f);
+  GameObject* ball = world().Find("Ball");
+  ASSERT_NE(ball, nullptr);
+  EXPECT_NEAR(ball->transform().position().y, -0.75f, 0.03f);
+  auto* rb = ball->GetComponent<Rigidbody2D>();
+  rb->AddForce({0, 10}, ForceMode2D::Impulse);  // mass 2: 5 units per second
+  EXPECT_NEAR(rb->velocity().y, 5.f, 0.05f);
+}
+
+}  // namespace

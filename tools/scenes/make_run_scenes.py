@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Writes the three endless-run scenes from one description, so they stay
+alike where they should and differ only in their world (platforms, sky,
+music). Run it after changing this file; the scenes are plain JSON data."""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCENES = os.path.join(HERE, "..", "..", "assets", "scenes")
+
+WORLDS = [
+    # scene name, world key, music track index
+    ("LevelAutoGenerator", "city", 0),
+    ("ForestLevelAutoGenerator", "forest", 1),
+    ("ExeWorldLevelAutoGenerator", "fair", 2),
+]
+
+SOUNDS = {
+    "musicFiles": ["music_city", "music_forest", "music_fairground"],
+    "jumpSound": ["jump_1", "jump_2", "jump_3", "jump_4"],
+    "fartSound": "fart", "chocolatSound": "chocolate", "springSound": "spring",
+    "startLevelSound": "start_level", "PrizeSound": "prize", "SelectSound": "select",
+    "BackSound": "back", "ErrorSound": "error", "fireSound": "fire", "fallSound": "fall",
+    "ZupiIsGoingToDieSound": "going_to_die", "PrizeScroll": "prize_scroll",
+    "FX_StarBells": ["star_bell"], "enemyDead": ["enemy_die_1", "enemy_die_2", "enemy_die_3"],
+    "enemyNear": "enemy_near",
+}
+
+
+def hud():
+    from hud import run_hud  # the heads-up display lives in its own module
+    return run_hud()
+
+
+def scene(name, world, track):
+    camera = {
+        "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+        "components": [
+            {"type": "Camera", "orthographicSize": 2.6666667, "backgroundColor": "#8fd3ff"},
+            {"type": "SoundManager", **SOUNDS},
+            {"type": "CameraFollow", "target": "/Zupi", "filageSpriteLayer": "/Main Camera/Filage"},
+            {"type": "GameModeController", "modeOfGame": 0},
+            {"type": "ObjectPoolManager", "platformsObjects": [f"@Platform_{world}"],
+             "numClonesPlatforms": 40, "timeBetweenEnemyAperance": 3},
+        ],
+        "children": [
+            {"name": "Sky", "position": [0, 0, 50], "components": [
+                {"type": "SpriteRenderer", "sprite": f"backgrounds/sky_day_{world}",
+                 "sortingOrder": -100}]},
+            {"name": "CristalRoto", "position": [0, 0, 5], "components": [
+                {"type": "SpriteRenderer", "sprite": "fx/cristal_roto", "sortingOrder": 40, "enabled": False}]},
+            {"name": "Filage", "position": [0, 0, 5], "components": [
+                {"type": "FilageVFX"}],
+             "children": [{"name": "Crack", "components": [
+                 {"type": "SpriteRenderer", "sprite": "fx/cristal_roto", "sortingOrder": 39,
+                  "color": [1, 1, 1, 0], "enabled": False}]}]},
+        ],
+    }
+    objects = [camera, {"template": "Zupi", "name": "Zupi", "position": [0, -1.0]}]
+    objects += hud()
+    return {"name": name, "objects": objects}
+
+
+def main():
+    import sys
+    sys.path.insert(0, HERE)
+    for name, world, track in WORLDS:
+        path = os.path.join(SCENES, name + ".json")
+        with open(path, "w") as f:
+            json.dump(scene(name, world, track), f, indent=1, ensure_ascii=False)
+            f.write("\n")
+        print("wrote", path)
+
+
+if __name__ == "__main__":
+    main()
