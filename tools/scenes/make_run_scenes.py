@@ -9,14 +9,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "..", "assets", "scenes")
 
 WORLDS = [
-    # scene name, world key, music track index
-    ("LevelAutoGenerator", "city", 0),
-    ("ForestLevelAutoGenerator", "forest", 1),
-    ("ExeWorldLevelAutoGenerator", "fair", 2),
+    # scene name, world key, music track
+    ("LevelAutoGenerator", "city", "music_city"),
+    ("ForestLevelAutoGenerator", "forest", "music_forest"),
+    ("ExeWorldLevelAutoGenerator", "fair", "music_fairground"),
 ]
 
 SOUNDS = {
-    "musicFiles": ["music_city", "music_forest", "music_fairground"],
     "jumpSound": ["jump_1", "jump_2", "jump_3", "jump_4"],
     "fartSound": "fart", "chocolatSound": "chocolate", "springSound": "spring",
     "startLevelSound": "start_level", "PrizeSound": "prize", "SelectSound": "select",
@@ -37,7 +36,7 @@ def scene(name, world, track):
         "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
         "components": [
             {"type": "Camera", "orthographicSize": 2.6666667, "backgroundColor": "#8fd3ff"},
-            {"type": "SoundManager", **SOUNDS},
+            {"type": "SoundManager", "musicFiles": [track], **SOUNDS},
             {"type": "CameraFollow", "target": "/Zupi", "filageSpriteLayer": "/Main Camera/Filage"},
             {"type": "GameModeController", "modeOfGame": 0},
             {"type": "ObjectPoolManager", "platformsObjects": [f"@Platform_{world}"],

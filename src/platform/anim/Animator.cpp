@@ -44,6 +44,10 @@ struct AnimatorController {
     return -1;
   }
   static const AnimatorController* Load(const std::string& name);
+  static std::map<std::string, std::unique_ptr<AnimatorController>>& Cache() {
+    static std::map<std::string, std::unique_ptr<AnimatorController>> cache;
+    return cache;
+  }
 };
 
 namespace {
@@ -121,7 +125,7 @@ bool ParseController(const Json& j, AnimatorController& c, std::string& err) {
 }  // namespace
 
 const AnimatorController* AnimatorController::Load(const std::string& name) {
-  static std::map<std::string, std::unique_ptr<AnimatorController>> cache;
+  auto& cache = Cache();
   if (auto it = cache.find(name); it != cache.end()) return it->second.get();
   std::string path = Assets::Path("anim/" + name + ".json");
   std::ifstream in(path);
@@ -141,6 +145,18 @@ const AnimatorController* AnimatorController::Load(const std::string& name) {
     return nullptr;
   }
   return (cache[name] = std::move(c)).get();
+}
+
+bool Animator::DefineController(const std::string& name, const Json& data) {
+  auto c = std::make_unique<AnimatorController>();
+  c->name = name;
+  std::string err;
+  if (!ParseController(data, *c, err)) {
+    Log::Write(LogLevel::Error, "animator controller " + name + ": " + err);
+    return false;
+  }
+  AnimatorController::Cache()[name] = std::move(c);
+  return true;
 }
 
 void StateMachineBehaviour::Register(const std::string& name, Factory f) { Behaviours()[name] = std::move(f); }

@@ -91,6 +91,9 @@ class Animator : public Component {
   const AnimationClip* currentClip() const;
   // Advances by `seconds` (Update calls it with the frame time; tests may too).
   void Advance(float seconds);
+  // Makes a controller from data under a name, as if it were a file (tests, tools);
+  // false and a logged error when the data is wrong.
+  static bool DefineController(const std::string& name, const Json& data);
 
   void OnEnable() override;
   void OnDisable() override;

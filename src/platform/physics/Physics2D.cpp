@@ -168,7 +168,7 @@ void PhysicsWorld2D::FixedStep(float dt) {
   std::vector<Sweep> sweeps;
   RecordSweeps(sweeps);
   world_->Step(dt, 8, 3);
-  //CheckSweeps(sweeps);
+  CheckSweeps(sweeps);
   CopyPosesToTransforms();
   Deliver();
 }

@@ -160,7 +160,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
   dragging_ = true;
   snapping_ = false;
   velocity_ = {};
-  pointerStart_ = space()->ScreenToLocal(e.position);
+  // From where the finger came down, so the content stays under it.
+  pointerStart_ = space()->ScreenToLocal(e.pressPosition);
   contentStart_ = content->anchoredPosition;
 }
 

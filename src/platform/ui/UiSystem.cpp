@@ -203,8 +203,8 @@ void UiSystem::ProcessPointer(const PointerSample& s) {
   if (s.present) data_.position = s.position;
   data_.pointerEnter = over;
 
-  if (pressed) HandlePress(over);
   UpdateHover(over);
+  if (pressed) HandlePress(over);
   if (s.down) HandleDrag();
   if (released) HandleRelease(over);
   if (released && !s.hovers) UpdateHover(nullptr);

@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "platform/ui/UiEvent.h"
 
 namespace uitest {
 ZUPI_REGISTER(UiProbe)

@@ -46,27 +46,29 @@ def angry_eye(s, cx, cy, r, look=(-1, 0), brow=1):
 # ---- patrol walker -----------------------------------------------------------
 
 def walker(s, i):
-    """Spiky round critter facing left; feet alternate over four steps."""
-    bob = [0, -2, 0, -2][i]
-    step = [-5, 0, 5, 0][i]
+    """Spiky round critter facing left, waddling: feet pairs lift in turn, the body bobs and rocks."""
+    bob = [0, -2.5, 0, -2.5][i]
+    rock = [-3, 0, 3, 0][i]
     parts = []
-    # feet first, behind the body
-    for k, (fx, ph) in enumerate(((-20, 1), (-6, -1), (8, 1), (22, -1))):
-        lift = max(0, ph * step * 0.6) if i in (0, 2) else 0
-        x = fx + ph * step * 0.6
-        parts.append(ellipse(x, 31 - lift, 7, 5, fill=s.vgrad('#7a2260', '#3d0c30', 'foot'), stroke=INK, sw=2))
+    # feet first, behind the body: pairs (front-left, back-right) and (front-right, back-left) take turns
+    for k, fx in enumerate((-22, -8, 8, 22)):
+        pair = k % 2
+        lifted = (i == 0 and pair == 0) or (i == 2 and pair == 1)
+        swing = (-5 if lifted else 2) if i in (0, 2) else 0
+        parts.append(ellipse(fx + swing, 33 - (5 if lifted else 0), 7.5, 5,
+                             fill=s.vgrad('#7a2260', '#3d0c30', 'foot'), stroke=INK, sw=2))
     g = []
-    g.extend(spikes_on_arc(s, 4, 6, 30, 195, 345, 7, 14))
-    g.append(ellipse(0, 8, 36, 25, fill=s.vgrad(BODY_TOP, BODY_BOT, 'body'), stroke=INK, sw=SW))
-    g.append(ellipse(-8, -6, 16, 5, fill='#ffffff', op=0.35))
+    g.append(group(spikes_on_arc(s, 4, 4, 29, 195, 345, 7, 14), 'rotate(%s 4 4)' % f(rock * 0.7)))
+    g.append(ellipse(0, 6, 36, 24, fill=s.vgrad(BODY_TOP, BODY_BOT, 'body'), stroke=INK, sw=SW))
+    g.append(ellipse(-8, -8, 16, 5, fill='#ffffff', op=0.35))
     # belly
-    g.append(ellipse(-4, 22, 20, 8, fill='#ffd0e2', op=0.7))
-    g.extend(angry_eye(s, -16, 2, 9.5, look=(-1, 0.1)))
-    g.extend(angry_eye(s, 4, 1, 8.5, look=(-1, 0.1), brow=-1))
+    g.append(ellipse(-4, 20, 20, 7, fill='#ffd0e2', op=0.7))
+    g.extend(angry_eye(s, -16, 0, 9.5, look=(-1, 0.1)))
+    g.extend(angry_eye(s, 4, -1, 8.5, look=(-1, 0.1), brow=-1))
     # frown with two little fangs
-    g.append(path('M-30,18 Q-22,12 -12,17', stroke=INK, sw=SW))
-    g.append(path('M-27,15.6 l2,5 l2,-5.4 M-17,14.6 l2,5 l2,-4.4', fill='#ffffff', stroke=INK, sw=1.4))
-    parts.append(group(g, 'translate(0 %s)' % f(bob)))
+    g.append(path('M-31,17 Q-22,10 -11,15', stroke=INK, sw=SW * 1.1))
+    g.append(path('M-27,14.2 l2,5 l2,-5.4 M-17,12.6 l2,5 l2,-4.4', fill='#ffffff', stroke=INK, sw=1.4))
+    parts.append(group(g, 'translate(0 %s) rotate(%s 0 28)' % (f(bob), f(rock))))
     return parts
 
 

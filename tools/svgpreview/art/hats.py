@@ -2,8 +2,8 @@
 hat overlay picks by Zupi's clip (walk, idle, fire, fireLeft, fart) plus a
 closet icon.
 
-Every picture is drawn in Zupi's own 140x140 frame with his pivot at the
-centre, already placed, tilted and squashed like his head in that clip, so
+Every picture is Zupi's 140 px wide frame made taller (140x220, so tall
+hats fit above his head) with his pivot at the centre, already placed, tilted and squashed like his head in that clip, so
 the overlay can sit at offset (0, 0) in every clip (the fart clip requires
 (0, 0) anyway). walk faces left like vizirVivurAnda; mirror it for the
 right-facing walk, as the overlay does.
@@ -135,22 +135,27 @@ HATS = {'cap': cap, 'partyHat': party_hat, 'crown': crown, 'beanie': beanie}
 # ---- companions: small friends drawn around Zupi -----------------------------------
 
 def chick(s, facing, flap=0):
-    """A round yellow chick perched on his head."""
+    """A round yellow chick perched on his head; facing -1 looks left, 0 looks at the viewer."""
     parts = []
     body = s.vgrad('#fff59a', '#ffc21a', 'chick')
     for x in (-5, 5):
         parts.append(path('M%s,4 l-2,4 M%s,4 l2,4' % (f(x), f(x)), stroke='#e0801a', sw=2))
     parts.append(ellipse(0, -6, 14, 12, fill=body, stroke=OUT, sw=SW))
-    parts.append(path('M8,-8 C16,%s 18,%s 10,-2 Z' % (f(-12 - flap), f(-6 - flap)), fill='#ffd84a', stroke=OUT, sw=1.8))
+    for side in ((1,) if facing else (-1, 1)):
+        parts.append(path('M%s,-8 C%s,%s %s,%s %s,-2 Z' % (f(side * 10), f(side * 18), f(-12 - flap), f(side * 20),
+                                                           f(-6 - flap), f(side * 12)),
+                          fill='#ffd84a', stroke=OUT, sw=1.8))
     parts.append(path('M-2,-18 C-4,-24 2,-24 0,-17', fill=body, stroke=OUT, sw=1.6))
-    ex = -5 if facing else -4
-    for x in ((ex,) if facing else (-5, 4)):
+    if facing:
+        eyes, beak = (-6,), 'M-10,-8 L-18,-5 L-10,-2 Z'
+    else:
+        eyes, beak = (-5, 5), 'M-3.5,-5 L0,-1 L3.5,-5 Z'
+    for x in eyes:
         parts.append(circle(x, -9, 2.4, fill='#2a180d'))
         parts.append(circle(x - 0.8, -10, 0.8, fill='#ffffff'))
-    bx = -12 if facing else 0
-    parts.append(path('M%s,-6 L%s,-3 L%s,-1 Z' % (f(bx + (2 if facing else -3)), f(bx - (4 if facing else 0)),
-                                                 f(bx + (2 if facing else 3))), fill='#ff8a3a', stroke=OUT, sw=1.4))
-    parts.append(ellipse(-6 if facing else -8, -2, 3, 1.8, fill='#ff8aa0', op=0.5))
+    parts.append(path(beak, fill='#ff8a3a', stroke=OUT, sw=1.4))
+    for x in ((-9,) if facing else (-9, 9)):
+        parts.append(ellipse(x, -3, 3, 1.8, fill='#ff8aa0', op=0.5))
     return group(parts, 'translate(0 -4)')
 
 
@@ -169,7 +174,7 @@ def butterfly(s, phase):
 
 
 def companion_picture(kind, clip, p, facing):
-    s = Svg(140, 140)
+    s = Svg(140, 220)
     if kind == 'chick':
         s.add(group([chick(s, facing, flap=4 if clip in ('fire', 'fireLeft', 'fart') else 0)],
                     head_transform(p, hx=-2 if facing else 0)))
@@ -183,7 +188,7 @@ def companion_picture(kind, clip, p, facing):
 
 
 def hat_picture(draw, p, facing):
-    s = Svg(140, 140)
+    s = Svg(140, 220)
     hx = -3 if facing else 0
     s.add(group(draw(s, facing), head_transform(p, hx)))
     return s
@@ -195,7 +200,8 @@ def icon(draw=None, comp=None):
     s.add(circle(0, 6, 40, fill=s.rgrad('#ffffff', '#ffe9b0', 'spot', cx=50, cy=50, r=50, inner_opacity=0.9,
                                          outer_opacity=0)))
     if draw:
-        s.add(group(draw(s, 0), 'translate(0 20) scale(1.45)'))
+        k, dy = (1.1, 34) if draw is party_hat else (1.45, 20)
+        s.add(group(draw(s, 0), 'translate(0 %s) scale(%s)' % (f(dy), f(k))))
     elif comp == 'chick':
         s.add(group([chick(s, 0)], 'translate(0 24) scale(2.4)'))
     else:

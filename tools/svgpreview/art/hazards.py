@@ -107,19 +107,25 @@ def splash(i):
         dist = (40 + rnd.uniform(0, 50)) * t
         x, y = dist * math.cos(a) * 1.3, 40 + dist * math.sin(a) * 1.2 + (t * t) * 20
         r = rnd.uniform(5, 9) * (1.15 - 0.35 * t)
-        ang = math.degrees(a) + 90
+        ang = math.degrees(a) - 90      # round head leading, tail trailing
         parts.append(group([path('M0,%s C%s,%s %s,%s 0,%s C%s,%s %s,%s 0,%s Z'
                                  % (f(-r * 2), f(r), f(-r * 0.3), f(r), f(r), f(r), f(-r), f(r), f(-r * 0.3), f(-r),
                                     f(-r * 2)), fill=fill, stroke='#1f4f86', sw=1.8, op=op,
                                  extra='stroke-opacity="%s"' % f(op))],
                            'translate(%s %s) rotate(%s)' % (f(x), f(y), f(ang))))
-    # a crown of water at the rim
-    crown = []
+    # a wave of water over the rim, its crests rounded so it never reads as spikes
+    h0 = 26 * (1.2 - t * 0.5)
+    d = 'M-76,62 L-76,56'
     for k in range(7):
-        x = -60 + k * 20
-        h = (18 + (k % 2) * 14) * (1.2 - t * 0.5)
-        crown += [(x - 8, 56), (x, 56 - h), (x + 8, 56)]
-    parts.append(path(pts([(-70, 62)] + crown + [(70, 62)]), fill=fill, stroke='#1f4f86', sw=2, op=op * 0.95))
+        x = -76 + k * 152 / 7
+        h = h0 * (0.6 + 0.4 * ((k + i) % 2))
+        d += ' C%s,%s %s,%s %s,%s' % (f(x + 4), f(56 - h), f(x + 152 / 7 - 4), f(56 - h), f(x + 152 / 7), f(56))
+    d += ' L76,62 Z'
+    parts.append(path(d, fill=fill, stroke='#1f4f86', sw=2, op=op * 0.95))
+    for k in range(7):
+        x = -76 + (k + 0.5) * 152 / 7
+        h = h0 * (0.6 + 0.4 * ((k + i) % 2))
+        parts.append(circle(x, 56 - h * 0.75 - 8 * t, 3.4, fill=fill, stroke='#1f4f86', sw=1.4, op=op))
     s.add(''.join(parts))
     return s
 

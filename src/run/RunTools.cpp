@@ -1,0 +1,95 @@
+// The executable's game-side tools: --autoplay adds the demo player, and
+// --summary writes what happened in the run as JSON at exit.
+#include <algorithm>
+#include <fstream>
+
+#include "level/PlatformLogic.h"
+#include "platform/AppHooks.h"
+#include "platform/Engine.h"
+#include "profile/ProfsAndPrefs.h"
+#include "run/AcelerometerInput.h"
+#include "run/AutoPlayer.h"
+
+namespace zupi {
+namespace {
+
+// Watches the run from outside: the hero's apex and score, every scene load.
+class RunWatcher : public engine::EngineSystem {
+ public:
+  void Render() override {
+    if (engine::GameObject* hero = engine::FindWithTag("Player"))
+      if (auto* h = hero->GetComponent<AcelerometerInput>()) {
+        maxY = std::max(maxY, h->maxY);
+        if (!h->IsZupiDead()) points = ProfsAndPrefs::currentPoints;
+      }
+  }
+  void SceneLoaded(const std::string&) override {}
+  float maxY = -1e8f;
+  int points = 0;
+};
+
+float Percentile(std::vector<float> v, float q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(q * static_cast<float>(v.size() - 1) + 0.5f);
+  return v[std::min(i, v.size() - 1)];
+}
+
+nlohmann::json ProfileJson() {
+  using P = ProfsAndPrefs;
+  nlohmann::json levels = nlohmann::json::array();
+  for (const auto& e : P::unblockedWorldLevels) levels.push_back({e.world, e.level, e.stars});
+  return {
+      {"isFirstPlayOfTheDay", P::isFirstPlayOfTheDay}, {"numPlaysToday", P::numPlaysToday},
+      {"maxPoints", P::maxPoints}, {"currentPoints", P::currentPoints}, {"musicOn", P::musicOn},
+      {"soundFxOn", P::soundFxOn}, {"improvedFire", P::improvedFire}, {"playerSpeed", P::playerSpeed},
+      {"adventureModeOn", P::adventureModeOn},
+      {"playerName", P::playerName ? nlohmann::json(*P::playerName) : nlohmann::json(nullptr)},
+      {"currentDiamantitos", P::currentDiamantitos}, {"numItemsBones", P::numItemsBones},
+      {"numItemsBeans", P::numItemsBeans}, {"numItemsChocolat", P::numItemsChocolat},
+      {"numItemsBubble", P::numItemsBubble}, {"unblockedWorldLevels", levels}, {"hats", P::hats},
+      {"dateTimeFirstRunVersion", P::dateTimeFirstRunVersion}, {"pointsInLevel", P::pointsInLevel},
+      {"timeInLevel", P::timeInLevel}, {"humanTimeInLevel", P::humanTimeInLevel},
+      {"maxHeightInLevel", P::maxHeightInLevel}, {"humanMaxHeightInLevel", P::humanMaxHeightInLevel},
+      {"numItemsCollectedInLevel", P::numItemsCollectedInLevel},
+      {"numEnemyesKilledInLevel", P::numEnemyesKilledInLevel},
+      {"numDiamonsCollectedInLevel", P::numDiamonsCollectedInLevel}, {"m_isLoginOk", P::m_isLoginOk},
+      {"numEndlessPlayedInSession", P::numEndlessPlayedInSession},
+      {"lastEndlessWorldPlayed", P::lastEndlessWorldPlayed}, {"m_canContinueByAds", P::m_canContinueByAds},
+      {"sky_BeginNightMeters", P::sky_BeginNightMeters}, {"sky_EndNightMeters", P::sky_EndNightMeters},
+      {"min_DiamantitosTimeBetween", P::min_DiamantitosTimeBetween},
+      {"max_DiamantitosTimeBetween", P::max_DiamantitosTimeBetween}, {"min_EnemiesProb", P::min_EnemiesProb},
+      {"max_EnemiesProb", P::max_EnemiesProb}};
+}
+
+const bool registered = [] {
+  engine::AppHooks::OnStart([](engine::Engine& e, const engine::CommandLine& cl) {
+    e.AddSystem<RunWatcher>();
+    if (cl.autoplay) e.AddSystem<AutoPlayer>();
+  });
+  engine::AppHooks::OnExit([](engine::Engine& e, const engine::CommandLine& cl, const engine::FrameStats& s) {
+    if (cl.summaryFile.empty()) return;
+    RunWatcher* w = e.GetSystem<RunWatcher>();
+    nlohmann::json out;
+    out["scene"] = cl.scene;
+    out["seed"] = engine::Random::lastSeed();
+    out["seconds"] = engine::Time::timeAsDouble();
+    out["frames"] = s.frames;
+    out["maxY"] = w ? w->maxY : 0.f;
+    out["points"] = w ? w->points : ProfsAndPrefs::currentPoints;
+    out["landings"] = PlatformLogic::totalLandings;
+    out["deaths"] = AcelerometerInput::deathLog;
+    out["scenesLoaded"] = engine::SceneManager::LoadedHistory();
+    out["frameMs"] = {{"update", {{"median", Percentile(s.updateMs, 0.5f)}, {"p99", Percentile(s.updateMs, 0.99f)}}},
+                      {"render", {{"median", Percentile(s.renderMs, 0.5f)}, {"p99", Percentile(s.renderMs, 0.99f)}}}};
+    out["liveObjects"] = e.world().liveObjectCount();
+    out["profile"] = ProfileJson();
+    std::ofstream f(cl.summaryFile);
+    f << out.dump(2) << "\n";
+    if (!f) engine::Debug::LogError("Cannot write the summary to " + cl.summaryFile);
+  });
+  return true;
+}();
+
+}  // namespace
+}  // namespace zupi

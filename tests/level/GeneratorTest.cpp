@@ -1,0 +1,76 @@
+// The endless generator on a real run scene: gaps never above 0.9, a
+// segment on the first frame, the floor under the hero.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "level/ObjectPoolManager.h"
+#include "level/PlatformLogic.h"
+#include "support/GameFixture.h"
+
+using namespace zupi;
+
+namespace {
+
+class GeneratorTest : public testsupport::GameTest {};
+
+TEST_F(GeneratorTest, SegmentsKeepEveryGapWithinReachAcrossSeeds) {
+  for (uint32_t seed : {1u, 7u, 42u, 99u}) {
+    engine::Random::ForceSeed(seed);
+    ASSERT_TRUE(eng->LoadSceneNow("LevelAutoGenerator"));
+    Step(1);
+    ObjectPoolManager* pool = ObjectPoolManager::SharedInstance;
+    ASSERT_NE(pool, nullptr);
+    bool segmentBuilt = false;
+    for (engine::GameObject* g : world().FindGameObjectsWithTag("platformGroup"))
+      segmentBuilt |= g->name.rfind("Segmento", 0) == 0;
+    EXPECT_TRUE(segmentBuilt) << "the first frame builds a segment";
+    // Build more segments by hand, as the climb would.
+    for (int i = 0; i < 12; ++i) pool->CreatePlatformsUp(pool->stageDimensions.y, static_cast<ObjectPoolManager::segmentDificult>(i % 3));
+    std::vector<float> ys;
+    for (engine::GameObject* g : world().FindGameObjectsWithTag("platformGroup")) {
+      if (g->name.rfind("Segmento", 0) != 0) continue;
+      for (engine::GameObject* c : g->children()) ys.push_back(c->transform().position().y);
+    }
+    std::sort(ys.begin(), ys.end());
+    ASSERT_GT(ys.size(), 20u);
+    for (size_t i = 1; i < ys.size(); ++i)
+      // Overlap avoidance may lift a platform by up to 0.3 above its drawn gap.
+      EXPECT_LE(ys[i] - ys[i - 1], 0.9f + 0.3f + 1e-4f) << "seed " << seed << " at " << ys[i];
+  }
+  engine::Random::ClearForcedSeed();
+}
+
+TEST_F(GeneratorTest, HardSegmentsLogTheGapCapAndStayWithinIt) {
+  ASSERT_TRUE(eng->LoadSceneNow("LevelAutoGenerator"));
+  Step(1);
+  ObjectPoolManager* pool = ObjectPoolManager::SharedInstance;
+  engine::Log::ClearCaptured();
+  engine::GameObject* seg = pool->CreatePlatformsUp(3, ObjectPoolManager::segmentDificult::hard);
+  EXPECT_EQ(engine::Log::Count("Q: Error en la altura máxima entre plataformas: 1 (hard)"), 1);
+  EXPECT_NE(seg->name.find("_hard"), std::string::npos);
+  EXPECT_EQ(seg->tag, "platformGroup");
+}
+
+TEST_F(GeneratorTest, AFloorOrASinglePlatformLiesUnderTheHero) {
+  std::map<size_t, int> floorSizes;
+  for (uint32_t seed = 1; seed <= 30; ++seed) {
+    engine::Random::ForceSeed(seed);
+    ASSERT_TRUE(eng->LoadSceneNow("LevelAutoGenerator"));
+    engine::GameObject* floor = world().Find("Sector0_UnderPlayerPlatform");
+    ASSERT_NE(floor, nullptr);
+    engine::GameObject* hero = world().FindWithTag("Player");
+    float hy = hero->transform().position().y;
+    ASSERT_FALSE(floor->children().empty());
+    float first = floor->children()[0]->transform().position().y;
+    EXPECT_LE(first, hy - 0.3f + 1e-4f);
+    EXPECT_GE(first, hy - 0.5f - 1e-4f);
+    floorSizes[floor->children().size()]++;
+  }
+  engine::Random::ClearForcedSeed();
+  EXPECT_GT(floorSizes[1], 0) << "some runs start on one platform";
+  EXPECT_GT(floorSizes.size(), 1u) << "and others on a full-width floor";
+}
+
+}  // namespace

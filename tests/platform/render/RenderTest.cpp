@@ -1,0 +1,192 @@
+// Cameras, sprites, sorting, visibility and a headless drawing checked by
+// the colours that must be at known points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class RenderTest : public testsupport::EngineTest {
+ protected:
+  Camera* MakeCamera(Vector3 pos = {0, 0, -10}) {
+    GameObject* o = world().CreateObject("Main Camera");
+    o->tag = "MainCamera";
+    o->transform().SetPosition(pos);
+    auto* cam = o->AddComponent<Camera>();
+    cam->backgroundColor = {0, 1, 0, 1};
+    return cam;
+  }
+  SpriteRenderer* MakeSprite(const std::string& name, const std::string& sprite, Vector3 pos, int order = 0) {
+    GameObject* o = world().CreateObject(name);
+    o->transform().SetPosition(pos);
+    auto* sr = o->AddComponent<SpriteRenderer>();
+    sr->sprite = SpriteLibrary::Get(sprite);
+    sr->sortingOrder = order;
+    return sr;
+  }
+  Renderer& AddRenderer() {
+    RendererOptions o;
+    o.headless = true;
+    return eng->AddSystem<Renderer>(o);
+  }
+  static bool Near(Color a, Color b) {
+    return std::fabs(a.r - b.r) < 0.05f && std::fabs(a.g - b.g) < 0.05f && std::fabs(a.b - b.b) < 0.05f;
+  }
+};
+
+TEST_F(RenderTest, CameraConversionsUseBottomLeftPixelsOfThePortraitScreen) {
+  Camera* cam = MakeCamera({0, 10, -10});
+  EXPECT_EQ(Camera::main(), cam);
+  EXPECT_NEAR(2 * cam->orthographicHalfWidth(), 3.f, 1e-4);  // 540 x 960 shows 3 units across
+  struct Case {
+    Vector3 world, screen, viewport;
+  } cases[] = {
+      {{0, 10, 0}, {270, 480, 10}, {0.5f, 0.5f, 10}},
+      {{-1.5f, 10 - 2.6666667f, 0}, {0, 0, 10}, {0, 0, 10}},
+      {{1.5f, 10 + 2.6666667f, 5}, {540, 960, 15}, {1, 1, 15}},
+      {{0.75f, 11, 0}, {405, 480 + 180, 10}, {0.75f, (480 + 180) / 960.f, 10}},
+  };
+  for (const Case& c : cases) {
+    Vector3 s = cam->WorldToScreenPoint(c.world);
+    Vector3 v = cam->WorldToViewportPoint(c.world);
+    EXPECT_NEAR(s.x, c.screen.x, 0.01f);
+    EXPECT_NEAR(s.y, c.screen.y, 0.01f);
+    EXPECT_NEAR(s.z, c.screen.z, 1e-4);
+    EXPECT_NEAR(v.x, c.viewport.x, 1e-4);
+    EXPECT_NEAR(v.y, c.viewport.y, 1e-4);
+    Vector3 back = cam->ScreenToWorldPoint(s);
+    EXPECT_NEAR(back.x, c.world.x, 1e-4);
+    EXPECT_NEAR(back.y, c.world.y, 1e-4);
+    EXPECT_NEAR(back.z, c.world.z, 1e-4);
+    Vector3 fromViewport = cam->ViewportToWorldPoint(c.viewport);
+    EXPECT_NEAR(fromViewport.y, c.world.y, 1e-4);
+  }
+}
+
+TEST_F(RenderTest, SpriteSizeVerticesBoundsAndVisibility) {
+  MakeCamera();
+  Sprite* s = SpriteLibrary::Get("sample/platform");  // 400 x 60 px at 200 px per unit
+  ASSERT_NE(s, nullptr);
+  EXPECT_FLOAT_EQ(s->size().x, 2.f);
+  EXPECT_FLOAT_EQ(s->size().y, 0.3f);
+  EXPECT_EQ(s->textureRect(), Rect(0, 0, 400, 60));
+  ASSERT_EQ(s->vertices().size(), 4u);
+  EXPECT_EQ(s->vertices()[0], Vector2(-1, -0.15f));
+  EXPECT_EQ(s->vertices()[2], Vector2(1, 0.15f));
+  EXPECT_EQ(SpriteLibrary::Get("no/such_sprite"), nullptr);
+
+  SpriteRenderer* sr = MakeSprite("P", "sample/platform", {1, -2});
+  sr->transform().SetLocalScale({0.5f, 2, 1});
+  Bounds b = sr->bounds();
+  EXPECT_NEAR(b.center.x, 1.f, 1e-5);
+  EXPECT_NEAR(b.extents.x, 0.5f, 1e-5);
+  EXPECT_NEAR(b.extents.y, 0.3f, 1e-5);
+  EXPECT_TRUE(sr->isVisible());
+  sr->transform().SetPosition({0, -2.6666667f - 0.31f, 0});  // just below the bottom edge
+  EXPECT_FALSE(sr->isVisible());
+  sr->transform().SetPosition({0, -2.6666667f - 0.29f, 0});  // its top still shows
+  EXPECT_TRUE(sr->isVisible());
+  sr->SetEnabled(false);
+  EXPECT_FALSE(sr->isVisible());
+}
+
+TEST_F(RenderTest, HeadlessFrameShowsSpritesInSortOrderWithFlipsAndLayers) {
+  Renderer& r = AddRenderer();
+  ASSERT_TRUE(r.ok());
+  MakeCamera();
+  // Overlapping squares: sorting order, not creation order, decides.
+  MakeSprite("Top", "sample/red_square", {-1, 1}, 2);
+  MakeSprite("Bottom", "sample/blue_square", {-0.9f, 1}, 1);
+  // Same order: the sorting layer decides, then the nearer z.
+  SpriteRenderer* fg = MakeSprite("Fg", "sample/blue_square", {1, 1}, -5);
+  fg->sortingLayerName = "Foreground";
+  MakeSprite("Default", "sample/red_square", {1.1f, 1}, 50);
+  MakeSprite("Far", "sample/red_square", {-1, -1, 5});
+  MakeSprite("Near", "sample/blue_square", {-0.9f, -1, 1});
+  // A flipped half-and-half sprite swaps its colours; a tinted one is dimmed.
+  SpriteRenderer* split = MakeSprite("Split", "sample/split", {1, -1});
+  split->flipX = true;
+  SpriteRenderer* tinted = MakeSprite("Tinted", "sample/red_square", {0, -2});
+  tinted->color = {1, 1, 1, 0.5f};
+
+  r.Draw();
+  Camera* cam = Camera::main();
+  auto at = [&](Vector2 w) {
+    Vector3 s = cam->WorldToScreenPoint(w);
+    return r.ReadPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+  Color red{1, 0, 0}, blue{0, 0, 1}, green{0, 1, 0};
+  EXPECT_TRUE(Near(at({-0.95f, 1}), red));
+  EXPECT_TRUE(Near(at({1.05f, 1}), blue));
+  EXPECT_TRUE(Near(at({-0.95f, -1}), blue));
+  EXPECT_TRUE(Near(at({1 - 0.25f, -1}), blue));  // left half shows the right half
+  EXPECT_TRUE(Near(at({1 + 0.25f, -1}), red));
+  EXPECT_TRUE(Near(at({0, -2}), Color(0.5f, 0.5f, 0)));  // half red over green
+  EXPECT_TRUE(Near(at({0, 0}), green));               // the camera's background
+}
+
+// A screen layer draws in screen pixels with the origin at the bottom-left.
+class Marker : public ScreenLayer {
+ public:
+  int screenOrder() const override { return 1; }
+  void DrawScreen(Renderer& r) override { r.FillRect({10, 20, 30, 40}, {1, 1, 0, 1}); }
+};
+
+TEST_F(RenderTest, ScreenLayersAndMeshesWithTextureOffsetsDraw) {
+  Renderer& r = AddRenderer();
+  MakeCamera();
+  // A quad showing the half-red half-blue picture shifted by half a repeat.
+  GameObject* q = world().CreateObject("Quad");
+  q->transform().SetPosition({0, 1.5f});
+  q->AddComponent<MeshFilter>()->mesh = Mesh::Quad(2, 1);
+  auto* mr = q->AddComponent<MeshRenderer>();
+  mr->material().shader = "Unlit/Texture";
+  mr->material().SetMainTexture(SpriteLibrary::Get("sample/split"));
+  mr->material().SetMainTextureOffset({0.5f, 0});
+  Marker marker;
+  r.AddScreenLayer(&marker);
+  r.Draw();
+  r.RemoveScreenLayer(&marker);
+  EXPECT_TRUE(Near(r.ReadPixel(25, 40), {1, 1, 0}));
+  EXPECT_TRUE(Near(r.ReadPixel(25, 70), {0, 1, 0}));
+  Camera* cam = Camera::main();
+  auto at = [&](Vector2 w) {
+    Vector3 s = cam->WorldToScreenPoint(w);
+    return r.ReadPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+  EXPECT_TRUE(Near(at({-0.5f, 1.5f}), {0, 0, 1}));
+  EXPECT_TRUE(Near(at({0.5f, 1.5f}), {1, 0, 0}));
+}
+
+// The sample scene: a ball falls onto a platform, bounces and comes to rest on it.
+TEST_F(RenderTest, PhysicsSampleBallSettlesOnThePlatformAndIsDrawn) {
+  Renderer& r = AddRenderer();
+  ASSERT_TRUE(eng->LoadSceneNow("PhysicsSample"));
+  GameObject* ball = world().Find("Ball");
+  ASSERT_NE(ball, nullptr);
+  float lowest = 10;
+  for (int i = 0; i < 240; ++i) {
+    Step();
+    lowest = std::min(lowest, ball->transform().position().y);
+  }
+  float restY = -1.6f + 0.13f + 0.18f;  // platform top plus the ball's radius
+  EXPECT_NEAR(ball->transform().position().y, restY, 0.02f);
+  EXPECT_GT(lowest, restY - 0.05f);  // never sank into the platform
+  r.Draw();
+  Vector3 s = Camera::main()->WorldToScreenPoint(ball->transform().position());
+  Color c = r.ReadPixel(static_cast<int>(s.x) + 10, static_cast<int>(s.y) + 12);
+  EXPECT_GT(c.r, 0.8f);  // the orange ball, not the blue sky
+  EXPECT_LT(c.b, 0.4f);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// The camera's bottom-edge kill and the end of the run: one death, report,
+// save, points window, then the menu.
+#include <gtest/gtest.h>
+
+#include "online/Backend.h"
+#include "platform/KeyValueStore.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "run/AcelerometerInput.h"
+#include "run/CameraFollow.h"
+#include "support/GameFixture.h"
+
+using namespace zupi;
+
+namespace {
+
+class RunEndTest : public testsupport::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    AcelerometerInput::deathLog.clear();
+    ASSERT_TRUE(eng->LoadSceneNow("LevelAutoGenerator"));
+    hero = world().FindWithTag("Player");
+    ai = hero->GetComponent<AcelerometerInput>();
+    follow = world().FindWithTag("MainCamera")->GetComponent<CameraFollow>();
+    Step();
+  }
+  // Drops the hero far below the view, falling.
+  void Plunge() {
+    engine::Vector3 cam = world().FindWithTag("MainCamera")->transform().position();
+    hero->transform().SetPosition({0, cam.y - 6, 0});
+    hero->GetComponent<engine::Rigidbody2D>()->SetVelocity({0, -5});
+  }
+  engine::GameObject* hero = nullptr;
+  AcelerometerInput* ai = nullptr;
+  CameraFollow* follow = nullptr;
+};
+
+TEST_F(RunEndTest, NoCameraKillInTheFirstHalfSecond) {
+  Plunge();
+  Step(3);
+  EXPECT_FALSE(ai->IsZupiDead());
+}
+
+TEST_F(RunEndTest, FallingOutOfViewKillsOnceThenReportsSavesShowsPointsAndGoesToTheMenu) {
+  RunFor(0.6f);
+  ProfsAndPrefs::currentPoints = 1200;
+  int skippedBefore = Backend::skippedOffline;
+  Plunge();
+  Step(2);
+  ASSERT_TRUE(ai->IsZupiDead());
+  EXPECT_TRUE(follow->m_ZupiHasFallOutsideDown);
+  EXPECT_EQ(AcelerometerInput::deathLog, (std::vector<std::string>{"camera"}));
+  EXPECT_EQ(Backend::skippedOffline, skippedBefore + 1) << "the run report went out (offline: skipped)";
+  EXPECT_FALSE(eng->store().HasKey("maxPoints")) << "saved only after the 1.1 s presentation";
+
+  // The dead hero keeps falling out of view: no second death.
+  Plunge();
+  RunFor(1.0f);
+  EXPECT_EQ(AcelerometerInput::deathLog.size(), 1u);
+  RunFor(0.2f);
+  EXPECT_EQ(eng->store().GetInt("maxPoints"), 1200);
+  engine::GameObject* endless = world().Find("/CanvasHUD/panelHUD/endlessPointModal");
+  if (endless) EXPECT_TRUE(endless->activeInHierarchy());
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "LevelAutoGenerator");
+  RunFor(3.1f);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
+}
+
+TEST_F(RunEndTest, MakeFallPassesTheGateOnce) {
+  ai->MakeFall(AcelerometerInput::fallCause::enemyCollision, nullptr);
+  ai->MakeFall(AcelerometerInput::fallCause::enemyCollision, nullptr);
+  EXPECT_EQ(AcelerometerInput::deathLog.size(), 1u);
+  EXPECT_TRUE(ai->IsZupiDead());
+  ai->MakeFall(AcelerometerInput::fallCause::camera, nullptr);
+  EXPECT_EQ(AcelerometerInput::deathLog.size(), 1u);
+  // The stars freeze the game for 1.5 s of real time.
+  EXPECT_EQ(engine::Time::timeScale(), 0.f);
+  eng->RunFrames(95);
+  EXPECT_EQ(engine::Time::timeScale(), 1.f);
+}
+
+}  // namespace
