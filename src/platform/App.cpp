@@ -8,6 +8,7 @@
 
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
+#include "platform/AppHooks.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ExportAudio.h"
 #include "platform/input/Input.h"
@@ -101,12 +102,15 @@ int RunGame(const CommandLine& cl, Engine& engine) {
     std::fprintf(stderr, "zupi: no renderer: %s\n", SDL_GetError());
     return 1;
   }
+  if (cl.drawAll) renderer.SetDrawEveryFrame(true);
   engine.AddSystem<AudioSystem>(cl.headless);
   Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
   Screenshots shots(cl.screenshots);
 
+  AppHooks::RunStart(engine, cl);
   if (!engine.LoadSceneNow(cl.scene)) return 1;
 
+  FrameStats stats;
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   while (!engine.quitRequested()) {
@@ -123,6 +127,9 @@ int RunGame(const CommandLine& cl, Engine& engine) {
     script.ApplyUpTo(frameEnd);
     if (shots.DueBy(frameEnd)) renderer.RequestDraw();
     engine.Frame(dt);
+    stats.frames++;
+    stats.updateMs.push_back(engine.lastUpdateMs());
+    stats.renderMs.push_back(engine.lastRenderMs());
     shots.TakeDue(renderer, Time::state().unscaledTime);
     if (cl.seconds && Time::state().unscaledTime >= *cl.seconds - 1e-6) break;
     if (!cl.headless && renderer.sdl()) {
@@ -134,6 +141,7 @@ int RunGame(const CommandLine& cl, Engine& engine) {
       }
     }
   }
+  AppHooks::RunExit(engine, cl, stats);
   return 0;
 }
 

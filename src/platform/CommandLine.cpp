@@ -13,6 +13,7 @@ const char* CommandLine::Usage() {
          "  --input-script FILE   replay timed inputs (JSON lines)\n"
          "  --screenshot FILE --at T   write the frame at game time T as PNG (repeatable)\n"
          "  --autoplay            let the demo player play\n"
+         "  --draw-all            headless: draw every frame, not only screenshots (benchmarks)\n"
          "  --summary FILE        write a JSON summary of the run at exit\n"
          "  --log FILE            also write the debug log to FILE\n"
          "  --data-dir DIR        keep the saved profile in DIR\n"
@@ -61,6 +62,7 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
       pendingShot.clear();
     } else if (a == "--summary") c.summaryFile = value("a file");
     else if (a == "--autoplay") c.autoplay = true;
+    else if (a == "--draw-all") c.drawAll = true;
     else if (a == "--backend") c.backendUrl = value("a URL");
     else if (a == "--help" || a == "-h") c.help = true;
     else c.error = "unknown option " + a;

@@ -1,5 +1,6 @@
 #include "platform/Engine.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -58,6 +59,9 @@ KeyValueStore& Engine::store() {
 }
 
 void Engine::Frame(float realDelta) {
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::duration d) { return std::chrono::duration<float, std::milli>(d).count(); };
+  auto frameStart = Clock::now();
   for (auto& s : systems_) s->BeginFrame();
 
   Time::State& t = Time::state();
@@ -91,7 +95,9 @@ void Engine::Frame(float realDelta) {
   world_.RunLateUpdate();
   world_.RunDelayedDestroys(t.time);
 
+  auto renderStart = Clock::now();
   for (auto& s : systems_) s->Render();
+  auto renderEnd = Clock::now();
   scheduler_.RunEndOfFrame();
 
   world_.Flush();
@@ -99,6 +105,8 @@ void Engine::Frame(float realDelta) {
     if (SceneManager::ApplyPendingLoad(world_)) AfterSceneChange();
     world_.Flush();
   }
+  lastRenderMs_ = ms(renderEnd - renderStart);
+  lastUpdateMs_ = ms(Clock::now() - frameStart) - lastRenderMs_;
 }
 
 void Engine::AfterSceneChange() {

@@ -85,6 +85,10 @@ class Engine {
   // Loads a scene at once (start-up and tests); false if it failed.
   bool LoadSceneNow(const std::string& name);
 
+  // Wall time of the last frame's game logic (everything but drawing) and of its drawing.
+  float lastUpdateMs() const { return lastUpdateMs_; }
+  float lastRenderMs() const { return lastRenderMs_; }
+
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -97,6 +101,8 @@ class Engine {
   std::unique_ptr<KeyValueStore> store_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   bool quitRequested_ = false;
+  float lastUpdateMs_ = 0;
+  float lastRenderMs_ = 0;
 };
 
 // ---- the calls game code makes ------------------------------------------------

@@ -9,10 +9,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Culture.h"
-#if __has_include("platform/ui/Slider.h")
-#include "platform/ui/Slider.h"
-#define ZUPI_HAS_SLIDER 1
-#endif
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiEvent.h"
 #include "platform/ui/Text.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
@@ -209,12 +207,21 @@ void GameHUD::ShowModalWindowPointsEndless(float) {
 
 void GameHUD::OnVolumeChange(engine::Slider* slider) {
   if (!volumeTF || !slider) return;
-#ifdef ZUPI_HAS_SLIDER
   if (auto* t = volumeTF->GetComponent<engine::Text>())
     t->SetText(std::to_string(static_cast<int>(slider->value * 100.f)));
-#endif
 }
 
 ZUPI_REGISTER(GameHUD)
+ZUPI_UI_ACTION(GameHUD, PauseStartToggle)
+ZUPI_UI_ACTION(GameHUD, PauseGame)
+ZUPI_UI_ACTION(GameHUD, ResumeGame)
+ZUPI_UI_ACTION(GameHUD, PowerUp1)
+ZUPI_UI_ACTION(GameHUD, PowerUp2)
+ZUPI_UI_ACTION(GameHUD, PowerUp3)
+ZUPI_UI_ACTION(GameHUD, PowerUp4)
+ZUPI_UI_ACTION(GameHUD, ShowDebugWindow)
+ZUPI_UI_ACTION(GameHUD, HideDebugWindow)
+ZUPI_UI_ACTION(GameHUD, ViewAdds)
+ZUPI_UI_ACTION(GameHUD, OnVolumeChange)
 
 }  // namespace zupi

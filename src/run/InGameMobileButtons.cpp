@@ -1,7 +1,9 @@
 #include "run/InGameMobileButtons.h"
 
 #include "platform/Scene.h"
+#include "platform/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiEvent.h"
 
 namespace zupi {
 
@@ -13,6 +15,12 @@ void InGameMobileButtons::Update() {
     engine::SceneManager::LoadScene("MainMenu");
 }
 
+void InGameMobileButtons::GoToMenu() {
+  engine::Time::SetTimeScale(1);
+  engine::SceneManager::LoadScene("MainMenu");
+}
+
 ZUPI_REGISTER(InGameMobileButtons)
+ZUPI_UI_ACTION(InGameMobileButtons, GoToMenu)
 
 }  // namespace zupi

@@ -10,6 +10,8 @@ class InGameMobileButtons : public engine::Component {
   ZUPI_COMPONENT(InGameMobileButtons)
  public:
   void Update() override;
+  // The pause panel's way back to the menu (the run is abandoned, as with the back key).
+  void GoToMenu();
 };
 
 }  // namespace zupi

@@ -1,5 +1,136 @@
-"""The run scene's heads-up display (filled in once the interface toolkit is there)."""
+"""The run scene's heads-up display: score, Diamantitos, apex and clock on
+top, pause, the power-up bar, the pause blocker, the continue window and the
+end-of-run points windows."""
+from ui import INK, CREAM, rect, obj, img, text, call
+
+HUD = "/CanvasHUD"
+
+
+def hud_call(method, arg=None):
+    return call(HUD, "GameHUD", method, arg)
+
+
+def counter(name, icon, x, label_path_name, width=150):
+    return obj(name, rect((0, 1), (x, -14), (width, 60), (0, 1)), [img("ui/panel", "#ffffffdd", sliced=True)], [
+        obj("Icon", rect((0, 0.5), (8, 0), (48, 48), (0, 0.5)), [img(icon, raycast=False)]),
+        obj(label_path_name, rect((0, 0), (60, 0), (-66, 0), (0, 0), stretch=((0, 0), (1, 1))),
+            [text("0", 30, INK, 3, True)]),
+    ])
+
+
+def power_button(i, icon, x):
+    return obj(f"btnPowerUp{i}", rect((0.5, 0), (x, 18), (96, 96), (0.5, 0)),
+               [img("ui/button_round_normal"),
+                {"type": "Button", "pressedSprite": "ui/button_round_pressed",
+                 "onClick": [hud_call(f"PowerUp{i}")]}],
+               [obj("Icon", rect((0.5, 0.5), (0, 4), (56, 56)), [img(icon, raycast=False)]),
+                obj("Count", rect((1, 0), (6, -6), (44, 40), (1, 0)),
+                    [img("ui/panel", "#ffffff", sliced=True, raycast=False)],
+                    [obj("Text", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [text("0", 24, INK, 4, True)])])])
+
+
+def window(name, title, children, active=False, height=520):
+    return obj(name, rect((0.5, 0.5), (0, 20), (460, height)), [img("ui/panel", None, sliced=True)], [
+        obj("Title", rect((0.5, 1), (0, -24), (420, 64), (0.5, 1)), [text(title, 40, INK, 4, True)]),
+        *children,
+    ], active=active)
+
+
+def pill(name, label, pos, calls, green=False, width=300):
+    sprite = "ui/button_pill_green_normal" if green else "ui/button_pill_normal"
+    pressed = "ui/button_pill_green_pressed" if green else "ui/button_pill_pressed"
+    return obj(name, rect((0.5, 0), pos, (width, 86), (0.5, 0)),
+               [img(sprite, sliced=True), {"type": "Button", "pressedSprite": pressed, "onClick": calls}],
+               [obj("Text", rect(stretch=((0, 0), (1, 1)), size=(0, 0), pos=(0, 4)),
+                    [text(label, 34, "#ffffff", 4, True, 3, INK)])])
+
+
+def stat_line(name, label, y):
+    return obj(name, rect((0.5, 1), (0, y), (400, 44), (0.5, 1)), [], [
+        obj("Label", rect((0, 0.5), (0, 0), (220, 44), (0, 0.5)), [text(label, 28, INK, 3)]),
+        obj("Value", rect((1, 0.5), (0, 0), (180, 44), (1, 0.5)), [text("", 28, INK, 5, True)]),
+    ])
+
+
+def points_window(name, title):
+    p = f"{HUD}/panelHUD/{name}"
+    return window(name, title, [
+        obj("Points", rect((0.5, 1), (0, -96), (400, 90), (0.5, 1)), [text("0", 72, "#f47b20", 4, True, 4, INK)]),
+        stat_line("Distance", "Altura", -196),
+        stat_line("Time", "Tiempo", -244),
+        stat_line("Enemies", "Enemigos", -292),
+        obj("ZupiMosquito", rect((0.5, 0), (0, 30), (150, 150), (0.5, 0)), [img("zupi/vizirVivurFart_0", raycast=False)],
+            active=False),
+    ]) | {"components": [
+        rect((0.5, 0.5), (0, 20), (460, 560)), img("ui/panel", None, sliced=True),
+        {"type": "ModalWindow", "tfPoints": f"{p}/Points", "tfDistance": f"{p}/Distance/Value",
+         "tfTime": f"{p}/Time/Value", "tfEnemies": f"{p}/Enemies/Value", "ZupiMosquito": f"{p}/ZupiMosquito"}]}
 
 
 def run_hud():
-    return []
+    top = obj("TopBar", rect(stretch=((0, 1), (1, 1)), size=(0, 100), pivot=(0.5, 1)), [], [
+        counter("Points", "ui/icon_star_filled", 12, "Text", 170),
+        counter("Diamantitos", "ui/icon_diamantito", 190, "Text", 130),
+        counter("Height", "ui/icon_apex", 12, "Text", 210) | {"components": [
+            rect((0, 1), (12, -80), (210, 56), (0, 1)), img("ui/panel", "#ffffffdd", sliced=True)]},
+        counter("Time", "ui/icon_clock", 230, "Text", 150) | {"components": [
+            rect((0, 1), (230, -80), (150, 56), (0, 1)), img("ui/panel", "#ffffffdd", sliced=True)]},
+        obj("btnPause", rect((1, 1), (-12, -14), (84, 84), (1, 1)),
+            [img("ui/button_round_normal"),
+             {"type": "Button", "pressedSprite": "ui/button_round_pressed", "onClick": [hud_call("PauseStartToggle")]}],
+            [obj("Icon", rect((0.5, 0.5), (0, 3), (48, 48)), [img("ui/icon_pause", raycast=False)])]),
+    ])
+    bar = obj("ButtonBar", rect(stretch=((0, 0), (1, 0)), size=(0, 140), pivot=(0.5, 0)), [], [
+        power_button(1, "ui/icon_huesitos", -180),
+        power_button(2, "ui/icon_alubia", -60),
+        power_button(3, "ui/icon_burbuja", 60),
+        power_button(4, "ui/icon_chocolate", 180),
+    ])
+    blocking = obj("BlockingPanel", rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
+                   [img("ui/panel", "#1d1a3acc"), {"type": "Button", "onClick": []}], [
+        obj("Title", rect((0.5, 0.5), (0, 120), (480, 90)), [text("Pausa", 64, "#ffffff", 4, True, 4, INK)]),
+        pill("btnResume", "Seguir", (0, 380), [hud_call("PauseStartToggle")], green=True),
+        pill("btnMenu", "Menú", (0, 280), [call(HUD, "GameHUD", "ResumeGame"),
+                                           call("/CanvasHUD", "InGameMobileButtons", "GoToMenu")]),
+    ], active=False)
+    cont = window("modalWindowContinue", "¿Continuar?", [
+        obj("Icon", rect((0.5, 1), (0, -100), (120, 120), (0.5, 1)), [img("ui/icon_continue_video", raycast=False)]),
+        obj("Body", rect((0.5, 1), (0, -230), (400, 80), (0.5, 1)),
+            [text("Mira un vídeo y sigue saltando", 28, INK, 4)]),
+        pill("btnWatch", "Ver vídeo", (0, 130), [hud_call("ViewAdds", True)], green=True),
+        pill("btnNo", "No, gracias", (0, 30), [hud_call("ViewAdds", False)]),
+    ])
+    debug = window("DebugPanel", "Depuración", [
+        obj(n, rect((0.5, 1), (0, -90 - 40 * i), (400, 36), (0.5, 1)), [text(n, 24, INK, 3)])
+        for i, n in enumerate(["Altura", "PlatCrea", "EnemiCrea", "ItemsCrea", "PlatNull", "PlatDest", "NBatch",
+                               "DifSegm", "DifSegmNext"])
+    ])
+    music = window("musicPanel", "Música", [
+        obj("Volume", rect((0.5, 1), (0, -100), (200, 50), (0.5, 1)), [text("100", 32, INK, 4)])], height=260)
+    panel = obj("panelHUD", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [], [
+        debug, music,
+        points_window("advPointModal", "¡Nivel superado!"),
+        cont,
+        points_window("endlessPointModal", "¡Fin de la partida!"),
+    ])
+    canvas = {
+        "name": "CanvasHUD", "tag": "GameCanvasHud",
+        "components": [
+            {"type": "Canvas", "renderMode": 0, "sortingOrder": 10},
+            {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5},
+            rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
+            {"type": "GameHUD",
+             "blockingPanel": f"{HUD}/BlockingPanel", "volumeTF": f"{HUD}/panelHUD/musicPanel/Volume",
+             "tfPoints": f"{HUD}/TopBar/Points/Text", "tfDiamantitos": f"{HUD}/TopBar/Diamantitos/Text",
+             "tfHeight": f"{HUD}/TopBar/Height/Text", "tfTime": f"{HUD}/TopBar/Time/Text",
+             "tfPowerUp1": f"{HUD}/ButtonBar/btnPowerUp1/Count/Text",
+             "tfPowerUp2": f"{HUD}/ButtonBar/btnPowerUp2/Count/Text",
+             "tfPowerUp3": f"{HUD}/ButtonBar/btnPowerUp3/Count/Text",
+             "tfPowerUp4": f"{HUD}/ButtonBar/btnPowerUp4/Count/Text",
+             "buttonBar": f"{HUD}/ButtonBar"},
+            {"type": "InGameMobileButtons"},
+        ],
+        "children": [top, bar, panel, blocking],
+    }
+    events = {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
+    return [canvas, events]

@@ -169,6 +169,7 @@ void PhysicsWorld2D::FixedStep(float dt) {
   RecordSweeps(sweeps);
   world_->Step(dt, 8, 3);
   CheckSweeps(sweeps);
+  TrackKinematicTriggers();
   CopyPosesToTransforms();
   Deliver();
 }
@@ -271,6 +272,65 @@ void PhysicsWorld2D::CheckSweeps(const std::vector<Sweep>& sweeps) {
       }
     }
   }
+}
+
+// ---- kinematic bodies and triggers ------------------------------------------------
+// Box2D only pairs fixtures when one body is dynamic, but a kinematic body's
+// trigger must still notice static colliders (and the other way round).
+
+void PhysicsWorld2D::TrackKinematicTriggers() {
+  std::map<PairKey, std::pair<Ref<Collider2D>, Ref<Collider2D>>> now;
+  for (auto& r : bodies_) {
+    Rigidbody2D* rb = r.get();
+    b2Body* body = rb ? rb->body() : nullptr;
+    if (!body || !body->IsEnabled() || body->GetType() != b2_kinematicBody) continue;
+    for (b2Fixture* mine = body->GetFixtureList(); mine; mine = mine->GetNext()) {
+      std::vector<b2Fixture*> candidates;
+      struct Query : b2QueryCallback {
+        std::vector<b2Fixture*>* out;
+        bool ReportFixture(b2Fixture* f) override {
+          out->push_back(f);
+          return true;
+        }
+      } q;
+      q.out = &candidates;
+      b2AABB box;
+      mine->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+      world_->QueryAABB(&q, box);
+      for (b2Fixture* other : candidates) {
+        b2Body* ob = other->GetBody();
+        if (ob == body || ob->GetType() == b2_dynamicBody) continue;
+        if (!(mine->IsSensor() || other->IsSensor()) || !ShouldCollide(mine, other)) continue;
+        Collider2D* ca = Collider2D::FromFixture(mine);
+        Collider2D* cb = Collider2D::FromFixture(other);
+        if (!ca || !cb) continue;
+        PairKey key = KeyOf(ca, cb);
+        if (now.count(key)) continue;
+        if (!b2TestOverlap(mine->GetShape(), 0, other->GetShape(), 0, body->GetTransform(), ob->GetTransform()))
+          continue;
+        bool swap = ca->instanceId() > cb->instanceId();
+        now[key] = swap ? std::pair<Ref<Collider2D>, Ref<Collider2D>>{cb, ca} : std::pair<Ref<Collider2D>, Ref<Collider2D>>{ca, cb};
+      }
+    }
+  }
+  for (auto& [key, refs] : now) {
+    if (manualOverlaps_.count(key)) continue;
+    Pair& p = pairs_[key];
+    if (p.touching++ > 0) continue;
+    p.a = refs.first;
+    p.b = refs.second;
+    p.trigger = true;
+    p.enteredAtStep = steps_;
+    events_.push_back(MakeEvent(EventKind::TriggerEnter, p.a, p.b));
+  }
+  for (auto& [key, refs] : manualOverlaps_) {
+    if (now.count(key)) continue;
+    auto it = pairs_.find(key);
+    if (it == pairs_.end() || --it->second.touching > 0) continue;
+    pairs_.erase(it);
+    events_.push_back(MakeEvent(EventKind::TriggerExit, refs.first, refs.second));
+  }
+  manualOverlaps_ = std::move(now);
 }
 
 // ---- delivery ------------------------------------------------------------------

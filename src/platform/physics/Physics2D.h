@@ -121,6 +121,7 @@ class PhysicsWorld2D : public EngineSystem {
   static PairKey KeyOf(const Collider2D* a, const Collider2D* b);
   void RecordSweeps(std::vector<Sweep>& out);
   void CheckSweeps(const std::vector<Sweep>& sweeps);
+  void TrackKinematicTriggers();
   void CopyPosesToTransforms();
   void Deliver();
   void DeliverOne(const Event& e);
@@ -133,6 +134,9 @@ class PhysicsWorld2D : public EngineSystem {
   std::vector<Ref<Collider2D>> staticColliders_;
   std::map<PairKey, Pair> pairs_;
   std::vector<Event> events_;
+  // Trigger overlaps between bodies Box2D never pairs (kinematic with static
+  // or kinematic), found by our own overlap test each step.
+  std::map<PairKey, std::pair<Ref<Collider2D>, Ref<Collider2D>>> manualOverlaps_;
   uint64_t steps_ = 0;
 };
 

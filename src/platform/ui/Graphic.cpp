@@ -15,7 +15,7 @@ void Graphic::Fields(FieldList& f) { f("color", &Graphic::color)("raycastTarget"
 
 void Image::Fields(FieldList& f) {
   Graphic::Fields(f);
-  f("sprite", &Image::sprite)("type", &Image::type)("preserveAspect", &Image::preserveAspect)(
+  f("sprite", &Image::sprite)("imageType", &Image::type)("preserveAspect", &Image::preserveAspect)(
       "fillAmount", &Image::fillAmount)("fillMethod", &Image::fillMethod)("fillOrigin", &Image::fillOrigin)(
       "border", &Image::border);
 }
@@ -86,6 +86,8 @@ void Image::DrawGraphic(UiDrawContext& ctx) {
   bool sliced = type == Type::Sliced && (slice.left + slice.right + slice.top + slice.bottom) > 0;
 
   if (sliced) {
+    // Whole pixels: slices placed at fractions leave hairline gaps between them.
+    r = {std::round(r.x), std::round(r.y), std::round(r.xMax()) - std::round(r.x), std::round(r.yMax()) - std::round(r.y)};
     // Screen pixels per source pixel: the pill fills the rectangle's height,
     // anything else keeps its natural border size on the canvas.
     float k = slice.fitHeight ? r.height / src.height : ctx.scale * UiSprites::kNaturalScale;
@@ -96,6 +98,8 @@ void Image::DrawGraphic(UiDrawContext& ctx) {
     float scale = k / kt;
     if (b.left + b.right > 0) scale = std::min(scale, r.width / (b.left + b.right));
     if (b.top + b.bottom > 0) scale = std::min(scale, r.height / (b.top + b.bottom));
+    float edge = b.left > 0 ? b.left : b.top;
+    if (edge > 0) scale = std::max(1.f, std::floor(edge * scale)) / edge;
     ctx.renderer->DrawNineSlice(tex, r, b, scale, c);
     return;
   }

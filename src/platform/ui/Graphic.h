@@ -2,7 +2,8 @@
 // Each sits on an object with a RectTransform and fills that rectangle.
 //
 //   Image     a sprite from assets/sprites, tinted by color (alpha included);
-//             type 0 simple (stretched, or fitted with preserveAspect),
+//             type (data key "imageType": the key "type" names the class)
+//             0 simple (stretched, or fitted with preserveAspect),
 //             1 sliced (9-slice: corners keep their size; the border comes
 //             from the sprite's entry in UiSprites or from `border`),
 //             3 filled (fillAmount 0..1 along fillMethod 0 horizontal /

@@ -20,7 +20,6 @@ class ContactRecorder : public Component {
  public:
   static inline std::vector<std::string> log;
   static inline std::vector<Vector2> normals;
-  static inline bool inFixedStepSeen = false;
   void Note(const char* kind, const Collider2D* other) {
     log.push_back(name() + ":" + kind + ":" + (other ? other->name() : "?"));
   }
@@ -213,6 +212,21 @@ TEST_F(PhysicsTest, BodyFlagsGravityAndForces) {
   Step(30);
   EXPECT_EQ(d->transform().position(), before);
   Time::SetTimeScale(1);
+}
+
+// Box2D never pairs two non-dynamic bodies; a kinematic trigger (a sweeping
+// zone) must still see static colliders.
+TEST_F(PhysicsTest, KinematicTriggerSeesStaticColliders) {
+  Box("Platform", {0, 0}, {0.9f, 0.2f}, false, false);
+  GameObject* zone = Box("Zone", {0, 2}, {3, 0.5f}, true, true);
+  auto* rb = zone->GetComponent<Rigidbody2D>();
+  rb->SetIsKinematic(true);
+  rb->SetVelocity({0, -4});
+  RunFor(1.0f);
+  EXPECT_EQ(Count("Zone:enter:Platform"), 1);
+  EXPECT_EQ(Count("Platform:enter:Zone"), 1);
+  EXPECT_GT(Count("Zone:stay:Platform"), 0);
+  EXPECT_EQ(Count("Zone:exit:Platform"), 1);
 }
 
 TEST_F(PhysicsTest, RayCastsSkipTriggersAndOverlapsFindThem) {

@@ -1,6 +1,8 @@
-"""Hats and companions for the closet: each skin has the five pictures the
-hat overlay picks by Zupi's clip (walk, idle, fire, fireLeft, fart) plus a
-closet icon.
+"""Hats and companions for the closet, one per skin of the backend catalog
+(hat.corona, hat.chef, hat.mago, hat.pirata, hat.vaquero, compa.gato,
+compa.loro, compa.pulpo; files are named by the item class's second part).
+Each skin has the five pictures the hat overlay picks by Zupi's clip (walk,
+idle, fire, fireLeft, fart) plus a closet icon.
 
 Every picture is Zupi's 140 px wide frame made taller (140x220, so tall
 hats fit above his head) with his pivot at the centre, already placed, tilted and squashed like his head in that clip, so
@@ -49,55 +51,11 @@ def clip_poses():
 
 # ---- hats, drawn with the origin at the top of his head, facing: -1 left, 0 front ----
 
-def cap(s, facing):
-    parts = []
-    dome = s.vgrad('#5fb4ff', '#1f6fc8', 'capdome')
-    if facing == 0:
-        parts.append(path('M-27,4 C-27,-16 -14,-22 0,-22 C14,-22 27,-16 27,4 Z', fill=dome, stroke=OUT, sw=SW))
-        parts.append(path('M-24,4 C-14,14 14,14 24,4 C14,8 -14,8 -24,4 Z', fill=s.vgrad('#3a8ae0', '#14509a', 'capbill'),
-                          stroke=OUT, sw=SW))
-    else:
-        parts.append(path('M-26,4 C-26,-16 -12,-22 2,-22 C16,-22 27,-14 27,4 Z', fill=dome, stroke=OUT, sw=SW))
-        parts.append(path('M-24,2 C-34,2 -44,4 -46,8 C-40,10 -30,9 -22,6 Z', fill=s.vgrad('#3a8ae0', '#14509a', 'capbill'),
-                          stroke=OUT, sw=SW))
-    parts.append(path('M0,-22 L0,3 M-13,-18 C-16,-10 -16,-2 -14,3 M13,-18 C16,-10 16,-2 14,3', stroke='#17589e', sw=1.4))
-    parts.append(circle(0, -22, 3.2, fill='#ffd24a', stroke=OUT, sw=1.6))
-    parts.append(path(rounded_star(-7 if facing else 0, -8, 6, 2.6, round_=0.2), fill='#ffd24a', stroke=OUT, sw=1.2))
-    parts.append(ellipse(-10, -15, 7, 3, fill='#ffffff', op=0.4))
-    return parts
-
-
-def party_hat(s, facing):
-    lean = -6 if facing else 0
-    tip = (lean, -46)
-    parts = [path('M-20,4 L%s,%s L20,4 Q0,9 -20,4 Z' % (f(tip[0]), f(tip[1])),
-                  fill=s.vgrad('#6ff0d0', '#1fa890', 'cone'), stroke=OUT, sw=SW)]
-    # yellow bands and dots wrapping the cone
-    for t, w in ((0.35, 4), (0.68, 4)):
-        y = 4 + (tip[1] - 4) * t
-        half = 20 * (1 - t)
-        xc = lean * t
-        parts.append(path('M%s,%s Q%s,%s %s,%s' % (f(xc - half), f(y), f(xc), f(y + 3), f(xc + half), f(y)),
-                          stroke='#ffd24a', sw=w))
-    for x, y in ((-9, -4), (7, -10), (-2, -22), (4, -31)):
-        parts.append(circle(x + lean * (-y / 46), y, 2.2, fill='#ff8a3a'))
-    parts.append(path('M-20,4 L%s,%s L20,4' % (f(tip[0]), f(tip[1])), stroke=OUT, sw=SW))
-    # pompom
-    for a in range(0, 360, 45):
-        r = math.radians(a)
-        parts.append(path('M%s,%s L%s,%s' % (f(tip[0]), f(tip[1]), f(tip[0] + 8 * math.cos(r)), f(tip[1] + 8 * math.sin(r))),
-                          stroke='#ff8a3a', sw=3))
-    parts.append(circle(tip[0], tip[1], 5, fill=s.vgrad('#ffd080', '#ff7a2a', 'pom'), stroke=OUT, sw=1.6))
-    parts.append(path('M-10,-4 L%s,%s' % (f(lean * 0.6 - 3), f(-30)), stroke='#ffffff', sw=2.4, extra='stroke-opacity="0.5"'))
-    # elastic under the chin is implied; a tiny rim so it sits on the head
-    return parts
-
-
-def crown(s, facing):
+def corona(s, facing):
+    """Hat.corona: a gold crown with round knobs on its points (regal, not spiky) and three gems."""
     gold = s.vgrad('#fff39a', '#e0a020', 'gold')
     d = ('M-24,6 L-24,-8 L-27,-24 L-14,-12 L-8,-28 L0,-14 L8,-28 L14,-12 L27,-24 L24,-8 L24,6 Q0,10 -24,6 Z')
     parts = [path(d, fill=gold, stroke=OUT, sw=SW)]
-    # round knobs on the points: regal, not spiky
     for x, y in ((-27, -24), (-8, -28), (8, -28), (27, -24)):
         parts.append(circle(x, y, 3.6, fill='#fffbe0', stroke=OUT, sw=1.6))
     parts.append(path('M-24,-2 Q0,2 24,-2', stroke='#c07a10', sw=1.6))
@@ -110,102 +68,207 @@ def crown(s, facing):
     return parts
 
 
-def beanie(s, facing):
-    wool = s.vgrad('#9be06a', '#3f9a3a', 'wool')
-    parts = [path('M-27,2 C-28,-20 -14,-28 0,-28 C14,-28 28,-20 27,2 Z', fill=wool, stroke=OUT, sw=SW)]
-    # knit ribs on the crown
-    for x in (-16, -8, 0, 8, 16):
-        parts.append(path('M%s,-1 C%s,-12 %s,-20 %s,-25' % (f(x), f(x * 0.95), f(x * 0.8), f(x * 0.55)),
-                          stroke='#2f7a2c', sw=1.3))
-    # folded band
-    parts.append(rect(-29, -4, 58, 12, rx=5, fill=s.vgrad('#ffe27a', '#e0a020', 'band'), stroke=OUT, sw=SW))
-    for x in range(-24, 26, 6):
-        parts.append(path('M%s,-2 L%s,6' % (f(x), f(x)), stroke='#c07a10', sw=1.2))
-    # pompom, a bit to the back when he faces left
-    px = 4 if facing else 0
-    parts.append(circle(px, -31, 8, fill=s.vgrad('#ffffff', '#dcdcec', 'pom'), stroke=OUT, sw=SW * 0.8))
-    parts.append(circle(px - 2.5, -34, 2.5, fill='#ffffff'))
-    parts.append(ellipse(-11, -17, 7, 3, fill='#ffffff', op=0.35))
+def chef(s, facing):
+    """Hat.chef: a tall puffy white toque on a pleated band."""
+    white = s.vgrad('#ffffff', '#dfe3ee', 'toque')
+    lean = -3 if facing else 0
+    parts = []
+    for x, y, r in ((-15 + lean, -24, 13), (15 + lean, -24, 13), (lean, -34, 16)):
+        parts.append(circle(x, y, r, fill=white, stroke=OUT, sw=SW))
+    parts.append(path('M-22,6 L-20,-20 L20,-20 L22,6 Z', fill=white))
+    for x, y, r in ((-15 + lean, -24, 13), (15 + lean, -24, 13), (lean, -34, 16)):
+        parts.append(circle(x, y, r - 1.6, fill=white))
+    parts.append(path('M-8,-16 C-9,-22 -8,-28 -6,-32 M8,-16 C9,-22 8,-28 6,-32', stroke='#c8cede', sw=1.6))
+    parts.append(rect(-23, -8, 46, 14, rx=4, fill=s.vgrad('#ffffff', '#e6e9f2', 'toqueband'), stroke=OUT, sw=SW))
+    for x in (-15, -7, 1, 9, 17):
+        parts.append(path('M%s,-6 L%s,4' % (f(x), f(x)), stroke='#c8cede', sw=1.3))
+    parts.append(ellipse(-6 + lean, -42, 7, 3, fill='#ffffff'))
     return parts
 
 
-HATS = {'cap': cap, 'partyHat': party_hat, 'crown': crown, 'beanie': beanie}
+def mago(s, facing):
+    """Hat.mago: a deep blue wizard's cone with a floppy tip, a wide brim, gold stars and a moon."""
+    blue = s.vgrad('#6f8cff', '#27308a', 'wiz')
+    tipx = 14 if facing else 10     # the tip flops towards his back
+    parts = [ellipse(0, 3, 36, 7, fill=s.vgrad('#5a74f0', '#1f2670', 'wizbrim'), stroke=OUT, sw=SW)]
+    parts.append(path('M-20,3 C-16,-14 -10,-34 -2,-46 C2,-52 %s,-58 %s,-50 C%s,-50 %s,-44 6,-40 C10,-28 16,-12 20,3 Z'
+                      % (f(tipx), f(tipx + 8), f(tipx + 2), f(tipx - 2)),
+                      fill=blue, stroke=OUT, sw=SW))
+    parts.append(path('M-20,2 Q0,8 20,2', stroke='#ffd24a', sw=4))
+    parts.append(path('M-20,2 Q0,8 20,2', stroke=OUT, sw=1))
+    parts.append(path(rounded_star(-6, -14, 6.5, 2.8, round_=0.2), fill='#ffe36a', stroke=OUT, sw=1.2))
+    parts.append(path(rounded_star(7, -30, 4.5, 2, round_=0.2), fill='#ffe36a', stroke=OUT, sw=1))
+    parts.append(path('M8,-10 C4,-12 4,-20 9,-22 C6,-18 7,-13 11,-11 Z', fill='#fff6b0', stroke=OUT, sw=1))
+    parts.append(circle(tipx + 8, -50, 3.6, fill='#ffe36a', stroke=OUT, sw=1.4))
+    parts.append(path('M-12,-4 C-10,-16 -6,-28 -3,-36', stroke='#ffffff', sw=2.4, extra='stroke-opacity="0.45"'))
+    return parts
 
 
-# ---- companions: small friends drawn around Zupi -----------------------------------
+def pirata(s, facing):
+    """Hat.pirata: a navy tricorn with gold trim and a small white skull and crossbones."""
+    felt = s.vgrad('#4a4466', '#1e1a30', 'tricorn')
+    parts = [path('M-38,0 C-36,-10 -30,-18 -22,-18 C-14,-30 14,-30 22,-18 C30,-18 36,-10 38,0 C24,-4 12,2 0,6 '
+                  'C-12,2 -24,-4 -38,0 Z', fill=felt, stroke=OUT, sw=SW)]
+    parts.append(path('M-36,-2 C-24,-6 -12,0 0,4 C12,0 24,-6 36,-2', stroke='#ffd24a', sw=3.4))
+    parts.append(path('M-36,-2 C-24,-6 -12,0 0,4 C12,0 24,-6 36,-2', stroke=OUT, sw=1))
+    cx = -3 if facing else 0
+    for a in (-35, 35):
+        parts.append(group([rect(-8, -1.3, 16, 2.6, rx=1.3, fill='#ffffff', stroke=OUT, sw=0.8)],
+                           'translate(%s -10) rotate(%s)' % (f(cx), f(a))))
+    parts.append(path('M%s,-12 C%s,-19 %s,-22 %s,-22 C%s,-22 %s,-19 %s,-12 L%s,-10 L%s,-10 Z'
+                      % (f(cx - 6), f(cx - 7), f(cx - 4), f(cx), f(cx + 4), f(cx + 7), f(cx + 6), f(cx + 3), f(cx - 3)),
+                      fill='#ffffff', stroke=OUT, sw=1.2))
+    parts.append(circle(cx - 2.4, -16, 1.6, fill=OUT))
+    parts.append(circle(cx + 2.4, -16, 1.6, fill=OUT))
+    parts.append(ellipse(-12, -20, 7, 2.4, fill='#ffffff', op=0.3))
+    return parts
 
-def chick(s, facing, flap=0):
-    """A round yellow chick perched on his head; facing -1 looks left, 0 looks at the viewer."""
-    parts = []
-    body = s.vgrad('#fff59a', '#ffc21a', 'chick')
-    for x in (-5, 5):
-        parts.append(path('M%s,4 l-2,4 M%s,4 l2,4' % (f(x), f(x)), stroke='#e0801a', sw=2))
-    parts.append(ellipse(0, -6, 14, 12, fill=body, stroke=OUT, sw=SW))
-    for side in ((1,) if facing else (-1, 1)):
-        parts.append(path('M%s,-8 C%s,%s %s,%s %s,-2 Z' % (f(side * 10), f(side * 18), f(-12 - flap), f(side * 20),
-                                                           f(-6 - flap), f(side * 12)),
-                          fill='#ffd84a', stroke=OUT, sw=1.8))
-    parts.append(path('M-2,-18 C-4,-24 2,-24 0,-17', fill=body, stroke=OUT, sw=1.6))
+
+def vaquero(s, facing):
+    """Hat.vaquero: a tan cowboy hat, brim curled up at the sides, a dented crown and a star on the band."""
+    felt = s.vgrad('#e0a868', '#9a5e2a', 'felt')
+    parts = [path('M-42,-6 C-40,2 -28,6 0,6 C28,6 40,2 42,-6 C36,-2 26,-2 18,-4 L-18,-4 C-26,-2 -36,-2 -42,-6 Z',
+                  fill=s.vgrad('#d89a58', '#8a5222', 'brim'), stroke=OUT, sw=SW)]
+    parts.append(path('M-18,-3 C-20,-16 -18,-28 -10,-30 C-6,-26 -2,-25 0,-27 C2,-25 6,-26 10,-30 C18,-28 20,-16 18,-3 '
+                      'Q0,1 -18,-3 Z', fill=felt, stroke=OUT, sw=SW))
+    parts.append(path('M0,-26 L0,-14', stroke='#7a4618', sw=1.6))
+    parts.append(path('M-18,-8 Q0,-4 18,-8 L18,-3 Q0,1 -18,-3 Z', fill='#5a3218', stroke=OUT, sw=1.4))
+    parts.append(path(rounded_star(-3 if facing else 0, -5, 4.6, 2, round_=0.2), fill='#ffd24a', stroke=OUT, sw=1))
+    parts.append(path('M-12,-12 C-13,-18 -12,-24 -8,-27', stroke='#ffffff', sw=2.4, extra='stroke-opacity="0.45"'))
     if facing:
-        eyes, beak = (-6,), 'M-10,-8 L-18,-5 L-10,-2 Z'
-    else:
-        eyes, beak = (-5, 5), 'M-3.5,-5 L0,-1 L3.5,-5 Z'
-    for x in eyes:
-        parts.append(circle(x, -9, 2.4, fill='#2a180d'))
-        parts.append(circle(x - 0.8, -10, 0.8, fill='#ffffff'))
-    parts.append(path(beak, fill='#ff8a3a', stroke=OUT, sw=1.4))
-    for x in ((-9,) if facing else (-9, 9)):
-        parts.append(ellipse(x, -3, 3, 1.8, fill='#ff8aa0', op=0.5))
-    return group(parts, 'translate(0 -4)')
-
-
-def butterfly(s, phase):
-    """A little cyan butterfly fluttering by his ear (drawn beside the head, not on it)."""
-    k = [1.0, 0.55][phase % 2]
-    wing = s.vgrad('#b6f6ff', '#2fb8e0', 'bfly')
-    parts = []
-    for side in (-1, 1):
-        parts.append(group([ellipse(side * 8, -5, 8, 7, fill=wing, stroke=OUT, sw=1.8),
-                            ellipse(side * 6, 5, 5.5, 5, fill=wing, stroke=OUT, sw=1.6),
-                            circle(side * 9, -6, 2, fill='#ffffff', op=0.8)], 'scale(%s 1)' % f(k)))
-    parts.append(ellipse(0, 0, 2.4, 8, fill='#3a2a5a', stroke=OUT, sw=1))
-    parts.append(path('M-1,-7 C-3,-12 -5,-13 -7,-13 M1,-7 C3,-12 5,-13 7,-13', stroke=OUT, sw=1.2))
+        parts = [group(parts, 'rotate(-4 0 0)')]
     return parts
 
 
-def companion_picture(kind, clip, p, facing):
-    s = Svg(140, 220)
-    if kind == 'chick':
-        s.add(group([chick(s, facing, flap=4 if clip in ('fire', 'fireLeft', 'fart') else 0)],
-                    head_transform(p, hx=-2 if facing else 0)))
+HATS = {'corona': corona, 'chef': chef, 'mago': mago, 'pirata': pirata, 'vaquero': vaquero}
+
+
+# ---- companions: small friends riding on his head ----------------------------------
+
+def loro(s, facing, lively=False):
+    """Compa.loro: Paco the green parrot perched on his head, tail hanging down his back."""
+    green = s.vgrad('#a6f06a', '#2f9a3a', 'parrot')
+    parts = []
+    # tail feathers behind, to the back of his head
+    tx = 10 if facing else 12
+    for k, (dx, c) in enumerate(((0, '#2fa0e8'), (4, '#ffd24a'), (-4, '#2f9a3a'))):
+        parts.append(path('M%s,-2 C%s,6 %s,16 %s,24 C%s,20 %s,8 %s,-2 Z'
+                          % (f(tx + dx - 4), f(tx + dx), f(tx + dx + 3), f(tx + dx + 7), f(tx + dx + 6),
+                             f(tx + dx + 4), f(tx + dx + 3)), fill=c, stroke=OUT, sw=1.4))
+    for x in (-4, 4):
+        parts.append(path('M%s,3 l-2,4 M%s,3 l2,4' % (f(x), f(x)), stroke='#e0801a', sw=2))
+    parts.append(ellipse(0, -8, 11, 13, fill=green, stroke=OUT, sw=SW))
+    parts.append(ellipse(0, -2, 6, 6, fill='#ffe27a', op=0.8))
+    wing_lift = -8 if lively else 0
+    for side in ((1,) if facing else (-1, 1)):
+        parts.append(path('M%s,-12 C%s,%s %s,%s %s,0 C%s,-2 %s,-6 %s,-12 Z'
+                          % (f(side * 6), f(side * 14), f(-14 + wing_lift), f(side * 16), f(-4 + wing_lift),
+                             f(side * 10), f(side * 8), f(side * 6), f(side * 6)),
+                          fill=s.vgrad('#5ac8ff', '#1f78c8', 'pwing'), stroke=OUT, sw=1.6))
+    # head with a yellow crest
+    parts.append(path('M-2,-28 C-6,-36 0,-38 2,-30 C4,-37 9,-34 4,-27 Z', fill='#ffd24a', stroke=OUT, sw=1.4))
+    parts.append(circle(0, -22, 9, fill=green, stroke=OUT, sw=SW))
+    if facing:
+        parts.append(circle(-3, -23, 3.2, fill='#ffffff', stroke=OUT, sw=1))
+        parts.append(circle(-3.6, -23, 1.7, fill='#1a1424'))
+        parts.append(path('M-8,-24 C-16,-24 -16,-14 -10,-14 C-11,-17 -10,-19 -7,-19 Z', fill='#ffb23a', stroke=OUT, sw=1.4))
     else:
-        # it hovers up by his far ear, beside the head, keeping clear of the throwing paw
-        x = {'walk': 34, 'idle': 40, 'fire': -40, 'fireLeft': 40, 'fart': 42}[clip]
-        y = {'walk': -44, 'idle': -48, 'fire': -50, 'fireLeft': -50, 'fart': -52}[clip]
-        s.add(group(butterfly(s, 0 if clip in ('idle', 'fart') else 1),
-                    'translate(%s %s) rotate(%s)' % (f(x), f(y), f(-15 if x > 0 else 15))))
-    return s
+        for x in (-4, 4):
+            parts.append(circle(x, -24, 3, fill='#ffffff', stroke=OUT, sw=1))
+            parts.append(circle(x, -23.6, 1.6, fill='#1a1424'))
+        parts.append(path('M-3.5,-20 C-3,-14 3,-14 3.5,-20 Q0,-22 -3.5,-20 Z', fill='#ffb23a', stroke=OUT, sw=1.4))
+    return group(parts, 'translate(0 -3)')
 
 
-def hat_picture(draw, p, facing):
+def gato(s, facing, lively=False):
+    """Compa.gato: Misi the grey cat lying on his head, paws dangling over his brow, tail curled up."""
+    fur = s.vgrad('#dfe4f2', '#98a0ba', 'cat')
+    parts = []
+    tail_up = -6 if lively else 0
+    parts.append(path('M16,0 C28,-2 30,%s 24,%s C22,%s 26,%s 28,%s' % (f(-12 + tail_up), f(-20 + tail_up),
+                                                                   f(-24 + tail_up), f(-28 + tail_up), f(-26 + tail_up)),
+                      stroke=OUT, sw=7))
+    parts.append(path('M16,0 C28,-2 30,%s 24,%s C22,%s 26,%s 28,%s' % (f(-12 + tail_up), f(-20 + tail_up),
+                                                                   f(-24 + tail_up), f(-28 + tail_up), f(-26 + tail_up)),
+                      stroke='#b8c0d6', sw=3.6))
+    # body lying along the top of his head
+    parts.append(ellipse(6, -4, 18, 9, fill=fur, stroke=OUT, sw=SW))
+    for x in (-6, 2):
+        parts.append(ellipse(x - (4 if facing else 0), 6, 4, 3.4, fill='#ffffff', stroke=OUT, sw=1.4))
+    hx = -12 if facing else -6
+    for side in (-1, 1):
+        parts.append(path('M%s,-14 L%s,-26 L%s,-17 Z' % (f(hx + side * 4), f(hx + side * 9), f(hx + side * 10)),
+                          fill=fur, stroke=OUT, sw=1.8))
+        parts.append(path('M%s,-16 L%s,-22 L%s,-17 Z' % (f(hx + side * 5.5), f(hx + side * 8.5), f(hx + side * 8.5)),
+                          fill='#ffb0c8'))
+    parts.append(circle(hx, -10, 11, fill=fur, stroke=OUT, sw=SW))
+    parts.append(ellipse(hx, -6, 6, 4, fill='#ffffff'))
+    for side in (-1, 1):
+        ex = hx + side * 4.5 - (1.5 if facing else 0)
+        if lively:
+            parts.append(path('M%s,-11 Q%s,-15 %s,-11' % (f(ex - 2.6), f(ex), f(ex + 2.6)), stroke=OUT, sw=1.6))
+        else:
+            parts.append(ellipse(ex, -11.5, 2.6, 3.2, fill='#7ad04a', stroke=OUT, sw=1))
+            parts.append(ellipse(ex, -11.5, 0.9, 2.4, fill='#1a1424'))
+    parts.append(path('M%s,-7.5 l-1.6,-1.6 l3.2,0 Z' % f(hx + 1.6), fill='#ff8aa0', stroke=OUT, sw=0.8))
+    for side in (-1, 1):
+        parts.append(path('M%s,-6 l%s,-1 M%s,-5 l%s,1' % (f(hx + side * 5), f(side * 7), f(hx + side * 5), f(side * 7)),
+                          stroke=OUT, sw=0.8))
+    return group(parts, 'translate(0 -2)')
+
+
+def pulpo(s, facing, lively=False):
+    """Compa.pulpo: Tito the orange octopus hugging his head, arms curling down past his ears."""
+    skin = s.vgrad('#ffc890', '#f07a2a', 'octo')
+    parts = []
+    wave = 5 if lively else 0
+    # arms drape over his ears, never over his eyes
+    for k, (x0, dirx) in enumerate(((-21, -1), (-16, -1), (16, 1), (21, 1))):
+        inner = k in (1, 2)
+        x1 = x0 + dirx * (10 if inner else 14)
+        y1 = (12 if inner else 22) - (wave if inner else 0)
+        d = 'M%s,-4 C%s,6 %s,%s %s,%s C%s,%s %s,%s %s,%s' % (
+            f(x0), f(x0 + dirx * 6), f(x1), f(y1 - 10), f(x1), f(y1),
+            f(x1), f(y1 + 4), f(x1 - dirx * 4), f(y1 + 4), f(x1 - dirx * 4), f(y1))
+        parts.append(path(d, stroke=OUT, sw=8.5))
+        parts.append(path(d, stroke='#f59a4a', sw=5))
+        parts.append(circle(x1 - dirx * 0.6, y1 - 5, 1.1, fill='#ffe6c8'))
+    parts.append(path('M-22,0 C-24,-20 -12,-32 0,-32 C12,-32 24,-20 22,0 C14,4 -14,4 -22,0 Z', fill=skin, stroke=OUT, sw=SW))
+    for x, y, r in ((-12, -22, 2.4), (10, -24, 2), (14, -14, 1.6)):
+        parts.append(circle(x, y, r, fill='#ffe0b8', op=0.8))
+    ex = -3 if facing else 0
+    for side in (-1, 1):
+        parts.append(ellipse(ex + side * 7, -12, 4.6, 5.4, fill='#ffffff', stroke=OUT, sw=1.4))
+        parts.append(circle(ex + side * 7 - (1.5 if facing else 0), -11, 2.6, fill='#1a1424'))
+        parts.append(circle(ex + side * 7 - 1, -12.5, 0.9, fill='#ffffff'))
+    parts.append(path('M%s,-4 Q%s,-1 %s,-4' % (f(ex - 4), f(ex), f(ex + 4)), stroke=OUT, sw=1.6))
+    parts.append(ellipse(-9, -26, 6, 2.4, fill='#ffffff', op=0.45))
+    return parts
+
+
+COMPANIONS = {'gato': gato, 'loro': loro, 'pulpo': pulpo}
+
+
+def skin_picture(draw, clip, p, facing):
     s = Svg(140, 220)
     hx = -3 if facing else 0
-    s.add(group(draw(s, facing), head_transform(p, hx)))
+    kw = {}
+    if draw in COMPANIONS.values():
+        kw['lively'] = clip in ('fire', 'fireLeft', 'fart')
+    d = draw(s, facing, **kw)
+    s.add(group(d if isinstance(d, list) else [d], head_transform(p, hx)))
     return s
 
 
-def icon(draw=None, comp=None):
-    """Closet entry picture: the hat (or companion) alone, big, on a soft spot. 96x96."""
+def icon(draw):
+    """Closet entry picture: the hat or companion alone, big, on a soft spot. 96x96."""
     s = Svg(96, 96)
     s.add(circle(0, 6, 40, fill=s.rgrad('#ffffff', '#ffe9b0', 'spot', cx=50, cy=50, r=50, inner_opacity=0.9,
                                          outer_opacity=0)))
-    if draw:
-        k, dy = (1.1, 34) if draw is party_hat else (1.45, 20)
-        s.add(group(draw(s, 0), 'translate(0 %s) scale(%s)' % (f(dy), f(k))))
-    elif comp == 'chick':
-        s.add(group([chick(s, 0)], 'translate(0 24) scale(2.4)'))
-    else:
-        s.add(group(butterfly(s, 0), 'translate(0 2) scale(2.4)'))
+    k, dx, dy = {'mago': (1.05, -4, 38), 'chef': (1.15, 0, 36), 'loro': (1.3, -6, 14), 'gato': (1.35, -8, 26),
+                 'pulpo': (1.05, 0, 18), 'vaquero': (1.05, 0, 24), 'pirata': (1.1, 0, 24)}.get(draw.__name__, (1.45, 0, 20))
+    d = draw(s, 0)
+    s.add(group(d if isinstance(d, list) else [d], 'translate(%s %s) scale(%s)' % (f(dx), f(dy), f(k))))
     s.add(sparkle(30, -28, 7))
     return s
 
@@ -213,11 +276,7 @@ def icon(draw=None, comp=None):
 def write_all(root):
     out = root + '/hats/'
     poses = clip_poses()
-    for name, draw in HATS.items():
+    for name, draw in list(HATS.items()) + list(COMPANIONS.items()):
         for clip, (p, facing) in poses.items():
-            hat_picture(draw, p, facing).save(out + '%s_%s.svg' % (name, clip))
+            skin_picture(draw, clip, p, facing).save(out + '%s_%s.svg' % (name, clip))
         icon(draw).save(out + '%s_icon.svg' % name)
-    for kind in ('chick', 'butterfly'):
-        for clip, (p, facing) in poses.items():
-            companion_picture(kind, clip, p, facing).save(out + 'compa_%s_%s.svg' % (kind, clip))
-        icon(comp=kind).save(out + 'compa_%s_icon.svg' % kind)

@@ -137,37 +137,32 @@ VENOM_PURPLE = '#5a1a6e'
 
 
 def venom_centre():
-    """The piece round the hero: clear middle, a ring of green-purple ooze closing in. 600x600 (3 units)."""
-    s = Svg(600, 600)
-    s.add(circle(0, 0, 300, fill=s.rgrad(VENOM_PURPLE, '#1a0624', 'vig', cx=50, cy=50, r=50,
-                                          inner_opacity=0, outer_opacity=0.92)))
-    # a wobbly ring of ooze with drips pointing to the middle
-    rnd = random.Random(2)
-    for k in range(16):
-        a = math.radians(k * 22.5 + rnd.uniform(-4, 4))
-        r0 = 236
-        ln = rnd.uniform(26, 60)
-        w = rnd.uniform(9, 14)
-        ux, uy = math.cos(a), math.sin(a)
-        nx, ny = -uy, ux
-        tip = (ux * (r0 - ln), uy * (r0 - ln))
-        d = 'M%s,%s C%s,%s %s,%s %s,%s C%s,%s %s,%s %s,%s Z' % (
-            f(ux * r0 + nx * w), f(uy * r0 + ny * w),
-            f(ux * (r0 - ln * 0.6) + nx * w * 0.6), f(uy * (r0 - ln * 0.6) + ny * w * 0.6),
-            f(tip[0] + nx * w * 1.1), f(tip[1] + ny * w * 1.1), f(tip[0]), f(tip[1]),
-            f(tip[0] - nx * w * 1.1), f(tip[1] - ny * w * 1.1),
-            f(ux * (r0 - ln * 0.6) - nx * w * 0.6), f(uy * (r0 - ln * 0.6) - ny * w * 0.6),
-            f(ux * r0 - nx * w), f(uy * r0 - ny * w))
-        col = VENOM_GREEN if k % 2 == 0 else '#b04ad0'
-        s.add(path(d, fill=col, op=0.85))
+    """The piece round the hero: clear middle, a wobbly green rim with drips reaching in, and dark ooze out
+    to the edges of a 1200x1200 square (6 units), so it still covers the screen while it spins."""
+    s = Svg(1200, 1200)
+    s.add(circle(0, 0, 262, fill=s.rgrad(VENOM_PURPLE, '#1a0624', 'vig', cx=50, cy=50, r=50,
+                                          inner_opacity=0, outer_opacity=0.8)))
     ring = []
     for k in range(73):
         a = math.radians(k * 5)
         r = 250 + 8 * math.sin(k * 1.7)
         ring.append((r * math.cos(a), r * math.sin(a)))
-    outer = [(300 * math.cos(math.radians(k * 5)), 300 * math.sin(math.radians(k * 5))) for k in range(73)]
-    s.add(path(pts(ring + list(reversed(outer))), fill='#3a0e4a', op=0.75))
-    s.add(path(pts(ring), stroke=VENOM_GREEN, sw=6, extra='stroke-opacity="0.8"'))
+    square = [(600, 0), (600, -600), (-600, -600), (-600, 600), (600, 600), (600, 0)]
+    rnd = random.Random(2)
+    # drips first, their roots hidden under the ooze
+    for k in range(14):
+        ang = k * 360 / 14 + rnd.uniform(-6, 6)
+        ln, w = rnd.uniform(40, 80), rnd.uniform(7, 10)
+        top = -262
+        dd = 'M%s,%s' % (f(w * 1.8), f(top)) + drip(0, top, ln, w)[len(' L%s,%s' % (f(w * 1.8), f(top))):] + ' Z'
+        col = VENOM_GREEN if k % 2 == 0 else '#b04ad0'
+        s.add(group([path(dd, fill=col, stroke='#2a0a36', sw=2, op=0.9)], 'rotate(%s)' % f(ang + 90)))
+    s.add(path(pts(ring + square), fill='#2a0a36', op=0.9))
+    s.add(path(pts(ring), stroke=VENOM_GREEN, sw=6, extra='stroke-opacity="0.85"'))
+    for k in range(10):
+        a = math.radians(rnd.uniform(0, 360))
+        r = rnd.uniform(290, 420)
+        s.add(circle(r * math.cos(a), r * math.sin(a), rnd.uniform(6, 14), fill=VENOM_GREEN, op=0.45))
     return s
 
 
@@ -218,11 +213,12 @@ def venom_corner():
         d += ' Q%s,%s %s,%s' % (f(c[0]), f(c[1]), f(p[0]), f(p[1]))
         prev = p
     d += ' Z'
-    s.add(path(d, fill=s.vgrad('#3a0e4a', '#6a2a8a', 'ooze'), op=0.92))
-    s.add(path(d, stroke=VENOM_GREEN, sw=5, extra='stroke-opacity="0.85"'))
-    for x, top, ln, w in ((-30, -10, 70, 8), (6, -56, 50, 7)):
+    # drips first, their roots hidden under the splat
+    for x, top, ln, w in ((-30, -10, 74, 8), (6, -56, 76, 7)):
         dd = 'M%s,%s' % (f(x + w * 1.8), f(top)) + drip(x, top, ln, w)[len(' L%s,%s' % (f(x + w * 1.8), f(top))):] + ' Z'
         s.add(path(dd, fill='#5a2278', stroke=VENOM_GREEN, sw=4, op=0.92, extra='stroke-opacity="0.85"'))
+    s.add(path(d, fill=s.vgrad('#3a0e4a', '#6a2a8a', 'ooze')))
+    s.add(path(d, stroke=VENOM_GREEN, sw=5, extra='stroke-opacity="0.85"'))
     for x, y, r in ((-60, -70, 10), (-90, -30, 7), (-30, -95, 6)):
         s.add(circle(x, y, r, fill=VENOM_GREEN, op=0.6))
     return s
@@ -231,7 +227,7 @@ def venom_corner():
 # ---- bomb ------------------------------------------------------------------------
 
 def bomb(i):
-    """A round bomb with a warning band; the spark on the fuse flickers between two shapes."""
+    """A round bomb with a warning band; the spark on the fuse flickers between two shapes (i None: unlit)."""
     s = Svg(90, 100)
     parts = []
     parts.append(path('M8,-26 C12,-36 20,-40 26,-36', stroke='#7a5a3a', sw=4))
@@ -240,6 +236,11 @@ def bomb(i):
     parts.append(path('M-29,4 C-14,12 14,12 29,4 L28,12 C14,20 -14,20 -28,12 Z', fill=s.vgrad(BODY_TOP, BODY_BOT, 'band'),
                       stroke=INK, sw=1.8))
     parts.append(ellipse(-12, -8, 8, 5, fill='#ffffff', op=0.45, extra='transform="rotate(-30 -12 -8)"'))
+    if i is None:
+        # unlit: the fuse ends in a charred tip
+        parts.append(circle(26, -36, 2.4, fill='#3a2a2a'))
+        s.add(''.join(parts))
+        return s
     # spark
     sx, sy = 27, -37
     k = [1.0, 0.7][i]
@@ -284,5 +285,6 @@ def write_all(root):
     venom_corner().save(out + 'venomOverlay_corner.svg')
     for n in range(2):
         bomb(n).save(out + 'bomb_%d.svg' % n)
+    bomb(None).save(out + 'bomb_unlit.svg')
     for n in range(3):
         bomb_explosion(n).save(out + 'bombExplosion_%d.svg' % n)
