@@ -31,6 +31,17 @@ def hud():
     return run_hud()
 
 
+# Each part of a run scene that a subsystem owns is written by its own module:
+#   backgrounds.run_background(world) -> (camera children, scene objects)
+#   content.generator_fields(world)   -> extra ObjectPoolManager fields (templates of enemies, pickups, variants)
+#   content.scene_objects(world)      -> extra scene objects (overlays, hazards)
+#   minizupi.run_objects(world)       -> the little menu hero, where the run shows him
+def part(module, function, *args, default=None):
+    import importlib
+    mod = importlib.import_module(module)
+    return getattr(mod, function)(*args) if hasattr(mod, function) else default
+
+
 def scene(name, world, track):
     camera = {
         "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
@@ -40,7 +51,8 @@ def scene(name, world, track):
             {"type": "CameraFollow", "target": "/Zupi", "filageSpriteLayer": "/Main Camera/Filage"},
             {"type": "GameModeController", "modeOfGame": 0},
             {"type": "ObjectPoolManager", "platformsObjects": [f"@Platform_{world}"],
-             "numClonesPlatforms": 40, "timeBetweenEnemyAperance": 3},
+             "numClonesPlatforms": 40, "timeBetweenEnemyAperance": 3,
+             **part("content", "generator_fields", world, default={})},
         ],
         "children": [
             {"name": "Sky", "position": [0, 0, 50], "components": [
@@ -55,7 +67,14 @@ def scene(name, world, track):
                   "color": [1, 1, 1, 0], "enabled": False}]}]},
         ],
     }
+    bg_children, bg_objects = part("backgrounds", "run_background", world, default=([], []))
+    if bg_children:
+        # The world's own backdrop replaces the plain sky.
+        camera["children"] = [c for c in camera["children"] if c["name"] != "Sky"] + bg_children
     objects = [camera, {"template": "Zupi", "name": "Zupi", "position": [0, -1.0]}]
+    objects += bg_objects
+    objects += part("content", "scene_objects", world, default=[])
+    objects += part("minizupi", "run_objects", world, default=[])
     objects += hud()
     return {"name": name, "objects": objects}
 

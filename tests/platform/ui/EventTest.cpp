@@ -3,7 +3,10 @@
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
+
+#include <SDL.h>
 
 namespace uitest {
 namespace {
@@ -128,6 +131,45 @@ TEST_F(EventTest, UnknownOperationInSceneDataIsALoadError) {
   EXPECT_THROW(engine::BuildAndWake(world(), Json::array({Obj("Probe", Json::array({Json{{"type", "UiProbe"}}})),
                                                           CanvasWith(Json::array({bad}))})),
                engine::LoadError);
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// The same taps through Input (the mouse and fingers of a real window) and
+// typed text through SDL's event queue.
+TEST_F(EventTest, TouchesAndTypedTextArriveThroughInputAndSdl) {
+  Json field = Obj("Field", Json::array({Rt(0, -200, 400, 88), Json{{"type", "Image"}}, Json{{"type", "InputField"}}}));
+  BuildWith(Json::array({ButtonObj("Btn", 0, 0), field}));
+  auto frame = [&] {
+    engine::Input::BeginFrame(dt);
+    Step();
+  };
+  engine::Input::InjectTouch(engine::TouchPhase::Began, At(0, 0));
+  frame();
+  engine::Input::InjectTouch(engine::TouchPhase::Ended, At(0, 0));
+  frame();
+  frame();
+  EXPECT_EQ(clicks(), Log{"click"});
+
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+  engine::Input::InjectTouch(engine::TouchPhase::Began, At(0, -200));
+  frame();
+  engine::Input::InjectTouch(engine::TouchPhase::Ended, At(0, -200));
+  frame();
+  for (const char* typed : {"¡", "o", "l", "é"}) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, typed, sizeof e.text.text);
+    SDL_PushEvent(&e);
+  }
+  frame();
+  EXPECT_EQ(Get<engine::InputField>("/Canvas/Field")->text, "¡olé");
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 }  // namespace

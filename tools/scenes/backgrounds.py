@@ -1,0 +1,1 @@
+"""Backgrounds of the run scenes: skies, parallax layers, drifting decorations."""

@@ -1,0 +1,1 @@
+"""Level content of the run scenes: the generator's templates of variants, enemies and pickups."""

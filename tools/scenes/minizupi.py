@@ -1,0 +1,1 @@
+"""The little menu hero where the run scenes show him."""
