@@ -1,10 +1,42 @@
 #include "actors/PowerUpBase.h"
 
+#include <cmath>
+
+#include "audio/SoundManager.h"
 #include "platform/Engine.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "profile/ProfsAndPrefs.h"
+#include "run/AcelerometerInput.h"
 
 namespace zupi {
 
-void PowerUpBase::DoAction(engine::GameObject*) { engine::Destroy(gameObject()); }
+void PowerUpBase::Start() { m_sm = SoundManager::OnMainCamera(); }
+
+SoundManager* PowerUpBase::Sound() {
+  if (!m_sm) m_sm = SoundManager::OnMainCamera();
+  return m_sm.get();
+}
+
+engine::Rigidbody2D* PowerUpBase::DynamicBody(engine::GameObject* hero) {
+  auto* rb = hero ? hero->GetComponent<engine::Rigidbody2D>() : nullptr;
+  return rb && !rb->isKinematic() ? rb : nullptr;
+}
+
+void PowerUpBase::OnTriggerEnter2D(engine::Collider2D* other) {
+  engine::GameObject* o = other ? other->gameObject() : nullptr;
+  if (!o || !o->GetComponent<AcelerometerInput>() || gameObject()->markedForDestroy()) return;
+  ProfsAndPrefs::numItemsCollectedInLevel += 1;
+  totalTaken += 1;
+  DoAction(o);
+}
+
+void PowerUpBase::DoAction(engine::GameObject*) { engine::Debug::Log("Action powerUp Not override!"); }
+
+void PowerUpBase::Drift() {
+  float t = std::fmod(engine::Time::time(), 3.1415927f);
+  transform().Translate({0, std::sin(std::sin(t) / 1000.f), 0});
+}
 
 ZUPI_REGISTER(PowerUpBase)
 

@@ -1,18 +1,43 @@
-// Base of every pickup the hero can take: lying on platforms or created by
-// the heads-up display's power-up buttons.
+// Base of every pickup: touching one counts an item collected and runs its
+// action on the hero. Pickups are created per placement (or at the hero by
+// the HUD's buttons and by a continue) and destroyed when used or handed
+// back; they are never pooled.
 #pragma once
 
 #include "level/PolledGameObject.h"
 
+namespace engine {
+class Rigidbody2D;
+}
+
 namespace zupi {
+
+class SoundManager;
 
 class PowerUpBase : public PolledGameObject {
   ZUPI_COMPONENT(PowerUpBase)
  public:
-  int points = 0;
-  static void Fields(engine::FieldList& f) { f("points", &PowerUpBase::points); }
-  // Applies the pickup's effect to the hero.
+  bool giveInmunity = false;
+
+  static void Fields(engine::FieldList& f) { f("giveInmunity", &PowerUpBase::giveInmunity); }
+  void Start() override;
+  void OnTriggerEnter2D(engine::Collider2D* other) override;
+
+  // Applies the pickup's effect to the hero object that touched it.
   virtual void DoAction(engine::GameObject* hero);
+
+  engine::Ref<SoundManager> m_sm;
+
+  // Pickups taken in this process (summaries).
+  static inline int totalTaken = 0;
+
+ protected:
+  // The sound manager, also for pickups used before their first frame.
+  SoundManager* Sound();
+  // The hero's body when it can be pushed (a dead hero is kinematic).
+  static engine::Rigidbody2D* DynamicBody(engine::GameObject* hero);
+  // The slow upward drift of a pickup floating free.
+  void Drift();
 };
 
 }  // namespace zupi

@@ -1,5 +1,6 @@
 #include "level/PolledGameObject.h"
 
+#include "level/CloneFatherPlatform.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -9,6 +10,8 @@ using engine::Vector3;
 
 void PolledGameObject::Awake() {
   m_renderer = GetComponent<engine::SpriteRenderer>();
+  // Enemies and pickups keep their picture on a child, lifted onto the platform top.
+  if (!m_renderer) m_renderer = gameObject()->GetComponentInChildren<engine::SpriteRenderer>(true);
   // Every pooled object asks for it, so the screen stays on during play.
   engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
 }
@@ -16,6 +19,7 @@ void PolledGameObject::Awake() {
 void PolledGameObject::Reposition(Vector3 t) {
   gameObject()->SetActive(true);
   transform().SetPosition(t);
+  if (auto* cf = GetComponent<CloneFatherPlatform>()) cf->AnalizeAndCreateSuportPlatform();
 }
 
 engine::Bounds PolledGameObject::GetBoundsInWorldCoords() const {

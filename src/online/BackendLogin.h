@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/Notice.h"
+
 namespace zupi {
 
 class BackendLogin {
@@ -12,6 +14,9 @@ class BackendLogin {
   virtual ~BackendLogin() = default;
   virtual void Login();
   virtual void SubmitName();
+
+  // Raised when the installed version is older than the backend demands.
+  static inline engine::Notice UpdateNeeded;
 };
 
 }  // namespace zupi

@@ -4,16 +4,20 @@
 #include <ctime>
 
 #include "actors/BaseEnemy.h"
+#include "actors/PowerUpJudias.h"
 #include "audio/SoundManager.h"
 #include "backgrounds/FilageVFX.h"
+#include "backgrounds/SpriteTrailRenderer.h"
 #include "online/Backend.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/physics/ConstantForce2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/CameraFollow.h"
@@ -56,6 +60,7 @@ void AcelerometerInput::OnEnable() {
   GameHUD::OnModalWindowContinue.Add(this, &AcelerometerInput::ContinueWithAds);
   GameHUD::OnModalWindowNoContinue.Remove(this, &AcelerometerInput::ContinueWhitoutAds);
   GameHUD::OnModalWindowNoContinue.Add(this, &AcelerometerInput::ContinueWhitoutAds);
+  inmunityEffect = GetComponent<SpriteTrailRenderer>();
   m_MakeFallCalled = false;
 }
 
@@ -80,6 +85,8 @@ void AcelerometerInput::Start() {
   if (engine::GameObject* hud = engine::FindWithTag("GameCanvasHud")) m_gameHud = hud->GetComponent<GameHUD>();
   m_camera = engine::Camera::main();
   animationAndFrame = AnimFrame{};
+  // The thrown bone, unless the scene gives the hero another bullet.
+  if (!bullet0) bullet0 = engine::Resources::Load("Bullet");
 }
 
 void AcelerometerInput::Update() {
@@ -95,6 +102,7 @@ void AcelerometerInput::Update() {
     if (isFalling && y > maxY) maxY = y;
   }
   TrackAnimation();
+  if (inmunityEffect) inmunityEffect->SetEnabled(m_haveInmunity);
 }
 
 void AcelerometerInput::TiltStep() {
@@ -122,7 +130,192 @@ void AcelerometerInput::TiltStep() {
 }
 
 void AcelerometerInput::ShootingStep() {
-  // Taps shoot Diamantitos at enemies; the shooting rules arrive with the enemies.
+  if (engine::Input::touchCount() < 1 || engine::Input::GetTouch(0).phase != engine::TouchPhase::Began) return;
+  float now = Time::time();
+  if (now <= lastShootTime + m_timeBetweenShots || !m_camera) return;
+  engine::Vector2 sp = engine::Input::GetTouch(0).position;
+  Vector3 tap = m_camera->ScreenToWorldPoint({sp.x, sp.y, 0});
+  if (TapIsOnInterface()) {
+    Log("UI Pressed, do not shoot");
+    return;
+  }
+  // A shot at a balance of 0 is allowed and leaves it at -1.
+  if (ProfsAndPrefs::currentDiamantitos < 0) return;
+  m_isShooting = true;
+  Vector3 aim{};
+  int code = ProfsAndPrefs::improvedFire ? AimImproved(tap, aim) : AimSimple(tap, aim);
+  (void)code;
+  Shoot(aim);
+  lastShootTime = now;
+  if (SoundManager* sm = Sound()) sm->PlayZupiFire();
+  ProfsAndPrefs::currentDiamantitos -= 1;
+  totalShots += 1;
+  StartCoroutine(updateAnimShotState());
+}
+
+bool AcelerometerInput::TapIsOnInterface() const {
+  engine::EventSystem* es = engine::EventSystem::current();
+  return engine::Input::IsPointerOverUI() && es && es->currentSelectedGameObject();
+}
+
+int AcelerometerInput::DirectionCode(float aimedX) {
+  float hx = transform().position().x;
+  int code = 0;
+  if (aimedX < hx - 0.5f) {
+    Log("Disparamos a la Izquierda");
+    code = -1;
+  } else if (aimedX > hx + 0.5f) {
+    Log("Disparamos a la Derecha");
+    code = 1;
+  } else {
+    Log("Disparamos hacia arriba");
+    transform().SetRotation(0);
+  }
+  SetAnimInt("shootDirection", code);
+  SetAnimBool("isShoting", m_isShooting);
+  return code;
+}
+
+int AcelerometerInput::AimImproved(Vector3 tap, Vector3& aim) {
+  Vector3 h = transform().position();
+  float bottom = h.y + 0.5f, height = 4.5f;
+  m_rect0 = {tap.x - 0.1f, bottom, 0.2f, height};
+  m_rect1 = {tap.x - 0.2f, bottom, 0.4f, height};
+  m_rect2 = {tap.x - 0.4f, bottom, 0.8f, height};
+  std::vector<engine::GameObject*> enemies = engine::FindGameObjectsWithTag("enemy");
+  Log("Pumm " + std::to_string(enemies.size()));
+  engine::GameObject* target = EnemyInLine(m_rect0, enemies);
+  if (!target) {
+    Log("Analizamos el rectangulo expandido");
+    target = EnemyInLine(m_rect1, enemies);
+  }
+  if (!target) {
+    Log("Analizamos el rectangulo expandido 2");
+    target = EnemyInLine(m_rect2, enemies);
+  }
+  Vector3 point;
+  int code;
+  if (target) {
+    point = target->transform().position();
+    code = DirectionCode(point.x);
+  } else {
+    code = DirectionCode(h.x);
+    point = {tap.x, m_camera->ViewportToWorldPoint({0, 1, 0}).y, h.z};
+  }
+  Vector3 d = point - h;
+  float len = d.magnitude();
+  aim = len > 0 ? d * (1000.f / len) : Vector3{0, 1000, 0};
+  return code;
+}
+
+int AcelerometerInput::AimSimple(Vector3 tap, Vector3& aim) {
+  Vector3 h = transform().position();
+  int code = DirectionCode(tap.x);
+  float aimY = std::max(tap.y, h.y + 0.25f);
+  Vector3 point{tap.x, aimY, tap.z};
+  SetLabel(infoText, "Pulsado en " + std::to_string(Time::time()) + " | (" + std::to_string(point.x) + ", " +
+                         std::to_string(point.y) + ", " + std::to_string(point.z) + ")");
+  Vector3 d = point - h;
+  float len = d.magnitude();
+  aim = len > 0 ? d * (3500.f / len) : Vector3{0, 3500, 0};
+  return code;
+}
+
+void AcelerometerInput::Shoot(Vector3 aim) {
+  if (!bullet0) return;
+  engine::GameObject* b = engine::Instantiate(bullet0.get(), transform().position() + Vector3{0, 0.25f, 0}, 0);
+  if (auto* rb = b->GetComponent<engine::Rigidbody2D>()) {
+    rb->AddRelativeForce({aim.x, aim.y});
+    rb->AddTorque(aim.x);
+  }
+}
+
+engine::GameObject* AcelerometerInput::EnemyInLine(const engine::Rect& rect,
+                                                   const std::vector<engine::GameObject*>& enemies) const {
+  engine::GameObject* best = nullptr;
+  float bestDistance = 1e16f;
+  float hy = transform().position().y;
+  for (engine::GameObject* e : enemies) {
+    Vector3 p = e->transform().position();
+    if (!rect.Contains({p.x, p.y})) continue;
+    float distance = p.y - hy;
+    Log("Dentro " + e->name + " -> " + std::to_string(distance));
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = e;
+    }
+  }
+  return best;
+}
+
+engine::Task AcelerometerInput::updateAnimShotState() {
+  co_await engine::WaitForSeconds{2 * m_timeBetweenShots};
+  SetAnimInt("shootDirection", 0);
+  m_isShooting = false;
+  SetAnimBool("isShoting", false);
+}
+
+// ---- power-up states -------------------------------------------------------------------
+
+void AcelerometerInput::SetFlightForce(float force, bool on) {
+  auto* cf = GetComponent<engine::ConstantForce2D>();
+  if (!cf) return;
+  if (on) cf->relativeForce = {0, force};
+  cf->SetEnabled(on);
+}
+
+void AcelerometerInput::FliyngOnFarts(float timeFarting, float fartForce) {
+  SetAnimBool("isShoting", false);
+  SetAnimBool("isJumping", true);
+  SetAnimBool("isFarting", true);
+  SetAnimBool("isMosquito", false);
+  isFarting = true;
+  StartCoroutine(DisableFlyingOnFarts(timeFarting));
+  SetFlightForce(fartForce, true);
+  m_haveInmunity = true;
+}
+
+engine::Task AcelerometerInput::DisableFlyingOnFarts(float timeFarting) {
+  co_await engine::WaitForSeconds{timeFarting};
+  isFarting = false;
+  SetAnimBool("isShoting", false);
+  SetAnimBool("isJumping", false);
+  SetAnimBool("isFarting", false);
+  SetFlightForce(0, false);
+  m_haveInmunity = false;
+}
+
+void AcelerometerInput::FliyngOnMosquito(float timeMosquito, float mosquitoForce) {
+  SetAnimBool("isShoting", false);
+  SetAnimBool("isJumping", true);
+  SetAnimBool("isFarting", false);
+  SetAnimBool("isMosquito", true);
+  isMosquito = true;
+  StartCoroutine(DisableFlyingOnMosquito(timeMosquito));
+  SetFlightForce(mosquitoForce, true);
+  m_haveInmunity = true;
+}
+
+engine::Task AcelerometerInput::DisableFlyingOnMosquito(float mosquitoTime) {
+  co_await engine::WaitForSeconds{mosquitoTime};
+  isMosquito = false;
+  SetAnimBool("isShoting", false);
+  SetAnimBool("isJumping", false);
+  SetAnimBool("isFarting", false);
+  SetAnimBool("isMosquito", false);
+  SetFlightForce(0, false);
+  m_haveInmunity = false;
+}
+
+void AcelerometerInput::JumpOnColchoneta(float colchonetaImpulseForce) {
+  if (_rb) _rb->SetVelocity({0, colchonetaImpulseForce});
+  m_haveInmunity = true;
+  StartCoroutine(DisableJumpOnColchoneta(1.5f));
+}
+
+engine::Task AcelerometerInput::DisableJumpOnColchoneta(float inmunityTime) {
+  co_await engine::WaitForSeconds{inmunityTime};
+  m_haveInmunity = false;
 }
 
 void AcelerometerInput::FixedUpdate() {
@@ -224,7 +417,7 @@ engine::Task AcelerometerInput::MakeFallOrContinue(fallCause cause, engine::Ref<
 void AcelerometerInput::ContinueWithAds() {
   if (InmunityDailyAdsInstant) {
     engine::GameObject* p = engine::Instantiate(InmunityDailyAdsInstant.get(), transform().position());
-    if (auto* pu = p->GetComponent<PolledGameObject>()) (void)pu;  // the bean flight arrives with the pickups
+    if (auto* beans = p->GetComponent<PowerUpJudias>()) beans->DoAction(gameObject());
   }
   m_waitUserDecisioAd = true;
   m_showAdToContinue = true;

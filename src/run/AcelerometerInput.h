@@ -25,6 +25,7 @@ class GameHUD;
 class BaseEnemy;
 class EstrellitasDead;
 class HatDisplacement;
+class SpriteTrailRenderer;
 class SoundManager;
 class CameraFollow;
 
@@ -45,6 +46,7 @@ class AcelerometerInput : public engine::Component, public engine::AdLoadListene
   bool isMenu = false;
   bool acelerometerActive = false;
   float m_PFgameStartAt = 0;
+  engine::Ref<SpriteTrailRenderer> inmunityEffect;
   engine::Ref<engine::GameObject> accelText;
   engine::Ref<engine::GameObject> infoText;
   engine::Ref<engine::GameObject> bullet0;
@@ -68,6 +70,7 @@ class AcelerometerInput : public engine::Component, public engine::AdLoadListene
   bool m_waitUserDecisioAd = false, m_adsLoaded = false, m_adsErrorOnLoad = false, m_showAdToContinue = false,
        m_AdFinished = false;
   AnimFrame animationAndFrame;
+  engine::Rect m_rect0, m_rect1, m_rect2;
   bool m_MakeFallCalled = false;
   engine::Ref<HatDisplacement> HatGameObject;
 
@@ -86,6 +89,20 @@ class AcelerometerInput : public engine::Component, public engine::AdLoadListene
   bool IsZupiDead() const { return m_ZupiDie; }
   HatDisplacement* GetHatInterface() const;
   AnimFrame GetCurrentAnimInfo() const { return animationAndFrame; }
+
+  // ---- shooting ----
+  // The lowest enemy whose position lies inside the rectangle (first listed on a tie).
+  engine::GameObject* EnemyInLine(const engine::Rect& rect, const std::vector<engine::GameObject*>& enemies) const;
+  engine::Task updateAnimShotState();
+  void DrawRectangle(const engine::Rect&) const {}
+
+  // ---- power-up states ----
+  void FliyngOnFarts(float timeFarting, float fartForce);
+  void FliyngOnMosquito(float timeMosquito, float mosquitoForce);
+  void JumpOnColchoneta(float colchonetaImpulseForce);
+  engine::Task DisableFlyingOnFarts(float timeFarting);
+  engine::Task DisableFlyingOnMosquito(float mosquitoTime);
+  engine::Task DisableJumpOnColchoneta(float inmunityTime);
 
   // ---- death, continue and end of run ----
   void MakeFall(fallCause cause, BaseEnemy* enemy);
@@ -115,10 +132,19 @@ class AcelerometerInput : public engine::Component, public engine::AdLoadListene
   // Causes of death seen in this process, in order (summaries and tools).
   static inline std::vector<std::string> deathLog;
   static const char* CauseName(fallCause c);
+  // Shots fired in this process (summaries).
+  static inline int totalShots = 0;
 
  private:
   void TiltStep();
   void ShootingStep();
+  bool TapIsOnInterface() const;
+  // The point aimed at and the push, by aiming mode; returns the direction code.
+  int AimImproved(engine::Vector3 tap, engine::Vector3& aim);
+  int AimSimple(engine::Vector3 tap, engine::Vector3& aim);
+  int DirectionCode(float aimedX);
+  void Shoot(engine::Vector3 aim);
+  void SetFlightForce(float force, bool on);
   void TrackAnimation();
   void SetAnimBool(const char* name, bool v);
   void SetAnimInt(const char* name, int v);

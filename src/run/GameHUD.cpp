@@ -52,6 +52,10 @@ void GameHUD::Start() {
   m_modalPointsAdventure = gameObject()->FindChild("panelHUD/advPointModal");
   m_modalWindowContinue = gameObject()->FindChild("panelHUD/modalWindowContinue");
   m_modalPointsEndless = gameObject()->FindChild("panelHUD/endlessPointModal");
+  // Buttons 2-4 create these pickups at the hero; a scene may name others.
+  if (!powerUp2) powerUp2 = engine::Resources::Load("PowerUpJudias");
+  if (!powerUp3) powerUp3 = engine::Resources::Load("PowerUpBubbleImmunity");
+  if (!powerUp4) powerUp4 = engine::Resources::Load("PowerUpChocolate");
 
   using P = ProfsAndPrefs;
   if (P::numItemsBones + P::numItemsBeans + P::numItemsBubble + P::numItemsChocolat > 0) {

@@ -182,12 +182,13 @@ TEST_F(SoundManagerTest, JingleObjectSurvivesASceneLoadAndGoesAfterItsClip) {
   ASSERT_NE(jingle, nullptr);
   EXPECT_NE(jingle->GetComponent<zupi::FXBetweenScenes>(), nullptr);
   const engine::Ref<engine::GameObject> survivor(jingle);
+  const engine::Ref<SoundManager> oldManager(sm);
 
   RunFor(0.5f);
   engine::SceneManager::LoadScene("MainMenu");
   Step();
   ASSERT_TRUE(survivor);
-  EXPECT_EQ(engine::FindObjectOfType<SoundManager>(), nullptr);  // the old scene is gone
+  EXPECT_FALSE(oldManager);  // the old scene is gone
   EXPECT_TRUE(survivor->GetComponent<engine::AudioSource>()->isPlaying());
 
   RunFor(1.5f + 0.1f - 0.5f - 0.05f);

@@ -14,7 +14,7 @@ def counter(name, icon, x, label_path_name, width=150):
     return obj(name, rect((0, 1), (x, -14), (width, 60), (0, 1)), [img("ui/panel", "#ffffffdd", sliced=True)], [
         obj("Icon", rect((0, 0.5), (8, 0), (48, 48), (0, 0.5)), [img(icon, raycast=False)]),
         obj(label_path_name, rect((0, 0), (60, 0), (-66, 0), (0, 0), stretch=((0, 0), (1, 1))),
-            [text("0", 30, INK, 3, True)]),
+            [text("0", 30, INK, 3, True) | {"wrap": False, "autoSize": True, "fontSizeMin": 18, "fontSizeMax": 30}]),
     ])
 
 
@@ -72,9 +72,9 @@ def run_hud():
         counter("Points", "ui/icon_star_filled", 12, "Text", 170),
         counter("Diamantitos", "ui/icon_diamantito", 190, "Text", 130),
         counter("Height", "ui/icon_apex", 12, "Text", 210) | {"components": [
-            rect((0, 1), (12, -80), (210, 56), (0, 1)), img("ui/panel", "#ffffffdd", sliced=True)]},
-        counter("Time", "ui/icon_clock", 230, "Text", 150) | {"components": [
-            rect((0, 1), (230, -80), (150, 56), (0, 1)), img("ui/panel", "#ffffffdd", sliced=True)]},
+            rect((0, 1), (12, -80), (216, 56), (0, 1)), img("ui/panel", "#ffffffdd", sliced=True)]},
+        counter("Time", "ui/icon_clock", 236, "Text", 150) | {"components": [
+            rect((0, 1), (236, -80), (150, 56), (0, 1)), img("ui/panel", "#ffffffdd", sliced=True)]},
         obj("btnPause", rect((1, 1), (-12, -14), (84, 84), (1, 1)),
             [img("ui/button_round_normal"),
              {"type": "Button", "pressedSprite": "ui/button_round_pressed", "onClick": [hud_call("PauseStartToggle")]}],

@@ -1,1 +1,48 @@
-"""The little menu hero where the run scenes show him."""
+"""The little menu hero where a scene shows him: an overlay canvas of his own
+(nothing in it takes the pointer) with the MiniZupi object that pops in from
+a side while he says a line. The lines come from assets/data/voice_lines.json."""
+import json
+import os
+
+from ui import rect, obj
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+VOICES = os.path.join(HERE, "..", "..", "assets", "data", "voice_lines.json")
+
+
+def voice_lists():
+    with open(VOICES) as f:
+        data = json.load(f)
+    return {l["field"]: [{"Text": x["Text"], "audioFile": x["audioFile"]} for x in l["lines"]] for l in data["lists"]}
+
+
+def frames(clip, n=4):
+    return [f"zupi/{clip}_{i}" for i in range(n)]
+
+
+def mini_zupi(path, pos=(175, 300)):
+    """The MiniZupi object; `path` is its absolute path in the scene."""
+    picture = obj("Picture", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [
+        {"type": "Image", "sprite": "zupi/vizirVivurAnda_0", "raycastTarget": False},
+        {"type": "UIAnimatedElement", "speed": 0.1, "sprites": frames("vizirVivurAnda")}])
+    bubble = obj("Bubble", rect((0.5, 0.5), (-80, 92), (130, 90)), [
+        {"type": "Image", "sprite": "menu/speech_bubble", "raycastTarget": False}])
+    body = obj("Body", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [], [bubble, picture], active=False)
+    return obj("MiniZupi", rect((0.5, 0), pos, (140, 140)), [
+        {"type": "MiniZupiController", **voice_lists(), "body": f"{path}/Body", "talk": f"{path}/Body/Picture",
+         "bubble": f"{path}/Body/Bubble", "spritesFacingLeft": frames("vizirVivurAnda"),
+         "spritesFacingRight": frames("VizirVivurAndaRight")}], [body])
+
+
+def run_objects(world):
+    del world  # he looks the same in every world
+    canvas = {
+        "name": "CanvasMiniZupi",
+        "components": [
+            {"type": "Canvas", "renderMode": 0, "sortingOrder": 12},
+            {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5},
+            rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
+        ],
+        "children": [mini_zupi("/CanvasMiniZupi/MiniZupi", pos=(190, 190))],
+    }
+    return [canvas]

@@ -48,3 +48,34 @@ def call(target, component, method, arg=None):
 def button(sprite="ui/button_pill_normal", pressed="ui/button_pill_pressed", calls=()):
     return [{"type": "Image", "sprite": sprite},
             {"type": "Button", "pressedSprite": pressed, "onClick": list(calls)}]
+
+
+def toggle_row(name, label, toggle_name, calls, y):
+    """A labelled option row with a toggle whose two pictures are its children
+    "ImageBtnOff" / "ImageBtnOn"; the row's "KeyFocus" marks keyboard focus."""
+    toggle = obj(toggle_name, rect((1, 0.5), (-16, 0), (132, 72), (1, 0.5)),
+                 [{"type": "Toggle", "isOn": True, "graphic": "./ImageBtnOn", "offGraphic": "./ImageBtnOff",
+                   "onValueChanged": list(calls)}],
+                 [obj("ImageBtnOff", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [img("ui/toggle_off")]),
+                  obj("ImageBtnOn", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [img("ui/toggle_on")])])
+    return obj(name, rect((0.5, 1), (0, y), (420, 84), (0.5, 1)), [], [
+        focus_mark(),
+        obj("Label", rect((0, 0.5), (16, 0), (250, 60), (0, 0.5)), [text(label, 32, INK, 3, True)]),
+        toggle,
+    ])
+
+
+def focus_mark():
+    return obj("KeyFocus", rect(stretch=((0, 0), (1, 1)), size=(8, 8)),
+               [img("ui/panel", "#ffd23f", sliced=True, raycast=False)], active=False)
+
+
+def round_button(name, icon, pos, calls, anchor=(0.5, 0), size=96, label=None):
+    children = [obj("Icon", rect((0.5, 0.5), (0, 4), (size * 0.58, size * 0.58)), [img(icon, raycast=False)])]
+    if label:
+        children.append(obj("Label", rect((0.5, 0), (0, -30), (150, 30), (0.5, 1)),
+                            [text(label, 17, "#ffffff", 4, True, 2, INK)]))
+    return obj(name, rect(anchor, pos, (size, size), (0.5, 0.5)),
+               [img("ui/button_round_normal"),
+                {"type": "Button", "pressedSprite": "ui/button_round_pressed", "onClick": list(calls)}],
+               children)

@@ -157,7 +157,10 @@ RuntimePlatform Input::platform() {
 
 // ---- scripted input -------------------------------------------------------------------
 
-void Input::SetScriptedAcceleration(float x) { S().scripted = x; }
+void Input::SetScriptedAcceleration(float x) {
+  InputSystem::Get();
+  S().scripted = x;
+}
 void Input::ClearScriptedAcceleration() { S().scripted.reset(); }
 
 void Input::InjectTouch(TouchPhase phase, Vector2 pos, int finger) {
@@ -224,6 +227,16 @@ void Input::HandleEvent(const SDL_Event& e) {
       TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
       s.queuedTouches.push_back({ph, NormalisedToScreen(e.tfinger.x, e.tfinger.y), id});
       if (ph == TouchPhase::Ended) s.fingerIds.erase(e.tfinger.fingerId);
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      KeyCode k = e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK
+                      ? KeyCode::Escape
+                      : e.cbutton.button == SDL_CONTROLLER_BUTTON_START ? KeyCode::Menu
+                      : e.cbutton.button == SDL_CONTROLLER_BUTTON_A     ? KeyCode::Return
+                                                                        : KeyCode::None;
+      if (k != KeyCode::None) s.queuedKeys.push_back({k, e.type == SDL_CONTROLLERBUTTONDOWN});
       break;
     }
     case SDL_CONTROLLERAXISMOTION:

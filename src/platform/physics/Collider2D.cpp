@@ -131,6 +131,12 @@ void Collider2D::CurrentSignature(std::vector<float>& out) const {
 }
 
 void Collider2D::Rebuild() {
+  if (rebuilding_) return;
+  struct Guard {
+    bool& flag;
+    explicit Guard(bool& f) : flag(f) { flag = true; }
+    ~Guard() { flag = false; }
+  } guard(rebuilding_);
   if (!gameObject() || gameObject()->isPrototype() || !isActiveAndEnabled() || markedForDestroy()) {
     RemoveFixtures();
     return;

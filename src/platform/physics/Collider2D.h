@@ -89,6 +89,7 @@ class Collider2D : public Component {
   std::vector<b2Fixture*> fixtures_;
   std::vector<float> builtSignature_;
   uint32_t syncedSerial_ = 0;
+  bool rebuilding_ = false;  // a body being made may ask this collider to rebuild again
 };
 
 class BoxCollider2D : public Collider2D {

@@ -8,13 +8,19 @@
 //      (a thin trigger is never passed unseen)
 //   4. simulated poses are copied to the transforms
 //   5. buffered contacts are delivered, in the order they happened, to the
-//      components of both objects; then OnTriggerStay2D for triggers that
-//      still overlap. Callbacks may destroy objects or change bodies.
+//      components of both objects (of active objects only, but disabled
+//      components hear them too, so one can switch itself on in response);
+//      then OnTriggerStay2D for triggers that still overlap. Callbacks may
+//      destroy objects or change bodies.
 //
 // Rules:
 // - The world is made on first use (a Rigidbody2D or collider waking) and
 //   lives as long as the Engine; scenes share it (objects leave with their
 //   scene).
+// - Box2D sees a contact at the start of the step after the overlap began,
+//   so callbacks come one step (0.02 s) after the touch, like a swept hit.
+// - Kinematic bodies get trigger contacts with static and kinematic
+//   colliders too (Box2D alone pairs only with dynamic bodies).
 // - Ray casts never report triggers; overlap queries do unless
 //   Physics2D::queriesHitTriggers is false.
 #pragma once

@@ -123,6 +123,9 @@ void Renderer::Draw() {
   SDL_SetRenderTarget(sdl_, frame_);
   DrawScreenLayers();
   Present();
+  // SDL batches drawing until something forces it; do the work here, so
+  // frame timings show where it goes (and not in a later texture release).
+  SDL_RenderFlush(sdl_);
   ++framesDrawn_;
 }
 
@@ -197,10 +200,17 @@ void Renderer::DrawTexture(SDL_Texture* tex, Rect screenRect, Color color, float
   SDL_Color c = ToSDL(color);
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(tex, c.a);
+
   SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.width),
                static_cast<int>(source.height)};
-  SDL_RenderCopyExF(sdl_, tex, source.width > 0 ? &src : nullptr, &dst, -degrees, nullptr,
-                    static_cast<SDL_RendererFlip>(static_cast<int>(flip)));
+  const SDL_Rect* from = source.width > 0 ? &src : nullptr;
+  if (degrees == 0 && flip == Flip::None) {
+    // The plain copy: the software renderer's rotate/flip path builds a
+    // temporary surface for every draw, even at angle 0.
+    SDL_RenderCopyF(sdl_, tex, from, &dst);
+    return;
+  }
+  SDL_RenderCopyExF(sdl_, tex, from, &dst, -degrees, nullptr, static_cast<SDL_RendererFlip>(static_cast<int>(flip)));
 }
 
 void Renderer::DrawNineSlice(SDL_Texture* tex, Rect r, SliceBorder b, float scale, Color color, bool fillCenter) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/World.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
@@ -72,6 +73,28 @@ void Canvas::PlaceRoot(Transform& t) const {
 }
 
 namespace {
+Camera* ViewCamera(const Canvas& c) {
+  if (GameObject* o = c.worldCamera.get())
+    if (Camera* cam = o->GetComponent<Camera>()) return cam;
+  return Camera::main();
+}
+}  // namespace
+
+Vector2 Canvas::WorldToScreen(Vector3 world) const {
+  if (isScreenSpace()) return world.xy();
+  Camera* cam = ViewCamera(*this);
+  return cam ? cam->WorldToScreenPoint(world).xy() : world.xy();
+}
+
+Vector3 Canvas::ScreenToWorld(Vector2 screen) const {
+  if (isScreenSpace()) return {screen.x, screen.y, 0};
+  Camera* cam = ViewCamera(*this);
+  if (!cam) return {screen.x, screen.y, 0};
+  Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, transform().position().z - cam->transform().position().z});
+  return {w.x, w.y, transform().position().z};
+}
+
+namespace {
 
 void LayoutNode(GameObject* o) {
   if (!o->activeSelf()) return;
@@ -105,7 +128,7 @@ void WalkNode(GameObject* o, UiWalkState st, float scale,
     st.clip = Intersect(st.clip, {r.x + st.offset.x, r.y + st.offset.y, r.width, r.height});
   }
   if (auto* s = o->GetComponent<Selectable>()) st.offset += s->contentOffset() * scale;
-  // Children may be destroyed or added by nobody here (no callbacks run), so a reference is fine.
+  // No callbacks run during a walk, so the child list cannot change under it.
   for (GameObject* c : o->children()) WalkNode(c, st, scale, visit);
 }
 
@@ -118,7 +141,7 @@ bool HiddenMaskGraphic(const Graphic* g) {
 
 void Canvas::RefreshLayout() {
   if (auto* rt = GetComponent<RectTransform>()) rt->ApplyLayout();
-  else PlaceRoot(transform());
+  else if (isScreenSpace()) PlaceRoot(transform());
   LayoutNode(gameObject());
 }
 

@@ -4,8 +4,10 @@
 //   Canvas        renderMode 0: screen-space overlay (drawn above everything,
 //                 by sortingOrder); 1: placed in front of a camera at
 //                 planeDistance (drawn over the world, below the overlays);
-//                 2: world space (drawn like 1; its Transform is laid out
-//                 like a screen canvas).
+//                 2: world space (its Transform and rectangle are scene
+//                 data, in world units; drawn through worldCamera, or the
+//                 main camera). Screen canvases place their Transform so
+//                 that world positions of their elements are screen pixels.
 //   CanvasScaler  uiScaleMode 0: one reference pixel is one screen pixel
 //                 (times scaleFactor); 1: scale with the screen from
 //                 referenceResolution (540 x 960 portrait), matching width (0)
@@ -14,9 +16,10 @@
 //   RectMask2D    clips drawing and hit tests of its subtree to its rectangle
 //                 ("Mask" is the same clip, optionally hiding its own image).
 //
-// Lifecycle: a root canvas registers with the Renderer (if there is one)
-// while it is enabled and active, and with the interface system, which lays
-// out, hit-tests and draws it. Nested canvases are parts of their root.
+// Lifecycle: a root canvas is a ScreenLayer of the Renderer (if there is
+// one) while it is enabled and active; waking one starts the interface
+// system, which finds the root canvases of the world each frame to lay out
+// and hit-test them. Nested canvases are plain parts of their root.
 #pragma once
 
 #include <functional>
@@ -62,6 +65,11 @@ class Canvas : public Component, public ScreenLayer {
   Vector2 referenceSize() const;
   // Places a root canvas's Transform: screen centre, scaled to the screen.
   void PlaceRoot(Transform& t) const;
+  bool isScreenSpace() const { return renderMode != RenderMode::WorldSpace; }
+  // World positions of this canvas's elements and screen pixels, both ways
+  // (the same numbers for a screen canvas).
+  Vector2 WorldToScreen(Vector3 world) const;
+  Vector3 ScreenToWorld(Vector2 screen) const;
 
   // Lays out this tree: layout groups arrange, then every rectangle is applied.
   void RefreshLayout();

@@ -21,6 +21,7 @@
 // - Pressing an element selects it (if it is a Selectable and interactable);
 //   pressing anything else clears the selection. A press on an element marks
 //   the pointer as over the interface for the game (Input::IsPointerOverUI).
+// - The mouse wheel goes to the first scroll handler up from the element.
 // Events are delivered at the start of the frame (after input is read,
 // before any Update), so handlers may create and destroy freely.
 #pragma once
@@ -37,6 +38,7 @@ struct PointerEventData {
   GameObject* pointerEnter = nullptr;  // the element under the pointer
   GameObject* pointerPress = nullptr;  // the object that took the down
   GameObject* pointerDrag = nullptr;   // the object that takes drags
+  Vector2 scrollDelta{};     // mouse wheel notches this frame (y up)
   bool dragging = false;
   bool eligibleForClick = false;
   int clickCount = 0;
@@ -51,6 +53,8 @@ class IBeginDragHandler { public: virtual ~IBeginDragHandler() = default; virtua
 // A drag handler also decides who takes drags: the first one up the hierarchy.
 class IDragHandler { public: virtual ~IDragHandler() = default; virtual void OnDrag(PointerEventData& e) = 0; };
 class IEndDragHandler { public: virtual ~IEndDragHandler() = default; virtual void OnEndDrag(PointerEventData& e) = 0; };
+// The mouse wheel over an element (desktop windows).
+class IScrollHandler { public: virtual ~IScrollHandler() = default; virtual void OnScroll(PointerEventData& e) = 0; };
 class ISelectHandler { public: virtual ~ISelectHandler() = default; virtual void OnSelect() = 0; };
 class IDeselectHandler { public: virtual ~IDeselectHandler() = default; virtual void OnDeselect() = 0; };
 

@@ -38,7 +38,7 @@ Color Graphic::DrawColor(const UiDrawContext& ctx) const {
 }
 
 UiQuad QuadOf(const RectTransform& rt, const UiWalkState& state) {
-  auto c = rt.GetWorldCorners();
+  auto c = rt.GetScreenCorners();
   Vector2 centre = (c[0] + c[2]) * 0.5f;
   float w = Vector2::Distance(c[0], c[3]);
   float h = Vector2::Distance(c[0], c[1]);
@@ -90,7 +90,9 @@ void Image::DrawGraphic(UiDrawContext& ctx) {
     r = {std::round(r.x), std::round(r.y), std::round(r.xMax()) - std::round(r.x), std::round(r.yMax()) - std::round(r.y)};
     // Screen pixels per source pixel: the pill fills the rectangle's height,
     // anything else keeps its natural border size on the canvas.
-    float k = slice.fitHeight ? r.height / src.height : ctx.scale * UiSprites::kNaturalScale;
+    Rect local = rt->rect();
+    float screenPerUnit = local.width > 0.01f ? q.rect.width / local.width : ctx.scale;
+    float k = slice.fitHeight ? r.height / src.height : screenPerUnit * UiSprites::kNaturalScale;
     SDL_Texture* tex = sprite->TextureFor(Px(src.width * k), Px(src.height * k));
     if (!tex) return;
     float kt = sprite->textureWidth() / src.width;  // texture pixels per source pixel

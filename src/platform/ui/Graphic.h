@@ -8,7 +8,7 @@
 //             from the sprite's entry in UiSprites or from `border`),
 //             3 filled (fillAmount 0..1 along fillMethod 0 horizontal /
 //             1 vertical, from fillOrigin 0 left-bottom / 1 right-top).
-//             Without a sprite it is a plain rounded-corner-free colour box.
+//             Without a sprite it is a plain box of its colour.
 //   RawImage  a picture shown whole (or by uvRect); a sprite made at run time
 //             (SpriteLibrary::AddFromSurface) works too.
 //

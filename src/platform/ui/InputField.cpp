@@ -1,7 +1,9 @@
 #include "platform/ui/InputField.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
@@ -64,6 +66,30 @@ void InputField::OnSelect() {
   focused_ = true;
   caret_ = CharacterCount(text);
   onSelect.Invoke(Arg());
+}
+
+void InputField::OnPointerDown(PointerEventData& e) {
+  Selectable::OnPointerDown(e);
+  if (focused_) caret_ = CaretIndexAt(e.position);
+}
+
+int InputField::CaretIndexAt(Vector2 screen) {
+  Text* t = textComponent.get();
+  RectTransform* rt = t ? t->rectTransform() : nullptr;
+  int count = CharacterCount(text);
+  if (!rt) return count;
+  ShowText();
+  Vector2 p = rt->ScreenToLocal(screen);
+  int best = count;
+  float bestD = 1e30f;
+  for (int i = 0; i <= count; ++i) {
+    float lh = 0;
+    Vector2 c = t->CaretLocalPosition(i, &lh);
+    float dy = p.y < c.y ? c.y - p.y : p.y > c.y + lh ? p.y - c.y - lh : 0;  // off the caret's line
+    float d = std::fabs(c.x - p.x) + dy * 4;
+    if (d < bestD) { bestD = d; best = i; }
+  }
+  return best;
 }
 
 void InputField::OnDeselect() {

@@ -34,6 +34,8 @@ class InputField : public Selectable {
   void Apply(const TextEdit& e);
   int caretPosition() const { return caret_; }
 
+  // Pressing the field puts the caret at the pressed letter.
+  void OnPointerDown(PointerEventData& e) override;
   void OnSelect() override;
   void OnDeselect() override;
   void LateUpdate() override;
@@ -54,6 +56,7 @@ class InputField : public Selectable {
   void Changed();
   void ShowText();
   UiArg Arg() const;
+  int CaretIndexAt(Vector2 screen);
 
   bool focused_ = false;
   int caret_ = 0;  // code points before the caret

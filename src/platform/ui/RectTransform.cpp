@@ -26,9 +26,10 @@ Canvas* RectTransform::canvas() const {
 }
 
 namespace {
+// A root screen canvas: its rectangle is the screen's.
 Canvas* RootCanvasOn(const RectTransform& rt) {
   Canvas* c = rt.gameObject()->GetComponent<Canvas>();
-  return c && c->isRootCanvas() ? c : nullptr;
+  return c && c->isRootCanvas() && c->isScreenSpace() ? c : nullptr;
 }
 }  // namespace
 
@@ -64,6 +65,7 @@ void RectTransform::ApplyLayout() {
     c->PlaceRoot(t);
     return;
   }
+  if (auto* c = GetComponent<Canvas>(); c && c->isRootCanvas()) return;  // world space: placed by scene data
   RectTransform* p = parentRect();
   if (!p) return;  // a loose rectangle keeps the position its Transform has
   Rect pr = p->rect();
@@ -82,16 +84,24 @@ void RectTransform::RefreshChain() const {
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ApplyLayout();
 }
 
-std::array<Vector2, 4> RectTransform::GetWorldCorners() const {
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
   RefreshChain();
   Rect r = rect();
   const Transform& t = transform();
-  auto at = [&](float x, float y) { return t.TransformPoint({x, y, 0}).xy(); };
+  auto at = [&](float x, float y) { return t.TransformPoint({x, y, 0}); };
   return {at(r.x, r.y), at(r.x, r.yMax()), at(r.xMax(), r.yMax()), at(r.xMax(), r.y)};
 }
 
+std::array<Vector2, 4> RectTransform::GetScreenCorners() const {
+  auto w = GetWorldCorners();
+  Canvas* c = canvas();
+  std::array<Vector2, 4> out;
+  for (size_t i = 0; i < 4; ++i) out[i] = c ? c->WorldToScreen(w[i]) : w[i].xy();
+  return out;
+}
+
 Rect RectTransform::screenRect() const {
-  auto c = GetWorldCorners();
+  auto c = GetScreenCorners();
   float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
   for (const Vector2& p : c) {
     x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
@@ -102,12 +112,16 @@ Rect RectTransform::screenRect() const {
 
 Vector2 RectTransform::ScreenToLocal(Vector2 screen) const {
   RefreshChain();
-  return transform().InverseTransformPoint({screen.x, screen.y, 0}).xy();
+  Canvas* c = canvas();
+  Vector3 world = c ? c->ScreenToWorld(screen) : Vector3{screen.x, screen.y, 0};
+  return transform().InverseTransformPoint(world).xy();
 }
 
 Vector2 RectTransform::LocalToScreen(Vector2 local) const {
   RefreshChain();
-  return transform().TransformPoint({local.x, local.y, 0}).xy();
+  Vector3 world = transform().TransformPoint({local.x, local.y, 0});
+  Canvas* c = canvas();
+  return c ? c->WorldToScreen(world) : world.xy();
 }
 
 bool RectTransform::ContainsScreenPoint(Vector2 screen) const {

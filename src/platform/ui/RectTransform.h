@@ -10,9 +10,11 @@
 //                         anchors meet in one point)
 //
 // Units: reference pixels of the canvas (540 x 960 portrait); a canvas maps
-// them to the screen. Transform positions of interface objects are screen
-// pixels (origin bottom-left), so Transform::TransformPoint and friends work
-// between an element's local space and the screen.
+// them to the screen. On a screen canvas, Transform positions of interface
+// objects are screen pixels (origin bottom-left), so Transform::TransformPoint
+// and friends work between an element's local space and the screen; on a
+// world-space canvas they are world units (GetWorldCorners), and the screen
+// calls below go through the canvas's camera.
 //
 // Lifecycle: fields may be written at any time; the Canvas lays everything
 // out before hit testing and before drawing, and every query here brings the
@@ -45,8 +47,10 @@ class RectTransform : public Component {
   // Anchors spanning the parent (stretch) with zero insets.
   void Stretch();
 
-  // Corners in screen pixels (bottom-left, top-left, top-right, bottom-right).
-  std::array<Vector2, 4> GetWorldCorners() const;
+  // Corners (bottom-left, top-left, top-right, bottom-right) in world space
+  // (Transform positions) and on the screen, in pixels.
+  std::array<Vector3, 4> GetWorldCorners() const;
+  std::array<Vector2, 4> GetScreenCorners() const;
   // Axis-aligned bounds of the corners in screen pixels.
   Rect screenRect() const;
   bool ContainsScreenPoint(Vector2 screen) const;

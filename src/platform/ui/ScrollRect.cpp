@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollRect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,6 +10,7 @@
 namespace engine {
 
 ZUPI_REGISTER(ScrollRect)
+ZUPI_UI_ACTION(ScrollRect, SnapToChild)
 
 void ScrollRect::Fields(FieldList& f) {
   f("content", &ScrollRect::content)("viewport", &ScrollRect::viewport)("horizontal", &ScrollRect::horizontal)(
@@ -31,7 +33,7 @@ RectTransform* ScrollRect::space() const {
 
 namespace {
 Rect BoundsIn(const RectTransform& of, const RectTransform& in) {
-  auto corners = of.GetWorldCorners();
+  auto corners = of.GetScreenCorners();
   float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
   for (Vector2 c : corners) {
     Vector2 p = in.ScreenToLocal(c);
@@ -139,6 +141,18 @@ void ScrollRect::SnapTo(int index, bool immediate) {
   }
 }
 
+void ScrollRect::SnapToChild(GameObject* item) {
+  RectTransform* c = content.get();
+  if (!c) return;
+  while (item && item->parent() != c->gameObject()) item = item->parent();
+  int k = 0;
+  for (GameObject* child : c->gameObject()->children()) {
+    if (!child->activeSelf() || child->markedForDestroy() || !child->GetComponent<RectTransform>()) continue;
+    if (child == item) return SnapTo(k, false);
+    ++k;
+  }
+}
+
 void ScrollRect::StartSnap(Vector2 flick) {
   auto items = ItemCentres();
   if (items.empty()) return;
@@ -189,6 +203,26 @@ void ScrollRect::OnEndDrag(PointerEventData&) {
   if (!dragging_) return;
   dragging_ = false;
   if (snap) StartSnap(velocity_ * 0.12f);
+}
+
+void ScrollRect::OnScroll(PointerEventData& e) {
+  RectTransform* c = content.get();
+  if (!c || dragging_) return;
+  // A vertical list scrolls with the wheel's y; a horizontal one with either.
+  float notches = vertical ? e.scrollDelta.y : (e.scrollDelta.x != 0 ? -e.scrollDelta.x : e.scrollDelta.y);
+  if (notches == 0) return;
+  if (snap) {
+    int step = notches > 0 ? -1 : 1;  // wheel up: the previous (upper or left) item
+    int target = std::clamp(closestIndex() + step, 0, static_cast<int>(ItemCentres().size()) - 1);
+    SnapTo(target, false);
+    return;
+  }
+  velocity_ = {};
+  snapping_ = false;
+  Vector2 move = vertical ? Vector2{0, -notches * scrollSensitivity} : Vector2{notches * scrollSensitivity, 0};
+  Vector2 pos = c->anchoredPosition + move;
+  if (movementType != MovementType::Unrestricted) pos += Offset(pos - c->anchoredPosition);
+  MoveContentTo(pos);
 }
 
 void ScrollRect::LateUpdate() {

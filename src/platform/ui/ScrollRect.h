@@ -11,6 +11,8 @@
 // closestItem() is the child nearest the centre at any moment, and
 // onItemChanged fires (float argument: its index) when that changes.
 //
+// The mouse wheel scrolls too (one notch, one carousel item).
+//
 // Lifecycle: dragging comes from the event system (the view is the drag
 // handler of everything inside it, so a drag started on a button scrolls and
 // cancels the button's click); the motion runs in LateUpdate.
@@ -27,7 +29,8 @@ class ScrollRect : public Component,
                    public IPointerDownHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
   ZUPI_COMPONENT(ScrollRect)
  public:
   enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
@@ -37,6 +40,9 @@ class ScrollRect : public Component,
   int closestIndex() const;
   // Centres the content on one of its children (at once, or by the snapping motion).
   void SnapTo(int index, bool immediate);
+  // The same for the child holding `item` (an interface operation: a tapped
+  // carousel item brings itself to the centre).
+  void SnapToChild(GameObject* item);
   Vector2 velocity() const { return velocity_; }
   bool dragging() const { return dragging_; }
   void StopMovement() { velocity_ = {}; snapping_ = false; }
@@ -45,6 +51,8 @@ class ScrollRect : public Component,
   void OnBeginDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
   void OnEndDrag(PointerEventData& e) override;
+  // A wheel notch moves scrollSensitivity reference pixels (a carousel: one item).
+  void OnScroll(PointerEventData& e) override;
   void LateUpdate() override;
 
   Ref<RectTransform> content;
@@ -57,6 +65,7 @@ class ScrollRect : public Component,
   float decelerationRate = 0.135f;
   bool snap = false;
   float snapTime = 0.12f;
+  float scrollSensitivity = 40;
   UiEvent onValueChanged;
   UiEvent onItemChanged;
 

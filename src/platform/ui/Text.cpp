@@ -265,6 +265,7 @@ const Text::Layout& Text::LayoutAt(float pixelScale) {
   ReleaseTextures();
   key_ = k;
   laidOut_ = true;
+  ++layoutsBuilt_;
   float maxW = wrap ? k.w * pixelScale : std::numeric_limits<float>::infinity();
   if (!autoSize) {
     layout_ = Build(pixelScale, static_cast<int>(std::lround(fontSize * pixelScale)), maxW);
@@ -282,7 +283,7 @@ const Text::Layout& Text::LayoutAt(float pixelScale) {
 float Text::ScreenScale() const {
   const RectTransform* rt = rectTransform();
   if (!rt) return 1;
-  auto c = rt->GetWorldCorners();
+  auto c = rt->GetScreenCorners();
   Rect r = rt->rect();
   float w = Vector2::Distance(c[0], c[3]);
   if (r.width > 0.01f && w > 0.01f) return w / r.width;
@@ -432,7 +433,7 @@ void Text::DrawGraphic(UiDrawContext& ctx) {
     Vector2 local = CaretLocalPosition(caretIndex_, &lh);
     Vector2 s = rt->LocalToScreen(local) + ctx.state->offset;
     float w = std::max(2.f, 2.5f * ps);
-    ctx.renderer->FillRect({s.x - w * 0.5f, s.y + lh * ps * 0.12f, w, lh * ps * 0.8f},
+    ctx.renderer->FillRect({s.x, s.y + lh * ps * 0.12f, w, lh * ps * 0.8f},
                            {caretColor_.r, caretColor_.g, caretColor_.b, caretColor_.a * alpha});
   }
 }

@@ -89,6 +89,8 @@ class Text : public Graphic {
   };
   // Lays out (if needed) at the given pixel scale and returns the layout.
   const Layout& LayoutAt(float pixelScale);
+  // How many times the text was laid out (tools and tests of the cache).
+  int layoutsBuilt() const { return layoutsBuilt_; }
 
  private:
   struct Key {
@@ -110,6 +112,7 @@ class Text : public Graphic {
   bool laidOut_ = false;
   bool texturesMade_ = false;
   int caretIndex_ = -1;
+  int layoutsBuilt_ = 0;
   Color caretColor_;
 };
 

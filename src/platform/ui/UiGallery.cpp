@@ -13,6 +13,7 @@ ZUPI_UI_ACTION(UiGallery, MusicChanged)
 ZUPI_UI_ACTION(UiGallery, SpeedChanged)
 ZUPI_UI_ACTION(UiGallery, NameEdited)
 ZUPI_UI_ACTION(UiGallery, AvatarChanged)
+ZUPI_UI_ACTION(UiGallery, LevelPicked)
 ZUPI_UI_ACTION(UiGallery, ShowShop)
 ZUPI_UI_ACTION(UiGallery, HideShop)
 
@@ -63,6 +64,8 @@ void UiGallery::AvatarChanged(float index) {
   if (Text* t = avatarLabel.get())
     t->text = i >= 0 && i < 8 ? std::string("Elegido: <b>") + kNames[i] + "</b>" : std::string();
 }
+
+void UiGallery::LevelPicked(int level) { Say("Nivel <b>" + std::to_string(level) + "</b> <sprite=0><sprite=0><sprite=0>"); }
 
 void UiGallery::ShowShop() {
   if (GameObject* s = shop.get()) s->SetActive(true);

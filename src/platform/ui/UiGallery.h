@@ -26,6 +26,7 @@ class UiGallery : public Component {
   void SpeedChanged(Slider* slider);
   void NameEdited(std::string name);
   void AvatarChanged(float index);
+  void LevelPicked(int level);
   void ShowShop();
   void HideShop();
 

@@ -99,6 +99,9 @@ int UiSystem::WatchEvent(void* self, SDL_Event* e) {
   auto* ui = static_cast<UiSystem*>(self);
   if (e->type == SDL_TEXTINPUT) {
     ui->QueueEdit({TextEdit::Kind::Insert, e->text.text});
+  } else if (e->type == SDL_MOUSEWHEEL) {
+    float flip = e->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+    ui->QueueWheel({e->wheel.preciseX * flip, e->wheel.preciseY * flip});
   } else if (e->type == SDL_KEYDOWN) {
     switch (e->key.keysym.sym) {
       case SDLK_BACKSPACE: ui->QueueEdit({TextEdit::Kind::Backspace, {}}); break;
@@ -118,6 +121,24 @@ int UiSystem::WatchEvent(void* self, SDL_Event* e) {
 void UiSystem::QueueEdit(TextEdit e) {
   std::lock_guard<std::mutex> lock(editMutex_);
   edits_.push_back(std::move(e));
+}
+
+void UiSystem::QueueWheel(Vector2 notches) {
+  std::lock_guard<std::mutex> lock(editMutex_);
+  wheel_ += notches;
+}
+
+void UiSystem::HandleWheel(GameObject* over) {
+  Vector2 wheel;
+  {
+    std::lock_guard<std::mutex> lock(editMutex_);
+    wheel = wheel_;
+    wheel_ = {};
+  }
+  data_.scrollDelta = wheel;
+  if (wheel.x == 0 && wheel.y == 0) return;
+  if (GameObject* target = HandlerUp<IScrollHandler>(over))
+    Send<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(data_); });
 }
 
 void UiSystem::DeliverTextEdits() {
@@ -207,6 +228,7 @@ void UiSystem::ProcessPointer(const PointerSample& s) {
   if (pressed) HandlePress(over);
   if (s.down) HandleDrag();
   if (released) HandleRelease(over);
+  HandleWheel(s.present ? over : nullptr);
   if (released && !s.hovers) UpdateHover(nullptr);
   if (!s.present) UpdateHover(nullptr);
   wasDown_ = s.down;

@@ -1,14 +1,14 @@
 // The interface system: the engine system behind the event system. Once per
 // frame (BeginFrame, after input) it hands typed text to the focused input
 // field, lays the canvases out, finds the element under the pointer,
-// delivers pointer events, runs scripted presses, and tells Input whether
+// delivers pointer and wheel events, runs scripted presses, and tells Input whether
 // the pointer is over the interface.
 //
 // Lifecycle: created on demand by the first Canvas or EventSystem that
 // wakes (UiSystem::Ensure), owned by the Engine like every system, and gone
 // with it. Current() is that instance. It installs the handler of Input's
-// scripted presses and an SDL event watch for typed text (so no key typed
-// between frames is lost, whoever polls the events).
+// scripted presses and an SDL event watch for typed text and the mouse wheel
+// (so no key typed between frames is lost, whoever polls the events).
 #pragma once
 
 #include <deque>
@@ -69,6 +69,7 @@ class UiSystem : public EngineSystem {
   void QueuePointer(PointerSample s) { pointerQueue_.push_back(s); }
   void QueueText(const std::string& utf8) { QueueEdit({TextEdit::Kind::Insert, utf8}); }
   void QueueEdit(TextEdit e);
+  void QueueWheel(Vector2 notches);
   // Presses an element by path now (down, up, click), as Input::InjectPress does.
   bool Press(const std::string& objectPath);
   float dragThreshold = 10;
@@ -80,6 +81,7 @@ class UiSystem : public EngineSystem {
   void HandleDrag();
   void HandleRelease(GameObject* over);
   void UpdateHover(GameObject* over);
+  void HandleWheel(GameObject* over);
   void DeliverTextEdits();
   void RunQueuedPresses();
   static int WatchEvent(void* self, SDL_Event* e);
@@ -97,6 +99,7 @@ class UiSystem : public EngineSystem {
   std::vector<std::string> pressQueue_;
   std::mutex editMutex_;
   std::vector<TextEdit> edits_;
+  Vector2 wheel_{};
   bool textInputOn_ = false;
 };
 

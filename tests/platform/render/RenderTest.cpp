@@ -168,6 +168,39 @@ TEST_F(RenderTest, ScreenLayersAndMeshesWithTextureOffsetsDraw) {
   EXPECT_TRUE(Near(at({0.5f, 1.5f}), {1, 0, 0}));
 }
 
+// A full-screen pass replaces the world's picture with what it draws.
+class PassThrough : public ImageEffect {
+ public:
+  bool copy = true;
+  void RenderImage(Renderer& r, SDL_Texture* source) override {
+    if (copy) r.Blit(source, nullptr);
+  }
+};
+
+TEST_F(RenderTest, SkyMaterialBlendsItsTexturesAndImageEffectsPassTheFrame) {
+  Renderer& r = AddRenderer();
+  MakeCamera();
+  GameObject* sky = world().CreateObject("Sky");
+  sky->AddComponent<MeshFilter>()->mesh = Mesh::Quad(1, 1);
+  auto* mr = sky->AddComponent<MeshRenderer>();
+  Material& m = mr->material();
+  m.shader = "Zentrik/reference";
+  m.SetMainTexture(SpriteLibrary::Get("sample/red_square"));
+  m.SetTexture("_SecondTex", SpriteLibrary::Get("sample/blue_square"));
+  m.SetFloat("_MixValue", 0.5f);
+  PassThrough effect;
+  r.AddImageEffect(&effect);
+  r.Draw();
+  EXPECT_TRUE(Near(r.ReadPixel(270, 480), {0.5f, 0, 0.5f}));
+  m.SetColor("_Color", {0, 0, 0, 0});  // faded out: the background shows
+  r.Draw();
+  EXPECT_TRUE(Near(r.ReadPixel(270, 480), {0, 1, 0}));
+  effect.copy = false;
+  r.Draw();
+  EXPECT_TRUE(Near(r.ReadPixel(270, 480), {0, 0, 0}));
+  r.RemoveImageEffect(&effect);
+}
+
 // The sample scene: a ball falls onto a platform, bounces and comes to rest on it.
 TEST_F(RenderTest, PhysicsSampleBallSettlesOnThePlatformAndIsDrawn) {
   Renderer& r = AddRenderer();

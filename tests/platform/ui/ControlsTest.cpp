@@ -114,16 +114,24 @@ TEST_F(ControlsTest, InputFieldKeepsEveryTypedCharacterBehindItsEndMarker) {
 }
 
 TEST_F(ControlsTest, InputFieldLimitAndFocusLoss) {
-  BuildWith(Json::array({FieldObj(3)}));
+  BuildWith(Json::array({FieldObj(4)}));
   auto* f = Get<engine::InputField>("/Canvas/Field");
   Tap(At(0, 0));
   ui->QueueText("ab");
   ui->QueueText("ñcd");
   Step();
-  EXPECT_EQ(f->text, "abñ");
+  EXPECT_EQ(f->text, "abñc");
+  ui->QueueEdit({engine::TextEdit::Kind::Backspace, {}});
+  Step();
   Tap(At(0, -300));  // pressing elsewhere ends the edit
   EXPECT_FALSE(f->isFocused());
   EXPECT_EQ(log(), Log{"text abñ"});
+  // Pressing near the start of the text puts the caret there.
+  Down(At(-187, 0));
+  Up(At(-187, 0));
+  ui->QueueText("Z");
+  Step();
+  EXPECT_EQ(f->text, "Zabñ");
   EXPECT_EQ(engine::DropLastCharacter(""), "");
   EXPECT_EQ(engine::DropLastCharacter("añ"), "a");
 }
@@ -169,6 +177,18 @@ TEST_F(CarouselTest, SettlesOnTheItemNearestTheCentreAndReportsIt) {
   engine::Rect r = Get<engine::RectTransform>("/Canvas/Scroller/Content/avatar2")->screenRect();
   EXPECT_NEAR(r.x + r.width / 2, At(0, 0).x, 0.6f);
   EXPECT_EQ(log().back(), "item 2");
+}
+
+TEST_F(CarouselTest, MouseWheelStepsOneItem) {
+  Step();
+  ui->QueueWheel({0, -1});  // wheel down: the next avatar
+  Pointer(At(0, 0), false);
+  RunFor(0.5f);
+  EXPECT_EQ(scroll->closestIndex(), 1);
+  ui->QueueWheel({0, 2});
+  Step();
+  RunFor(0.5f);
+  EXPECT_EQ(scroll->closestIndex(), 0);
 }
 
 TEST_F(CarouselTest, StopsAtTheEndsAndADragOverAButtonDoesNotClickIt) {

@@ -74,6 +74,18 @@ TEST_F(EventTest, TopmostElementTakesThePointerAndABlockingPanelSwallowsIt) {
   EXPECT_EQ(engine::UiSystem::Current()->hovered(), nullptr);
 }
 
+TEST_F(EventTest, HigherSortingOrderCanvasIsHitFirstWhateverTheFileOrder) {
+  Json top = CanvasWith(Json::array({Obj("Cover", Json::array({Rt(0, 0, 540, 960), Json{{"type", "Image"}}}))}));
+  top["name"] = "Popup";
+  top["components"][1]["sortingOrder"] = 5;
+  Build(Json::array({Obj("Probe", Json::array({Json{{"type", "UiProbe"}}})), top, CanvasWith(Json::array({ButtonObj("Btn", 0, 0)}))}));
+  Tap(At(0, 0));
+  EXPECT_TRUE(clicks().empty());
+  Find("/Popup")->SetActive(false);
+  Tap(At(0, 0));
+  EXPECT_EQ(clicks(), Log{"click"});
+}
+
 TEST_F(EventTest, GraphicsThatTakeNoPointerLetItThrough) {
   Json label = Obj("Label", Json::array({Rt(0, 0, 200, 80), Json{{"type", "Image"}, {"raycastTarget", false}}}));
   Json group = Obj("Group", Json::array({Rt(0, 200, 400, 100), Json{{"type", "CanvasGroup"}, {"blocksRaycasts", false}}}),

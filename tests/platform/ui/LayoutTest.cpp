@@ -135,3 +135,29 @@ TEST_F(UiTest, LayoutGroupsStackAndGridTheirActiveChildren) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(UiTest, WorldSpaceCanvasFittedToTheCameraMapsToTheScreen) {
+  // The menu's camera-fitted canvas: 540 x 960 reference pixels scaled onto
+  // the 3 x 5.33 units the camera sees, so one reference pixel is one screen pixel.
+  float sx = 3.f / 540, sy = (2 * 2.6666667f) / 960;
+  Json canvas{{"name", "WorldCanvas"},
+              {"scale", {sx, sy}},
+              {"components", Json::array({Json{{"type", "RectTransform"}, {"sizeDelta", {540, 960}}},
+                                          Json{{"type", "Canvas"}, {"renderMode", 2}}})},
+              {"children", Json::array({Obj("Box", Json::array({Rt(50, -100, 100, 40), Json{{"type", "Image"}},
+                                                                Json{{"type", "UiProbe"}, {"listen", true}}}))})}};
+  Json camera{{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", {0, 0, -10}},
+              {"components", Json::array({Json{{"type", "Camera"}}})}};
+  Build(Json::array({camera, canvas}));
+  auto* box = Get<RectTransform>("/WorldCanvas/Box");
+  ExpectRect(box->screenRect(), {270 + 50 - 50, 480 - 100 - 20, 100, 40});
+  EXPECT_NEAR(box->transform().position().x, 50 * sx, 1e-4f);  // world units
+  Down(At(60, -95));
+  EXPECT_EQ(Get<UiProbe>("/WorldCanvas/Box")->log, (std::vector<std::string>{"enter", "down"}));
+}
+
+}  // namespace
+}  // namespace uitest

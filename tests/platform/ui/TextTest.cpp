@@ -133,6 +133,16 @@ TEST_F(UiTest, LabelWrapsAlignsAndPlacesTheCaret) {
   // The end marker an input field adds takes no room.
   t->text = "Hola" + std::string("\xE2\x80\x8B");
   EXPECT_NEAR(t->preferredWidth(), w, 0.01f);
+  // Laid out again only when something that moves letters changes.
+  t->lineCount();
+  int built = t->layoutsBuilt();
+  t->lineCount();
+  t->color = engine::Color(1, 0, 0);
+  t->lineCount();
+  EXPECT_EQ(t->layoutsBuilt(), built);
+  t->text = "Adiós";
+  t->lineCount();
+  EXPECT_EQ(t->layoutsBuilt(), built + 1);
   // Auto size shrinks a long title into its box.
   t->text = "Un título muy largo de verdad";
   t->wrap = false;

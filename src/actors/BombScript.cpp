@@ -1,0 +1,37 @@
+#include "actors/BombScript.h"
+
+#include "platform/Engine.h"
+#include "platform/anim/Animation.h"
+#include "platform/physics/Collider2D.h"
+
+namespace zupi {
+
+void BombScript::Start() {
+  m_anim = GetComponent<engine::Animation>();
+  if (prevBomb) {
+    if (m_anim) m_anim->Stop();
+  } else {
+    AnimateBomb();
+  }
+}
+
+void BombScript::AnimateBomb() {
+  if (!m_anim) m_anim = GetComponent<engine::Animation>();
+  bool started = m_anim && m_anim->Play("bombAnimToDelete");
+  engine::Debug::Log(std::string("Reproduce anim ") + (started ? "True" : "False"));
+}
+
+bool BombScript::IsLit() const { return m_anim && m_anim->isPlaying(); }
+
+void BombScript::OnTriggerEnter2D(engine::Collider2D* other) {
+  engine::GameObject* o = other ? other->gameObject() : nullptr;
+  if (!o) return;
+  engine::Debug::Log("Colisiona con objeto " + o->name);
+  if (!o->CompareTag("Player")) return;
+  if (prevBomb && IsLit()) prevBomb->AnimateBomb();
+  engine::Destroy(gameObject());
+}
+
+ZUPI_REGISTER(BombScript)
+
+}  // namespace zupi

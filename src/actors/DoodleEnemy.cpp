@@ -1,0 +1,25 @@
+#include "actors/DoodleEnemy.h"
+
+#include "actors/BulletLogic.h"
+#include "platform/Engine.h"
+#include "platform/physics/Collider2D.h"
+#include "run/AcelerometerInput.h"
+
+namespace zupi {
+
+void DoodleEnemy::OnTriggerEnter2D(engine::Collider2D* other) {
+  engine::GameObject* o = other ? other->gameObject() : nullptr;
+  if (!o) return;
+  if (o->GetComponent<BulletLogic>()) {
+    engine::Debug::Log("Auuu");
+    engine::Destroy(o);
+    engine::Destroy(gameObject());
+  } else if (auto* hero = o->GetComponent<AcelerometerInput>()) {
+    engine::Debug::Log("Muere vivur Zupi!");
+    hero->MakeFall(AcelerometerInput::fallCause::enemyCollision, nullptr);
+  }
+}
+
+ZUPI_REGISTER(DoodleEnemy)
+
+}  // namespace zupi

@@ -1,0 +1,20 @@
+// An enemy that always faces the hero (its pictures face right unmirrored).
+#pragma once
+
+#include "actors/BaseEnemy.h"
+
+namespace zupi {
+
+class AcelerometerInput;
+
+class EnemyLookAtPlayer : public BaseEnemy {
+  ZUPI_COMPONENT(EnemyLookAtPlayer)
+ public:
+  static void Fields(engine::FieldList& f) { BaseEnemy::Fields(f); }
+  void Awake() override;
+  void Update() override;
+
+  engine::Ref<AcelerometerInput> m_player;
+};
+
+}  // namespace zupi

@@ -1,0 +1,27 @@
+#include "actors/PowerUpChocolate.h"
+
+#include "audio/SoundManager.h"
+#include "platform/Engine.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "profile/ProfsAndPrefs.h"
+#include "run/AcelerometerInput.h"
+
+namespace zupi {
+
+void PowerUpChocolate::Fields(engine::FieldList& f) {
+  PowerUpBase::Fields(f);
+  f("jumpForce", &PowerUpChocolate::jumpForce);
+}
+
+void PowerUpChocolate::DoAction(engine::GameObject* hero) {
+  engine::Rigidbody2D* rb = DynamicBody(hero);
+  if (!rb) return;
+  if (SoundManager* sm = Sound()) sm->PlayChocolatFX();
+  rb->SetVelocity({rb->velocity().x, jumpForce});
+  ProfsAndPrefs::currentPoints += 250;
+  engine::Destroy(gameObject());
+}
+
+ZUPI_REGISTER(PowerUpChocolate)
+
+}  // namespace zupi

@@ -1,0 +1,19 @@
+#include "actors/PowerUpDiamantito.h"
+
+#include "audio/SoundManager.h"
+#include "platform/Engine.h"
+#include "profile/ProfsAndPrefs.h"
+
+namespace zupi {
+
+void PowerUpDiamantito::DoAction(engine::GameObject*) {
+  ProfsAndPrefs::currentDiamantitos += 5;
+  ProfsAndPrefs::numDiamonsCollectedInLevel += 5;
+  if (SoundManager* sm = Sound()) sm->PlayBackSound();
+  ProfsAndPrefs::currentPoints += 350;
+  engine::Destroy(gameObject());
+}
+
+ZUPI_REGISTER(PowerUpDiamantito)
+
+}  // namespace zupi

@@ -1,0 +1,27 @@
+#include "actors/PowerUpJudias.h"
+
+#include "audio/SoundManager.h"
+#include "platform/Engine.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "profile/ProfsAndPrefs.h"
+#include "run/AcelerometerInput.h"
+
+namespace zupi {
+
+void PowerUpJudias::Fields(engine::FieldList& f) {
+  PowerUpBase::Fields(f);
+  f("timeFlying", &PowerUpJudias::timeFlying)("fartForce", &PowerUpJudias::fartForce);
+}
+
+void PowerUpJudias::DoAction(engine::GameObject* hero) {
+  auto* ai = hero ? hero->GetComponent<AcelerometerInput>() : nullptr;
+  if (!DynamicBody(hero) || !ai) return;
+  if (SoundManager* sm = Sound()) sm->PlayFartFX();
+  ai->FliyngOnFarts(timeFlying, fartForce);
+  ProfsAndPrefs::currentPoints += 350;
+  engine::Destroy(gameObject());
+}
+
+ZUPI_REGISTER(PowerUpJudias)
+
+}  // namespace zupi

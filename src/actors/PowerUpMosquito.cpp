@@ -1,0 +1,27 @@
+#include "actors/PowerUpMosquito.h"
+
+#include "audio/SoundManager.h"
+#include "platform/Engine.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "profile/ProfsAndPrefs.h"
+#include "run/AcelerometerInput.h"
+
+namespace zupi {
+
+void PowerUpMosquito::Fields(engine::FieldList& f) {
+  PowerUpBase::Fields(f);
+  f("timeFlying", &PowerUpMosquito::timeFlying)("mosquitoForce", &PowerUpMosquito::mosquitoForce);
+}
+
+void PowerUpMosquito::DoAction(engine::GameObject* hero) {
+  auto* ai = hero ? hero->GetComponent<AcelerometerInput>() : nullptr;
+  if (!DynamicBody(hero) || !ai) return;
+  if (SoundManager* sm = Sound()) sm->PlaySpringFX();
+  ai->FliyngOnMosquito(timeFlying, mosquitoForce);
+  ProfsAndPrefs::currentPoints += 500;
+  engine::Destroy(gameObject());
+}
+
+ZUPI_REGISTER(PowerUpMosquito)
+
+}  // namespace zupi

@@ -1,0 +1,5 @@
+#include "level/LevelGenerator.h"
+
+namespace zupi {
+ZUPI_REGISTER(LevelGenerator)
+}  // namespace zupi

@@ -1,0 +1,17 @@
+#include "level/PlaneTextureOffset.h"
+
+#include "platform/Engine.h"
+#include "platform/render/RendererComponent.h"
+
+namespace zupi {
+
+void PlaneTextureOffset::Start() { myRenderer = GetComponent<engine::RendererComponent>(); }
+
+void PlaneTextureOffset::Update() {
+  float t = offsetSpeed * engine::Time::time();
+  if (myRenderer) myRenderer->material().SetTextureOffset("_MainTex", {t, t});
+}
+
+ZUPI_REGISTER(PlaneTextureOffset)
+
+}  // namespace zupi

@@ -1,0 +1,65 @@
+#include "level/PlatformTwoSides.h"
+
+#include "platform/Engine.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/SpriteRenderer.h"
+#include "profile/ProfsAndPrefs.h"
+#include "run/AcelerometerInput.h"
+
+namespace zupi {
+
+void PlatformTwoSides::Fields(engine::FieldList& f) {
+  PlatformLogic::Fields(f);
+  f("PlatformSpikes", &PlatformTwoSides::PlatformSpikes)("PlatformNoSpikes", &PlatformTwoSides::PlatformNoSpikes)(
+      "spikeZone", &PlatformTwoSides::spikeZone)("spikeFxClip", &PlatformTwoSides::spikeFxClip);
+}
+
+void PlatformTwoSides::Start() {
+  PlatformLogic::Start();
+  m_sprRenderer = GetComponent<engine::SpriteRenderer>();
+  m_changeTimeDown = 1.5f;
+  m_changeTimeUp = 0.5f;
+  m_nextChangeTime = engine::Time::time();
+  m_isSpikeOn = true;
+  m_audioSource = gameObject()->AddComponent<engine::AudioSource>();
+}
+
+void PlatformTwoSides::Update() {
+  float now = engine::Time::time();
+  if (now > m_nextChangeTime) {
+    m_isSpikeOn = !m_isSpikeOn;
+    SetSpikes(m_isSpikeOn);
+    m_nextChangeTime = now + (m_isSpikeOn ? m_changeTimeUp : m_changeTimeDown);
+  }
+  CheckSpikeContact();
+}
+
+void PlatformTwoSides::SetSpikes(bool spikes) {
+  bool show = spikes && m_sprRenderer && m_sprRenderer->isVisible();
+  if (m_sprRenderer) m_sprRenderer->sprite = show ? PlatformSpikes : PlatformNoSpikes;
+  if (spikeZone) spikeZone->SetActive(show);
+  if (show && ProfsAndPrefs::soundFxOn && m_audioSource && spikeFxClip) m_audioSource->PlayOneShot(spikeFxClip);
+}
+
+void PlatformTwoSides::CheckSpikeContact() {
+  AcelerometerInput* hero = m_playerScript.get();
+  auto* zone = spikeZone && spikeZone->activeInHierarchy() ? spikeZone->GetComponent<engine::Collider2D>() : nullptr;
+  auto* body = hero ? hero->GetComponent<engine::BoxCollider2D>() : nullptr;
+  bool touching = zone && body && body->enabled() && zone->IsTouching(body);
+  bool began = touching && !m_wasTouching;
+  m_wasTouching = touching;
+  if (!began) return;
+  auto* rb = hero->GetComponent<engine::Rigidbody2D>();
+  if (!rb || rb->velocity().y >= 0 || hero->transform().position().y <= transform().position().y) return;
+  for (engine::GameObject* c : hero->gameObject()->children())
+    if (c->GetComponentByName("PowerUpBubbleImmunity")) return;
+  if (gameObject()->GetComponentByName("EnemyVentilator")) return;
+  engine::Debug::Log("Pinchos! -> " + gameObject()->name);
+  hero->MakeFall(AcelerometerInput::fallCause::enemyCollision, nullptr);
+}
+
+ZUPI_REGISTER(PlatformTwoSides)
+
+}  // namespace zupi

@@ -1,0 +1,5 @@
+#include "level/SegmentEnemies.h"
+
+namespace zupi {
+ZUPI_REGISTER(SegmentEnemies)
+}  // namespace zupi

@@ -1,0 +1,299 @@
+#!/usr/bin/env python3
+"""Writes the main menu scene (assets/scenes/MainMenu.json) and the few menu
+pictures it needs that the sprite kit has not (assets/sprites/menu/): the
+speech bubble and the icons of the round buttons. Run it after changing
+this file; the outputs are plain data."""
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..")
+sys.path.insert(0, HERE)
+
+from ui import INK, CREAM, rect, obj, img, text, call, toggle_row, focus_mark, round_button  # noqa: E402
+from minizupi import mini_zupi  # noqa: E402
+
+MENU = "/CanvasMenu"
+OPT = f"{MENU}/Panel/OptionsMenu"
+
+
+def menu(method, arg=None):
+    return call(MENU, "MenuFunctionallity", method, arg)
+
+
+def localized(spanish, english):
+    return {"type": "Localization", "SpanishText": spanish, "NonSpanishText": english}
+
+
+def pill(name, label, anchor, pos, calls, size=(300, 96), green=False, font=36, extra=()):
+    sprite = "ui/button_pill_green_normal" if green else "ui/button_pill_normal"
+    pressed = "ui/button_pill_green_pressed" if green else "ui/button_pill_pressed"
+    return obj(name, rect(anchor, pos, size),
+               [img(sprite, sliced=True), {"type": "Button", "pressedSprite": pressed, "onClick": list(calls),
+                                           "pressedContentOffset": [0, -5]}, *extra],
+               [obj("Text", rect(stretch=((0, 0), (1, 1)), size=(0, 0), pos=(0, 5)),
+                    [text(label, font, "#ffffff", 4, True, 3, INK)])])
+
+
+def modal(name, title, height, children, extra=(), title_en=None):
+    """A full-screen dimmer that takes every touch, with a window in the middle."""
+    title_text = obj("Title", rect((0.5, 1), (0, -26), (420, 64), (0.5, 1)),
+                     [text(title, 42, INK, 4, True)] + ([localized(title, title_en)] if title_en else []))
+    window = obj("BlockingModal", rect((0.5, 0.5), (0, 30), (470, height)), [img("ui/panel", None, sliced=True)],
+                 [obj("Panel", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [], [title_text, *children])])
+    return obj(name, rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
+               [img("ui/panel", "#1d1a3acc", sliced=True), *extra], [window], active=False)
+
+
+def body_text(spanish, english, y, height, size=28):
+    return obj("Body", rect((0.5, 1), (0, y), (410, height), (0.5, 1)),
+               [text(spanish, size, INK, 1), localized(spanish, english)])
+
+
+def bottom_pill(name, label, calls, x=0, width=300, green=False, y=30):
+    return pill(name, label, (0.5, 0), (x, y + 48), calls, size=(width, 92), green=green, font=34)
+
+
+# ---- panels ---------------------------------------------------------------------------
+
+def options_panel():
+    rows_y = -170
+    slider = obj("SliderSpeed", rect((1, 0.5), (-20, 0), (210, 46), (1, 0.5)), [
+        {"type": "Slider", "minValue": 1, "maxValue": 6, "wholeNumbers": False, "value": 2,
+         "fillRect": "./Fill Area/Fill", "handleRect": "./Handle Slide Area/Handle",
+         "targetGraphic": "./Handle Slide Area/Handle",
+         "onValueChanged": [menu("SensitivityChange")]}], [
+        obj("Background", rect(stretch=((0, 0), (1, 1)), size=(0, -10)), [img("ui/slider_track", sliced=True)]),
+        obj("Fill Area", rect(stretch=((0, 0), (1, 1)), size=(-44, -10)), [], [
+            obj("Fill", {**rect(stretch=((0, 0), (0.25, 1)), size=(44, 0))},
+                [img("ui/slider_fill", sliced=True, raycast=False)])]),
+        obj("Handle Slide Area", rect(stretch=((0, 0), (1, 1)), size=(-44, 0)), [], [
+            obj("Handle", rect((0.25, 0.5), (0, 0), (62, 62)), [img("ui/slider_knob")])]),
+    ])
+    speed_row = obj("Velocidad", rect((0.5, 1), (0, rows_y - 3 * 92), (420, 84), (0.5, 1)), [], [
+        focus_mark(),
+        obj("Label", rect((0, 0.5), (16, 0), (190, 60), (0, 0.5)), [text("Inclinación", 30, INK, 3, True)]),
+        slider])
+    name_line = obj("NombreTMP", rect((0.5, 1), (0, -96), (420, 50), (0.5, 1)), [text("", 30, "#f47b20", 4, True)])
+    done = obj("btnListo", rect((0.5, 0), (0, 30), (420, 100), (0.5, 0)), [], [
+        focus_mark(),
+        pill("Button", "Listo", (0.5, 0.5), (0, 0), [menu("HideModalOptions")], size=(260, 88), green=True)])
+    rows = [
+        obj("Musica", rect((0.5, 1), (0, rows_y), (420, 84), (0.5, 1)), [],
+            toggle_row("Row", "Música", "MusicToggleGO", [menu("MusicChange")], 0)["children"]),
+        obj("FX", rect((0.5, 1), (0, rows_y - 92), (420, 84), (0.5, 1)), [],
+            toggle_row("Row", "Efectos", "FXToggleGO", [menu("FXChange")], 0)["children"]),
+        obj("Apuntado", rect((0.5, 1), (0, rows_y - 2 * 92), (420, 84), (0.5, 1)), [],
+            toggle_row("Row", "Apuntado fácil", "ImprovedFire", [menu("FireModeChange")], 0)["children"]),
+        speed_row,
+    ]
+    keyboard = {"type": "OptionsKeyboard", "rows": [f"{OPT}/BlockingModal/Panel/{r}"
+                                                   for r in ("Musica", "FX", "Apuntado", "Velocidad", "btnListo")]}
+    return modal("OptionsMenu", "Opciones", 720, [name_line, *rows, done], extra=[keyboard])
+
+
+def panels():
+    leeme = modal("LeemeMenu", "Cómo se juega", 640, [
+        body_text("Inclina el móvil (o usa las flechas) para llevar a Zupi de plataforma en plataforma. "
+                  "Rebota solo: ¡tú solo apunta! Toca la pantalla para lanzar huesos a los enemigos; "
+                  "cada lanzamiento cuesta un Diamantito. Si caes por abajo, se acabó la partida.",
+                  "Tilt the phone (or use the arrow keys) to steer Zupi from platform to platform. "
+                  "He bounces by himself: you just aim! Tap the screen to throw bones at enemies; "
+                  "every throw costs one Diamantito. Drop out of the bottom and the run is over.",
+                  -100, 390),
+        bottom_pill("btnCerrar", "Cerrar", [menu("HideLeeme")]),
+    ], title_en="How to play")
+    exit_ask = modal("ExitAsk", "¿Salir?", 380, [
+        body_text("¿Seguro que quieres dejar de saltar?", "Do you really want to stop jumping?", -100, 90, 30),
+        bottom_pill("btnSi", "Sí", [menu("ExitGame")], x=-110, width=190),
+        bottom_pill("btnNo", "No", [menu("HideModalExit")], x=110, width=190, green=True),
+    ], title_en="Quit?")
+    not_impl = modal("NotImplemented", "¡Muy pronto!", 400, [
+        body_text("Zupi todavía está preparando esto. ¡Vuelve pronto!",
+                  "Zupi is still getting this ready. Come back soon!", -100, 110, 30),
+        bottom_pill("btnVale", "Vale", [menu("HideModalNonImplemented")], green=True),
+    ], extra=[{"type": "PanelChangeText", "textField": [
+        f"{MENU}/Panel/NotImplemented/BlockingModal/Panel/Title",
+        f"{MENU}/Panel/NotImplemented/BlockingModal/Panel/Body"]}], title_en="Coming soon!")
+    hats = modal("hatSelectorWindow", "Sombreros", 560, [
+        obj("HatList", rect((0.5, 1), (0, -100), (410, 300), (0.5, 1)), [img("ui/scroll_view", sliced=True)]),
+        bottom_pill("btnCerrar", "Cerrar", [menu("HideHatSelector")]),
+    ])
+    update = modal("ForceUpdateWindow", "¡Nueva versión!", 420, [
+        body_text("Hay una versión nueva de Zupi. Actualízala para seguir jugando.",
+                  "There is a new version of Zupi. Update it to keep playing.", -100, 120, 30),
+        bottom_pill("btnActualizar", "Actualizar", [menu("RedirectToStore")], green=True),
+    ], extra=[{"type": "PanelChangeText", "textField": [
+        f"{MENU}/Panel/ForceUpdateWindow/BlockingModal/Panel/Title",
+        f"{MENU}/Panel/ForceUpdateWindow/BlockingModal/Panel/Body"]}], title_en="New version!")
+    return obj("Panel", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [],
+               [leeme, exit_ask, options_panel(), not_impl, hats, update])
+
+
+# ---- the menu itself ---------------------------------------------------------------------
+
+def game_content():
+    top = (0.5, 1)
+    play = pill("btnPlay", "¡Jugar!", top, (0, -345), [menu("PlayEndlessGame")], size=(330, 112), green=True,
+                font=48, extra=[{"type": "Heartbeat", "Strength": 0.35, "PulseDelay": 0.12,
+                                 "ReturnToNormalSpeed": 1.5, "BeatDelay": 1.1}])
+    icons = [
+        ("btnOpciones", "menu/icon_options", "ShowModalOptions", "Opciones"),
+        ("btnSombreros", "hats/corona_icon", "ShowHatSelector", "Sombreros"),
+        ("btnNombre", "menu/icon_name", "ChangePlayerNameScene", "Nombre"),
+        ("btnLogros", "ui/icon_star_filled", "ShowModalNonImplemented", "Logros"),
+        ("btnLeeme", "menu/icon_info", "ShowLeeme", "Ayuda"),
+        ("btnSalir", "ui/icon_close", "ShowModalExit", "Salir"),
+    ]
+    row = [round_button(n, icon, (-215 + 86 * i, 92), [menu(m)], size=80, label=lab)
+           for i, (n, icon, m, lab) in enumerate(icons)]
+    return obj("GameContent", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [], [
+        play,
+        pill("btnAventura", "Aventura", top, (0, -468), [menu("PlayAdventureGame")], size=(300, 92)),
+        pill("btnTienda", "Tienda", top, (-118, -570), [menu("ShowShop")], size=(222, 88), font=32),
+        pill("btnRecords", "Récords", top, (118, -570), [menu("ShowLeaderBoard")], size=(222, 88), font=32),
+        *row,
+    ])
+
+
+def menu_zupi():
+    idle = [f"zupi/vizirVivurIdle_{i}" for i in range(4)]
+    hat = {"name": "Hat", "tag": "menuHat", "components": [
+        rect((0.5, 0.5), (0, 0), (210, 330)),
+        {"type": "Image", "sprite": "hats/corona_idle", "raycastTarget": False, "enabled": False}]}
+    return obj("MenuZupi", rect((0.5, 0), (0, 265), (210, 210)), [
+        img("zupi/vizirVivurIdle_0"),
+        {"type": "UIAnimatedElement", "speed": 0.22, "sprites": idle},
+        {"type": "OnButtonLongPress", "holdTime": 0.5,
+         "onLongPress": [call(f"{MENU}/MiniZupi", "MiniZupiController", "LocutionSaludo")]},
+    ], [hat])
+
+
+def canvas():
+    logo = obj("Logo", rect((0.5, 1), (0, -150), (480, 211)), [
+        img("ui/logo_zupi", raycast=False),
+        {"type": "titleLogoMovement", "speed": 1.6, "amplitude": 7}])
+    return {
+        "name": "CanvasMenu",
+        "components": [
+            {"type": "Canvas", "renderMode": 0, "sortingOrder": 5},
+            {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5},
+            rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
+            {"type": "MenuFunctionallity", "gameContent": f"{MENU}/GameContent"},
+        ],
+        "children": [logo, menu_zupi(), game_content(), mini_zupi(f"{MENU}/MiniZupi", pos=(175, 330)), panels()],
+    }
+
+
+def world_decor():
+    clouds = {"name": "Clouds", "scale": [0.5, 0.5], "children": [
+        {"name": f"Cloud{i}", "position": [x, y], "scale": [2 * s, 2 * s], "components": [
+            {"type": "SpriteRenderer", "sprite": "menu/menu_cloud", "sortingOrder": -90 + i,
+             "color": [1, 1, 1, 0.95]},
+            {"type": "MenuCloudMovement", "movementDirection": d, "speed": sp, "sinMovement": True}]}
+        for i, (x, y, s, d, sp) in enumerate([(-1.2, 4.1, 1.0, 1, 0.18), (2.4, 2.9, 0.8, -1, 0.12),
+                                              (-3.0, 1.5, 0.65, 1, 0.09)])]}
+    mosquito = {"name": "MosquitoArea", "scale": [0.4, 0.4], "children": [
+        {"name": "Mosquito", "position": [-4.5, 3.2], "components": [
+            {"type": "MosquitoMenuMovement", "movingSpeed": 0.7}],
+         "children": [{"name": "Picture", "scale": [2.5, 2.5], "components": [
+             {"type": "SpriteRenderer", "sprite": "menu/mosquito_0", "sortingOrder": -80},
+             {"type": "Animator", "controller": "menu_mosquito"}]}]}]}
+    return [clouds, mosquito]
+
+
+def scene():
+    camera = {
+        "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+        "components": [
+            {"type": "Camera", "orthographicSize": 2.6666667, "backgroundColor": "#8fd3ff"},
+            {"type": "SoundManager", "musicFiles": ["music_menu"], "SelectSound": "select", "BackSound": "back",
+             "ErrorSound": "error", "startLevelSound": "start_level"},
+            {"type": "GameModeController", "modeOfGame": 2},
+        ],
+        "children": [{"name": "Background", "position": [0, 0, 60], "components": [
+            {"type": "SpriteRenderer", "sprite": "menu/menu_background", "sortingOrder": -100},
+            {"type": "ScaleCanvas"}]}],
+    }
+    events = {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
+    return {"name": "MainMenu", "objects": [camera, *world_decor(), canvas(), events]}
+
+
+# ---- pictures and animation data ------------------------------------------------------------
+
+def svg(w, h, body, defs=""):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="{-w / 2:g} {-h / 2:g} {w} {h}" '
+            f'width="{w}" height="{h}">\n' + (f"<defs>{defs}</defs>\n" if defs else "") + body + "\n</svg>\n")
+
+
+def grad(gid, top, bottom):
+    return (f'<linearGradient id="{gid}" x1="0%" y1="0%" x2="0%" y2="100%"><stop offset="0%" stop-color="{top}"/>'
+            f'<stop offset="100%" stop-color="{bottom}"/></linearGradient>')
+
+
+def speech_bubble():
+    # A round cream bubble with three sound waves; its tail points down the middle.
+    body = (f'<path d="M-62,-40 Q-62,-48 -54,-48 L54,-48 Q62,-48 62,-40 L62,14 Q62,22 54,22 L12,22 L0,44 L-10,22 '
+            f'L-54,22 Q-62,22 -62,14 Z" fill="url(#b)" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>\n'
+            f'<path d="M-50,-40 L50,-40" stroke="#ffffff" stroke-width="3" stroke-linecap="round" stroke-opacity="0.8"/>\n'
+            + "".join(f'<path d="M{x - 9},{-22 + 3 * abs(i - 1)} Q{x},{-34 + 6 * abs(i - 1)} {x + 9},{-22 + 3 * abs(i - 1)} '
+                      f'M{x - 6},{-5} Q{x},{-13} {x + 6},{-5}" fill="none" stroke="#f47b20" stroke-width="5" '
+                      f'stroke-linecap="round"/>\n' for i, x in enumerate((-30, 0, 30)))
+            + f'<circle cx="0" cy="6" r="4" fill="{INK}"/><circle cx="-30" cy="6" r="4" fill="{INK}"/>'
+              f'<circle cx="30" cy="6" r="4" fill="{INK}"/>')
+    return svg(150, 104, body, grad("b", "#ffffff", CREAM))
+
+
+def icon_options():
+    import math
+    teeth = []
+    for k in range(8):
+        a = k * math.pi / 4
+        teeth.append(f'<rect x="-7" y="-38" width="14" height="16" rx="3" transform="rotate({math.degrees(a):g})" '
+                     f'fill="url(#g)" stroke="{INK}" stroke-width="4"/>')
+    body = ("".join(teeth) + f'<circle cx="0" cy="0" r="27" fill="url(#g)" stroke="{INK}" stroke-width="4"/>'
+            f'<circle cx="0" cy="0" r="10" fill="#4a90e2" stroke="{INK}" stroke-width="4"/>')
+    return svg(96, 96, body, grad("g", "#ffffff", "#d9dcef"))
+
+
+def icon_info():
+    body = (f'<circle cx="0" cy="0" r="36" fill="url(#g)" stroke="{INK}" stroke-width="4"/>'
+            f'<circle cx="0" cy="-18" r="6.5" fill="#4a90e2" stroke="{INK}" stroke-width="3"/>'
+            f'<path d="M-9,-4 L5,-4 L5,20 L10,20 L10,26 L-10,26 L-10,20 L-5,20 L-5,3 L-9,3 Z" fill="#4a90e2" '
+            f'stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>')
+    return svg(96, 96, body, grad("g", "#ffffff", "#d9dcef"))
+
+
+def icon_name():
+    # A pencil over a name tag.
+    body = (f'<rect x="-36" y="-14" width="60" height="38" rx="8" fill="url(#g)" stroke="{INK}" stroke-width="4"/>'
+            f'<path d="M-26,6 L8,6 M-26,14 L-2,14" stroke="#9aa0c8" stroke-width="4" stroke-linecap="round"/>'
+            f'<g transform="rotate(45)"><rect x="-8" y="-44" width="16" height="44" rx="3" fill="#ffd23f" '
+            f'stroke="{INK}" stroke-width="4"/><path d="M-8,0 L0,14 L8,0 Z" fill="#f5d7a8" stroke="{INK}" '
+            f'stroke-width="4" stroke-linejoin="round"/><rect x="-8" y="-48" width="16" height="10" rx="3" '
+            f'fill="#ff7396" stroke="{INK}" stroke-width="4"/></g>')
+    return svg(96, 96, body, grad("g", "#ffffff", "#d9dcef"))
+
+
+def write(path, content):
+    path = os.path.normpath(os.path.join(ROOT, path))
+    with open(path, "w") as f:
+        f.write(content)
+    print("wrote", path)
+
+
+def main():
+    write("assets/sprites/menu/speech_bubble.svg", speech_bubble())
+    write("assets/sprites/menu/icon_options.svg", icon_options())
+    write("assets/sprites/menu/icon_info.svg", icon_info())
+    write("assets/sprites/menu/icon_name.svg", icon_name())
+    write("assets/anim/menu_mosquito.json", json.dumps(
+        {"parameters": {}, "defaultState": "Fly", "states": [{"name": "Fly", "clip": "menu_mosquito"}]}, indent=1) + "\n")
+    write("assets/anim/clips/menu_mosquito.json", json.dumps(
+        {"name": "menu_mosquito", "frames": "menu/mosquito", "frameRate": 16, "loop": True}, indent=1) + "\n")
+    write("assets/scenes/MainMenu.json", json.dumps(scene(), indent=1, ensure_ascii=False) + "\n")
+
+
+if __name__ == "__main__":
+    main()
