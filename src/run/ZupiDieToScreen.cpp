@@ -1,5 +1,7 @@
 #include "run/ZupiDieToScreen.h"
 
+#include <algorithm>
+
 #include "audio/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/input/Input.h"
@@ -8,7 +10,9 @@
 
 namespace zupi {
 
-void ZupiDieToScreen::Fields(engine::FieldList& f) { f("cristalSoundClip", &ZupiDieToScreen::cristalSoundClip); }
+void ZupiDieToScreen::Fields(engine::FieldList& f) {
+  f("cristalSoundClip", &ZupiDieToScreen::cristalSoundClip)("flyTime", &ZupiDieToScreen::flyTime);
+}
 
 void ZupiDieToScreen::Start() {
   engine::GameObject* glass = engine::Find("/Main Camera/CristalRoto");
@@ -17,6 +21,20 @@ void ZupiDieToScreen::Start() {
   m_CristalRenderer = glass->GetComponent<engine::SpriteRenderer>();
   m_thePlayerGO = gameObject()->parent();
   SpriteRendererCristalEnabled(false);
+  // The child wakes when the hero is launched: he flies at the viewer.
+  StartCoroutine(FlyAtViewer());
+}
+
+engine::Task ZupiDieToScreen::FlyAtViewer() {
+  float t = 0;
+  while (t < flyTime) {
+    t += engine::Time::deltaTime();
+    float k = std::min(1.f, t / flyTime);
+    float s = 0.4f + 1.4f * k * k;
+    transform().SetLocalScale({s, s, 1});
+    co_await engine::NextFrame{};
+  }
+  ShowCristal();
 }
 
 void ZupiDieToScreen::SpriteRendererCristalEnabled(bool on) {

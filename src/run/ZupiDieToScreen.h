@@ -18,11 +18,15 @@ class ZupiDieToScreen : public engine::Component {
   engine::Ref<engine::SpriteRenderer> m_CristalRenderer;
   engine::Ref<engine::GameObject> m_thePlayerGO;
   engine::Ref<engine::GameObject> m_cristalGO;
+  // The flight at the viewer that ends in ShowCristal (it stands in for the
+  // scene animation that calls it).
+  float flyTime = 0.6f;
 
   static void Fields(engine::FieldList& f);
   void Start() override;
 
   void ShowCristal();
+  engine::Task FlyAtViewer();
   engine::Task EndShow(float waitTime);
   void GoToMenu();
   void SpriteRendererCristalEnabled(bool on);

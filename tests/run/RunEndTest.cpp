@@ -5,6 +5,7 @@
 #include "online/Backend.h"
 #include "platform/KeyValueStore.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/SpriteRenderer.h"
 #include "run/AcelerometerInput.h"
 #include "run/CameraFollow.h"
 #include "support/GameFixture.h"
@@ -77,6 +78,20 @@ TEST_F(RunEndTest, MakeFallPassesTheGateOnce) {
   EXPECT_EQ(engine::Time::timeScale(), 0.f);
   eng->RunFrames(95);
   EXPECT_EQ(engine::Time::timeScale(), 1.f);
+}
+
+TEST_F(RunEndTest, ThrownAtTheScreenBreaksTheGlassAndReturnsToTheMenu) {
+  RunFor(0.6f);
+  ai->LaunchToCamera();
+  engine::GameObject* glass = world().Find("/Main Camera/CristalRoto");
+  ASSERT_NE(glass, nullptr);
+  RunFor(0.8f);
+  EXPECT_TRUE(glass->GetComponent<engine::SpriteRenderer>()->enabled())
+      << "the glass breaks when he reaches the screen";
+  RunFor(2.6f);
+  EXPECT_TRUE(engine::Log::Contains("Salimos tras mostrar cristal roto"));
+  RunFor(3.2f);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
 }
 
 }  // namespace
