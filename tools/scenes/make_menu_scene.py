@@ -146,7 +146,7 @@ def game_content():
         ("btnLeeme", "menu/icon_info", "ShowLeeme", "Ayuda"),
         ("btnSalir", "ui/icon_close", "ShowModalExit", "Salir"),
     ]
-    row = [round_button(n, icon, (-215 + 86 * i, 92), [menu(m)], size=80, label=lab)
+    row = [round_button(n, icon, (-215 + 86 * i, 112), [menu(m)], size=80, label=lab)
            for i, (n, icon, m, lab) in enumerate(icons)]
     return obj("GameContent", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [], [
         play,

@@ -73,8 +73,9 @@ def focus_mark():
 def round_button(name, icon, pos, calls, anchor=(0.5, 0), size=96, label=None):
     children = [obj("Icon", rect((0.5, 0.5), (0, 4), (size * 0.58, size * 0.58)), [img(icon, raycast=False)])]
     if label:
-        children.append(obj("Label", rect((0.5, 0), (0, -30), (150, 30), (0.5, 1)),
-                            [text(label, 17, "#ffffff", 4, True, 2, INK)]))
+        children.append(obj("Label", rect((0.5, 0), (0, -2), (size + 6, 24), (0.5, 1)),
+                            [text(label, 15, "#ffffff", 4, True, 2, INK) | {"wrap": False, "autoSize": True,
+                                                                           "fontSizeMin": 11, "fontSizeMax": 15}]))
     return obj(name, rect(anchor, pos, (size, size), (0.5, 0.5)),
                [img("ui/button_round_normal"),
                 {"type": "Button", "pressedSprite": "ui/button_round_pressed", "onClick": list(calls)}],

@@ -123,6 +123,65 @@ void WantedTextureSize(const std::vector<SDL_FPoint>& pts, const std::vector<Vec
   h = std::clamp(static_cast<int>((y1 - y0) / dv), 8, 2048);
 }
 
+// The common case of a textured quad lying square on the screen (skies,
+// scrolling backdrops): copied as rectangles, one per texture repeat. The
+// software renderer fills triangles pixel by pixel and is many times slower.
+bool DrawSquareQuad(SDL_Renderer* sdl, SDL_Texture* tex, const Vtx tri[6]) {
+  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+  for (int k = 0; k < 6; ++k) {
+    x0 = std::min(x0, tri[k].x), x1 = std::max(x1, tri[k].x);
+    y0 = std::min(y0, tri[k].y), y1 = std::max(y1, tri[k].y);
+  }
+  if (x1 - x0 < 1 || y1 - y0 < 1) return false;
+  const float eps = 0.5f;
+  float uLeft = 0, uRight = 0, tTop = 0, tBottom = 0;
+  bool haveL = false, haveR = false, haveT = false, haveB = false;
+  for (int k = 0; k < 6; ++k) {
+    const Vtx& v = tri[k];
+    bool left = std::fabs(v.x - x0) < eps, right = std::fabs(v.x - x1) < eps;
+    bool top = std::fabs(v.y - y0) < eps, bottom = std::fabs(v.y - y1) < eps;
+    if ((!left && !right) || (!top && !bottom)) return false;  // not a corner
+    float t = 1.f - v.v;  // texture rows run downwards
+    auto same = [](bool& have, float& slot, float value) {
+      if (!have) {
+        have = true;
+        slot = value;
+        return true;
+      }
+      return std::fabs(slot - value) < 1e-4f;
+    };
+    if (!same(left ? haveL : haveR, left ? uLeft : uRight, v.u)) return false;
+    if (!same(top ? haveT : haveB, top ? tTop : tBottom, t)) return false;
+    if (std::fabs(v.r - tri[0].r) > 1e-3f || std::fabs(v.g - tri[0].g) > 1e-3f ||
+        std::fabs(v.b - tri[0].b) > 1e-3f || std::fabs(v.a - tri[0].a) > 1e-3f)
+      return false;  // a gradient of vertex colours needs the triangles
+  }
+  if (!(haveL && haveR && haveT && haveB) || uRight <= uLeft || tBottom <= tTop) return false;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  if (tw <= 0 || th <= 0) return false;
+  auto b = [](float f) { return static_cast<Uint8>(std::clamp(f, 0.f, 1.f) * 255.f + 0.5f); };
+  SDL_SetTextureColorMod(tex, b(tri[0].r), b(tri[0].g), b(tri[0].b));
+  SDL_SetTextureAlphaMod(tex, b(tri[0].a));
+  int i0 = static_cast<int>(std::floor(uLeft)), j0 = static_cast<int>(std::floor(tTop));
+  if ((std::ceil(uRight) - i0) * (std::ceil(tBottom) - j0) > 256) return true;  // absurd tiling: skip
+  for (int i = i0; i < uRight; ++i) {
+    float ua = std::max(uLeft, static_cast<float>(i)), ub = std::min(uRight, static_cast<float>(i + 1));
+    if (ub <= ua) continue;
+    for (int j = j0; j < tBottom; ++j) {
+      float ta = std::max(tTop, static_cast<float>(j)), tb = std::min(tBottom, static_cast<float>(j + 1));
+      if (tb <= ta) continue;
+      SDL_Rect src{static_cast<int>((ua - i) * tw), static_cast<int>((ta - j) * th), 0, 0};
+      src.w = std::max(1, static_cast<int>(std::lround((ub - i) * tw)) - src.x);
+      src.h = std::max(1, static_cast<int>(std::lround((tb - j) * th)) - src.y);
+      SDL_FRect dst{x0 + (ua - uLeft) / (uRight - uLeft) * (x1 - x0), y0 + (ta - tTop) / (tBottom - tTop) * (y1 - y0),
+                    (ub - ua) / (uRight - uLeft) * (x1 - x0), (tb - ta) / (tBottom - tTop) * (y1 - y0)};
+      SDL_RenderCopyF(sdl, tex, &src, &dst);
+    }
+  }
+  return true;
+}
+
 void DrawPass(DrawContext& ctx, Sprite* texture, bool silhouette, Vector2 offset, Vector2 scale, float alpha,
               const std::vector<SDL_FPoint>& pts, const std::vector<Vector2>& uv, const std::vector<SDL_Color>& colors,
               const std::vector<int>& tris, Color tint) {
@@ -134,6 +193,21 @@ void DrawPass(DrawContext& ctx, Sprite* texture, bool silhouette, Vector2 offset
     if (!tex) return;
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+  }
+  if (tex && tris.size() == 6) {
+    Vtx quad[6];
+    bool ok = true;
+    for (int k = 0; k < 6 && ok; ++k) {
+      size_t idx = static_cast<size_t>(tris[static_cast<size_t>(k)]);
+      if (idx >= pts.size()) ok = false;
+      else {
+        Vector2 st = idx < uv.size() ? uv[idx] : Vector2{};
+        SDL_Color c = idx < colors.size() ? colors[idx] : SDL_Color{255, 255, 255, 255};
+        quad[k] = {pts[idx].x, pts[idx].y, st.x * scale.x + offset.x, st.y * scale.y + offset.y,
+                   c.r / 255.f * tint.r, c.g / 255.f * tint.g, c.b / 255.f * tint.b, c.a / 255.f * tint.a * alpha};
+      }
+    }
+    if (ok && DrawSquareQuad(ctx.sdl, tex, quad)) return;
   }
   std::vector<SDL_Vertex> out;
   out.reserve(tris.size() * 2);
