@@ -2,6 +2,7 @@
 // save, points window, then the menu.
 #include <gtest/gtest.h>
 
+#include "backgrounds/SpriteTrailRenderer.h"
 #include "online/Backend.h"
 #include "platform/KeyValueStore.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -92,6 +93,19 @@ TEST_F(RunEndTest, ThrownAtTheScreenBreaksTheGlassAndReturnsToTheMenu) {
   EXPECT_TRUE(engine::Log::Contains("Salimos tras mostrar cristal roto"));
   RunFor(3.2f);
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
+}
+
+TEST_F(RunEndTest, TheImmunityTrailFollowsTheImmunity) {
+  auto* trail = hero->GetComponent<SpriteTrailRenderer>();
+  ASSERT_NE(trail, nullptr);
+  Step();
+  EXPECT_FALSE(trail->enabled());
+  ai->m_haveInmunity = true;
+  Step();
+  EXPECT_TRUE(trail->enabled());
+  ai->m_haveInmunity = false;
+  Step();
+  EXPECT_FALSE(trail->enabled());
 }
 
 }  // namespace
