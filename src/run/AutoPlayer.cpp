@@ -1,6 +1,8 @@
 #include "run/AutoPlayer.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "actors/BaseEnemy.h"
 #include "actors/PowerDownVenonScript.h"
@@ -70,6 +72,7 @@ void AutoPlayer::BeginFrame() {
   // reached inside it.
   if (best) tilt = TiltToward(std::clamp(best->transform().position().x, -1.35f, 1.35f) - h.x);
   tilt = AvoidDangerBelow(*world, h, apex, best ? best->transform().position().y : h.y - 3.f, tilt);
+  if (std::getenv("ZUPI_AP_TRACE")) std::fprintf(stderr, "T %.3f h %.2f %.2f vy %.2f apex %.2f best %s %.2f %.2f tilt %.2f\n", engine::Time::time(), h.x, h.y, vy, apex, best ? best->gameObject()->name.c_str() : "-", best ? best->transform().position().x : 0.f, best ? best->transform().position().y : 0.f, tilt);
   // Smooth like a hand on a phone.
   lastTilt_ += (tilt - lastTilt_) * 0.5f;
   engine::Input::SetScriptedAcceleration(lastTilt_);

@@ -121,7 +121,9 @@ TEST_P(SpikeContactTest, FallingOntoRaisedSpikes) {
   rb->SetVelocity({0, -3});
   Step(10);
   EXPECT_EQ(ai->IsZupiDead(), c.dies) << c.name;
-  if (c.dies) EXPECT_EQ(LastDeath(), "enemyCollision");
+  if (c.dies) {
+    EXPECT_EQ(LastDeath(), "enemyCollision");
+  }
   (void)spikes;
 }
 
@@ -160,11 +162,14 @@ TEST_F(DestructableTest, WithMaxHitTwoTheFirstLandingCracksItAndTheSecondBreaksI
   EXPECT_TRUE(platform->gameObject()->activeSelf());
 
   ASSERT_TRUE(Land());
+  // The landing dip snaps the platform back to its height when it ends
+  // (2/7 s); the sinking is measured after that.
+  RunFor(0.35f);
   float y = platform->transform().position().y;
   RunFor(0.5f);
   EXPECT_EQ(SpriteName(platform->gameObject()), "platforms/city_twohit_2");
-  EXPECT_NEAR(platform->transform().position().y, y - 0.5f, 0.05f) << "sinks at 1 unit/s";
-  RunFor(0.6f);
+  EXPECT_NEAR(platform->transform().position().y, y - 0.5f, 0.02f) << "sinks at 1 unit/s";
+  RunFor(0.25f);
   EXPECT_FALSE(platform->gameObject()->activeSelf()) << "handed back a second after the break";
 
   platform->Reposition({0, 1, 0});
