@@ -28,7 +28,14 @@ void BombScript::OnTriggerEnter2D(engine::Collider2D* other) {
   if (!o) return;
   engine::Debug::Log("Colisiona con objeto " + o->name);
   if (!o->CompareTag("Player")) return;
-  if (prevBomb && IsLit()) prevBomb->AnimateBomb();
+  if (IsLit()) {
+    if (prevBomb) prevBomb->AnimateBomb();
+    // The chain burns on from the lit end: the bomb that follows this one
+    // lights up (read literally, the first lit bomb has no predecessor to
+    // light and the chain would stop at once).
+    for (BombScript* next : engine::FindObjectsOfType<BombScript>())
+      if (next->prevBomb.get() == this) next->AnimateBomb();
+  }
   engine::Destroy(gameObject());
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "actors/AttractorScaller.h"
+#include "actors/BombScript.h"
+#include "platform/physics/Collider2D.h"
 #include "actors/BomberZupiController.h"
 #include "actors/HeroFixture.h"
 #include "actors/VenonOverlay.h"
@@ -121,6 +123,38 @@ TEST_F(BomberTest, HoversAtMostFiveTimesUntilItLandsAgain) {
   for (int i = 0; i < 180 && !bomber->m_isGrounded; ++i) Step();
   EXPECT_TRUE(bomber->m_isGrounded);
   EXPECT_EQ(bomber->m_numJumpNonGrounded, 0) << "landing gives the hovers back";
+}
+
+class BombChainTest : public testsupport::HeroTest {};
+
+TEST_F(BombChainTest, TouchingTheLitBombLightsTheNextOneOfTheChain) {
+  auto bomb = [](const char* name, float x, const char* prev) {
+    engine::Json b = {{"name", name}, {"position", {x, 0}}, {"components", {
+        {{"type", "SpriteRenderer"}, {"sprite", "hazards/bomb_unlit"}},
+        {{"type", "CircleCollider2D"}, {"isTrigger", true}, {"radius", 0.2}},
+        {{"type", "Animation"}, {"clip", "bombAnimToDelete"}, {"clips", {"bombAnimToDelete"}},
+         {"playAutomatically", false}},
+        {{"type", "BombScript"}}}}};
+    if (prev) b["components"][3]["prevBomb"] = prev;
+    return b;
+  };
+  engine::Json chain = engine::Json::array({bomb("A", -1, nullptr), bomb("B", 0, "/A"), bomb("C", 1, "/B")});
+  MakeHero(0, 2);
+  auto objs = engine::BuildAndWake(world(), chain);
+  Step();
+  auto lit = [&](int i) { return objs[i]->GetComponent<BombScript>()->IsLit(); };
+  EXPECT_TRUE(lit(0));
+  EXPECT_FALSE(lit(1));
+  EXPECT_FALSE(lit(2));
+  auto touch = [&](int i) {
+    objs[i]->GetComponent<BombScript>()->OnTriggerEnter2D(hero->GetComponent<engine::Collider2D>());
+    Step();
+  };
+  touch(0);
+  EXPECT_TRUE(lit(1));
+  EXPECT_FALSE(lit(2));
+  touch(1);
+  EXPECT_TRUE(lit(2));
 }
 
 }  // namespace
