@@ -57,6 +57,7 @@ class AutoPlayer : public engine::EngineSystem {
     float vy = 0;
     float bounce = 0;        // upward speed he leaves with
     float penalty = 0;       // crumbling, fading, a dead end...
+    float nextGain = 0;      // how much higher he can get from there
     float solidFrom = -1;    // sim time from which it no longer holds him (-1: always holds)
     bool spiked = false;
     Box spikes{};
@@ -70,18 +71,22 @@ class AutoPlayer : public engine::EngineSystem {
     float vx = 0;
     float vy = 0;
     float value = 0;         // pickups: what taking it is worth
+    bool lethalAlways = false;  // black holes and bath tubs take even a protected hero
+    bool fromAboveOnly = false; // a bath tub only takes him falling into it
+    float baseY = 0;
   };
   struct Hero {
     float x, y, vx, vy;
     float halfW, halfH, offsetY;
     float gravity;
-    bool immune;
+    bool immune;             // enemies cannot hurt him (flight, trampoline, bubble)
+    bool bubble;             // nor spikes
     float killY;             // below this the camera gives up on him
   };
   struct Plan {
-    int platform = -1;       // index into platforms_ aimed at (-1: hold x)
+    int platform = -1;       // index into platforms_ aimed at (-1: keep his x)
     float offset = 0;        // where on it
-    float holdFor = 0;       // seconds without steering first
+    bool waitApex = false;   // no steering while still going up
   };
   struct Outcome {
     bool dies = false;
@@ -120,7 +125,6 @@ class AutoPlayer : public engine::EngineSystem {
   float maxSpeed_ = 10.f;
   float lastTilt_ = 0;
   float lastVy_ = 0;
-  float ascentAccel_ = -13.f;
   float lastTapAt_ = -10;
   bool fingerDown_ = false;
   engine::Vector2 lastTapPos_{};
@@ -132,6 +136,7 @@ class AutoPlayer : public engine::EngineSystem {
   std::unordered_map<const void*, Track> tracks_;
   std::unordered_map<const void*, float> spikesUpAt_;
   std::unordered_map<const void*, bool> spikesWereUp_;
+  std::unordered_map<const void*, float> alpha_;
 };
 
 }  // namespace zupi
