@@ -62,7 +62,8 @@ TEST_F(RunEndTest, FallingOutOfViewKillsOnceThenReportsSavesShowsPointsAndGoesTo
   RunFor(0.2f);
   EXPECT_EQ(eng->store().GetInt("maxPoints"), 1200);
   engine::GameObject* endless = world().Find("/CanvasHUD/panelHUD/endlessPointModal");
-  if (endless) EXPECT_TRUE(endless->activeInHierarchy());
+  ASSERT_NE(endless, nullptr);
+  EXPECT_TRUE(endless->activeInHierarchy()) << "the points window is up";
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "LevelAutoGenerator");
   RunFor(3.1f);
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
