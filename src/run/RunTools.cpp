@@ -35,6 +35,22 @@ float Percentile(std::vector<float> v, float q) {
   return v[std::min(i, v.size() - 1)];
 }
 
+nlohmann::json Inventory() {
+  if (!ProfsAndPrefs::m_inventory) return nullptr;
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& [id, item] : *ProfsAndPrefs::m_inventory)
+    out[id] = {{"ItemInstanceId", item.ItemInstanceId}, {"ItemClass", item.ItemClass},
+               {"RemainingUses", item.RemainingUses ? nlohmann::json(*item.RemainingUses) : nlohmann::json(nullptr)}};
+  return out;
+}
+
+nlohmann::json Catalog() {
+  if (!ProfsAndPrefs::m_shopCatalog) return nullptr;
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& [id, item] : *ProfsAndPrefs::m_shopCatalog) out.push_back(id);
+  return out;
+}
+
 nlohmann::json ProfileJson() {
   using P = ProfsAndPrefs;
   nlohmann::json levels = nlohmann::json::array();
@@ -59,7 +75,15 @@ nlohmann::json ProfileJson() {
       {"sky_BeginNightMeters", P::sky_BeginNightMeters}, {"sky_EndNightMeters", P::sky_EndNightMeters},
       {"min_DiamantitosTimeBetween", P::min_DiamantitosTimeBetween},
       {"max_DiamantitosTimeBetween", P::max_DiamantitosTimeBetween}, {"min_EnemiesProb", P::min_EnemiesProb},
-      {"max_EnemiesProb", P::max_EnemiesProb}};
+      {"max_EnemiesProb", P::max_EnemiesProb}, {"attemptingToLogin", P::attemptingToLogin},
+      {"m_backendLogin", P::m_backendLogin ? nlohmann::json("login") : nlohmann::json(nullptr)}, {"LoginBackendId", P::LoginBackendId},
+      {"playerId", P::playerId ? nlohmann::json(*P::playerId) : nlohmann::json(nullptr)},
+      {"lastPlayedDate", P::lastPlayedDate},
+      {"adUnitId", P::adUnitId ? nlohmann::json(*P::adUnitId) : nlohmann::json(nullptr)},
+      {"androidAdUnitId", P::androidAdUnitId}, {"iOsAdUnitId", P::iOsAdUnitId}, {"androidGameId", P::androidGameId},
+      {"iOsGameId", P::iOsGameId}, {"pfDailyRewardPlacementId", P::pfDailyRewardPlacementId},
+      {"pfDailyRewardId", P::pfDailyRewardId}, {"m_inventory", Inventory()}, {"m_shopCatalog", Catalog()},
+      {"skinSelected", P::skinSelected ? nlohmann::json(P::skinSelected->ItemId) : nlohmann::json(nullptr)}};
 }
 
 const bool registered = [] {
