@@ -71,9 +71,11 @@ bool CloneFatherPlatform::SetInSafeZone(const std::vector<GameObject*>& nonMovab
         angle = engine::Random::Range(3.38f, 4.2f);
         farR = std::min(1.5f, W + x);
         if (farR < minRadious) {
+          // Close to the far side: the range turns round, from the room left to the old minimum.
+          float oldMin = minRadious;
           minRadious = farR;
           nearR = farR;
-          farR = minRadious;
+          farR = oldMin;
           swapMinMaxValue(nearR, farR);
         }
       } else {
