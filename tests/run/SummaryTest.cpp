@@ -20,7 +20,7 @@ TEST(SummaryTest, AutoplayRunWritesEveryKeyAndTheProfile) {
   cl.seed = 7;
   cl.autoplay = true;
   cl.dataDir = dir;
-  cl.assetsDir = std::string(ZUPI_SOURCE_DIR) + "/assets";
+  cl.assetsDir = std::string(ZUPI_SOURCE_DIR "/assets");
   cl.summaryFile = dir + "/s.json";
   ASSERT_EQ(engine::RunApp(cl), 0);
 

@@ -24,7 +24,7 @@ class EngineTest : public ::testing::Test {
   void SetUp() override {
     dataDir = MakeTempDir();
     engine::EngineOptions opt;
-    opt.assetsDir = std::string(ZUPI_SOURCE_DIR) + "/assets";
+    opt.assetsDir = ZUPI_SOURCE_DIR "/assets";
     opt.dataDir = dataDir;
     opt.headless = true;
     opt.logToStderr = std::getenv("ZUPI_TEST_LOG") != nullptr;

@@ -22,7 +22,7 @@ TEST(AppTest, HeadlessRunQuitsOnTimeAndWritesTheScreenshot) {
   cl.scene = "PhysicsSample";
   cl.seconds = 2.0;
   cl.dataDir = dir;
-  cl.assetsDir = std::string(ZUPI_SOURCE_DIR) + "/assets";
+  cl.assetsDir = std::string(ZUPI_SOURCE_DIR "/assets");
   cl.inputScript = dir + "/input.jsonl";
   cl.screenshots = {{shot, 1.5}};
   ASSERT_EQ(engine::RunApp(cl), 0);
