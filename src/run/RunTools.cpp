@@ -104,8 +104,10 @@ const bool registered = [] {
     out["landings"] = PlatformLogic::totalLandings;
     out["deaths"] = AcelerometerInput::deathLog;
     out["scenesLoaded"] = engine::SceneManager::LoadedHistory();
-    out["frameMs"] = {{"update", {{"median", Percentile(s.updateMs, 0.5f)}, {"p99", Percentile(s.updateMs, 0.99f)}}},
-                      {"render", {{"median", Percentile(s.renderMs, 0.5f)}, {"p99", Percentile(s.renderMs, 0.99f)}}}};
+    out["frameMs"] = {{"update", {{"median", Percentile(s.updateMs, 0.5f)}, {"p99", Percentile(s.updateMs, 0.99f)},
+                                  {"max", Percentile(s.updateMs, 1.f)}}},
+                      {"render", {{"median", Percentile(s.renderMs, 0.5f)}, {"p99", Percentile(s.renderMs, 0.99f)},
+                                  {"max", Percentile(s.renderMs, 1.f)}}}};
     out["liveObjects"] = e.world().liveObjectCount();
     out["profile"] = ProfileJson();
     std::ofstream f(cl.summaryFile);
