@@ -13,16 +13,7 @@ SCENE = os.path.join(HERE, "..", "..", "assets", "scenes", "BomberTest.json")
 
 from ui import INK, obj, rect, text  # noqa: E402
 
-# The run scenes' sound list, so the camera's sound manager knows every effect.
-SOUNDS = {
-    "jumpSound": ["jump_1", "jump_2", "jump_3", "jump_4"],
-    "fartSound": "fart", "chocolatSound": "chocolate", "springSound": "spring",
-    "startLevelSound": "start_level", "PrizeSound": "prize", "SelectSound": "select",
-    "BackSound": "back", "ErrorSound": "error", "fireSound": "fire", "fallSound": "fall",
-    "ZupiIsGoingToDieSound": "going_to_die", "PrizeScroll": "prize_scroll",
-    "FX_StarBells": ["star_bell"], "enemyDead": ["enemy_die_1", "enemy_die_2", "enemy_die_3"],
-    "enemyNear": "enemy_near",
-}
+from make_run_scenes import SOUNDS  # noqa: E402  (the run scenes' effects, so every sound is known)
 
 # Ledges (x, y of the walkable top) climbing left and right up the screen.
 LEDGES = [(-0.8, -1.2), (0.7, -0.3), (-0.6, 0.6), (0.6, 1.5)]

@@ -9,6 +9,21 @@
 #include "platform/physics/Box2DMath.h"
 
 namespace engine {
+
+namespace {
+// Every fixture whose box touches `area`.
+std::vector<b2Fixture*> FixturesIn(b2World& world, const b2AABB& area) {
+  struct Query : b2QueryCallback {
+    std::vector<b2Fixture*> found;
+    bool ReportFixture(b2Fixture* f) override {
+      found.push_back(f);
+      return true;
+    }
+  } q;
+  world.QueryAABB(&q, area);
+  return std::move(q.found);
+}
+}  // namespace
 using namespace physics;
 
 namespace {
@@ -222,16 +237,7 @@ void PhysicsWorld2D::CheckSweeps(const std::vector<Sweep>& sweeps) {
       b2AABB now;
       mine->GetShape()->ComputeAABB(&now, body->GetTransform(), 0);
       swept.Combine(now);
-      std::vector<b2Fixture*> candidates;
-      struct Query : b2QueryCallback {
-        std::vector<b2Fixture*>* out;
-        bool ReportFixture(b2Fixture* f) override {
-          out->push_back(f);
-          return true;
-        }
-      } q;
-      q.out = &candidates;
-      world_->QueryAABB(&q, swept);
+      std::vector<b2Fixture*> candidates = FixturesIn(*world_, swept);
       for (b2Fixture* other : candidates) {
         if (other->GetBody() == body || !(other->IsSensor() || mine->IsSensor())) continue;
         if (!ShouldCollide(mine, other)) continue;
@@ -285,18 +291,9 @@ void PhysicsWorld2D::TrackKinematicTriggers() {
     b2Body* body = rb ? rb->body() : nullptr;
     if (!body || !body->IsEnabled() || body->GetType() != b2_kinematicBody) continue;
     for (b2Fixture* mine = body->GetFixtureList(); mine; mine = mine->GetNext()) {
-      std::vector<b2Fixture*> candidates;
-      struct Query : b2QueryCallback {
-        std::vector<b2Fixture*>* out;
-        bool ReportFixture(b2Fixture* f) override {
-          out->push_back(f);
-          return true;
-        }
-      } q;
-      q.out = &candidates;
       b2AABB box;
       mine->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
-      world_->QueryAABB(&q, box);
+      std::vector<b2Fixture*> candidates = FixturesIn(*world_, box);
       for (b2Fixture* other : candidates) {
         b2Body* ob = other->GetBody();
         if (ob == body || ob->GetType() == b2_dynamicBody) continue;
