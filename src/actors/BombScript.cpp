@@ -31,8 +31,8 @@ void BombScript::OnTriggerEnter2D(engine::Collider2D* other) {
   if (IsLit()) {
     if (prevBomb) prevBomb->AnimateBomb();
     // The chain burns on from the lit end: the bomb that follows this one
-    // lights up (read literally, the first lit bomb has no predecessor to
-    // light and the chain would stop at once).
+    // lights up too. Lighting only the predecessor would stop the chain at
+    // once, since the first lit bomb has none.
     for (BombScript* next : engine::FindObjectsOfType<BombScript>())
       if (next->prevBomb.get() == this) next->AnimateBomb();
   }

@@ -30,7 +30,8 @@ void PlatformPingPong::Update() {
   bool turned = false;
   if (cam && avoidOffScreen && m_spriteRenderer) {
     m_onScreenPos = cam->WorldToScreenPoint(p);
-    // The sprite's width in pixels, measured as the original did.
+    // The sprite's width in pixels: its world size passed through the
+    // camera's screen conversion, as a point.
     engine::Vector3 size = m_spriteRenderer->bounds().size();
     float sizePx = cam->WorldToScreenPoint(size).x;
     float margin = 0.7f * sizePx / (2 * cam->orthographicSize);

@@ -1,4 +1,4 @@
-// The game's calls to its backend, as the Parts of the game make them:
+// The game's calls to its backend (cloud functions, ad reports, events):
 // fire-and-forget requests answered later on the main thread. Every call
 // first checks the profile's login flag and does nothing while offline.
 #pragma once

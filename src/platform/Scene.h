@@ -42,7 +42,8 @@ class Assets {
   static void ClearTemplates();
 };
 
-// Unity-style name for loading templates by name.
+// Loads a template by its name (the resources the game asks for by name,
+// such as "jumpSmoke").
 namespace Resources {
 inline GameObject* Load(const std::string& name) { return Assets::Template(name); }
 }  // namespace Resources

@@ -207,7 +207,7 @@ void Animator::OnDisable() {}
 void Animator::SetValue(const std::string& name, Value::Kind kind, float v) {
   auto it = values_.find(name);
   if (it == values_.end()) {
-    if (ctrl_ && !ctrl_->parameters.count(name)) return;  // unknown parameters are ignored, as the editor does
+    if (ctrl_ && !ctrl_->parameters.count(name)) return;  // unknown parameters are ignored
     it = values_.emplace(name, Value{kind, v}).first;
   }
   it->second.number = v;
