@@ -32,6 +32,7 @@ struct BackendClient::State {
   std::deque<Done> answers;
   std::size_t inFlight = 0;
   bool stopping = false;
+  bool reachable = true;
   std::string token;
   std::string playerId;
   std::thread worker;
@@ -83,6 +84,7 @@ void BackendClient::StartWorker() {
       Exchanged ex = Exchange(job.route, job.body, token);
       BackendAnswer answer = ToAnswer(ex.status, ex.body);
       std::lock_guard lock(s.mutex);
+      s.reachable = ex.status != 0;
       if (answer.ok && job.route == "login") {
         s.token = answer.data.value("sessionToken", "");
         s.playerId = answer.data.value("playerId", "");
@@ -131,6 +133,11 @@ std::size_t BackendClient::Pending() const {
 bool BackendClient::HasSession() const {
   std::lock_guard lock(state_->mutex);
   return !state_->token.empty();
+}
+
+bool BackendClient::Reachable() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->reachable;
 }
 
 std::string BackendClient::PlayerId() const {
@@ -274,7 +281,10 @@ std::unique_ptr<BackendClient> MakeBackendClient(const BackendClientSettings& se
   if (!settings.serverAddress.empty()) return MakeHttpClient(settings.serverAddress, settings.serverSecret);
   return std::make_unique<InProcessClient>([settings] {
     std::shared_ptr<Storage> storage = OpenSqliteStorage(settings.databasePath);
-    return std::make_shared<BackendService>(storage, LoadGameData(settings.dataDir));
+    ServiceConfig config;
+    config.titleId = settings.titleId;
+    if (settings.clock) config.clock = settings.clock;
+    return std::make_shared<BackendService>(storage, LoadGameData(settings.dataDir), config);
   });
 }
 

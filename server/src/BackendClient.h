@@ -46,6 +46,10 @@ struct BackendClientSettings {
   // In-process only: the database file and the folder of the title's data files.
   std::string databasePath = "zupi-backend.db";
   std::string dataDir = "assets/data/backend";
+  // In-process only: the title whose player events the service accepts, and
+  // the service's clock (milliseconds since 1970, UTC; empty: the wall clock).
+  std::string titleId;
+  std::function<std::int64_t()> clock;
 };
 
 class BackendClient {
@@ -62,6 +66,9 @@ class BackendClient {
   std::size_t Pending() const;
   bool HasSession() const;
   std::string PlayerId() const;
+  // False once the last exchange could not reach the service (status 0);
+  // true again after any answer from it. True before the first exchange.
+  bool Reachable() const;
 
   // The operations the game uses, one per route.
   void Login(const std::string& deviceId, bool createAccount, bool getProfile, BackendCallback done);

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/Engine.h"
+#include "platform/Scene.h"
 #include "platform/KeyValueStore.h"
 #include "platform/AppHooks.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/backend/Connection.h"
 #include "platform/audio/ExportAudio.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
@@ -82,6 +85,15 @@ bool PumpEvents(Renderer& renderer, InputSystem& input) {
   return keepGoing;
 }
 
+void OpenBackend(const CommandLine& cl, Engine& engine) {
+  backend::ConnectionSettings s;
+  s.serverAddress = backend::Connection::ChooseServer(cl.backendUrl, engine.store());
+  if (engine.store().persistent()) s.dataFolder = std::filesystem::path(engine.store().path()).parent_path().string();
+  s.titleDataFolder = Assets::Path("data/backend");
+  s.titleId = ZUPI_BACKEND_TITLE_ID;
+  backend::Connection::Open(s);
+}
+
 int RunGame(const CommandLine& cl, Engine& engine) {
   InputScript script;
   if (!cl.inputScript.empty()) {
@@ -107,6 +119,7 @@ int RunGame(const CommandLine& cl, Engine& engine) {
   Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
   Screenshots shots(cl.screenshots);
 
+  OpenBackend(cl, engine);
   AppHooks::RunStart(engine, cl);
   if (!engine.LoadSceneNow(cl.scene)) return 1;
 
@@ -141,7 +154,11 @@ int RunGame(const CommandLine& cl, Engine& engine) {
       }
     }
   }
+  // Let the last reports of the run leave (and their answers arrive) before
+  // the summary is written and the process ends.
+  backend::Connection::Drain(3.0);
   AppHooks::RunExit(engine, cl, stats);
+  backend::Connection::Close();
   return 0;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/backend/Connection.h"
 #include "platform/Engine.h"
 
 #include <chrono>
@@ -62,6 +63,8 @@ void Engine::Frame(float realDelta) {
   using Clock = std::chrono::steady_clock;
   auto ms = [](Clock::duration d) { return std::chrono::duration<float, std::milli>(d).count(); };
   auto frameStart = Clock::now();
+  // Backend answers that arrived since the last frame run their callbacks here.
+  backend::Connection::Poll();
   for (auto& s : systems_) s->BeginFrame();
 
   Time::State& t = Time::state();

@@ -563,7 +563,11 @@ nlohmann::json AcelerometerInput::BuildRunReport() const {
 
 engine::Task AcelerometerInput::GoBackToScene(std::string sceneName, float time) {
   Backend::ExecuteCloudScript(
-      "UpdatePartidaData", BuildRunReport(), [](const nlohmann::json&) { Log("UpdatePartidaData OK"); },
+      "UpdatePartidaData", BuildRunReport(),
+      [](const nlohmann::json& r) {
+        if (auto e = r.find("error"); e != r.end() && !e->is_null()) Log("UpdatePartidaData kO: " + e->dump());
+        else Log("UpdatePartidaData OK");
+      },
       [](const std::string& e) { Log(e); });
   if (time > 0) {
     co_await engine::WaitForSeconds{time};
