@@ -96,6 +96,8 @@ bool Connection::Reachable() { return Current() && Current()->Reachable(); }
 
 const std::string& Connection::serverAddress() { return CurrentServer(); }
 
+int64_t Connection::GameClockMs() { return gameClockMs.load(); }
+
 std::string Connection::ChooseServer(const std::string& commandLine, KeyValueStore& store) {
   if (commandLine.empty()) return store.GetString(kServerSettingKey);
   if (commandLine == "local" || commandLine == "in-process") {

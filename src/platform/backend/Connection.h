@@ -64,6 +64,9 @@ class Connection {
   // What the client knows: false when the last exchange could not reach
   // the service, or when there is no connection at all.
   static bool Reachable();
+  // The game's unscaled clock in milliseconds as of the last poll; safe to
+  // read from any thread (a service's clock in tests).
+  static int64_t GameClockMs();
   // The server in use, empty when in-process.
   static const std::string& serverAddress();
 
