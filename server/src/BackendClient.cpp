@@ -1,5 +1,6 @@
 #include "BackendClient.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -28,6 +29,7 @@ struct BackendClient::State {
 
   mutable std::mutex mutex;
   std::condition_variable wake;
+  mutable std::condition_variable answered;
   std::deque<Job> queue;
   std::deque<Done> answers;
   std::size_t inFlight = 0;
@@ -90,6 +92,7 @@ void BackendClient::StartWorker() {
         s.playerId = answer.data.value("playerId", "");
       }
       s.answers.push_back({std::move(answer), std::move(job.done)});
+      s.answered.notify_all();
     }
   });
 }
@@ -123,6 +126,12 @@ int BackendClient::Poll() {
     if (d.done) d.done(d.answer);
   }
   return int(ready.size());
+}
+
+bool BackendClient::WaitAnswered(double seconds) const {
+  std::unique_lock lock(state_->mutex);
+  return state_->answered.wait_for(lock, std::chrono::duration<double>(seconds),
+                                   [&] { return state_->answers.size() >= state_->inFlight; });
 }
 
 std::size_t BackendClient::Pending() const {

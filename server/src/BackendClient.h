@@ -64,6 +64,10 @@ class BackendClient {
   int Poll();
   // Requests sent or answered but not yet delivered by Poll.
   std::size_t Pending() const;
+  // Waits until every request sent so far has its answer ready for Poll, or
+  // `seconds` passed; true when all are ready. Lets a headless run deliver
+  // each answer at the first frame after its request, whatever the threads do.
+  bool WaitAnswered(double seconds) const;
   bool HasSession() const;
   std::string PlayerId() const;
   // False once the last exchange could not reach the service (status 0);

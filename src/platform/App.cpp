@@ -92,6 +92,7 @@ void OpenBackend(const CommandLine& cl, Engine& engine) {
   s.titleDataFolder = Assets::Path("data/backend");
   s.titleId = ZUPI_BACKEND_TITLE_ID;
   backend::Connection::Open(s);
+  backend::Connection::SetLockstep(cl.headless);
 }
 
 int RunGame(const CommandLine& cl, Engine& engine) {
@@ -145,6 +146,12 @@ int RunGame(const CommandLine& cl, Engine& engine) {
     stats.renderMs.push_back(engine.lastRenderMs());
     shots.TakeDue(renderer, Time::state().unscaledTime);
     if (cl.seconds && Time::state().unscaledTime >= *cl.seconds - 1e-6) break;
+    if (cl.headless && cl.realtime) {
+      // Paced like a display: game time keeps to the wall clock.
+      double spent = (SDL_GetPerformanceCounter() - last) / freq;
+      if (spent < kHeadlessDelta) SDL_Delay(static_cast<Uint32>((kHeadlessDelta - spent) * 1000));
+      last = SDL_GetPerformanceCounter();
+    }
     if (!cl.headless && renderer.sdl()) {
       // Without vsync keep to about 60 frames a second rather than spin.
       SDL_RendererInfo info;

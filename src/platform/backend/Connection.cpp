@@ -32,6 +32,8 @@ int64_t WallMs() {
 // every poll and read by the service's worker.
 std::atomic<int64_t> gameClockMs{0};
 
+bool lockstep = false;
+
 }  // namespace
 
 void Connection::Open(const ConnectionSettings& settings) {
@@ -67,8 +69,11 @@ void Connection::Use(std::unique_ptr<Client> client) {
 
 void Connection::Close() {
   Current().reset();
+  lockstep = false;
   CurrentServer().clear();
 }
+
+void Connection::SetLockstep(bool on) { lockstep = on; }
 
 bool Connection::IsOpen() { return Current() != nullptr; }
 
@@ -77,6 +82,7 @@ Client* Connection::client() { return Current().get(); }
 int Connection::Poll() {
   if (!Current()) return 0;
   gameClockMs = static_cast<int64_t>(Time::state().unscaledTime * 1000);
+  if (lockstep && !Current()->WaitAnswered(30.0)) Log::Write(LogLevel::Warning, "backend: an answer is late");
   return Current()->Poll();
 }
 

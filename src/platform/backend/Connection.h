@@ -52,6 +52,10 @@ class Connection {
   // service they made).
   static void Use(std::unique_ptr<Client> client);
   static void Close();
+  // In lockstep every answer is delivered at the first poll after its
+  // request was sent (the poll waits for it), so a headless run plays the
+  // same way each time. Off by default; the app turns it on when headless.
+  static void SetLockstep(bool on);
   static bool IsOpen();
 
   // None until opened.
