@@ -1,6 +1,7 @@
 #include "adventure/TutorialBoxTrigger.h"
 
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/ui/Text.h"
@@ -38,6 +39,7 @@ void TutorialBoxTrigger::DoAction() {
     if (auto* label = tutorialPopUp->GetComponentInChildren<engine::Text>(true)) label->SetText(PopUpText(textToShow));
   engine::Time::SetTimeScale(0);
   m_showing = true;
+  engine::Debug::Log("Tutorial mostrado: " + gameObject()->name);
 }
 
 bool TutorialBoxTrigger::ScreenTouched() {
@@ -55,6 +57,7 @@ void TutorialBoxTrigger::Update() {
   if (tutorialPopUp) tutorialPopUp->SetActive(false);
   engine::Time::SetTimeScale(1);
   m_showing = false;
+  engine::Debug::Log("Tutorial cerrado: " + gameObject()->name);
 }
 
 ZUPI_REGISTER(TutorialBoxTrigger)

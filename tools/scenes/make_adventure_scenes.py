@@ -47,6 +47,7 @@ class Level:
         self.number, self.title, self.world, self.finish = number, title, world, finish
         self.objects = []
         self.count = 0
+        self.spots = []  # (x, y, bounces) of every platform, for the layout check
 
     def name(self, kind):
         self.count += 1
@@ -65,6 +66,7 @@ class Level:
                       "twohit": "DestructablePlatform", "crumble": "DestructablePlatformAfterTime",
                       "stick": "PlatformBreak", "twosides": "PlatformTwoSides", "onoff": "OnOffPlatform"}
         name = self.name("P")
+        self.spots.append((x, y, kind != "stick"))
         if kind == "segment":
             o = {"name": name, "position": [x, y], "components": [
                 {"type": "SpriteRenderer", "sprite": f"platforms/{w}_pingpong", "sortingOrder": 5},
@@ -87,6 +89,7 @@ class Level:
 
     def strip(self, x, y):
         """A bare spike strip: deadly to come down on, harmless to pass up through."""
+        self.spots.append((x, y, False))
         return self.add({"name": self.name("Spikes"), "position": [x, y], "components": [
             {"type": "SpriteRenderer", "sprite": "platforms/spikeStrip", "sortingOrder": 6},
             {"type": "BoxCollider2D", "isTrigger": True, "size": [0.84, 0.12]},
@@ -109,7 +112,18 @@ class Level:
             {"type": action, field: targets},
             {"type": "ActionWhenNull", "objectsToWatch": watched, "action": "/" + holder}]})
 
+    def check_layout(self):
+        """Every climb stays within one jump, and nothing is laid over something else."""
+        heights = sorted([FLOOR_Y] + [y for _, y, bounces in self.spots if bounces] + [self.finish])
+        gaps = [(b - a, a) for a, b in zip(heights, heights[1:])]
+        worst = max(gaps)
+        assert worst[0] <= 1.05, f"level {self.number}: a gap of {worst[0]:.2f} above y = {worst[1]}"
+        for i, (x0, y0, _) in enumerate(self.spots):
+            for x1, y1, _ in self.spots[i + 1:]:
+                assert abs(y0 - y1) > 0.25 or abs(x0 - x1) > 0.95, f"level {self.number}: overlap at {x0, y0}"
+
     def finish_line(self):
+        self.check_layout()
         y = self.finish
         self.floor(y)
         self.add({"name": "FinishBanner", "position": [0, y + 0.95], "components": [
@@ -125,9 +139,9 @@ class Level:
 # ---- the ten levels ----------------------------------------------------------------------
 
 def zigzag(lv, y0, y1, xs, step=0.8, kind="plain"):
-    """Plain rungs from y0 up to below y1, cycling through the x positions."""
+    """Plain rungs from y0 up to y1 (both included), cycling through the x positions."""
     y, i = y0, 0
-    while y < y1 - 0.01:
+    while y <= y1 + 0.01:
         lv.plat(xs[i % len(xs)], round(y, 3), kind)
         y += step
         i += 1
@@ -212,6 +226,8 @@ def level4():
         lv.strip(sx, yy + 0.1)
     for x, yy in ((-0.3, 11.4), (0.8, 12.2), (-0.7, 13.0), (0.2, 13.8), (-0.5, 14.6), (0.6, 15.4), (0.0, 16.2)):
         lv.plat(x, yy, children=[lv.on("Piensito", "Walker")] if yy in (12.2, 14.6) else ())
+        if yy in (12.2, 14.6):
+            lv.plat(-x, yy + 0.35)
         if yy in (13.0, 15.4):
             lv.strip(-x, yy + 0.3)
     lv.finish_line()
@@ -222,7 +238,7 @@ def level5():
     lv = Level(5, "Enemigos y disparos", "forest", 19.0)
     lv.plat(0, -0.8)
     lv.tutorial(-0.6, "¡Enemigos! Tocarlos te hace caer.__Toca la pantalla para lanzarles un hueso:__cada hueso cuesta un Diamantito.")
-    zigzag(lv, 0.0, 2.4, [-0.6, 0.6])
+    zigzag(lv, 0.0, 1.6, [-0.6, 0.6])
     guards = []
     for x, yy in ((0.7, 2.4), (-0.7, 3.6), (0.6, 4.8)):
         lv.plat(x, yy, children=[lv.on("EnemyPatrol", "Guard")])
@@ -240,8 +256,10 @@ def level5():
         lv.plat(x, yy, children=[lv.on("EnemyLookAtPlayer", "Plant")])
         lv.plat(-x, yy + 0.4)
         lv.plat(0.0, yy + 0.9)
-    zigzag(lv, 12.4, 18.6, [-0.6, 0.3, 0.9, -0.2], step=0.75)
-    lv.plat(0.6, 14.0, children=[lv.on("EnemyPatrol", "Guard")])
+    zigzag(lv, 12.4, 14.7, [-0.6, 0.3, 0.9, -0.2], step=0.75)
+    lv.plat(0.7, 15.2, children=[lv.on("EnemyPatrol", "Guard")])
+    lv.plat(-0.6, 15.5)
+    zigzag(lv, 16.2, 18.5, [0.1, 0.8, -0.4, 0.4], step=0.75)
     lv.finish_line()
     return lv
 
@@ -250,7 +268,7 @@ def level6():
     lv = Level(6, "Judías y mosquito", "forest", 23.0)
     lv.plat(0, -0.8)
     lv.tutorial(-0.6, "Las judías mágicas te hacen volar__un rato. ¡Cógelas y sube sin parar!")
-    zigzag(lv, 0.0, 1.6, [-0.5, 0.5])
+    zigzag(lv, 0.0, 0.8, [-0.5, 0.5])
     lv.plat(0.0, 1.6, children=[lv.on("PowerUpJudias", "Beans")])
     zigzag(lv, 2.4, 9.6, [-0.7, 0.2, 0.9, -0.2, 0.6], step=0.8)
     lv.tutorial(9.8, "El mosquito te lleva volando__todavía más alto.")
@@ -264,7 +282,7 @@ def level7():
     lv = Level(7, "Colchoneta, burbuja y chocolate", "fair", 23.0)
     lv.plat(0, -0.8)
     lv.tutorial(-0.6, "Salta sobre la colchoneta__y saldrás disparado hacia arriba.")
-    zigzag(lv, 0.0, 1.6, [0.5, -0.5])
+    zigzag(lv, 0.0, 0.8, [0.5, -0.5])
     lv.plat(0.0, 1.6, children=[lv.on("PowerUpColchoneta", "Trampoline")])
     zigzag(lv, 2.4, 7.2, [-0.8, 0.0, 0.8, 0.2])
     lv.tutorial(7.4, "La burbuja te protege de enemigos__y de los pinchos que suben y bajan.")
@@ -283,7 +301,7 @@ def level7():
 
 
 def level8():
-    lv = Level(8, "Peligros", "fair", 23.0)
+    lv = Level(8, "Peligros", "fair", 22.6)
     lv.plat(0, -0.8)
     lv.tutorial(-0.6, "La bañera te atrapa si caes dentro.__¡Salta por encima o rodéala!")
     zigzag(lv, 0.0, 1.6, [-0.5, 0.5])
@@ -374,7 +392,7 @@ def level10():
     lv.plat(0.0, 29.9, "pingpong")
     lv.plat(-0.7, 30.7, "crumble")
     lv.plat(0.7, 30.7)
-    zigzag(lv, 31.5, 34.4, [-0.2, 0.6, -0.6, 0.2], step=0.75)
+    zigzag(lv, 31.5, 34.6, [-0.2, 0.6, -0.6, 0.2, -0.4], step=0.75)
     lv.finish_line()
     return lv
 
@@ -416,9 +434,9 @@ def level_hud():
 
 
 def tutorial_canvas():
-    window = obj("Window", rect((0.5, 0.5), (0, 60), (470, 330)), [img("ui/panel", None, sliced=True)], [
-        obj("Message", rect((0.5, 1), (0, -30), (420, 200), (0.5, 1)), [text("", 29, INK, 4, True)]),
-        obj("Hint", rect((0.5, 0), (0, 26), (420, 50), (0.5, 0)), [text("Toca la pantalla para seguir", 24,
+    window = obj("Window", rect((0.5, 0.5), (0, 60), (500, 300)), [img("ui/panel", None, sliced=True)], [
+        obj("Message", rect((0.5, 1), (0, -34), (460, 180), (0.5, 1)), [text("", 25, INK, 4, True)]),
+        obj("Hint", rect((0.5, 0), (0, 24), (440, 44), (0.5, 0)), [text("Toca la pantalla para seguir", 22,
                                                                          "#f47b20", 4, True)]),
     ])
     popup = obj("TutorialPopUp", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [img("ui/panel", "#1d1a3a99")],
