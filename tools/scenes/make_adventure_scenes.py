@@ -486,7 +486,7 @@ def level_scene(lv):
 
 def balloon_template(colour):
     return {"name": f"Ballon_{colour}", "components": [
-        {"type": "SpriteRenderer", "sprite": f"adventure/balloon_{colour}", "sortingOrder": 20},
+        {"type": "SpriteRenderer", "sprite": f"adventure/balloon_{colour}", "sortingOrder": 8},
         {"type": "BallonsEndLevel"}]}
 
 
@@ -514,7 +514,7 @@ PX = 180.0  # reference pixels per world unit on the camera-fitted canvas
 
 def level_button(n, x, y):
     path = f"{MAP}/Levels/Level{n:02d}"
-    return obj(f"Level{n:02d}", rect((0.5, 0.5), (x * PX, y * PX + 8), (100, 116)), [
+    return obj(f"Level{n:02d}", rect((0.5, 0.5), (x * PX, y * PX + 8), (100, 125)), [
         img("adventure/level_locked"),
         {"type": "Button", "onClick": [call(path, "uiButtonWolrdLevel", "LoadSceneAtPress")],
          "pressedContentOffset": [0, -3]},
@@ -522,7 +522,7 @@ def level_button(n, x, y):
          "baseOff": "adventure/level_locked", "baseOn00": "adventure/level_open_0",
          "baseOn01": "adventure/level_open_1", "baseOn02": "adventure/level_open_2",
          "baseOn03": "adventure/level_open_3"},
-    ], [obj("levelTextField", rect((0.5, 0.5), (0, 10), (70, 56)), [text(str(n), 38, "#ffffff", 4, True, 3, INK)])])
+    ], [obj("levelTextField", rect((0.5, 0.5), (0, 13), (70, 56)), [text(str(n), 38, "#ffffff", 4, True, 3, INK)])])
 
 
 def map_scene():

@@ -74,23 +74,29 @@ def badge(s, fill_top, fill_bottom, lip):
     s.add(path('M-34,-24 Q0,-46 34,-24', stroke='#ffffff', sw=5, extra='stroke-opacity="0.7"'))
 
 
-def level_open(stars):
-    s = Svg(120, 140)
-    badge(s, '#ffd36b', '#f59a23', '#c86a12')
-    # three star slots on a ribbon under the badge, the earned ones gold
-    s.add(path('M-50,44 Q0,60 50,44 L46,64 Q0,78 -46,64 Z', fill=s.vgrad('#ff7f9e', '#e0456f', 'ribbon'),
-               stroke=INK, sw=4))
-    for i, (x, y) in enumerate(((-28, 56), (0, 61), (28, 56))):
-        d = rounded_star(x, y, 13, 6, round_=0.2)
+def ribbon(s, fill, stars=None):
+    """The ribbon under a button with its three star slots (none on a locked one)."""
+    s.add(path('M-56,40 Q0,58 56,40 L52,70 Q0,86 -52,70 Z', fill=fill, stroke=INK, sw=4))
+    if stars is None:
+        return
+    for i, (x, y) in enumerate(((-31, 57), (0, 63), (31, 57))):
+        d = rounded_star(x, y, 17, 8, round_=0.2)
         if i < stars:
-            s.add(path(d, fill=s.vgrad('#fff59a', '#ffb21a', 'star'), stroke=INK, sw=3))
+            s.add(path(d, fill=s.vgrad('#fff59a', '#ffb21a', 'star'), stroke=INK, sw=3.5))
+            s.add(path('M%s,%s L%s,%s' % (f(x - 5), f(y - 6), f(x - 2), f(y - 11)), stroke='#ffffff', sw=2.5))
         else:
-            s.add(path(d, fill='#2f2a5c', op=0.3, stroke=INK, sw=3))
+            s.add(path(d, fill='#5a2a4a', op=0.55, stroke=INK, sw=3))
+
+
+def level_open(stars):
+    s = Svg(120, 150)
+    badge(s, '#ffd36b', '#f59a23', '#c86a12')
+    ribbon(s, s.vgrad('#ff7f9e', '#e0456f', 'ribbon'), stars)
     return s
 
 
 def level_locked():
-    s = Svg(120, 140)
+    s = Svg(120, 150)
     badge(s, '#d9dcef', '#a3a8c8', '#7c81a6')
     # a padlock on the right, the level number sits to its left
     lx, ly = 26, 6
@@ -99,7 +105,7 @@ def level_locked():
                stroke=INK, sw=5))
     s.add(rect(lx - 15, ly - 6, 30, 24, rx=5, fill=s.vgrad('#ffe27a', '#e0a92a', 'lock'), stroke=INK, sw=4))
     s.add(circle(lx, ly + 4, 3.5, fill=INK))
-    s.add(path('M-50,44 Q0,60 50,44 L46,64 Q0,78 -46,64 Z', fill='#b4b8d4', stroke=INK, sw=4))
+    ribbon(s, '#b4b8d4')
     return s
 
 
