@@ -150,11 +150,11 @@ def zigzag(lv, y0, y1, xs, step=0.8, kind="plain"):
 
 def level1():
     lv = Level(1, "Inclina y salta", "city", 11.0)
-    lv.tutorial(-0.6, "¡Hola! Inclina el móvil (o usa las flechas)__para llevar a Zupi a los lados.__Rebota solo en cada plataforma.")
+    lv.tutorial(-0.6, "¡Hola! Inclina el móvil__(o usa las flechas) para__llevar a Zupi a los lados.__Él rebota solo.")
     y = zigzag(lv, -0.8, 3.2, [0.0, -0.7, 0.0, 0.7])
-    lv.tutorial(3.3, "Sube de plataforma en plataforma.__¡La barra de la derecha muestra__cuánto falta para la meta!")
+    lv.tutorial(3.3, "Sube de plataforma en__plataforma. La barra de la__derecha muestra lo que falta__para llegar a la meta.")
     y = zigzag(lv, y, 6.4, [0.9, 0.2, -0.6, -1.1])
-    lv.tutorial(6.6, "¿Ves la plataforma del otro lado?__Sal por un borde de la pantalla__y entrarás por el otro.")
+    lv.tutorial(6.6, "¿Ves la plataforma del otro__lado? Sal por un borde de la__pantalla y entrarás por el otro.")
     for x, yy in ((1.05, 6.6), (-1.05, 7.3), (1.05, 8.0), (-1.05, 8.7), (1.05, 9.4), (0.0, 10.2)):
         lv.plat(x, yy)
     lv.finish_line()
@@ -163,7 +163,7 @@ def level1():
 
 def level2():
     lv = Level(2, "Plataformas que se mueven", "city", 15.0)
-    lv.tutorial(-0.6, "Algunas plataformas se mueven.__¡Mira adónde van antes de saltar!")
+    lv.tutorial(-0.6, "Algunas plataformas se__mueven. ¡Mira adónde van__antes de caer sobre ellas!")
     lv.plat(0, -0.8)
     for i, yy in enumerate((0.0, 0.8, 1.6, 2.4)):
         lv.plat(0.6 if i % 2 else -0.6, yy, "moving", movingSpeed=0.35 if i % 2 else -0.35)
@@ -172,12 +172,12 @@ def level2():
         lv.plat(0, yy, "pingpong")
     lv.plat(-0.6, 6.4, "segment", reach=0.6, speed=0.6)
     lv.plat(0.6, 7.2)
-    lv.tutorial(7.4, "Las plataformas con grietas__se rompen tras dos saltos__y las polvorientas se deshacen solas.")
+    lv.tutorial(7.4, "Las plataformas atadas se__rompen al segundo salto y__las polvorientas se deshacen__solas. ¡No te entretengas!")
     for x, yy in ((0.0, 7.9), (-0.8, 8.6), (0.2, 9.3), (1.0, 10.0)):
         lv.plat(x, yy, "twohit")
     lv.plat(0.1, 10.7, "crumble")
     lv.plat(-0.8, 11.4, "crumble")
-    lv.tutorial(11.6, "Los palitos no rebotan:__se parten y caes. ¡Busca otra!")
+    lv.tutorial(11.6, "Los palitos no rebotan:__se parten y te caes.__¡Salta a la plataforma de al lado!")
     lv.plat(0.3, 12.1, "stick")
     lv.plat(-0.7, 12.1)
     lv.plat(0.2, 12.9)
@@ -191,14 +191,14 @@ def level2():
 def level3():
     lv = Level(3, "Pinchos y luces", "city", 15.0)
     lv.plat(0, -0.8)
-    lv.tutorial(-0.6, "Esta plataforma saca pinchos cada poco.__Salta en ella cuando estén escondidos.")
+    lv.tutorial(-0.6, "Algunas plataformas sacan__pinchos cada poco. Cae en__ellas cuando estén escondidos.")
     for x, yy in ((-0.7, 0.0), (0.6, 0.8), (-0.5, 1.6)):
         lv.plat(x, yy)
     for x, yy in ((0.5, 2.4), (-0.6, 3.2), (0.6, 4.0), (-0.4, 4.8)):
         lv.plat(x, yy, "twosides")
         lv.plat(-x, yy + 0.4)
     lv.plat(0.4, 5.6)
-    lv.tutorial(5.8, "Las plataformas con luces__se apagan un momento y dejan pasar.__¡Que no te pillen apagadas!")
+    lv.tutorial(5.8, "Las plataformas con luces__se apagan un momento y__dejan pasar. ¡Que no te__pillen apagadas!")
     for x, yy in ((-0.6, 6.4), (0.5, 7.2), (-0.4, 8.0), (0.7, 8.8), (-0.2, 9.6), (0.6, 10.4)):
         lv.plat(x, yy, "onoff")
         lv.plat(-x, yy + 0.4)
@@ -212,12 +212,12 @@ def level3():
 def level4():
     lv = Level(4, "Pinchos sueltos y paseantes", "forest", 17.0)
     lv.plat(0, -0.8)
-    lv.tutorial(-0.6, "¡Cuidado con las tiras de pinchos!__Puedes atravesarlas hacia arriba,__pero nunca caigas sobre ellas.")
+    lv.tutorial(-0.6, "¡Cuidado con las tiras de__pinchos! Puedes cruzarlas__hacia arriba, pero nunca__caigas sobre ellas.")
     for x, yy, sx in ((-0.7, 0.0, 0.7), (0.7, 0.8, -0.7), (-0.6, 1.6, 0.6), (0.6, 2.4, -0.7), (-0.5, 3.2, 0.7)):
         lv.plat(x, yy)
         lv.strip(sx, yy + 0.2)
     lv.plat(0.3, 4.0)
-    lv.tutorial(4.2, "Los bichitos paseantes van y vienen__por su plataforma. ¡No los toques!__Salta sobre otra o cáeles encima.")
+    lv.tutorial(4.2, "Los bichitos paseantes van__y vienen por su plataforma.__¡No los toques! Usa la de__al lado o cáeles encima.")
     for x, yy in ((-0.5, 4.8), (0.6, 5.6), (-0.6, 6.4), (0.5, 7.2), (-0.4, 8.0)):
         lv.plat(x, yy, children=[lv.on("Piensito", "Walker")])
         lv.plat(-x, yy + 0.4)
@@ -237,7 +237,7 @@ def level4():
 def level5():
     lv = Level(5, "Enemigos y disparos", "forest", 19.0)
     lv.plat(0, -0.8)
-    lv.tutorial(-0.6, "¡Enemigos! Tocarlos te hace caer.__Toca la pantalla para lanzarles un hueso:__cada hueso cuesta un Diamantito.")
+    lv.tutorial(-0.6, "¡Enemigos! Si los tocas, caes.__Toca la pantalla para__lanzarles un hueso: cada__hueso cuesta un Diamantito.")
     zigzag(lv, 0.0, 1.6, [-0.6, 0.6])
     guards = []
     for x, yy in ((0.7, 2.4), (-0.7, 3.6), (0.6, 4.8)):
@@ -245,13 +245,13 @@ def level5():
         guards.append(f"/P{lv.count:03d}/Guard")
         lv.plat(-x, yy + 0.4)
         lv.plat(0.0, yy + 0.9)
-    lv.tutorial(5.9, "Acaba con los tres guardianes__y aparecerán Diamantitos de premio.__¡También puedes caerles encima!")
+    lv.tutorial(5.9, "Acaba con los tres guardianes__y aparecerán Diamantitos de__premio. ¡También puedes__caerles encima!")
     gems = []
     for x, yy in ((-0.6, 6.4), (0.6, 7.2), (-0.4, 8.0)):
         lv.plat(x, yy, children=[lv.on("Diamantito", "Gem")])
         gems.append(f"/P{lv.count:03d}/Gem")
     lv.watch(guards, "ShowItemsAtSignal", gems)
-    lv.tutorial(8.3, "Las plantas carnívoras te miran__y te muerden si te acercas.")
+    lv.tutorial(8.3, "Las plantas carnívoras no__te quitan ojo. ¡Dales con__un hueso o pasa de largo!")
     for x, yy in ((0.6, 8.8), (-0.6, 10.0), (0.5, 11.2)):
         lv.plat(x, yy, children=[lv.on("EnemyLookAtPlayer", "Plant")])
         lv.plat(-x, yy + 0.4)
@@ -267,11 +267,11 @@ def level5():
 def level6():
     lv = Level(6, "Judías y mosquito", "forest", 23.0)
     lv.plat(0, -0.8)
-    lv.tutorial(-0.6, "Las judías mágicas te hacen volar__un rato. ¡Cógelas y sube sin parar!")
+    lv.tutorial(-0.6, "Las judías mágicas te hacen__volar un rato, y nada te__hace daño. ¡Cógelas!")
     zigzag(lv, 0.0, 0.8, [-0.5, 0.5])
     lv.plat(0.0, 1.6, children=[lv.on("PowerUpJudias", "Beans")])
     zigzag(lv, 2.4, 9.6, [-0.7, 0.2, 0.9, -0.2, 0.6], step=0.8)
-    lv.tutorial(9.8, "El mosquito te lleva volando__todavía más alto.")
+    lv.tutorial(9.8, "El mosquito te lleva__volando todavía más alto__y más lejos.")
     lv.plat(0.0, 10.4, children=[lv.on("PowerUpMosquito", "Mosquito")])
     zigzag(lv, 11.2, 22.4, [0.7, -0.1, -0.8, 0.1, 0.8, -0.3], step=0.8)
     lv.finish_line()
@@ -281,18 +281,18 @@ def level6():
 def level7():
     lv = Level(7, "Colchoneta, burbuja y chocolate", "fair", 23.0)
     lv.plat(0, -0.8)
-    lv.tutorial(-0.6, "Salta sobre la colchoneta__y saldrás disparado hacia arriba.")
+    lv.tutorial(-0.6, "Cae sobre la colchoneta__y saldrás disparado__hacia arriba.")
     zigzag(lv, 0.0, 0.8, [0.5, -0.5])
     lv.plat(0.0, 1.6, children=[lv.on("PowerUpColchoneta", "Trampoline")])
     zigzag(lv, 2.4, 7.2, [-0.8, 0.0, 0.8, 0.2])
-    lv.tutorial(7.4, "La burbuja te protege de enemigos__y de los pinchos que suben y bajan.")
+    lv.tutorial(7.4, "La burbuja te protege de los__enemigos y de los pinchos__que suben y bajan.")
     lv.plat(-0.5, 7.9, children=[lv.on("PowerUpBubbleImmunity", "Bubble")])
     for x, yy in ((0.5, 8.7), (-0.4, 9.5), (0.6, 10.3), (-0.6, 11.1)):
         lv.plat(x, yy, "twosides")
         lv.plat(-x, yy + 0.4)
     lv.plat(0.7, 12.0, children=[lv.on("EnemyPatrol", "Guard")])
     lv.plat(-0.6, 12.4)
-    lv.tutorial(12.8, "El chocolate da muchos puntos.__¡Que no se te escape!")
+    lv.tutorial(12.8, "El chocolate te da un__buen salto y muchos puntos.__¡Que no se te escape!")
     for x, yy in ((0.2, 13.2), (-0.7, 14.0), (0.7, 14.8)):
         lv.plat(x, yy, children=[lv.on("PowerUpChocolate", "Chocolate")])
     zigzag(lv, 15.6, 22.4, [-0.3, 0.6, -0.8, 0.1], step=0.8)
@@ -303,19 +303,19 @@ def level7():
 def level8():
     lv = Level(8, "Peligros", "fair", 22.6)
     lv.plat(0, -0.8)
-    lv.tutorial(-0.6, "La bañera te atrapa si caes dentro.__¡Salta por encima o rodéala!")
+    lv.tutorial(-0.6, "La bañera te atrapa si caes__dentro. ¡Salta por encima__o rodéala!")
     zigzag(lv, 0.0, 1.6, [-0.5, 0.5])
     lv.plat(0.75, 1.6, children=[lv.on("BathTub", "Tub")])
     lv.plat(-0.75, 2.0)
     zigzag(lv, 2.8, 5.2, [0.0, -0.7, 0.4])
-    lv.tutorial(5.4, "El ventilador te sopla contra la pantalla.__¡Mantente lejos de él!")
+    lv.tutorial(5.4, "El ventilador te sopla__contra la pantalla.__¡No lo toques!")
     lv.plat(-0.85, 5.8, children=[lv.on("EnemyVentilator", "Fan")])
     lv.plat(0.6, 6.2)
     zigzag(lv, 7.0, 9.4, [0.2, 0.9, 0.1])
-    lv.tutorial(9.6, "Los agujeros negros tiran de ti y te tragan.__¡Pasa lo más lejos que puedas!")
+    lv.tutorial(9.6, "Los agujeros negros tiran__de ti y te tragan. ¡Pasa__lo más lejos que puedas!")
     lv.plat(-0.95, 10.0, children=[lv.on("BlackHole", "Hole")])
     zigzag(lv, 10.4, 13.6, [0.8, 0.4, 0.9, 0.3], step=0.8)
-    lv.tutorial(13.8, "La poción verde es veneno:__te nubla la vista un rato. ¡No la cojas!")
+    lv.tutorial(13.8, "El frasco de veneno te__nubla la vista un rato.__¡Mejor no lo cojas!")
     lv.plat(-0.6, 14.2, children=[lv.on("PowerDownVenon", "Venom")])
     lv.plat(0.6, 14.6)
     zigzag(lv, 15.4, 22.4, [0.0, -0.7, 0.5, -0.2, 0.8], step=0.8)
@@ -326,7 +326,7 @@ def level8():
 def level9():
     lv = Level(9, "El camino escondido", "fair", 25.0)
     lv.plat(0, -0.8)
-    lv.tutorial(-0.6, "Aquí todo se junta.__Acaba con los guardianes para que__aparezca el camino más corto.")
+    lv.tutorial(-0.6, "Aquí todo se junta. Acaba__con los dos guardianes y__aparecerá un atajo a la__izquierda.")
     zigzag(lv, 0.0, 2.4, [0.5, -0.5, 0.2])
     guards = []
     for x, yy in ((-0.6, 2.4), (0.7, 3.2)):
@@ -362,7 +362,7 @@ def level9():
 def level10():
     lv = Level(10, "La gran subida", "city", 35.0)
     lv.plat(0, -0.8)
-    lv.tutorial(-0.6, "¡La última subida!__Todo lo que has aprendido, junto.__¡A por la meta!")
+    lv.tutorial(-0.6, "¡La última subida! Todo lo__que has aprendido, junto.__¡A por la meta!")
     zigzag(lv, 0.0, 3.2, [-0.8, 0.0, 0.8, 0.1])
     for x, yy in ((1.05, 3.2), (-1.05, 3.9), (0.0, 4.7)):
         lv.plat(x, yy)
@@ -435,11 +435,11 @@ def level_hud():
 
 def tutorial_canvas():
     window = obj("Window", rect((0.5, 0.5), (0, 60), (500, 300)), [img("ui/panel", None, sliced=True)], [
-        obj("Message", rect((0.5, 1), (0, -34), (460, 180), (0.5, 1)), [text("", 25, INK, 4, True)]),
+        obj("Message", rect((0.5, 1), (0, -34), (460, 180), (0.5, 1)), [text("", 24, INK, 4, True)]),
         obj("Hint", rect((0.5, 0), (0, 24), (440, 44), (0.5, 0)), [text("Toca la pantalla para seguir", 22,
                                                                          "#f47b20", 4, True)]),
     ])
-    popup = obj("TutorialPopUp", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [img("ui/panel", "#1d1a3a99")],
+    popup = obj("TutorialPopUp", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [img("ui/panel", "#1d1a3a99", sliced=True)],
                 [window], active=False)
     return {"name": "CanvasTutorial", "components": [
         {"type": "Canvas", "renderMode": 0, "sortingOrder": 20},
