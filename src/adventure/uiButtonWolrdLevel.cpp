@@ -50,7 +50,8 @@ void uiButtonWolrdLevel::PlaceNumber(engine::GameObject* label, bool locked) {
     m_haveTextHome = true;
     // Interface positions are in the parent's reference pixels: turn the
     // world-unit shift into those.
-    float unitsPerPixel = gameObject()->transform().lossyScale().x;
+    engine::GameObject* parent = label->parent() ? label->parent() : gameObject();
+    float unitsPerPixel = parent->transform().lossyScale().x;
     float shift = unitsPerPixel > 0 ? kLockedTextShift / unitsPerPixel : 0.f;
     rt->anchoredPosition = {m_textHome.x - (locked ? shift : 0.f), m_textHome.y};
     return;
