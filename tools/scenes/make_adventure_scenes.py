@@ -410,13 +410,15 @@ def walk(node, path):
 
 
 def progress_bar():
+    """A slim bar on the right edge; the mark with Zupi's face climbs it."""
     base = "/CanvasHUD/ProgressBar"
-    bottom, top = 18, 482
-    return obj("ProgressBar", rect((1, 0.5), (-26, -30), (40, 500), (1, 0.5)), [], [
-        obj("Track", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [img("adventure/progress_track", raycast=False)]),
+    bottom, top = 16, 446
+    return obj("ProgressBar", rect((1, 0.5), (-8, -40), (30, 460), (1, 0.5)), [], [
+        obj("Track", rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
+            [img("adventure/progress_track", "#ffffffdd", raycast=False)]),
         obj("Start", rect((0.5, 0), (0, bottom), (4, 4))),
         obj("End", rect((0.5, 0), (0, top), (4, 4))),
-        obj("Mark", rect((0.5, 0), (0, bottom), (60, 70)), [
+        obj("Mark", rect((0.5, 0), (0, bottom), (50, 59)), [
             img("adventure/zupi_mark", raycast=False),
             {"type": "AdventureProgresMark", "start": f"{base}/Start", "end": f"{base}/End",
              "worldStartPoint": "/WorldStartPoint", "worldEndPoint": "/WorldEndPoint"}]),
