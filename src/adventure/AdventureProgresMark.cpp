@@ -4,10 +4,12 @@
 
 #include "audio/SoundManager.h"
 #include "platform/Engine.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
+#include "run/CameraFollow.h"
 #include "run/GameModeController.h"
 
 namespace zupi {
@@ -78,6 +80,11 @@ void AdventureProgresMark::FinishLevel() {
   // A world has at most 10 levels.
   if (level <= 9) ProfsAndPrefs::UnblockWorldLevel(world, level + 1, 0);
   ProfsAndPrefs::Save();
+  // The view stays on the finish from now on: a level already won cannot
+  // be lost to the camera (a flight carrying him on and dropping him out
+  // of view).
+  if (engine::Camera* cam = engine::Camera::main())
+    if (auto* follow = cam->GetComponent<CameraFollow>()) follow->UnFollowZupi();
   // The points window of an adventure level also shows after a fall; only
   // a finish titles it as one.
   if (engine::GameObject* title = engine::Find("/CanvasHUD/panelHUD/advPointModal/Title"))

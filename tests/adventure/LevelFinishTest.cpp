@@ -7,7 +7,9 @@
 #include "adventure/AdventureProgresMark.h"
 #include "adventure/BallonsEndLevel.h"
 #include "adventure/BallonsGenerator.h"
+#include "adventure/TutorialBoxTrigger.h"
 #include "online/Backend.h"
+#include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -166,7 +168,9 @@ TEST_F(AdventureTest, LevelOneFinishedOpensLevelTwoOnTheMapAndTheStarsStayAfterA
   ASSERT_TRUE(engine::Input::InjectPress("CanvasMap/Levels/Level01"));
   Step(3);
   ASSERT_EQ(engine::SceneManager::ActiveSceneName(), "AdventureLevel1");
-  engine::Time::SetTimeScale(1);  // no tutorial in the way
+  // No tutorial in the way: the hero is put where the test needs him.
+  for (TutorialBoxTrigger* t : world().FindObjectsOfType<TutorialBoxTrigger>()) engine::Destroy(t->gameObject());
+  engine::Time::SetTimeScale(1);
   auto* mark = world().FindObjectOfType<AdventureProgresMark>();
   ASSERT_NE(mark, nullptr);
   EXPECT_TRUE(world().Find("/CanvasHUD/ProgressBar")->activeSelf());
@@ -177,7 +181,12 @@ TEST_F(AdventureTest, LevelOneFinishedOpensLevelTwoOnTheMapAndTheStarsStayAfterA
   Step(2);
   ASSERT_TRUE(mark->completed);
   int stars = mark->starsEarned();
-  RunFor(1.f + 2.5f + 4.2f);
+  // A finished level cannot be lost any more: dropping out of view, he lives.
+  hero->transform().SetPosition({0, finish - 8, 0});
+  hero->GetComponent<engine::Rigidbody2D>()->SetVelocity({0, -5});
+  RunFor(1.f);
+  EXPECT_FALSE(hero->GetComponent<AcelerometerInput>()->IsZupiDead());
+  RunFor(2.5f + 4.2f);
   ASSERT_EQ(engine::SceneManager::ActiveSceneName(), "AdventureMain");
   Step(2);
   std::vector<int> shown{stars, 0, -1, -1, -1, -1, -1, -1, -1, -1};
