@@ -199,3 +199,22 @@ TEST_F(AdventureTest, LevelOneFinishedOpensLevelTwoOnTheMapAndTheStarsStayAfterA
 
 }  // namespace
 }  // namespace adventuretest
+
+namespace adventuretest {
+namespace {
+
+TEST_F(AdventureTest, ThePausePanelOfALevelLeadsBackToTheMap) {
+  ASSERT_TRUE(eng->LoadSceneNow("AdventureLevel2"));
+  world().FindWithTag("Player")->GetComponent<engine::Rigidbody2D>()->SetIsKinematic(true);
+  Step(2);
+  ASSERT_TRUE(engine::Input::InjectPress("CanvasHUD/TopBar/btnPause"));
+  Step(2);
+  ASSERT_EQ(engine::Time::timeScale(), 0.f);
+  ASSERT_TRUE(engine::Input::InjectPress("CanvasHUD/BlockingPanel/btnMenu"));
+  Step(2);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "AdventureMain");
+  EXPECT_EQ(engine::Time::timeScale(), 1.f);
+}
+
+}  // namespace
+}  // namespace adventuretest

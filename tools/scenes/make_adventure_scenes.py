@@ -432,6 +432,12 @@ def level_hud():
     # retitles it "¡Nivel superado!".
     title = walk(canvas, ["panelHUD", "advPointModal", "Title"])
     next(c for c in title["components"] if c["type"] == "Text")["text"] = "¡Otra vez será!"
+    # The pause panel leads back to the map rather than to the menu.
+    canvas["components"].append({"type": "AdvWorld"})
+    leave = walk(canvas, ["BlockingPanel", "btnMenu"])
+    button = next(c for c in leave["components"] if c["type"] == "Button")
+    button["onClick"] = [call("/CanvasHUD", "GameHUD", "ResumeGame"), call("/CanvasHUD", "AdvWorld", "GoToMap")]
+    next(c for c in walk(leave, ["Text"])["components"] if c["type"] == "Text")["text"] = "Mapa"
     return [canvas, events]
 
 
