@@ -25,8 +25,24 @@ TEST(HttpServer, RefusesANonLoopbackAddressWithoutASecret) {
   open.host = "0.0.0.0";
   HttpServer server(handler, open);
   EXPECT_THROW(server.Bind(), std::runtime_error);
-  EXPECT_TRUE(IsLoopbackHost("127.0.0.1"));
-  EXPECT_FALSE(IsLoopbackHost("192.168.1.20"));
+
+  HttpServerOptions named;
+  named.host = "localhost";
+  named.logRequests = false;
+  HttpServer local(handler, named);
+  EXPECT_GT(local.Bind(), 0) << "localhost resolves to loopback";
+  EXPECT_TRUE(IsLoopbackAddress(local.BoundAddress())) << local.BoundAddress();
+
+  struct Case {
+    const char* address;
+    bool loopback;
+  };
+  for (Case c : {Case{"127.0.0.1", true}, Case{"127.45.6.7", true}, Case{"::1", true},
+                 Case{"::ffff:127.0.0.1", true}, Case{"0.0.0.0", false}, Case{"::", false},
+                 Case{"192.168.1.20", false}, Case{"::ffff:10.0.0.1", false}, Case{"localhost", false},
+                 Case{"127.attacker.example", false}}) {
+    EXPECT_EQ(IsLoopbackAddress(c.address), c.loopback) << c.address;
+  }
 }
 
 TEST(HttpServer, WithASecretEveryRequestMustCarryIt) {
