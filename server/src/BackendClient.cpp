@@ -274,7 +274,9 @@ std::unique_ptr<BackendClient> MakeBackendClient(const BackendClientSettings& se
   if (!settings.serverAddress.empty()) return MakeHttpClient(settings.serverAddress, settings.serverSecret);
   return std::make_unique<InProcessClient>([settings] {
     std::shared_ptr<Storage> storage = OpenSqliteStorage(settings.databasePath);
-    return std::make_shared<BackendService>(storage, LoadGameData(settings.dataDir));
+    ServiceConfig config;
+    if (settings.clock) config.clock = settings.clock;
+    return std::make_shared<BackendService>(storage, LoadGameData(settings.dataDir), config);
   });
 }
 
