@@ -40,6 +40,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMaxBodyBytes = kMaxRequestBodyBytes * 4;
 constexpr std::size_t kMaxHeadBytes = 16 * 1024;
 constexpr std::size_t kKeepAliveMaxRequests = 10'000;
+constexpr auto kLinger = std::chrono::milliseconds(2);
+constexpr auto kDrainTime = std::chrono::milliseconds(1000);
+constexpr std::size_t kMaxDrainBytes = 4 * 1024 * 1024;
 
 bool IsLoopbackSockaddr(const sockaddr* sa) {
   if (sa->sa_family == AF_INET) {
@@ -152,6 +155,10 @@ struct Connection {
   Clock::time_point deadline;
   bool requestStarted = false;
   std::size_t served = 0;
+  // Refused and answered: what still comes in is read and dropped until the
+  // client closes or the deadline, so that the answer is not lost to a reset.
+  bool draining = false;
+  std::size_t drained = 0;
 };
 
 // The HTTP library's view of a connection whose request is already buffered:
@@ -437,6 +444,11 @@ struct HttpServer::Impl {
           c.requestStarted = true;
           c.deadline = Clock::now() + std::chrono::milliseconds(options.requestTimeoutMs);
         }
+        if (c.draining) {
+          c.drained += std::size_t(n);
+          if (c.drained > kMaxDrainBytes) return false;
+          continue;
+        }
         c.buffer.append(chunk, std::size_t(n));
         if (c.buffer.size() > kMaxHeadBytes + kMaxBodyBytes) return true;  // CheckArrival refuses it
         continue;
@@ -459,6 +471,17 @@ struct HttpServer::Impl {
       // Connections whose request is complete go to a worker; late ones are closed.
       for (std::size_t i = 0; i < parked.size();) {
         Connection& c = *parked[i];
+        if (c.draining) {
+          if (now < c.deadline) {
+            ++i;
+            continue;
+          }
+          std::unique_ptr<Connection> done = std::move(parked[i]);
+          parked[i] = std::move(parked.back());
+          parked.pop_back();
+          Close(std::move(done));
+          continue;
+        }
         Arrival a = c.buffer.empty() ? Arrival::Partial : CheckArrival(c.buffer);
         bool late = a == Arrival::Partial && now >= c.deadline;
         if (a == Arrival::Partial && !late) {
@@ -482,8 +505,15 @@ struct HttpServer::Impl {
             SendAndForget(taken->fd, 400, "Bad Request", "request bodies need a Content-Length");
           } else if (taken->requestStarted) {
             SendAndForget(taken->fd, 408, "Request Timeout", "the request did not arrive in time");
+          } else {
+            Close(std::move(taken));
+            continue;
           }
-          Close(std::move(taken));
+          ::shutdown(taken->fd, SHUT_WR);
+          taken->draining = true;
+          taken->buffer.clear();
+          taken->deadline = now + kDrainTime;
+          parked.push_back(std::move(taken));
         }
       }
       if (now - lastReport > std::chrono::seconds(10)) {
@@ -531,16 +561,39 @@ struct HttpServer::Impl {
         c = std::move(ready.front());
         ready.pop_front();
       }
-      ConnectionStream stream(*c, Clock::now() + std::chrono::milliseconds(options.requestTimeoutMs));
-      bool last = ++c->served >= kKeepAliveMaxRequests || stopping;
-      bool closed = false;
-      bool ok = server.ServeOne(stream, last, closed);
-      stream.Consume();
-      if (!ok || closed || last) {
-        Close(std::move(c));
-      } else {
-        Park(std::move(c));
+      for (;;) {
+        ConnectionStream stream(*c, Clock::now() + std::chrono::milliseconds(options.requestTimeoutMs));
+        bool last = ++c->served >= kKeepAliveMaxRequests || stopping;
+        bool closed = false;
+        bool ok = server.ServeOne(stream, last, closed);
+        stream.Consume();
+        if (!ok || closed || last) {
+          Close(std::move(c));
+          break;
+        }
+        if (!NextRequestArrives(*c)) {
+          Park(std::move(c));
+          break;
+        }
       }
+    }
+  }
+
+  // A keep-alive client usually sends its next request as soon as it has the
+  // answer: the worker waits a moment for it (a slow client costs a worker
+  // this moment at most once per complete request) before parking the
+  // connection, which saves two hand-overs between threads per request.
+  bool NextRequestArrives(Connection& c) {
+    auto until = Clock::now() + kLinger;
+    for (;;) {
+      if (!c.buffer.empty() && CheckArrival(c.buffer) == Arrival::Complete) return true;
+      if (!c.buffer.empty() && CheckArrival(c.buffer) != Arrival::Partial) return false;
+      auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - Clock::now()).count();
+      if (left <= 0 || stopping) return false;
+      pollfd p{c.fd, POLLIN, 0};
+      if (::poll(&p, 1, int((left + 999) / 1000)) <= 0) return false;
+      std::size_t before = c.buffer.size();
+      if (!Receive(c) || c.buffer.size() == before) return false;
     }
   }
 
