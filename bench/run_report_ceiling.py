@@ -49,10 +49,13 @@ def main():
     ap.add_argument("--assets", default=os.path.join(here, "..", "assets"))
     ap.add_argument("--seeds", type=int, default=40)
     ap.add_argument("--jobs", type=int, default=4)
-    # The allowances at the start of a run the service grants (ServiceConfig).
-    ap.add_argument("--base", default="5000,60,10", help="points,height,kills allowed at 0 s")
+    # The service's ceiling (RunCeiling in server/src/BackendService.h).
+    ap.add_argument("--base", default="5000,100,10", help="points,height,kills allowed at 0 s")
+    ap.add_argument("--rates", default="1500,10,1", help="points,height,kills allowed per second")
     args = ap.parse_args()
-    base = dict(zip(["points", "height", "kills"], (int(v) for v in args.base.split(","))))
+    names = ["points", "height", "kills"]
+    base = dict(zip(names, (int(v) for v in args.base.split(","))))
+    rates = dict(zip(names, (int(v) for v in args.rates.split(","))))
 
     jobs = [(scene, seed, length) for scene in SCENES for seed in range(1, args.seeds + 1) for length in LENGTHS]
     runs = []
@@ -66,7 +69,12 @@ def main():
         print(f"{figure:>6}: max {top[figure]} ({top['scene']} seed {top['seed']}, {top['time']} s); "
               f"max ({figure} - {base[figure]}) per second {(rate[figure] - base[figure]) / max(rate['time'], 1):.1f} "
               f"({rate[figure]} in {rate['time']} s, {rate['scene']} seed {rate['seed']})")
+    beyond = [r for r in runs if any(r[f] > base[f] + rates[f] * r["time"] for f in names)]
+    print(f"runs beyond the ceiling: {len(beyond)}")
+    for r in beyond:
+        print("  ", r)
     json.dump(runs, sys.stderr)
+    sys.exit(1 if beyond else 0)
 
 
 if __name__ == "__main__":

@@ -41,6 +41,7 @@ constexpr std::size_t kMaxBodyBytes = kMaxRequestBodyBytes * 4;
 constexpr std::size_t kMaxHeadBytes = 16 * 1024;
 constexpr std::size_t kKeepAliveMaxRequests = 10'000;
 constexpr auto kLinger = std::chrono::milliseconds(2);
+constexpr int kMaxRunOnAWorker = 32;
 constexpr auto kDrainTime = std::chrono::milliseconds(1000);
 constexpr std::size_t kMaxDrainBytes = 4 * 1024 * 1024;
 
@@ -76,6 +77,23 @@ std::string PeerAddress(int fd, int* port = nullptr) {
   socklen_t len = sizeof ss;
   if (getpeername(fd, reinterpret_cast<sockaddr*>(&ss), &len) != 0) return "";
   return SockaddrText(reinterpret_cast<sockaddr*>(&ss), port);
+}
+
+// The key connection caps and login budgets count against: the address, or
+// for IPv6 its /64 network (one subscriber's block: each of its addresses
+// would otherwise get a budget of its own).
+std::string AddressKey(const std::string& address) {
+  in6_addr a{};
+  if (address.find(':') == std::string::npos || inet_pton(AF_INET6, address.c_str(), &a) != 1) return address;
+  if (IN6_IS_ADDR_V4MAPPED(&a)) {
+    char v4[INET_ADDRSTRLEN];
+    inet_ntop(AF_INET, &a.s6_addr[12], v4, sizeof v4);
+    return v4;
+  }
+  std::memset(&a.s6_addr[8], 0, 8);
+  char text[INET6_ADDRSTRLEN];
+  inet_ntop(AF_INET6, &a, text, sizeof text);
+  return std::string(text) + "/64";
 }
 
 // Every address `host` resolves to for listening, as the HTTP library binds it.
@@ -323,7 +341,7 @@ struct HttpServer::Impl {
     ApiResponse answer;
     if (!SecretAccepted(req)) {
       answer = ErrorResponse(403, int(ErrorCode::Forbidden), "server secret missing or wrong");
-    } else if (route == "login" && !loginsPerAddress.Allow(req.remote_addr, WallMillis())) {
+    } else if (route == "login" && !loginsPerAddress.Allow(AddressKey(req.remote_addr), WallMillis())) {
       answer = ErrorResponse(429, int(ErrorCode::RateLimited), "too many logins from this address");
     } else {
       answer = handler.Handle(route, req.body, req.get_header_value("X-Zupi-Session"));
@@ -376,7 +394,7 @@ struct HttpServer::Impl {
   // Runs on the library's accept hand-off: counts the connection against its
   // address and the server, then parks it in the gate.
   void Admit(int fd) {
-    std::string address = PeerAddress(fd);
+    std::string address = AddressKey(PeerAddress(fd));
     bool full = false;
     {
       std::lock_guard lock(countMutex);
@@ -561,7 +579,8 @@ struct HttpServer::Impl {
         c = std::move(ready.front());
         ready.pop_front();
       }
-      for (;;) {
+      // A client that pipelines requests gets a run of them, then waits its turn.
+      for (int run = 0;; ++run) {
         ConnectionStream stream(*c, Clock::now() + std::chrono::milliseconds(options.requestTimeoutMs));
         bool last = ++c->served >= kKeepAliveMaxRequests || stopping;
         bool closed = false;
@@ -571,7 +590,7 @@ struct HttpServer::Impl {
           Close(std::move(c));
           break;
         }
-        if (!NextRequestArrives(*c)) {
+        if (run >= kMaxRunOnAWorker || !NextRequestArrives(*c)) {
           Park(std::move(c));
           break;
         }

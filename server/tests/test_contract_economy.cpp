@@ -196,6 +196,20 @@ TEST_P(EconomyContract, APushOfMinusOneIsADebtThatTheNextEarningPays) {
   EXPECT_EQ(p.Balance(), 24);
 }
 
+// A run started straight into a scene may begin a moment before its first
+// login has made the account: its report claims a little more than the wall
+// time since then, and is still taken (once: the tolerance is not per report).
+TEST_P(EconomyContract, AFirstRunThatBeganWhileTheLoginWasOnTheWayIsTaken) {
+  Player p = H().Login("device-race");
+  H().Advance(59'600);
+  auto a = p.Function("UpdatePartidaData", {{"timePlayed", 60}, {"points", 3000}});
+  EXPECT_FALSE(a.data.contains("error")) << a.data.dump();
+  H().Advance(9'000);
+  // 11 s of play 9 s later would fit a tolerance per report; it does not fit the one in all.
+  auto b = p.Function("UpdatePartidaData", {{"timePlayed", 11}, {"points", 300}});
+  EXPECT_EQ(b.data["error"]["error"], "RunReportRefused") << b.data.dump();
+}
+
 // Minting: tiny reports, each claiming a little play, used to earn a free
 // pickup apiece and 5 s of play beyond the wall time. Credited play now never
 // exceeds the wall time the service has seen, in all, and a report earns only
