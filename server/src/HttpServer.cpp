@@ -134,8 +134,9 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 enum class Arrival { Partial, Complete, TooLarge, Chunked };
 
 // Whether `buffer` starts with one whole request: its head and as many body
-// bytes as its Content-Length names.
-Arrival CheckArrival(const std::string& buffer) {
+// bytes as its Content-Length names. `expectsContinue`: the head is in and
+// asks for a "100 Continue" before its body is sent.
+Arrival CheckArrival(const std::string& buffer, bool* expectsContinue = nullptr) {
   std::size_t end = buffer.find("\r\n\r\n");
   if (end == std::string::npos) return buffer.size() > kMaxHeadBytes ? Arrival::TooLarge : Arrival::Partial;
   if (end > kMaxHeadBytes) return Arrival::TooLarge;
@@ -150,6 +151,9 @@ Arrival CheckArrival(const std::string& buffer) {
       std::string_view value = header.substr(colon + 1);
       while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
       if (EqualsNoCase(name, "Transfer-Encoding")) return Arrival::Chunked;
+      if (expectsContinue && EqualsNoCase(name, "Expect") && EqualsNoCase(value, "100-continue")) {
+        *expectsContinue = true;
+      }
       if (EqualsNoCase(name, "Content-Length")) {
         std::size_t n = 0;
         for (char c : value) {
@@ -177,6 +181,7 @@ struct Connection {
   // client closes or the deadline, so that the answer is not lost to a reset.
   bool draining = false;
   std::size_t drained = 0;
+  bool continueSent = false;
 };
 
 // The HTTP library's view of a connection whose request is already buffered:
@@ -437,6 +442,7 @@ struct HttpServer::Impl {
       return;
     }
     c->requestStarted = !c->buffer.empty();
+    c->continueSent = false;
     c->deadline = Clock::now() + std::chrono::milliseconds(c->requestStarted ? options.requestTimeoutMs
                                                                               : options.idleTimeoutMs);
     {
@@ -500,7 +506,13 @@ struct HttpServer::Impl {
           Close(std::move(done));
           continue;
         }
-        Arrival a = c.buffer.empty() ? Arrival::Partial : CheckArrival(c.buffer);
+        bool expectsContinue = false;
+        Arrival a = c.buffer.empty() ? Arrival::Partial : CheckArrival(c.buffer, &expectsContinue);
+        if (a == Arrival::Partial && expectsContinue && !c.continueSent) {
+          c.continueSent = true;
+          static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+          [[maybe_unused]] ssize_t n = ::send(c.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
         bool late = a == Arrival::Partial && now >= c.deadline;
         if (a == Arrival::Partial && !late) {
           ++i;
