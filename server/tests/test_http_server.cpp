@@ -297,7 +297,7 @@ TEST(ZupiBackendExecutable, ServesOnLoopbackAndStopsOnSigterm) {
     dup2(pipeFds[1], STDERR_FILENO);
     close(pipeFds[0]);
     execl(ZUPI_BACKEND_EXE, ZUPI_BACKEND_EXE, "--db", db.c_str(), "--listen", "127.0.0.1:0", "--data",
-          ZUPI_BACKEND_DATA_DIR, static_cast<char*>(nullptr));
+          ZUPI_BACKEND_DATA_DIR, "--login-burst", "2", "--login-rate", "0.01", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipeFds[1]);
@@ -310,6 +310,11 @@ TEST(ZupiBackendExecutable, ServesOnLoopbackAndStopsOnSigterm) {
   auto login = AwaitAnswer(*client, "login", {{"deviceId", "device-exe"}, {"createAccount", true}});
   ASSERT_TRUE(login.ok) << login.error.message;
   EXPECT_TRUE(AwaitAnswer(*client, "catalog", json::object()).ok);
+  // The per-address login budget is a setting: a burst of 2 here.
+  auto other = MakeHttpClient("127.0.0.1:" + std::to_string(port));
+  EXPECT_TRUE(AwaitAnswer(*other, "login", {{"deviceId", "device-exe-2"}, {"createAccount", true}}).ok);
+  EXPECT_EQ(AwaitAnswer(*other, "login", {{"deviceId", "device-exe-3"}, {"createAccount", true}}).error.status, 429);
+  other.reset();
 
   std::string token = login.data["sessionToken"];
   client.reset();
