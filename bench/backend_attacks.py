@@ -8,7 +8,9 @@ client fares under a crowd of slow ones.
 Attacks: minting Diamantitos with many short run reports, a forged score, 256
 half-sent requests (from one address, then spread over 32 loopback addresses)
 while /health and a login are timed, private file modes and device ids kept
-only as their hash. Everything stays on loopback; every loop is bounded in
+only as their hash, and --listen with names that read like loopback but are
+mapped elsewhere (in a private network namespace; skipped where none can be
+made). Everything stays on loopback; every loop is bounded in
 count and time. Exits 1 when an attack succeeds.
 """
 import argparse
@@ -180,6 +182,31 @@ def attack_files(b):
           "only the hash is stored" if hashed and not clear else "device id in the clear")
 
 
+def attack_loopback_name(exe, data, folder):
+    """A name that reads like loopback, mapped to the any-address in a private
+    network and mount namespace (nothing there is reachable from outside)."""
+    hosts = os.path.join(folder, "hosts")
+    with open(hosts, "w") as f:
+        f.write("0.0.0.0 127.every.where\n0.0.0.0 localhost\n")
+    for name in ["127.every.where", "localhost"]:
+        script = (f"mount --bind {hosts} /etc/hosts || exit 77; exec {exe} --db {folder}/ns.db "
+                  f"--listen {name}:0 --data {data}")
+        try:
+            run = subprocess.run(["unshare", "--user", "--map-root-user", "--net", "--mount", "sh", "-c", script],
+                                 capture_output=True, text=True, timeout=5)
+        except FileNotFoundError:
+            print("skipped: host name mapped to another address (no unshare)")
+            return
+        except subprocess.TimeoutExpired:
+            check(f"--listen {name} mapped to 0.0.0.0", False, "the server started and kept serving")
+            continue
+        if run.returncode == 77 or "unshare" in run.stderr and "event=" not in run.stderr:
+            print(f"skipped: host name mapped to another address (no private namespace: {run.stderr.strip()})")
+            return
+        check(f"--listen {name} mapped to 0.0.0.0 without a secret", "refusing" in run.stderr,
+              run.stderr.strip().splitlines()[-1][:160] if run.stderr.strip() else f"exit {run.returncode}")
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser()
@@ -201,6 +228,7 @@ def main():
             attack_files(b)
         finally:
             b.stop()
+        attack_loopback_name(os.path.abspath(args.server), os.path.abspath(args.data), folder)
     sys.exit(0 if all(results) else 1)
 
 
