@@ -50,10 +50,14 @@ void Usage() {
                "  --max-connections N                 open connections in all (%zu)\n"
                "  --idle-timeout-ms T                 wait for the next request on a connection (%d)\n"
                "  --request-timeout-ms T              time a request may take to arrive (%d)\n"
-               "  --threads N                         workers answering complete requests (%zu)\n",
+               "  --threads N                         workers answering complete requests (%zu)\n"
+               "  --play-clock-tolerance-ms T         play an account's reports may claim beyond the wall\n"
+               "                                      time seen, in all (%lld; raise it only for a test server\n"
+               "                                      fed by headless runs that play faster than real time)\n",
                d.service.rateLimitPerSecond, d.service.rateLimitBurst, d.http.loginsPerSecondPerAddress,
                d.http.loginBurstPerAddress, d.http.maxConnectionsPerAddress, d.http.maxConnections,
-               d.http.idleTimeoutMs, d.http.requestTimeoutMs, d.http.threads);
+               d.http.idleTimeoutMs, d.http.requestTimeoutMs, d.http.threads,
+               static_cast<long long>(d.service.playClockToleranceMs));
 }
 
 bool ParseNumber(const char* text, double& out) {
@@ -96,6 +100,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
               : a == "--idle-timeout-ms"         ? number(o.http.idleTimeoutMs)
               : a == "--request-timeout-ms"      ? number(o.http.requestTimeoutMs)
               : a == "--threads"                 ? number(o.http.threads)
+              : a == "--play-clock-tolerance-ms" ? number(o.service.playClockToleranceMs)
                                                  : false;
     if (!ok) return false;
   }
