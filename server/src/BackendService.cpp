@@ -526,6 +526,11 @@ Json BackendService::RewardAdView(const std::string& playerId, const std::string
   std::int64_t today = UtcDay(now);
   Json answer;
   storage_->Transact([&](StorageTx& tx) {
+    // Each view the player opened is rewarded once at most.
+    if (tx.CountAdActivity(playerId, placementId, rewardId, "Opened") <=
+        tx.CountAdActivity(playerId, placementId, rewardId, "Rewarded")) {
+      ThrowError(400, ErrorCode::AdNotOpened, "no opened view of this placement is waiting for its reward");
+    }
     std::int64_t used = tx.GetAdViewsUsed(playerId, placementId, today);
     if (used >= p.viewsPerDay) {
       ThrowError(400, ErrorCode::NoViewsRemaining, "no views of this placement remain today");

@@ -5,6 +5,12 @@
 namespace zupi::backend::testing {
 namespace {
 
+// The ad-activity body that reports a view of `ids` opened.
+nlohmann::json Opened(nlohmann::json ids) {
+  ids["activity"] = "Opened";
+  return ids;
+}
+
 using nlohmann::json;
 
 class EconomyContract : public ContractTest {};
@@ -192,7 +198,9 @@ TEST_P(EconomyContract, APushOfMinusOneIsADebtThatTheNextEarningPays) {
   auto placements =
       p.Call("ad-placements", {{"appId", "vizirVivurZupi"}, {"placementName", "RewardedVideo"}});
   json video = placements.data["placements"][0];
-  ASSERT_TRUE(p.Call("ad-reward", {{"placementId", video["placementId"]}, {"rewardId", video["rewardId"]}}).ok);
+  json ids = {{"placementId", video["placementId"]}, {"rewardId", video["rewardId"]}};
+  ASSERT_TRUE(p.Call("ad-activity", Opened(ids)).ok);
+  ASSERT_TRUE(p.Call("ad-reward", ids).ok);
   EXPECT_EQ(p.Balance(), 24);
 }
 
@@ -298,7 +306,13 @@ TEST_P(EconomyContract, AdPlacementsGrantOncePerViewWhileViewsRemain) {
   badState["activity"] = "Clicked";
   EXPECT_EQ(p.Call("ad-activity", badState).error.status, 400);
 
-  for (std::int64_t i = 0; i < views; ++i) ASSERT_TRUE(p.Call("ad-reward", ids).ok) << i;
+  json opened = ids;
+  opened["activity"] = "Opened";
+  for (std::int64_t i = 0; i < views; ++i) {
+    if (i > 0) ASSERT_TRUE(p.Call("ad-activity", opened).ok);
+    ASSERT_TRUE(p.Call("ad-reward", ids).ok) << i;
+  }
+  ASSERT_TRUE(p.Call("ad-activity", opened).ok);
   auto spent = p.Call("ad-reward", ids);
   EXPECT_EQ(spent.error.code, 1009);
   EXPECT_EQ(p.Balance(), 150 + 25 * views);
@@ -317,7 +331,27 @@ TEST_P(EconomyContract, AdPlacementsGrantOncePerViewWhileViewsRemain) {
                   .empty());
 
   H().NextDay();
-  EXPECT_TRUE(p.Call("ad-reward", ids).ok) << "views come back on a new day";
+  EXPECT_TRUE(p.Call("ad-reward", ids).ok) << "views come back on a new day (the view opened before is still owed)";
+}
+
+// A reward is granted only for a view the service saw opened, and once: a
+// client cannot collect rewards by calling the reward route alone.
+TEST_P(EconomyContract, RewardsOnlyForAnOpenedViewAndOnce) {
+  Player p = H().Login("device-ad-forge");
+  json ids = {{"placementId", "pl-rewarded-video"}, {"rewardId", "rw-diamantitos-25"}};
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(p.Call("ad-reward", ids).error.code, 1014) << i;
+  EXPECT_EQ(p.Balance(), 150);
+
+  ASSERT_TRUE(p.Call("ad-activity", Opened(ids)).ok);
+  EXPECT_TRUE(p.Call("ad-reward", ids).ok);
+  EXPECT_EQ(p.Call("ad-reward", ids).error.code, 1014) << "one opened view, one reward";
+  EXPECT_EQ(p.Balance(), 175);
+
+  // Another player's opened view is not this player's.
+  Player q = H().Login("device-ad-other");
+  ASSERT_TRUE(q.Call("ad-activity", Opened(ids)).ok);
+  EXPECT_EQ(p.Call("ad-reward", ids).error.code, 1014);
+  EXPECT_EQ(p.Balance(), 175);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, EconomyContract,
