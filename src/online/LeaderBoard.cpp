@@ -32,7 +32,7 @@ void LeaderBoard::Fields(engine::FieldList& f) {
   f("LeaderBoardScrollable", &LeaderBoard::LeaderBoardScrollable)(
       "PrefabLeaderBoardItem", &LeaderBoard::PrefabLeaderBoardItem)("ScrollRectGO", &LeaderBoard::ScrollRectGO)(
       "RectangleTransform", &LeaderBoard::RectangleTransform)("StatisticsPanel", &LeaderBoard::StatisticsPanel)(
-      "StatisticsButton", &LeaderBoard::StatisticsButton);
+      "StatisticsButton", &LeaderBoard::StatisticsButton)("OfflineNotice", &LeaderBoard::OfflineNotice);
 }
 
 namespace {
@@ -64,6 +64,7 @@ void LeaderBoard::Start() {
     DownloadStatData();
   } else {
     engine::Debug::LogError("LB: not login or no internet conection, return to MainMenu");
+    if (OfflineNotice) OfflineNotice->SetActive(true);
   }
   if (StatisticsPanel) StatisticsPanel->SetActive(false);
 }

@@ -62,6 +62,8 @@ class LeaderBoard : public engine::Component {
   engine::Ref<engine::RectTransform> RectangleTransform;
   engine::Ref<engine::GameObject> StatisticsPanel;
   engine::Ref<engine::GameObject> StatisticsButton;
+  // Shown instead of the rows when the board cannot be read (offline).
+  engine::Ref<engine::GameObject> OfflineNotice;
 
   // The rows made so far, in order (tests, the developer screen).
   const std::vector<engine::Ref<LeaderBoardItemVisual>>& rows() const { return m_rows; }
