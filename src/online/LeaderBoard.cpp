@@ -180,7 +180,12 @@ void LeaderBoard::MoveToPlayer(LeaderBoardItemVisual* row) {
   if (!view) return;
   engine::Transform& space = view->transform();
   engine::Vector3 content = space.InverseTransformPoint(RectangleTransform->transform().position());
+  // The row's middle, whatever its pivot, is what goes to the middle of the view.
   engine::Vector3 target = space.InverseTransformPoint(row->transform().position());
+  if (auto* rowRect = row->GetComponent<engine::RectTransform>()) {
+    engine::Rect r = rowRect->rect();
+    target = space.InverseTransformPoint(row->transform().TransformPoint({r.x + r.width / 2, r.y + r.height / 2, 0}));
+  }
   float halfView = view->rect().height * 0.5f;
   RectangleTransform->anchoredPosition = {content.x - target.x, content.y - target.y - halfView};
   ScrollRectGO->StopMovement();
