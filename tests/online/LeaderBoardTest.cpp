@@ -79,6 +79,8 @@ TEST_F(LeaderBoardTest, PlayerInTheTopFortyGetsOneRowPerEntryMedalsAndIsCentred)
   EXPECT_EQ(board->rows()[0]->LeaderBoardName->text, "Jugador 0");
   EXPECT_EQ(board->rows()[0]->LeaderBoardPoints->text, "9000");
   EXPECT_EQ(board->rows()[0]->ProfileImg->sprite->name(), "avatars/avatar01") << "avatar by its id";
+  EXPECT_EQ(board->rows()[4]->LeaderBoardName->text, "Zupi_" + P::LoginBackendId.substr(0, 8))
+      << "a player without a display name still has a name on the board";
   Step(30);  // the view stays where it was put
   EXPECT_LT(OffCentre(board, board->playerRow()), 3.f);
 }
