@@ -1,5 +1,7 @@
 #include "online/LeaderBoardTestScreen.h"
 
+#include <algorithm>
+
 #include "audio/SoundManager.h"
 #include "online/Backend.h"
 #include "online/LeaderBoard.h"
@@ -7,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEvent.h"
 #include "profile/ProfsAndPrefs.h"
@@ -30,8 +33,11 @@ void LeaderBoardTestScreen::Fields(engine::FieldList& f) {
       "maxCharsPerAnswer", &LeaderBoardTestScreen::maxCharsPerAnswer);
 }
 
-void LeaderBoardTestScreen::Start() {
+void LeaderBoardTestScreen::Start() { ShowStatus(); }
+
+void LeaderBoardTestScreen::ShowStatus() {
   if (!status) return;
+  m_shownLogin = P::m_isLoginOk;
   std::string server = engine::backend::Connection::serverAddress();
   status->SetText(std::string(P::m_isLoginOk ? "Sesión: " + P::LoginBackendId : "Sin sesión") +
                   (P::IsInternetConected() ? "" : " · sin conexión") + " · " +
@@ -39,6 +45,7 @@ void LeaderBoardTestScreen::Start() {
 }
 
 void LeaderBoardTestScreen::Update() {
+  if (m_shownLogin != P::m_isLoginOk) ShowStatus();  // the login ends after the scene starts
   if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) GoToMainMenu();
 }
 
@@ -50,8 +57,28 @@ bool LeaderBoardTestScreen::Online(const std::string& call) {
 
 namespace {
 
+// Compact JSON with a blank after each separator outside strings, so long
+// answers wrap on the screen.
+std::string Spaced(const nlohmann::json& j) {
+  std::string in = j.dump(), out;
+  bool inString = false, escaped = false;
+  for (char ch : in) {
+    out += ch;
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (ch == '\\') escaped = true;
+      else if (ch == '"') inString = false;
+    } else if (ch == '"') {
+      inString = true;
+    } else if (ch == ',' || ch == ':') {
+      out += ' ';
+    }
+  }
+  return out;
+}
+
 // The answer as the screen shows it: the record, or the error report.
-std::string Raw(const Answer& a) { return a.ok ? a.data.dump() : "ERROR " + Backend::ErrorReport(a); }
+std::string Raw(const Answer& a) { return a.ok ? Spaced(a.data) : "ERROR " + Backend::ErrorReport(a); }
 
 }  // namespace
 
@@ -73,7 +100,17 @@ void LeaderBoardTestScreen::ReadAdsData() {
   if (!Online(PlayerStatistics::kAdsDataKey)) return;
   engine::Ref<LeaderBoardTestScreen> self(this);
   Backend::Client()->ReadPlayerData({PlayerStatistics::kAdsDataKey}, [self](const Answer& a) {
-    if (self) self->Show(PlayerStatistics::kAdsDataKey, Raw(a));
+    if (!self) return;
+    // The value is JSON text; shown as the record it holds, so it wraps like the rest.
+    Answer shown = a;
+    if (shown.ok && shown.data.contains("data") && shown.data["data"].contains(PlayerStatistics::kAdsDataKey)) {
+      nlohmann::json& value = shown.data["data"][PlayerStatistics::kAdsDataKey];
+      if (value.is_string()) {
+        nlohmann::json parsed = nlohmann::json::parse(value.get<std::string>(), nullptr, false);
+        if (!parsed.is_discarded()) value = parsed;
+      }
+    }
+    self->Show(PlayerStatistics::kAdsDataKey, Raw(shown));
   });
 }
 
@@ -83,7 +120,7 @@ void LeaderBoardTestScreen::ReadBestRecords() {
   Backend::ExecuteCloudScript(
       PlayerStatistics::kBestRecordsFunction, nlohmann::json::object(),
       [self](const nlohmann::json& answer) {
-        if (self) self->Show(PlayerStatistics::kBestRecordsFunction, answer.dump());
+        if (self) self->Show(PlayerStatistics::kBestRecordsFunction, Spaced(answer));
       },
       [self](const std::string& error) {
         if (self) self->Show(PlayerStatistics::kBestRecordsFunction, "ERROR " + error);
@@ -99,7 +136,9 @@ void LeaderBoardTestScreen::ReadAll() {
 
 void LeaderBoardTestScreen::ClearOutput() {
   m_entries.clear();
-  if (output) output->SetText("");
+  if (!output) return;
+  output->SetText("");
+  if (auto* rt = output->GetComponent<engine::RectTransform>()) rt->sizeDelta.y = 0;
 }
 
 void LeaderBoardTestScreen::Show(const std::string& call, const std::string& answer) {
@@ -112,7 +151,11 @@ void LeaderBoardTestScreen::Show(const std::string& call, const std::string& ans
   while (m_entries.size() > 6) m_entries.erase(m_entries.begin());
   std::string text;
   for (const std::string& e : m_entries) text += (text.empty() ? "" : "\n\n") + e;
-  if (output) output->SetText(text);
+  if (!output) return;
+  output->SetText(text);
+  // The label is the content of a scroll view: as tall as its text.
+  if (auto* rt = output->GetComponent<engine::RectTransform>())
+    rt->sizeDelta.y = std::max(rt->sizeDelta.y, output->preferredHeight() + 12);
 }
 
 void LeaderBoardTestScreen::GoToMainMenu() {

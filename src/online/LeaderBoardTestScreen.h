@@ -47,9 +47,11 @@ class LeaderBoardTestScreen : public engine::Component {
 
  private:
   void Show(const std::string& call, const std::string& answer);
+  void ShowStatus();
   bool Online(const std::string& call);
 
   std::vector<std::string> m_entries;
+  bool m_shownLogin = false;
 };
 
 }  // namespace zupi

@@ -286,10 +286,10 @@ TEST_F(LeaderBoardTest, DeveloperScreenShowsTheRawAnswerOfEveryCall) {
   ASSERT_EQ(screen->entries().size(), 4u);
   std::string all;
   for (const std::string& e : screen->entries()) all += e + "\n";
-  EXPECT_NE(all.find("top: {\"rows\":[{"), std::string::npos) << all;
-  EXPECT_NE(all.find("\"value\":1234"), std::string::npos) << all;
-  EXPECT_NE(all.find("around: {\"rows\":[{"), std::string::npos) << all;
-  EXPECT_NE(all.find("adsData: {\"data\":{\"adsData\":"), std::string::npos) << all;
+  EXPECT_NE(all.find("top: {\"rows\": [{"), std::string::npos) << all;
+  EXPECT_NE(all.find("\"value\": 1234"), std::string::npos) << all;
+  EXPECT_NE(all.find("around: {\"rows\": [{"), std::string::npos) << all;
+  EXPECT_NE(all.find("adsData: {\"data\": {\"adsData\": "), std::string::npos) << all;
   EXPECT_NE(all.find("GetBestRecordsLeaderBoards: {\"function\""), std::string::npos) << all;
   EXPECT_EQ(screen->output->text.find("top: "), 0u) << "shown on the screen, oldest first";
 }

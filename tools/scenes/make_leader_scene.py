@@ -72,7 +72,7 @@ def row_template():
             obj("Position", rect((0, 0.5), (42, 0), (70, 56)), [fitted("4", 32, INK, 4, True)]),
             obj("Avatar", rect((0, 0.5), (114, 0), (64, 64)),
                 [img("avatars/avatar_none", raycast=False) | {"preserveAspect": True}]),
-            obj("Name", rect((0, 0.5), (158, 0), (190, 56), (0, 0.5)), [fitted("", 28, INK, 3, True)]),
+            obj("Name", rect((0, 0.5), (156, 0), (154, 56), (0, 0.5)), [fitted("", 28, INK, 3, True, smallest=16)]),
             obj("Heart", rect((1, 0.5), (-24, 0), (28, 28)),
                 [img("ui/icon_star_filled", raycast=False) | {"preserveAspect": True}]),
             obj("Points", rect((1, 0.5), (-44, 0), (118, 56), (1, 0.5)), [fitted("0", 30, ORANGE, 5, True)]),
@@ -110,7 +110,7 @@ def statistics_panel():
             [img("avatars/avatar_none", raycast=False) | {"preserveAspect": True}]),
         obj("PlayerName", rect((0, 1), (160, -70), (280, 50), (0, 0.5)), [fitted("", 34, INK, 3, True)]),
         obj("Legend", rect((0, 1), (160, -118), (280, 36), (0, 0.5)), [], [
-            obj("Swatch", rect((0, 0.5), (10, 0), (20, 20)), [img(None, "#4a90e2", raycast=False)]),
+            obj("Swatch", rect((0, 0.5), (10, 0), (20, 20)), [img(None, "#d6ad61", raycast=False)]),
             obj("Name", rect((0, 0.5), (28, 0), (240, 34), (0, 0.5)), [fitted("", 22, INK, 3)]),
         ]),
         obj("Scale", rect((0, 1), (186, -182), (200, 30), (0, 0.5)),
@@ -197,16 +197,20 @@ def test_scene():
                ("btnTodo", "Todo", "ReadAll"), ("btnBorrar", "Borrar", "ClearOutput")]
     grid = [pill(n, lab, (0.5, 1), (-128 + 256 * (i % 2), -150 - 76 * (i // 2)), [op(m)], size=(236, 66), font=26,
                  green=(m == "ReadAll")) for i, (n, lab, m) in enumerate(buttons)]
-    output = obj("Output", rect((0.5, 1), (0, -400), (500, 440), (0.5, 1)), [img("ui/scroll_view", sliced=True)], [
-        obj("Text", rect(stretch=((0, 0), (1, 1)), size=(-24, -24)),
-            [text("", 15, INK, 0) | {"richText": False}])])
+    # A scroll view whose content is the label, made as tall as its text by the screen.
+    view = obj("View", rect(stretch=((0, 0), (1, 1)), size=(-30, -30)), [
+        {"type": "RectMask2D"},
+        {"type": "ScrollRect", "content": "./Text", "horizontal": False, "vertical": True, "movementType": 2}], [
+        obj("Text", rect(stretch=((0, 1), (1, 1)), size=(0, 0), pivot=(0.5, 1)),
+            [text("", 16, INK, 0) | {"richText": False}])])
+    output = obj("Output", rect((0.5, 1), (0, -380), (510, 470), (0.5, 1)), [img("ui/panel", sliced=True)], [view])
     canvas = {
         "name": "CanvasLeaderTest",
         "components": [
             {"type": "Canvas", "renderMode": 0, "sortingOrder": 5},
             {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5},
             rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
-            {"type": "LeaderBoardTestScreen", "status": f"{path}/Status", "output": f"{path}/Output/Text"},
+            {"type": "LeaderBoardTestScreen", "status": f"{path}/Status", "output": f"{path}/Output/View/Text"},
         ],
         "children": [
             obj("Title", rect((0.5, 1), (0, -50), (500, 60)),
