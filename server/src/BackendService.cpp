@@ -353,7 +353,14 @@ Json BackendService::Consume(const std::string& playerId, const std::string& ins
 
 Json BackendService::ReadPlayerData(const std::string& playerId, const std::vector<std::string>& keys) {
   std::map<std::string, std::string> values;
-  storage_->Transact([&](StorageTx& tx) { values = tx.GetPlayerData(playerId, keys); });
+  std::int64_t today = UtcDay(Now());
+  storage_->Transact([&](StorageTx& tx) {
+    values = tx.GetPlayerData(playerId, keys);
+    // Read on a new day, adsData already shows the day begun: today's figures
+    // are 0 then, not yesterday's (stored at the next call that writes it).
+    if (auto it = values.find(kAdsDataKey); it != values.end())
+      it->second = LoadAdsData(tx, playerId, today).dump();
+  });
   return {{"data", values}};
 }
 

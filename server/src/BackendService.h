@@ -159,6 +159,7 @@ class BackendService {
   Json LoadAdsData(StorageTx& tx, const std::string& playerId, std::int64_t today);
   void RaiseBestRecord(StorageTx& tx, const std::string& measure, const std::string& playerId,
                        std::int64_t value);
+  void PutPanelFigure(StorageTx& tx, const std::string& key, const std::string& playerId, std::int64_t value);
   bool SpinAvailable(const PlayerRow& player, std::int64_t today) const;
 
   std::shared_ptr<Storage> storage_;
