@@ -33,6 +33,10 @@ class LeaderBoardTest : public testsupport::OnlineTest {
     Report(id, points);
   }
   void Report(const std::string& playerId, int points, int seconds = 0, int height = 0) {
+    // The service takes only runs whose play time could have scored them, and
+    // only play it has seen the time pass for.
+    seconds = std::max({seconds, (points - 5000 + 1499) / 1500, (height - 100 + 9) / 10});
+    AdvanceService(seconds + 1);
     nlohmann::json r = service->RunCloudFunction(
         playerId, "UpdatePartidaData",
         {{"timePlayed", seconds}, {"numEnemiesKills", 0}, {"points", points}, {"height", height}}, false);
