@@ -50,9 +50,11 @@ std::string UtcClock() {
 
 float Now() { return engine::Time::time(); }
 
+// The object's own sprite, or the one on a child (enemy and pickup templates
+// draw on a "Sprite" child).
 void SetSortingOrder(GameObject* o, int order) {
   if (!o) return;
-  if (auto* r = o->GetComponent<engine::SpriteRenderer>()) r->sortingOrder = order;
+  if (auto* r = o->GetComponentInChildren<engine::SpriteRenderer>(true)) r->sortingOrder = order;
 }
 
 }  // namespace
@@ -399,7 +401,7 @@ GameObject* ObjectPoolManager::CreatePlatformsUp(float units, segmentDificult di
       engine::Debug::LogError("Null as platform!!!");
       return group;
     }
-    Log("Q: " + groupName + " creating platform at Y value: " + Num(y) + " " + Vec(at) + " " +
+    Log("Q: " + groupName + " creating platform at Y value: " + Num(y) + " (" + Vec(at) + ") " +
         platform->gameObject()->name);
     platform->Reposition(at);
     RepositionPlatformIfOverlap(platform, at, groupName);

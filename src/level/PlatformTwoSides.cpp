@@ -33,7 +33,7 @@ void PlatformTwoSides::Update() {
     SetSpikes(m_isSpikeOn);
     m_nextChangeTime = now + (m_isSpikeOn ? m_changeTimeUp : m_changeTimeDown);
   }
-  CheckSpikeContact();
+  CheckSpikeContact(false);
 }
 
 void PlatformTwoSides::SetSpikes(bool spikes) {
@@ -43,14 +43,29 @@ void PlatformTwoSides::SetSpikes(bool spikes) {
   if (show && ProfsAndPrefs::soundFxOn && m_audioSource && spikeFxClip) m_audioSource->PlayOneShot(spikeFxClip);
 }
 
-void PlatformTwoSides::CheckSpikeContact() {
+void PlatformTwoSides::OnTriggerEnter2D(engine::Collider2D* other) {
+  if (other && m_playerScript && other->gameObject() == m_playerScript->gameObject()) CheckSpikeContact(true);
+  PlatformLogic::OnTriggerEnter2D(other);
+}
+
+void PlatformTwoSides::CheckSpikeContact(bool landing) {
   AcelerometerInput* hero = m_playerScript.get();
   auto* zone = spikeZone && spikeZone->activeInHierarchy() ? spikeZone->GetComponent<engine::Collider2D>() : nullptr;
   auto* body = hero ? hero->GetComponent<engine::BoxCollider2D>() : nullptr;
-  bool touching = zone && body && body->enabled() && zone->IsTouching(body);
+  if (!zone || !body || !body->enabled()) {
+    m_wasTouching = false;
+    return;
+  }
+  bool touching = zone->IsTouching(body);
+  if (landing && !touching) {
+    engine::Bounds z = zone->bounds(), b = body->bounds();
+    touching = b.max().x > z.min().x && b.min().x < z.max().x;
+  }
   bool began = touching && !m_wasTouching;
   m_wasTouching = touching;
   if (!began) return;
+  // Contacts come after the step and before any bounce of this step, so the
+  // body's speed is still the fall speed here.
   auto* rb = hero->GetComponent<engine::Rigidbody2D>();
   if (!rb || rb->velocity().y >= 0 || hero->transform().position().y <= transform().position().y) return;
   for (engine::GameObject* c : hero->gameObject()->children())
