@@ -27,6 +27,9 @@ namespace {
 
 constexpr float kLowestFloat = -3.4028235e38f;
 
+// The highest gap the hero's bounce is sure to clear.
+constexpr float kGapCap = 0.9f;
+
 std::string Vec(Vector3 v) {
   char buf[96];
   std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
@@ -340,9 +343,9 @@ GameObject* ObjectPoolManager::CreatePlatformsUp(float units, segmentDificult di
   numBatchesPollingPlatforms += 1;
 
   float maxGap = 0.7f + 0.15f * d;
-  if (maxGap > 0.9f) {
+  if (maxGap > kGapCap) {
     Log("Q: Error en la altura máxima entre plataformas: " + Num(maxGap) + " (" + DifficultyName(dificult) + ")");
-    maxGap = 0.9f;
+    maxGap = kGapCap;
   }
   float minGap = 0.4f + 0.14f * d;
   int side = 0;
@@ -517,12 +520,17 @@ void ObjectPoolManager::RepositionPlatformIfOverlap(PolledGameObject* tempPlatfo
   if (!AreaHasCollider(tempPlatform->transform().position(), tempPlatform)) return;
   Log("Se solapan plataformas!");
   Log("Resortear posición plataforma");
+  // A moved platform stays inside the playfield and within reach of the one
+  // below it (still `lastPulledGO` here): the gap cap holds after the move.
+  float below = lastPulledGO && lastPulledGO.get() != tempPlatform ? lastPulledGO->transform().position().y
+                                                                   : diffPos.y - kGapCap;
+  float maxDy = below + kGapCap - diffPos.y;
   for (int i = 0; i < 4; ++i) {
     float dx = Random::Range(0.35f, 0.6f);
     if (Random::Range(0.f, 1.f) < 0.5f) dx = -dx;
     float dy = Random::Range(0.2f, 0.3f);
     if (Random::Range(0.f, 1.f) < 0.5f) dy = -dy;
-    Vector3 p = diffPos + Vector3{dx, dy, 0};
+    Vector3 p{std::clamp(diffPos.x + dx, safetyMinX, safetyMaxX), diffPos.y + std::min(dy, maxDy), diffPos.z};
     tempPlatform->Reposition(p);
     if (!AreaHasCollider(p, tempPlatform)) {
       Log("Platform Overlap Avoided from " + Vec(diffPos) + " to " + Vec(p) + " on sector " + sectorName);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "level/ObjectPoolManager.h"
 #include "level/PlatformLogic.h"
+#include "level/PolledGameObject.h"
 #include "support/GameFixture.h"
 
 using namespace zupi;
@@ -36,10 +38,36 @@ TEST_F(GeneratorTest, SegmentsKeepEveryGapWithinReachAcrossSeeds) {
     std::sort(ys.begin(), ys.end());
     ASSERT_GT(ys.size(), 20u);
     for (size_t i = 1; i < ys.size(); ++i)
-      // Overlap avoidance may lift a platform by up to 0.3 above its drawn gap.
-      EXPECT_LE(ys[i] - ys[i - 1], 0.9f + 0.3f + 1e-4f) << "seed " << seed << " at " << ys[i];
+      // Also after overlap avoidance has moved a platform.
+      EXPECT_LE(ys[i] - ys[i - 1], 0.9f + 1e-4f) << "seed " << seed << " at " << ys[i];
   }
   engine::Random::ClearForcedSeed();
+}
+
+// A platform drawn onto another one is moved; the move keeps it inside the
+// playfield and within the gap cap of the platform below.
+TEST_F(GeneratorTest, OverlapAvoidanceStaysInsideThePlayfieldAndUnderTheGapCap) {
+  ASSERT_TRUE(eng->LoadSceneNow("LevelAutoGenerator"));
+  Step(1);
+  ObjectPoolManager* pool = ObjectPoolManager::SharedInstance;
+  PolledGameObject* below = pool->GetPoolledObject("PlatformLogic");
+  PolledGameObject* blocker = pool->GetPoolledObject("PlatformLogic");
+  PolledGameObject* moved = pool->GetPoolledObject("PlatformLogic");
+  ASSERT_TRUE(below && blocker && moved);
+  const float baseY = 60, gap = 0.85f;
+  below->Reposition({0, baseY, 0});
+  for (float x : {pool->safetyMinX + 0.1f, 0.f, pool->safetyMaxX - 0.1f}) {
+    for (int i = 0; i < 40; ++i) {
+      engine::Vector3 at{x, baseY + gap, 0};
+      pool->lastPulledGO = below;
+      blocker->Reposition(at);
+      moved->Reposition(at);
+      pool->RepositionPlatformIfOverlap(moved, at, "test");
+      engine::Vector3 p = moved->transform().position();
+      EXPECT_LE(std::abs(p.x), pool->safetyMaxX + 1e-4f) << "from x " << x;
+      EXPECT_LE(p.y - baseY, 0.9f + 1e-4f) << "from x " << x;
+    }
+  }
 }
 
 TEST_F(GeneratorTest, HardSegmentsLogTheGapCapAndStayWithinIt) {
