@@ -222,6 +222,7 @@ void ObjectPoolManager::DisablePooleableObject(PolledGameObject* elementToKill) 
   for (size_t i = 0; i < polledObjects.size(); ++i) {
     if (polledObjects[i].get() != elementToKill) continue;
     if (elementToKill->gameObject()->parent()) elementToKill->gameObject()->SetParent(nullptr, true);
+    DestroyRiders(elementToKill);
     if (IsPlatform(elementToKill)) platDest += 1;
     elementToKill->gameObject()->SetActive(false);
     Move(polledObjects, i, polledObjects.size());
@@ -229,6 +230,16 @@ void ObjectPoolManager::DisablePooleableObject(PolledGameObject* elementToKill) 
   }
   Log("Hemos destruido un objeto por seguridad " + elementToKill->gameObject()->name);
   engine::Destroy(elementToKill->gameObject());
+}
+
+void ObjectPoolManager::DestroyRiders(PolledGameObject* platform) {
+  // What stands on a platform (enemies, pickups, hazards) belongs to the
+  // place it was made for: it must not come back with the platform higher up.
+  for (PolledGameObject* rider : platform->gameObject()->GetComponentsInChildren<PolledGameObject>(true)) {
+    if (rider == platform || rider->gameObject() == platform->gameObject()) continue;
+    if (rider->gameObject()->markedForDestroy()) continue;
+    engine::Destroy(rider->gameObject());
+  }
 }
 
 bool ObjectPoolManager::IsPlatform(const PolledGameObject* goPooll) {

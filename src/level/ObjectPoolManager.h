@@ -113,6 +113,7 @@ class ObjectPoolManager : public engine::Component {
   float ExtraPlatformX(float platformX) const;
   engine::GameObject* MakeExtraPlatform(PlatformLogic* tmpl, engine::Vector3 at);
   bool AreaHasCollider(engine::Vector3 at, const PolledGameObject* self) const;
+  void DestroyRiders(PolledGameObject* platform);
 };
 
 }  // namespace zupi

@@ -101,4 +101,34 @@ TEST_F(GeneratorTest, AFloorOrASinglePlatformLiesUnderTheHero) {
   EXPECT_GT(floorSizes.size(), 1u) << "and others on a full-width floor";
 }
 
+// Nothing left on a platform rides it back up when the pool hands it out
+// again: a handed-back platform drops what stands on it, and a zone below the
+// view takes whatever pooled object scrolls into it.
+TEST_F(GeneratorTest, NothingRidesARecycledPlatform) {
+  ASSERT_TRUE(eng->LoadSceneNow("LevelAutoGenerator"));
+  Step(1);
+  ObjectPoolManager* pool = ObjectPoolManager::SharedInstance;
+  PolledGameObject* platform = pool->GetPoolledObject("PlatformLogic");
+  ASSERT_NE(platform, nullptr);
+  platform->Reposition({0, 40, 0});
+  std::vector<engine::Ref<engine::GameObject>> riders;
+  for (const char* t : {"Diamantito", "BathTub", "PowerUpJudias"}) {
+    riders.emplace_back(engine::Instantiate(engine::Resources::Load(t), platform->gameObject()));
+    riders.back()->transform().SetPosition({0, 40.03f, 0});
+  }
+  pool->DisablePooleableObject(platform);
+  Step();
+  for (auto& r : riders) EXPECT_FALSE(r) << "a rider came back with the platform";
+
+  // A stray Diamantito (no platform under it) scrolls out of the bottom.
+  engine::Vector3 cam = world().FindWithTag("MainCamera")->transform().position();
+  engine::GameObject* stray = engine::Instantiate(engine::Resources::Load("Diamantito"), {1, cam.y - 1.5f, 0});
+  engine::Ref<engine::GameObject> strayRef(stray);
+  Step(2);
+  EXPECT_TRUE(strayRef) << "still on screen";
+  stray->transform().SetPosition({1, cam.y - 3.4f, 0});
+  Step(2);
+  EXPECT_FALSE(strayRef) << "gone once below the view";
+}
+
 }  // namespace
