@@ -190,10 +190,22 @@ PolledGameObject* ObjectPoolManager::GetPoolledObject(const std::string* typeNam
 }
 
 PolledGameObject* ObjectPoolManager::GetPoolledObject(pooleableTypes poolType) {
-  for (size_t i = 0; i < polledObjects.size(); ++i) {
+  // Every entry is looked at once. A free two-sided platform passed over by
+  // its one-in-ten draw goes to the back, like a returned one: left in place,
+  // the passed-over ones would gather at the front of the free entries and
+  // the next requests would meet all of them first, taking one nearly every
+  // time instead of rarely.
+  size_t looked = 0;
+  for (size_t i = 0; i < polledObjects.size() && looked < polledObjects.size(); ++i, ++looked) {
     PolledGameObject* p = polledObjects[i].get();
     if (!p || p->gameObject()->activeInHierarchy()) continue;
-    if (GetPooleableType(p) != poolType) continue;
+    if (GetPooleableType(p) != poolType) {
+      if (poolType == pooleableTypes::platforms && std::string(p->typeName()) == "PlatformTwoSides") {
+        Move(polledObjects, i, polledObjects.size());
+        --i;
+      }
+      continue;
+    }
     p->gameObject()->SetActive(true);
     Move(polledObjects, i, 0);
     if (poolType == pooleableTypes::platforms) platCrea += 1;
