@@ -9,6 +9,8 @@
 #include "level/ObjectPoolManager.h"
 #include "level/PlatformLogic.h"
 #include "level/PolledGameObject.h"
+#include "actors/PowerUpBase.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/GameFixture.h"
 
 using namespace zupi;
@@ -129,6 +131,44 @@ TEST_F(GeneratorTest, NothingRidesARecycledPlatform) {
   stray->transform().SetPosition({1, cam.y - 3.4f, 0});
   Step(2);
   EXPECT_FALSE(strayRef) << "gone once below the view";
+}
+
+// What the generator stands on a platform draws at the order it sets (the
+// templates draw on a "Sprite" child); the bubble, once worn, over the hero.
+// The creation line reads as the log format has it.
+TEST_F(GeneratorTest, PickupsTakeTheGeneratorsSortingOrderAndTheCreationLineItsFormat) {
+  ASSERT_TRUE(eng->LoadSceneNow("LevelAutoGenerator"));
+  Step(1);
+  ObjectPoolManager* pool = ObjectPoolManager::SharedInstance;
+  engine::GameObject* hero = world().FindWithTag("Player");
+  pool->enemiesObjets.clear();
+  pool->powerUpsObjects = {engine::Resources::Load("PowerUpBubbleImmunity")->GetComponent<PolledGameObject>()};
+  engine::Log::ClearCaptured();
+  std::vector<engine::GameObject*> bubbles;
+  for (int i = 0; i < 60 && bubbles.empty(); ++i) {
+    hero->transform().SetPosition({0, pool->lastPulledGO->transform().position().y, 0});
+    pool->CreatePlatformsUp(pool->stageDimensions.y, ObjectPoolManager::segmentDificult::easy);
+    for (engine::GameObject* g : world().FindGameObjectsWithTag("platformGroup"))
+      for (engine::GameObject* platform : g->children())
+        for (engine::GameObject* c : platform->children())
+          if (c->GetComponentByName("PowerUpBubbleImmunity")) bubbles.push_back(c);
+  }
+  ASSERT_FALSE(bubbles.empty());
+  auto* sprite = bubbles[0]->FindChild("Sprite")->GetComponent<engine::SpriteRenderer>();
+  EXPECT_EQ(sprite->sortingOrder, 5);
+  bubbles[0]->GetComponent<PowerUpBase>()->DoAction(hero);
+  EXPECT_GT(sprite->sortingOrder, hero->GetComponent<engine::SpriteRenderer>()->sortingOrder);
+
+  // "Q: <group> creating platform at Y value: <y> ((x, y, z)) <name>"
+  int lines = 0;
+  std::string wrong;
+  for (const engine::LogLine& l : engine::Log::Lines())
+    if (l.text.find(" creating platform at Y value: ") != std::string::npos) {
+      ++lines;
+      if (l.text.find(" ((") == std::string::npos || l.text.find(")) ") == std::string::npos) wrong = l.text;
+    }
+  EXPECT_GT(lines, 0);
+  EXPECT_EQ(wrong, "");
 }
 
 }  // namespace
