@@ -97,6 +97,14 @@ TEST_F(RunFaultsTest, EscapeOnADesktopPausesAndResumes) {
   EXPECT_FALSE(Panel()->activeSelf());
   EXPECT_EQ(Time::timeScale(), 1.f);
   EXPECT_TRUE(hud->m_GameRuning);
+
+  // Not while the continue offer holds the game frozen: resuming would unfreeze it.
+  hud->ShowModalWindowContinue();
+  Time::SetTimeScale(0);
+  TapKey(KeyCode::Escape);
+  TapKey(KeyCode::Escape);
+  EXPECT_FALSE(Panel()->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 0.f);
 }
 
 TEST_F(RunFaultsTest, BonesRemoveTheEnemiesInViewOnePerBone) {
