@@ -1,5 +1,7 @@
 #include "level/PlatformTwoSides.h"
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider2D.h"
@@ -9,6 +11,10 @@
 #include "run/AcelerometerInput.h"
 
 namespace zupi {
+
+namespace {
+constexpr float kMinSpikeOverlap = 0.03f;  // world units (about 5 pixels)
+}  // namespace
 
 void PlatformTwoSides::Fields(engine::FieldList& f) {
   PlatformLogic::Fields(f);
@@ -58,8 +64,10 @@ void PlatformTwoSides::CheckSpikeContact(bool landing) {
   }
   bool touching = zone->IsTouching(body);
   if (landing && !touching) {
+    // Over the points by a few pixels at least: bounds carry the physics
+    // skin, and a foot on the bare end of the platform is no spike contact.
     engine::Bounds z = zone->bounds(), b = body->bounds();
-    touching = b.max().x > z.min().x && b.min().x < z.max().x;
+    touching = std::min(b.max().x, z.max().x) - std::max(b.min().x, z.min().x) > kMinSpikeOverlap;
   }
   bool began = touching && !m_wasTouching;
   m_wasTouching = touching;

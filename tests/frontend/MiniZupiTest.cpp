@@ -108,8 +108,9 @@ TEST_F(MiniZupiTest, HeStaysClearOfTheMenuButtonsAndUnderTheRunWindows) {
     mz->LocutionSaludo();
     RunFor(0.5f);  // fully in
     sides[mz->sideX() > 0] = true;
-    auto* bubbleText = o->FindChild("Body/Bubble/Text")->GetComponent<engine::Text>();
-    EXPECT_FALSE(bubbleText->text.empty()) << "the line is shown";
+    engine::GameObject* line = o->FindChild("Body/Bubble/Text");
+    ASSERT_NE(line, nullptr) << "the bubble has a text";
+    EXPECT_FALSE(line->GetComponent<engine::Text>()->text.empty()) << "the line is shown";
     for (const char* part : {"Body/Picture", "Body/Bubble"}) {
       engine::Rect r = o->FindChild(part)->GetComponent<engine::RectTransform>()->screenRect();
       for (engine::Button* b : buttons)

@@ -89,7 +89,7 @@ TEST_F(RunFaultsTest, APauseTakenDuringTheDeathStarsLastsUntilResumed) {
 
 TEST_F(RunFaultsTest, EscapeOnADesktopPausesAndResumes) {
   TapKey(KeyCode::Escape);
-  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "LevelAutoGenerator") << "the run is not abandoned";
+  ASSERT_EQ(engine::SceneManager::ActiveSceneName(), "LevelAutoGenerator") << "the run is not abandoned";
   EXPECT_TRUE(Panel()->activeSelf());
   EXPECT_EQ(Time::timeScale(), 0.f);
   EXPECT_FALSE(hud->m_GameRuning);
