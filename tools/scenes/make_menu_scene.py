@@ -11,7 +11,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, HERE)
 
-from ui import INK, CREAM, rect, obj, img, text, call, toggle_row, focus_mark, round_button  # noqa: E402
+from ui import INK, CREAM, rect, obj, img, text, call, toggle_row, focus_mark, round_button, dimmer  # noqa: E402
 from minizupi import mini_zupi  # noqa: E402
 
 MENU = "/CanvasMenu"
@@ -43,7 +43,7 @@ def modal(name, title, height, children, extra=(), title_en=None):
     window = obj("BlockingModal", rect((0.5, 0.5), (0, 30), (470, height)), [img("ui/panel", None, sliced=True)],
                  [obj("Panel", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [], [title_text, *children])])
     return obj(name, rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
-               [img("ui/panel", "#1d1a3acc", sliced=True), *extra], [window], active=False)
+               [dimmer(), *extra], [window], active=False)
 
 
 def body_text(spanish, english, y, height, size=28):
@@ -184,7 +184,7 @@ def canvas():
             rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
             {"type": "MenuFunctionallity", "gameContent": f"{MENU}/GameContent"},
         ],
-        "children": [logo, menu_zupi(), game_content(), mini_zupi(f"{MENU}/MiniZupi", pos=(175, 330)), panels()],
+        "children": [logo, menu_zupi(), game_content(), mini_zupi(f"{MENU}/MiniZupi", pos=(180, 214)), panels()],
     }
 
 
@@ -237,16 +237,12 @@ def grad(gid, top, bottom):
 
 
 def speech_bubble():
-    # A round cream bubble with three sound waves; its tail points down the middle.
-    body = (f'<path d="M-62,-40 Q-62,-48 -54,-48 L54,-48 Q62,-48 62,-40 L62,14 Q62,22 54,22 L12,22 L0,44 L-10,22 '
-            f'L-54,22 Q-62,22 -62,14 Z" fill="url(#b)" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>\n'
-            f'<path d="M-50,-40 L50,-40" stroke="#ffffff" stroke-width="3" stroke-linecap="round" stroke-opacity="0.8"/>\n'
-            + "".join(f'<path d="M{x - 9},{-22 + 3 * abs(i - 1)} Q{x},{-34 + 6 * abs(i - 1)} {x + 9},{-22 + 3 * abs(i - 1)} '
-                      f'M{x - 6},{-5} Q{x},{-13} {x + 6},{-5}" fill="none" stroke="#f47b20" stroke-width="5" '
-                      f'stroke-linecap="round"/>\n' for i, x in enumerate((-30, 0, 30)))
-            + f'<circle cx="0" cy="6" r="4" fill="{INK}"/><circle cx="-30" cy="6" r="4" fill="{INK}"/>'
-              f'<circle cx="30" cy="6" r="4" fill="{INK}"/>')
-    return svg(150, 104, body, grad("b", "#ffffff", CREAM))
+    # A plain cream bubble for the line's text; its tail points down at him.
+    body = (f'<path d="M-100,-40 Q-100,-48 -92,-48 L92,-48 Q100,-48 100,-40 L100,18 Q100,26 92,26 L14,26 L0,46 '
+            f'L-12,26 L-92,26 Q-100,26 -100,18 Z" fill="url(#b)" stroke="{INK}" stroke-width="4" '
+            f'stroke-linejoin="round"/>\n'
+            f'<path d="M-88,-40 L88,-40" stroke="#ffffff" stroke-width="3" stroke-linecap="round" stroke-opacity="0.8"/>')
+    return svg(220, 100, body, grad("b", "#ffffff", CREAM))
 
 
 def icon_options():
