@@ -80,7 +80,15 @@ void ShopScript::ShopItemsDownloaded() { m_ShopItemDownloaded = true; }
 // ---- the entries ----------------------------------------------------------------------
 
 engine::Task ShopScript::PopullateShopItems() {
-  co_await engine::WaitUntil{[this] { return P::m_isLoginOk && m_InventoryDownloaded && m_ShopItemDownloaded; }};
+  // Opened before the login finished, the requests of Start went nowhere: ask again once logged in.
+  bool wasLoggedIn = P::m_isLoginOk;
+  co_await engine::WaitUntil{[] { return P::m_isLoginOk; }};
+  if (!wasLoggedIn) {
+    if (!m_ShopItemDownloaded) BackendInventory::AsyncDownloadCatalogItems();
+    if (!m_InventoryDownloaded) BackendInventory::AsyncDownloadInventoryItems();
+    RequestLootBoxContent();
+  }
+  co_await engine::WaitUntil{[this] { return m_InventoryDownloaded && m_ShopItemDownloaded; }};
   m_shopCatalog = BackendInventory::m_catalog;
   m_shopCatalogOrdered.clear();
   m_lootBoxCatalog.clear();
@@ -132,6 +140,7 @@ engine::Task ShopScript::PopullateShopItems() {
   }
   m_shopItemPopullated = true;
   if (idleAnim) idleAnim->SetActive(false);
+  UpdateCredit();  // the balance the inventory download brought
 }
 
 std::vector<engine::GameObject*> ShopScript::Entries() const {
