@@ -83,7 +83,15 @@ engine::Task LootBoxScript::MakeShow(int indexToStop) {
   engine::Image* winner = indexToStop >= 0 && static_cast<size_t>(indexToStop) < RoulettePannel.size()
                               ? RoulettePannel[static_cast<size_t>(indexToStop)].get()
                               : nullptr;
-  if (winner && TMPAward) winner->transform().SetParent(&TMPAward->transform(), true);
+  if (winner && TMPAward) {
+    // Lifted out of the wheel, upright, just under the prize text.
+    winner->transform().SetParent(&TMPAward->transform(), false);
+    winner->transform().SetLocalRotation(0);
+    if (auto* rt = winner->GetComponent<engine::RectTransform>()) {
+      rt->anchorMin = rt->anchorMax = {0.5f, 0.f};
+      rt->anchoredPosition = {0, -70};
+    }
+  }
   while (engine::Time::time() < end) {
     float dt = engine::Time::deltaTime();
     if (winner && end - engine::Time::time() > cheerLength / 2) {

@@ -140,7 +140,7 @@ engine::Task ShopScript::PopullateShopItems() {
   }
   m_shopItemPopullated = true;
   if (idleAnim) idleAnim->SetActive(false);
-  UpdateCredit();  // the balance the inventory download brought
+  if (m_TFuserCoins) m_TFuserCoins->text = engine::Culture::FormatThousands(P::currentDiamantitos);  // as downloaded
 }
 
 std::vector<engine::GameObject*> ShopScript::Entries() const {

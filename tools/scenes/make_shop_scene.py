@@ -116,7 +116,7 @@ def loot_box():
         {"type": "LootBoxScript", "RoulettePannel": [f"{BOX}/Wheel/Slot{i}" for i in range(SLOTS)],
          "StaticRoulette": f"{BOX}/Wheel", "RouletteSpinner": f"{BOX}/Pointer", "TMPAward": f"{BOX}/Award",
          "Drum": "drum_roll", "Childs": "cheers"},
-    ], [award, wheel, pointer, start, close], active=False)
+    ], [wheel, pointer, award, start, close], active=False)
 
 
 def buy_items_panels():
