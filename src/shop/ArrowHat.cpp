@@ -43,6 +43,7 @@ void ArrowHat::Start() {
 }
 
 void ArrowHat::Update() {
+  if (!arrowSprite || m_numTimesShowed >= m_maxTimeShowed) return;  // its showings are over
   for (const auto& o : hideArrowIfVisible)
     if (o && o->activeInHierarchy()) {
       Show(false);
@@ -63,7 +64,7 @@ void ArrowHat::Update() {
       ++m_numTimesShowed;
     }
   }
-  if (m_numTimesShowed >= m_maxTimeShowed && arrowSprite) engine::Destroy(arrowSprite.get());
+  if (m_numTimesShowed >= m_maxTimeShowed) engine::Destroy(arrowSprite.get());
 }
 
 void ArrowHat::NextFrame() {

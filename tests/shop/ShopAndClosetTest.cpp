@@ -126,3 +126,125 @@ TEST_F(ShopTest, RunningTotalRefusalsAndABuyThatReachesTheService) {
 }
 
 }  // namespace
+
+namespace {
+
+class ClosetTest : public ShopTest {
+ protected:
+  hatMainMenuController* OpenMenu() {
+    EXPECT_TRUE(eng->LoadSceneNow("MainMenu"));
+    auto* closet = world().FindObjectOfType<hatMainMenuController>();
+    for (int i = 0; i < 200 && closet && closet->m_CoMatcherIsRunning; ++i) {
+      Drain();
+      Step();
+    }
+    EXPECT_TRUE(closet && !closet->m_CoMatcherIsRunning);
+    return closet;
+  }
+  std::optional<std::string> StoredSkin() {
+    auto data = service->ReadPlayerData(PlayerId(), {"currentSkinId"})["data"];
+    if (!data.contains("currentSkinId")) return std::nullopt;
+    return data["currentSkinId"].get<std::string>();
+  }
+};
+
+TEST_F(ClosetTest, ListsSkinsByIndexGreysTheOthersAndNextHatCycles) {
+  ASSERT_TRUE(LoginAs("device-closet"));
+  service->AdjustCurrency(PlayerId(), "DI", 1000, "test set-up");
+  service->Purchase(PlayerId(), "hat.pirata", "DI", 150, "a");
+  service->Purchase(PlayerId(), "compa.gato", "DI", 250, "b");
+  hatMainMenuController* closet = OpenMenu();
+  ASSERT_TRUE(closet);
+  auto& grid = closet->ClosetGrid->transform();
+  std::vector<std::string> order;
+  std::vector<engine::Color> colours;
+  for (size_t i = 0; i < grid.childCount(); ++i) {
+    auto* info = grid.GetChild(i)->gameObject()->GetComponent<SkinInfo>();
+    if (info->markedForDestroy()) continue;
+    order.push_back(info->m_catalogItem ? info->m_catalogItem->ItemId : (info->isBuyed ? "none" : "filler"));
+    colours.push_back(info->GetComponent<engine::Image>()->color);
+  }
+  const std::vector<std::string> expected = {"none",        "hat.vaquero", "hat.pirata", "hat.chef",  "hat.mago",
+                                             "hat.corona",  "hat.bombero", "compa.gato", "compa.loro", "compa.pulpo",
+                                             "filler",      "filler",      "filler"};
+  ASSERT_EQ(order, expected);
+  for (size_t i = 1; i < 10; ++i) {
+    bool owned = order[i] == "hat.pirata" || order[i] == "compa.gato";
+    EXPECT_EQ(colours[i], owned ? SkinInfo::kOwned : SkinInfo::kNotOwned) << order[i];
+  }
+  EXPECT_EQ(colours[12], SkinInfo::kFiller);
+
+  // Tapping a skin not owned does nothing; an owned one dresses the hero and is stored.
+  auto entry = [&](size_t i) { return grid.GetChild(i)->gameObject()->GetComponent<SkinInfo>(); };
+  entry(1)->PressedSkin();
+  EXPECT_FALSE(P::skinSelected);
+  entry(2)->PressedSkin();
+  ASSERT_TRUE(P::skinSelected);
+  EXPECT_EQ(P::skinSelected->ItemId, "hat.pirata");
+  Drain();
+  EXPECT_EQ(StoredSkin(), "hat.pirata");
+  auto* hat = closet->hatGameObject->GetComponent<engine::Image>();
+  EXPECT_TRUE(hat->enabled());
+  EXPECT_EQ(hat->sprite->name(), "hats/pirata_idle");
+
+  // The no-skin entry writes the text "null"; NextHat past the last skin sends no value at all.
+  entry(0)->PressedSkin();
+  Drain();
+  EXPECT_FALSE(P::skinSelected);
+  EXPECT_EQ(StoredSkin(), "null");
+  EXPECT_FALSE(hat->enabled());
+
+  // Inventory order decides: none -> first skin -> second -> none -> first.
+  std::vector<std::string> skins;
+  for (const auto& item : *BackendInventory::GetPlayerInventory())
+    if (item.ItemClass.rfind("hat.", 0) == 0 || item.ItemClass.rfind("compa.", 0) == 0) skins.push_back(item.ItemId);
+  ASSERT_EQ(skins.size(), 2u);
+  closet->NextHat();
+  Drain();
+  EXPECT_EQ(StoredSkin(), skins[0]);
+  closet->NextHat();
+  Drain();
+  EXPECT_EQ(StoredSkin(), skins[1]);
+  EXPECT_TRUE(hat->enabled());
+  closet->NextHat();
+  Drain();
+  EXPECT_FALSE(P::skinSelected);
+  EXPECT_EQ(StoredSkin(), std::nullopt) << "no value, not the text \"null\"";
+  EXPECT_FALSE(hat->enabled());
+  closet->NextHat();
+  Drain();
+  EXPECT_EQ(StoredSkin(), skins[0]);
+
+  // After a restart the worn skin comes back from the backend.
+  P::skinSelected.reset();
+  BackendInventory::ResetToStartValues();
+  P::m_isLoginOk = false;
+  ASSERT_TRUE(LoginAs("device-closet"));
+  ASSERT_TRUE(P::skinSelected);
+  EXPECT_EQ(P::skinSelected->ItemId, skins[0]);
+}
+
+TEST_F(ShopTest, HintArrowShowsAfterThreeSecondsBlinksAndGoesAfterThreeShowings) {
+  P::hats = {1};
+  auto blocker = Build(R"({"name": "Blocker", "active": false})");
+  auto objs = Build(R"({"name": "Hint", "components": [{"type": "ArrowHat", "arrowSprite": "/Hint/Arrow",
+      "arrowFrames": ["ui/icon_star_filled", "ui/icon_star_empty"], "hideArrowIfVisible": ["/Blocker"]}],
+      "children": [{"name": "Arrow", "components": [{"type": "SpriteRenderer", "sprite": "ui/icon_star_filled"}]}]})");
+  auto* arrow = objs[0]->GetComponent<ArrowHat>();
+  RunFor(2.9f);
+  EXPECT_FALSE(arrow->arrowShown());
+  RunFor(0.2f);
+  EXPECT_TRUE(arrow->arrowShown()) << "first shown 3 s after start";
+  int frame = arrow->m_currentFrame;
+  RunFor(0.27f);
+  EXPECT_NE(arrow->m_currentFrame, frame) << "blinks every 0.25 s";
+  blocker[0]->SetActive(true);
+  Step();
+  EXPECT_FALSE(arrow->arrowShown()) << "hidden while a blocking object is active";
+  blocker[0]->SetActive(false);
+  RunFor(40);
+  EXPECT_EQ(arrow->m_numTimesShowed, 3);
+  EXPECT_FALSE(world().Find("Hint/Arrow")) << "gone after its third showing";
+}
+
+}  // namespace
