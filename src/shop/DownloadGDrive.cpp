@@ -119,10 +119,12 @@ engine::Task DownloadGDrive::GetImage(std::string fileName, std::string imageUri
     finished = true;
     co_return;
   }
-  auto pending = std::make_shared<std::future<Download>>(std::async(std::launch::async, Fetch, imageUri));
-  co_await engine::WaitUntil{
-      [pending] { return pending->wait_for(std::chrono::seconds(0)) == std::future_status::ready; }};
-  Download d = pending->get();
+  std::future<Download> pending = std::async(std::launch::async, Fetch, imageUri);
+  // The condition captures a plain pointer: with g++ 12 a lambda owning a
+  // shared object inside the co_await expression crashed on its release.
+  std::future<Download>* ready = &pending;
+  co_await engine::WaitUntil{[ready] { return ready->wait_for(std::chrono::seconds(0)) == std::future_status::ready; }};
+  Download d = pending.get();
   SDL_Surface* surface = d.ok ? Decode(d.body) : nullptr;
   if (!d.ok || !surface) {
     engine::Debug::Log("GDRIVE: " + (d.ok ? std::string("la respuesta no es una imagen") : d.error));
