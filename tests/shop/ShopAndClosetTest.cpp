@@ -3,13 +3,17 @@
 // hint arrow.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "frontend/MenuFunctionallity.h"
 #include "online/BackendInventory.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/ui/Culture.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "shop/ArrowHat.h"
+#include "shop/LootBoxScript.h"
 #include "shop/ShopItemScript.h"
 #include "shop/ShopScript.h"
 #include "shop/SkinInfo.h"
@@ -47,6 +51,40 @@ class ShopTest : public testsupport::OnlineTest {
   }
   std::string PlayerId() { return P::LoginBackendId; }
 };
+
+TEST_F(ShopTest, TheWheelStopsOnTheServicesPrizeWhichIsGrantedThenTheShopCloses) {
+  ASSERT_TRUE(LoginAs("device-wheel"));
+  ShopScript* shop = OpenShop();
+  ASSERT_TRUE(shop);
+  auto* wheel = shop->lootBoxGameObject->GetComponent<LootBoxScript>();
+  for (int i = 0; i < 50 && wheel->indexWinner < 0; ++i) {
+    Drain();
+    Step();
+  }
+  ASSERT_GE(wheel->indexWinner, 0) << "armed";
+  ASSERT_TRUE(shop->m_lootBoxItems);
+  EXPECT_EQ((*shop->m_lootBoxItems)[static_cast<size_t>(wheel->indexWinner)].itemId, wheel->m_itemId);
+  std::string drawn = service->ReadPlayerData(PlayerId(), {"lootBoxDraw"})["data"]["lootBoxDraw"];
+  EXPECT_EQ(wheel->m_itemId, drawn) << "the device shows the service's draw";
+  for (size_t i = 0; i < wheel->RoulettePannel.size(); ++i)
+    EXPECT_NE(wheel->RoulettePannel[i]->sprite, nullptr) << "slot " << i;
+
+  const nlohmann::json before = service->ReadInventory(PlayerId());
+  shop->StartLootBoxShow();
+  wheel->ButtonStartPressed();
+  Drain();
+  EXPECT_NE(service->ReadInventory(PlayerId()), before) << "granted";
+  // Drum roll, then the cheer with the prize under its name, then back to the menu.
+  float show = engine::AudioClips::Get("drum_roll")->length() + engine::AudioClips::Get("cheers")->length();
+  RunFor(show - 0.3f);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "ShopScene");
+  EXPECT_NEAR(std::fmod(wheel->StaticRoulette->transform().localRotation(), 360.f), 36.f * wheel->indexWinner, 0.5f)
+      << "stopped with the winning slot under the pointer";
+  EXPECT_EQ(wheel->RoulettePannel[static_cast<size_t>(wheel->indexWinner)]->transform().parent(),
+            &wheel->TMPAward->transform());
+  RunFor(0.6f);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
+}
 
 TEST_F(ShopTest, PriceTextsUseTheCulturesSeparatorAndTheInlineDiamantito) {
   engine::Culture::SetForTests("es_ES.UTF-8");
