@@ -86,6 +86,30 @@ TEST_F(ShopTest, TheWheelStopsOnTheServicesPrizeWhichIsGrantedThenTheShopCloses)
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
 }
 
+TEST_F(ShopTest, OwnedHatsAreTaggedAndCannotBeTappedWhileStackablesStayOnSale) {
+  ASSERT_TRUE(LoginAs("device-owner"));
+  service->AdjustCurrency(PlayerId(), "DI", 500, "test set-up");
+  service->Purchase(PlayerId(), "hat.mago", "DI", 200, "hat");
+  service->Purchase(PlayerId(), "Alubia", "DI", 20, "bean");
+  ShopScript* shop = OpenShop();
+  ASSERT_TRUE(shop);
+  ShopItemScript* mago = Entry(shop, "hat.mago");
+  ShopItemScript* alubia = Entry(shop, "Alubia");
+  ShopItemScript* corona = Entry(shop, "hat.corona");
+  ASSERT_TRUE(mago && alubia && corona);
+  EXPECT_TRUE(mago->m_ZupiCatalogItem->isBuyed);
+  EXPECT_FALSE(mago->GetComponent<engine::Button>()->interactable);
+  auto* tag = mago->tagGameObject->GetComponent<engine::Image>();
+  EXPECT_TRUE(tag->enabled());
+  EXPECT_EQ(tag->sprite, mago->buyIcon);
+  EXPECT_EQ(mago->shownSprite()->name(), "hats/mago_icon");
+  for (ShopItemScript* onSale : {alubia, corona}) {
+    EXPECT_FALSE(onSale->m_ZupiCatalogItem->isBuyed) << onSale->m_ZupiCatalogItem->ItemId;
+    EXPECT_TRUE(onSale->GetComponent<engine::Button>()->interactable);
+  }
+  EXPECT_FALSE(corona->tagGameObject->GetComponent<engine::Image>()->enabled());
+}
+
 TEST_F(ShopTest, PriceTextsUseTheCulturesSeparatorAndTheInlineDiamantito) {
   engine::Culture::SetForTests("es_ES.UTF-8");
   EXPECT_EQ(ShopScript::PriceText(1500), "1.500 <sprite=\"ZupiEmoji\" index=1>");

@@ -158,6 +158,12 @@ def game_content():
         pill("btnTienda", "Tienda", top, (-118, -570), [menu("ShowShop")], size=(222, 88), font=32),
         pill("btnRecords", "Récords", top, (118, -570), [menu("ShowLeaderBoard")], size=(222, 88), font=32),
         *row,
+        obj("HatHint", rect((0.5, 0), (-129, 196), (50, 60)), [
+            {"type": "ArrowHat", "arrowSprite": f"{MENU}/GameContent/HatHint/Arrow",
+             "arrowFrames": ["shop/hint_arrow_0", "shop/hint_arrow_1"],
+             "hideArrowIfVisible": [f"{MENU}/Panel/hatSelectorWindow"]}], [
+            obj("Arrow", rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
+                [img("shop/hint_arrow_0", raycast=False) | {"enabled": False}])]),
         round_button("btnNextHat", "ui/icon_play", (150, 300), [call(MENU, "hatMainMenuController", "NextHat")],
                      size=64),
     ])

@@ -1,8 +1,8 @@
 """Shop pictures: the power-up bundles (a wicker basket of five or a crate of
 ten of each power-up, drawn from the interface's power-up icons), the loot
 box chest, the prize wheel with its ten slots and pointer, the corner tags
-(x5, x10 and bought, the numbers drawn as strokes: no <text>) and the
-selection mark. Outline: the interface ink #2f2a5c.
+(x5, x10 and bought, the numbers drawn as strokes: no <text>), the
+selection mark and the closet's hint arrow. Outline: the interface ink #2f2a5c.
 """
 import math
 import os
@@ -126,7 +126,7 @@ WHEEL_COLOURS = ('#ff7396', '#ffd23f', '#6fd0ff', '#8be07a', '#b78cff')
 
 def wheel():
     """The prize wheel: ten coloured slices, slot 0 at the top and the others
-    clockwise every 36 degrees (the slot pictures sit at radius 150 px),
+    clockwise every 36 degrees (a soft disc per slot at radius 156 px),
     pegs between the slices, a gold rim and hub. 440x440."""
     s = Svg(440, 440)
     r = 200
@@ -166,6 +166,15 @@ def busy():
     return s
 
 
+def hint_arrow(frame):
+    """The hint arrow over the hat selector button, pointing down; frame 1 glows. 60x72."""
+    s = Svg(60, 72)
+    fill = s.vgrad('#fff39a', '#f0a020', 'arrow') if frame == 0 else s.vgrad('#ffffff', '#ffd23f', 'arrow')
+    s.add(path('M-12,-32 L12,-32 L12,2 L26,2 L0,32 L-26,2 L-12,2 Z', fill=fill, stroke=INK, sw=4))
+    s.add(path('M-6,-26 L-6,0', stroke='#ffffff', sw=4, extra='stroke-opacity="0.7"'))
+    return s
+
+
 def write_all(root):
     out = os.path.join(root, 'shop')
     for name in POWERUPS:
@@ -178,3 +187,5 @@ def write_all(root):
     wheel().save(os.path.join(out, 'wheel.svg'))
     pointer().save(os.path.join(out, 'wheel_pointer.svg'))
     busy().save(os.path.join(out, 'busy.svg'))
+    for frame in (0, 1):
+        hint_arrow(frame).save(os.path.join(out, 'hint_arrow_%d.svg' % frame))
