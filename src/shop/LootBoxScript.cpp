@@ -39,7 +39,11 @@ void LootBoxScript::SetData(int index, const std::vector<engine::Sprite*>& award
 
 void LootBoxScript::ButtonStartPressed() {
   m_audioSource = GetComponent<engine::AudioSource>();
-  if (indexWinner < 0) return;
+  if (indexWinner < 0) {
+    // Nothing is asked of the backend; the player learns why the wheel stays still.
+    if (TMPAward) TMPAward->text = kNoSpinText;
+    return;
+  }
   engine::Ref<LootBoxScript> self(this);
   Backend::ExecuteCloudScript(
       "grantItem", {{"item", m_itemId}},

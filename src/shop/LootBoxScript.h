@@ -41,6 +41,8 @@ class LootBoxScript : public engine::Component {
   void OnErrorItemGrant(const std::string& error);
 
   static inline engine::Notice OnEvenCloseShop;
+  // Shown when start is pressed on an unarmed wheel (no spin left today).
+  static constexpr const char* kNoSpinText = "¡Hoy ya has girado! Vuelve mañana";
 
   std::vector<engine::Ref<engine::Image>> RoulettePannel;
   engine::Ref<engine::GameObject> StaticRoulette;
