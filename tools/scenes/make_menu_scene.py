@@ -174,7 +174,7 @@ def menu_zupi():
     hat = {"name": "Hat", "tag": "menuHat", "components": [
         rect((0.5, 0.5), (0, 0), (210, 330)),
         {"type": "Image", "sprite": "hats/corona_idle", "raycastTarget": False, "enabled": False}]}
-    return obj("MenuZupi", rect((0.5, 0), (0, 265), (210, 210)), [
+    return obj("MenuZupi", rect((0.5, 0), (0, 246), (210, 210)), [
         img("zupi/vizirVivurIdle_0"),
         {"type": "UIAnimatedElement", "speed": 0.22, "sprites": idle},
         {"type": "OnButtonLongPress", "holdTime": 0.5,
