@@ -110,6 +110,40 @@ TEST_F(ShopTest, OwnedHatsAreTaggedAndCannotBeTappedWhileStackablesStayOnSale) {
   EXPECT_FALSE(corona->tagGameObject->GetComponent<engine::Image>()->enabled());
 }
 
+TEST_F(ShopTest, TheWheelArmsOnlyWithAListForEverySlotAndSomethingToWin) {
+  ASSERT_TRUE(LoginAs("device-unarmed"));
+  ShopScript* shop = OpenShop();
+  ASSERT_TRUE(shop);
+  auto* wheel = shop->lootBoxGameObject->GetComponent<LootBoxScript>();
+  Drain();
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += std::string(i ? ";" : "") + "['hat.chef'," + (i == 7 ? "1" : "0") + "]";
+  struct Case {
+    const char* what;
+    nlohmann::json result;
+    int winner;
+  };
+  const Case cases[] = {
+      {"ten entries, one to win", "[" + ten + "]", 7},
+      {"fewer entries than slots", "[['hat.chef',1];['hat.mago',3]]", -1},
+      {"every weight 0", "[" + std::string(ten).replace(ten.find(",1]"), 3, ",0]") + "]", -1},
+      {"no bracketed list", "nada", -1},
+      {"no function result", nullptr, -1},
+  };
+  for (const Case& c : cases) {
+    wheel->indexWinner = -1;
+    shop->OnReceivedLootBoxAndCatalogs({{"function", "GetLootBoxContet"}, {"result", c.result}});
+    EXPECT_EQ(wheel->indexWinner, c.winner) << c.what;
+  }
+  // Start on the unarmed wheel sends nothing and starts no show.
+  const nlohmann::json before = service->ReadInventory(PlayerId());
+  wheel->ButtonStartPressed();
+  Drain();
+  EXPECT_EQ(wheel->showsStarted, 0);
+  EXPECT_EQ(wheel->TMPAward->text, LootBoxScript::kNoSpinText);
+  EXPECT_EQ(service->ReadInventory(PlayerId()), before);
+}
+
 TEST_F(ShopTest, PriceTextsUseTheCulturesSeparatorAndTheInlineDiamantito) {
   engine::Culture::SetForTests("es_ES.UTF-8");
   EXPECT_EQ(ShopScript::PriceText(1500), "1.500 <sprite=\"ZupiEmoji\" index=1>");
