@@ -368,7 +368,9 @@ void BackendService::WritePlayerData(const std::string& playerId,
                                      const std::map<std::string, std::optional<std::string>>& values) {
   const auto& allowed = PlayerDataKeys();
   for (const auto& [key, value] : values) {
-    if (key == kAdsDataKey) ThrowError(403, ErrorCode::Forbidden, "adsData is kept by the service");
+    if (key == kAdsDataKey || key == kLootBoxDrawKey) {
+      ThrowError(403, ErrorCode::Forbidden, key + " is kept by the service");
+    }
     if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
       ThrowInvalid("unknown player-data key " + key);
     }

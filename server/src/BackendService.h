@@ -35,8 +35,10 @@ inline constexpr const char* kCurrencyDI = "DI";
 inline constexpr const char* kMainLeaderboard = "MainVizirVivurZupiLeaderBoard";
 inline constexpr const char* kAdsDataKey = "adsData";
 inline constexpr const char* kMainLootBox = "mainLootBox";
+// Player data the service keeps: the loot-box prize drawn for the coming spin.
+inline constexpr const char* kLootBoxDrawKey = "lootBoxDraw";
 
-// The player-data keys a client may write ("adsData" is the service's own).
+// The player-data keys a client may write ("adsData" and "lootBoxDraw" are the service's own).
 const std::vector<std::string>& PlayerDataKeys();
 
 // What one run can score under the game's rules: a report beyond

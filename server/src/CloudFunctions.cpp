@@ -8,6 +8,7 @@
 #include "BackendService.h"
 #include "Log.h"
 #include "ServiceError.h"
+#include "Sha256.h"
 #include "Text.h"
 
 namespace zupi::backend {
@@ -380,16 +381,58 @@ bool BackendService::SpinAvailable(const PlayerRow& player, std::int64_t today) 
   return player.lastFreeSpinDay != today || player.lootBoxSpins > 0;
 }
 
+// The prize is drawn here, not on the device: the content answer is the
+// box's list with the drawn entry weighing 1 and every other 0, so the game's
+// own weighted draw lands on it, and grantItem gives that entry only, once.
+// The draw is kept (player data the client cannot write) until it is granted,
+// so asking again does not draw again. Hats and companions already owned are
+// never drawn; with nothing left to win the answer is no content.
 Json BackendService::RunGetLootBoxContent(const std::string& playerId, const Json& args) {
   std::string name = args.is_object() && args.contains("LootBoxName") && args.at("LootBoxName").is_string()
                          ? args.at("LootBoxName").get<std::string>()
                          : "";
   auto box = data_.lootBoxes.find(name);
   if (box == data_.lootBoxes.end()) throw FunctionError("UnknownLootBox", "no loot box named " + name);
-  bool available = false;
+  const std::vector<LootBoxEntry>& entries = box->second.entries;
   std::int64_t today = UtcDay(Now());
-  storage_->Transact([&](StorageTx& tx) { available = SpinAvailable(LoadPlayer(tx, playerId), today); });
-  return available ? Json(box->second.text) : Json(nullptr);
+  std::int64_t now = Now();
+  int drawn = -1;
+  storage_->Transact([&](StorageTx& tx) {
+    if (!SpinAvailable(LoadPlayer(tx, playerId), today)) return;
+    auto winnable = [&](const LootBoxEntry& e) {
+      const CatalogItem* item = data_.FindItem(e.itemId);
+      return e.weight > 0 && item && (item->stackable || !tx.FindItemOfPlayer(playerId, e.itemId));
+    };
+    std::string kept;
+    if (auto v = tx.GetPlayerData(playerId, {kLootBoxDrawKey}); v.count(kLootBoxDrawKey)) kept = v[kLootBoxDrawKey];
+    for (std::size_t i = 0; i < entries.size() && !kept.empty(); ++i)
+      if (entries[i].itemId == kept && winnable(entries[i])) {
+        drawn = static_cast<int>(i);
+        return;
+      }
+    std::int64_t total = 0;
+    for (const auto& e : entries)
+      if (winnable(e)) total += e.weight;
+    if (total <= 0) return;
+    // 8 random bytes, reduced to 0..total-1 (the bias is below 2^-40 for any real box).
+    std::uint64_t r = std::stoull(RandomHex(8), nullptr, 16) % static_cast<std::uint64_t>(total);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (!winnable(entries[i])) continue;
+      if (r < static_cast<std::uint64_t>(entries[i].weight)) {
+        drawn = static_cast<int>(i);
+        break;
+      }
+      r -= static_cast<std::uint64_t>(entries[i].weight);
+    }
+    tx.PutPlayerData(playerId, kLootBoxDrawKey, entries[static_cast<std::size_t>(drawn)].itemId, now);
+  });
+  if (drawn < 0) return nullptr;
+  std::string text = "[";
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i) text += ";";
+    text += "['" + entries[i].itemId + "'," + (static_cast<int>(i) == drawn ? "1" : "0") + "]";
+  }
+  return text + "]";
 }
 
 Json BackendService::RunGrantItem(const std::string& playerId, const Json& args) {
@@ -407,6 +450,9 @@ Json BackendService::RunGrantItem(const std::string& playerId, const Json& args)
     PlayerRow player = LoadPlayer(tx, playerId);
     if (!SpinAvailable(player, today))
       throw FunctionError("NoSpinAvailable", "no loot-box spin is available");
+    auto drawn = tx.GetPlayerData(playerId, {kLootBoxDrawKey});
+    if (!drawn.count(kLootBoxDrawKey) || drawn[kLootBoxDrawKey] != itemId)
+      throw FunctionError("ItemNotDrawn", itemId + " is not the prize drawn for this spin");
     if (!item.stackable && tx.FindItemOfPlayer(playerId, itemId)) {
       throw FunctionError("ItemAlreadyOwned", itemId + " is already owned; the spin is kept");
     }
@@ -416,6 +462,7 @@ Json BackendService::RunGrantItem(const std::string& playerId, const Json& args)
       --player.lootBoxSpins;
     }
     tx.UpdatePlayer(player);
+    tx.DeletePlayerData(playerId, kLootBoxDrawKey);
     result = {{"granted", GrantItem(tx, player, item, 1)}, {"itemId", itemId}};
   });
   LogEvent(LogLevel::Info, "lootbox_grant", {{"player", playerId}, {"item", itemId}});

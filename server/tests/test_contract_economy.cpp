@@ -252,35 +252,75 @@ TEST_P(EconomyContract, ShortReportsInQuickSuccessionMintNothing) {
   EXPECT_EQ(earned.data["result"]["value"], 155);
 }
 
-TEST_P(EconomyContract, LootBoxOffersOneSpinADayAndGrantsOnlyItsContent) {
+// The content answer carries the service's draw: the box's entries in order,
+// the drawn one weighing 1 and the others 0.
+std::string DrawnPrize(const json& content) {
+  std::string drawn;
+  int winners = 0;
+  for (const auto& e : ParseLootBoxText(content.get<std::string>()))
+    if (e.weight > 0) {
+      drawn = e.itemId;
+      ++winners;
+    }
+  return winners == 1 ? drawn : "";
+}
+
+TEST_P(EconomyContract, LootBoxGrantsOnlyThePrizeTheServiceDrew) {
   Player p = H().Login("device-loot");
+  const auto box = ParseLootBoxText(H().Service().Data().lootBoxes.at("mainLootBox").text);
   auto content = p.Function("GetLootBoxContet", {{"LootBoxName", "mainLootBox"}});
-  ASSERT_TRUE(content.ok);
-  std::string text = content.data["result"];
-  EXPECT_NE(text.find("['hat.pirata',10]"), std::string::npos);
+  ASSERT_TRUE(content.data["result"].is_string()) << content.data.dump();
+  auto shown = ParseLootBoxText(content.data["result"]);
+  ASSERT_EQ(shown.size(), box.size());
+  for (size_t i = 0; i < box.size(); ++i) EXPECT_EQ(shown[i].itemId, box[i].itemId) << "wheel order";
+  std::string prize = DrawnPrize(content.data["result"]);
+  ASSERT_FALSE(prize.empty()) << content.data.dump();
+  // Asking again keeps the draw; the client cannot write it.
+  EXPECT_EQ(DrawnPrize(p.Function("GetLootBoxContet", {{"LootBoxName", "mainLootBox"}}).data["result"]), prize);
+  auto forgedDraw = p.Call("player-data-write", {{"data", {{"lootBoxDraw", "hat.corona"}}}});
+  EXPECT_EQ(forgedDraw.error.code, 1012);
 
-  auto outside = p.Function("grantItem", {{"item", "zupi.lootbox.main"}});
-  EXPECT_EQ(outside.data["error"]["error"], "ItemNotInLootBox");
-  auto granted = p.Function("grantItem", {{"item", "hat.pirata"}});
+  // 50 forged grants of prizes the service did not draw give nothing.
+  json before = p.Call("inventory").data["items"];
+  int forged = 0;
+  for (int i = 0; forged < 50; ++i) {
+    const std::string& other = box[static_cast<size_t>(i) % box.size()].itemId;
+    if (other == prize) continue;
+    ++forged;
+    EXPECT_EQ(p.Function("grantItem", {{"item", other}}).data["error"]["error"], "ItemNotDrawn") << other;
+  }
+  EXPECT_EQ(p.Function("grantItem", {{"item", "zupi.lootbox.main"}}).data["error"]["error"], "ItemNotInLootBox");
+  EXPECT_EQ(p.Call("inventory").data["items"], before);
+
+  auto granted = p.Function("grantItem", {{"item", prize}});
   ASSERT_FALSE(granted.data.contains("error")) << granted.data.dump();
-  EXPECT_FALSE(p.Item("hat.pirata").is_null());
-
-  // The day's spin is used: no list (the wheel stays unarmed) and no second grant.
+  EXPECT_NE(p.Call("inventory").data["items"], before) << "the drawn prize is granted";
+  // Once: the day's spin is used, no list, no second grant.
+  EXPECT_EQ(p.Function("grantItem", {{"item", prize}}).data["error"]["error"], "NoSpinAvailable");
   EXPECT_TRUE(p.Function("GetLootBoxContet", {{"LootBoxName", "mainLootBox"}}).data["result"].is_null());
-  EXPECT_EQ(p.Function("grantItem", {{"item", "hat.mago"}}).data["error"]["error"], "NoSpinAvailable");
-  EXPECT_TRUE(p.Item("hat.mago").is_null());
-
-  // A bought loot box adds a spin; an owned hat is refused without spending it.
-  H().Service().AdjustCurrency(p.id, "DI", 300, "test set-up");
-  ASSERT_TRUE(p.Call("purchase", Buy("zupi.lootbox.main", 300, "box-1")).ok);
-  EXPECT_EQ(p.Function("grantItem", {{"item", "hat.pirata"}}).data["error"]["error"], "ItemAlreadyOwned");
-  EXPECT_FALSE(p.Function("grantItem", {{"item", "Alubia.x5"}}).data.contains("error"));
-  EXPECT_EQ(p.Item("Alubia")["remainingUses"], 5);
-
-  H().NextDay();
-  EXPECT_TRUE(p.Function("GetLootBoxContet", {{"LootBoxName", "mainLootBox"}}).data["result"].is_string());
   EXPECT_EQ(p.Function("GetLootBoxContet", {{"LootBoxName", "otherBox"}}).data["error"]["error"],
             "UnknownLootBox");
+}
+
+TEST_P(EconomyContract, LootBoxNeverDrawsAHatOrCompanionAlreadyOwned) {
+  Player p = H().Login("device-loot-owner");
+  H().Service().AdjustCurrency(p.id, "DI", 5000, "test set-up");
+  const auto box = ParseLootBoxText(H().Service().Data().lootBoxes.at("mainLootBox").text);
+  int bought = 0;
+  for (const auto& e : box) {
+    const CatalogItem* item = H().Service().Data().FindItem(e.itemId);
+    if (item && !item->stackable)
+      ASSERT_TRUE(p.Call("purchase", Buy(e.itemId, item->prices.at("DI"), "own-" + e.itemId)).ok) << e.itemId;
+    bought += item && !item->stackable;
+  }
+  ASSERT_GT(bought, 0);
+  for (int spin = 0; spin < 8; ++spin) {
+    if (spin > 0) ASSERT_TRUE(p.Call("purchase", Buy("zupi.lootbox.main", 300, "box-" + std::to_string(spin))).ok);
+    std::string prize = DrawnPrize(p.Function("GetLootBoxContet", {{"LootBoxName", "mainLootBox"}}).data["result"]);
+    ASSERT_FALSE(prize.empty());
+    EXPECT_TRUE(H().Service().Data().FindItem(prize)->stackable) << prize;
+    ASSERT_FALSE(p.Function("grantItem", {{"item", prize}}).data.contains("error"));
+  }
 }
 
 TEST_P(EconomyContract, AdPlacementsGrantOncePerViewWhileViewsRemain) {

@@ -21,6 +21,7 @@
 
 #include "platform/Fields.h"
 #include "platform/render/Sprite.h"
+#include "shop/ClosetMenu.h"
 
 namespace engine {
 class Slider;
@@ -30,7 +31,7 @@ namespace zupi {
 
 class SoundManager;
 
-class MenuFunctionallity : public engine::Component {
+class MenuFunctionallity : public engine::Component, public ClosetMenu {
   ZUPI_COMPONENT(MenuFunctionallity)
  public:
   void Awake() override;
@@ -59,9 +60,9 @@ class MenuFunctionallity : public engine::Component {
   void ShowModalNonImplemented();
   void HideModalNonImplemented();
   void ShowHatSelector();
-  void HideHatSelector();
+  void HideHatSelector() override;
   // The closet puts a hat on the menu hero, or takes it off (none).
-  void ChangeHat(engine::Sprite* skinSprite);
+  void ChangeHat(engine::Sprite* skinSprite) override;
   void ForceUpdateWindow();
   void RedirectToStore();
   void OnGameStart(const std::string& world, const std::string& date);

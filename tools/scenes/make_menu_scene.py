@@ -13,6 +13,7 @@ sys.path.insert(0, HERE)
 
 from ui import INK, CREAM, rect, obj, img, text, call, toggle_row, focus_mark, round_button, dimmer  # noqa: E402
 from minizupi import mini_zupi  # noqa: E402
+from shop_assets import shop_assets_component  # noqa: E402
 
 MENU = "/CanvasMenu"
 OPT = f"{MENU}/Panel/OptionsMenu"
@@ -117,7 +118,10 @@ def panels():
         f"{MENU}/Panel/NotImplemented/BlockingModal/Panel/Title",
         f"{MENU}/Panel/NotImplemented/BlockingModal/Panel/Body"]}], title_en="Coming soon!")
     hats = modal("hatSelectorWindow", "Sombreros", 560, [
-        obj("HatList", rect((0.5, 1), (0, -100), (410, 300), (0.5, 1)), [img("ui/scroll_view", sliced=True)]),
+        obj("HatList", rect((0.5, 1), (0, -100), (410, 300), (0.5, 1)), [img("ui/scroll_view", sliced=True)], [
+            obj("ClosetGrid", rect(stretch=((0, 0), (1, 1)), size=(-24, -24)), [
+                {"type": "GridLayoutGroup", "cellSize": [84, 84], "spacing": [12, 12], "constraint": 1,
+                 "constraintCount": 4}])]),
         bottom_pill("btnCerrar", "Cerrar", [menu("HideHatSelector")]),
     ])
     update = modal("ForceUpdateWindow", "¡Nueva versión!", 420, [
@@ -156,6 +160,14 @@ def game_content():
         pill("btnTienda", "Tienda", top, (-118, -570), [menu("ShowShop")], size=(222, 88), font=32),
         pill("btnRecords", "Récords", top, (118, -570), [menu("ShowLeaderBoard")], size=(222, 88), font=32),
         *row,
+        obj("HatHint", rect((0.5, 0), (-129, 196), (50, 60)), [
+            {"type": "ArrowHat", "arrowSprite": f"{MENU}/GameContent/HatHint/Arrow",
+             "arrowFrames": ["shop/hint_arrow_0", "shop/hint_arrow_1"],
+             "hideArrowIfVisible": [f"{MENU}/Panel/hatSelectorWindow"]}], [
+            obj("Arrow", rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
+                [img("shop/hint_arrow_0", raycast=False) | {"enabled": False}])]),
+        round_button("btnNextHat", "ui/icon_play", (150, 300), [call(MENU, "hatMainMenuController", "NextHat")],
+                     size=64),
     ])
 
 
@@ -164,7 +176,7 @@ def menu_zupi():
     hat = {"name": "Hat", "tag": "menuHat", "components": [
         rect((0.5, 0.5), (0, 0), (210, 330)),
         {"type": "Image", "sprite": "hats/corona_idle", "raycastTarget": False, "enabled": False}]}
-    return obj("MenuZupi", rect((0.5, 0), (0, 265), (210, 210)), [
+    return obj("MenuZupi", rect((0.5, 0), (0, 246), (210, 210)), [
         img("zupi/vizirVivurIdle_0"),
         {"type": "UIAnimatedElement", "speed": 0.22, "sprites": idle},
         {"type": "OnButtonLongPress", "holdTime": 0.5,
@@ -183,6 +195,10 @@ def canvas():
             {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5},
             rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
             {"type": "MenuFunctionallity", "gameContent": f"{MENU}/GameContent"},
+            {"type": "hatMainMenuController", "hatGameObject": f"{MENU}/MenuZupi/Hat",
+             "ClosetGrid": f"{MENU}/Panel/hatSelectorWindow/BlockingModal/Panel/HatList/ClosetGrid",
+             "ClosetItemPrefab": "@ClosetItem", "ShopAssets": "/ShopAssets",
+             "NetworkRelatedButton": [f"{MENU}/GameContent/btnSombreros", f"{MENU}/GameContent/btnNextHat"]},
         ],
         "children": [logo, menu_zupi(), game_content(), mini_zupi(f"{MENU}/MiniZupi", pos=(180, 214)), panels()],
     }
@@ -221,7 +237,8 @@ def scene():
     events = {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
     ads = {"name": "AdsController", "components": [
         {"type": "AdsController", "m_windowRewardPrefab": "@RewardedAdsWindow"}]}
-    return {"name": "MainMenu", "objects": [camera, *world_decor(), canvas(), events, ads]}
+    assets = {"name": "ShopAssets", "components": [shop_assets_component()]}
+    return {"name": "MainMenu", "objects": [camera, *world_decor(), assets, canvas(), events, ads]}
 
 
 # ---- pictures and animation data ------------------------------------------------------------

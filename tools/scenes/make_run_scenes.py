@@ -79,7 +79,10 @@ def scene(name, world, track):
     if bg_children:
         # The world's own backdrop replaces the plain sky.
         camera["children"] = [c for c in camera["children"] if c["name"] != "Sky"] + bg_children
-    objects = [camera, {"template": "Zupi", "name": "Zupi", "position": [0, -1.0]}]
+    from shop_assets import hat_records  # the closet's skins, worn over the hero
+    zupi = {"template": "Zupi", "name": "Zupi", "position": [0, -1.0],
+            "fields": {"Hat/HatDisplacement": {"hats": hat_records()}}}
+    objects = [camera, zupi]
     objects += bg_objects
     objects += part("content", "scene_objects", world, default=[])
     objects += part("minizupi", "run_objects", world, default=[])
