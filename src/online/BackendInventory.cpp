@@ -78,7 +78,8 @@ void BackendInventory::AsyncDownloadInventoryItems() {
     for (const auto& b : inv.balances)
       if (b.code == "DI") P::currentDiamantitos = static_cast<int>(std::clamp<int64_t>(b.amount, INT32_MIN, INT32_MAX));
     for (const ItemInstance& item : inv.items) P::AddItemToInventory(item);
-    if (m_pendingSkinId && P::HaveItemInIventory(*m_pendingSkinId)) {
+    if (m_pendingSkinId) {
+      // Worn when the player owns it; either way the listeners hear the answer.
       P::SetInventoryItem(*m_pendingSkinId);
       m_pendingSkinId.reset();
       OnEventSkinReceived.Raise();

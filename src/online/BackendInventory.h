@@ -54,6 +54,7 @@ class BackendInventory {
   static bool IsShopCatalogReceived() { return m_shopCatalogReceived; }
 
   static void SetPlayerData(PlayerDataTags tag, const std::string& data);
+  static void SetPlayerData(PlayerDataTags tag, const char* data) { SetPlayerData(tag, std::string(data)); }
   // No value removes the key at the backend (sent as null).
   static void SetPlayerData(PlayerDataTags tag, const std::optional<std::string>& data);
   static void GetPlayerdata(PlayerDataTags tag);

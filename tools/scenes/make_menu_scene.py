@@ -166,7 +166,7 @@ def game_content():
              "hideArrowIfVisible": [f"{MENU}/Panel/hatSelectorWindow"]}], [
             obj("Arrow", rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
                 [img("shop/hint_arrow_0", raycast=False) | {"enabled": False}])]),
-        round_button("btnNextHat", "ui/icon_play", (150, 300), [call(MENU, "hatMainMenuController", "NextHat")],
+        round_button("btnNextHat", "ui/icon_play", (84, 186), [call(MENU, "hatMainMenuController", "NextHat")],
                      size=64),
     ])
 
