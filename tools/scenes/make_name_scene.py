@@ -136,14 +136,14 @@ def avatar_carousel():
 
 
 def panels():
-    in_use = modal("panelNameInUse", "¡Nombre ocupado!", 470, [
+    in_use = modal("panelNameInUse", "¡Ocupado!", 470, [
         body_text("Otro jugador ya se llama así. ¿Te vale este?", "", -100, 80, 28),
         obj("textCandidateName", rect((0.5, 1), (0, -200), (420, 64), (0.5, 1)),
             [text("", 38, "#f47b20", 4, True)]),
         bottom_pill("btnOtro", "Otro", [scene_call("ReloadScene")], x=-110, width=190),
         bottom_pill("btnVale", "¡Vale!", [scene_call("ChangeName")], x=110, width=190, green=True),
     ])
-    non_valid = modal("panelNonValidName", "Nombre no válido", 420, [
+    non_valid = modal("panelNonValidName", "¡Ese no vale!", 420, [
         body_text("Ese nombre no se puede usar. Prueba con otro.", "", -100, 110, 30),
         bottom_pill("btnProbar", "Probar otro", [scene_call("ReloadScene")], width=280, green=True),
     ])
