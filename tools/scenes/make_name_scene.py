@@ -184,7 +184,7 @@ def hero_canvas():
             {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5},
             rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
         ],
-        "children": [mini_zupi("/CanvasMiniZupi/MiniZupi", pos=(185, 372))],
+        "children": [mini_zupi("/CanvasMiniZupi/MiniZupi", pos=(170, 190))],
     }
 
 
