@@ -46,9 +46,12 @@ struct BackendClientSettings {
   // In-process only: the database file and the folder of the title's data files.
   std::string databasePath = "zupi-backend.db";
   std::string dataDir = "assets/data/backend";
-  // In-process only: the title whose player events the service accepts, and
-  // the service's clock (milliseconds since 1970, UTC; empty: the wall clock).
+  // In-process only: the title whose player events the service accepts.
   std::string titleId;
+  // In-process only: the service's clock, milliseconds since 1970 (UTC); empty
+  // is the system clock. The service credits run reports with no more play
+  // than the wall time it has seen, so a headless run that plays faster than
+  // real time gives a clock that moves with its game time.
   std::function<std::int64_t()> clock;
 };
 

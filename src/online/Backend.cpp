@@ -62,6 +62,13 @@ void Backend::RewardAdActivity(const std::string& placementId, const std::string
   });
 }
 
+void Backend::ReportAdActivity(const std::string& placementId, const std::string& rewardId,
+                               const std::string& activity, OnResult ok, OnError error) {
+  WhenOnline(error, [&](engine::backend::Client& c) {
+    c.ReportAdActivity(placementId, rewardId, activity, Deliver(std::move(ok), std::move(error)));
+  });
+}
+
 void Backend::WritePlayerEvent(const std::string& eventName, const nlohmann::json& body, OnResult ok,
                                OnError error) {
   WhenOnline(error, [&](engine::backend::Client& c) {

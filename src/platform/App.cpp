@@ -11,6 +11,7 @@
 #include "platform/Scene.h"
 #include "platform/KeyValueStore.h"
 #include "platform/AppHooks.h"
+#include "platform/ads/HouseAdNetwork.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/Connection.h"
 #include "platform/audio/ExportAudio.h"
@@ -186,6 +187,16 @@ int RunApp(const CommandLine& cl) {
   if (!cl.exportAudioDir.empty()) {
     Engine engine(opt);  // resolves the assets folder
     return audio::ExportAllClips(Assets::Root(), cl.exportAudioDir);
+  }
+  if (!cl.adSettings.empty()) {
+    HouseAdSettings ads = HouseAdNetwork::DefaultSettings();
+    std::string error;
+    if (!HouseAdSettings::Parse(cl.adSettings, ads, error)) {
+      std::fprintf(stderr, "zupi: --ads: %s\n", error.c_str());
+      return 2;
+    }
+    HouseAdNetwork::SetDefaultSettings(ads);
+    AdNetwork::Reset();
   }
   if (!InitSdl(cl.headless)) return 1;
   int rc;

@@ -23,6 +23,7 @@ struct CommandLine {
   bool autoplay = false;
   bool drawAll = false;   // headless: draw every frame (benchmarks)
   bool realtime = false;  // headless: pace frames to the wall clock
+  std::string adSettings;  // the house ad network's settings (HouseAdSettings::Parse)
   std::string backendUrl;
   bool help = false;
   std::string error;  // non-empty when the line could not be parsed

@@ -1,3 +1,4 @@
+#include "platform/ads/AdNetwork.h"
 #include "platform/backend/Connection.h"
 #include "platform/Engine.h"
 
@@ -65,6 +66,7 @@ void Engine::Frame(float realDelta) {
   auto frameStart = Clock::now();
   // Backend answers that arrived since the last frame run their callbacks here.
   backend::Connection::Poll();
+  AdNetwork::Update();
   for (auto& s : systems_) s->BeginFrame();
 
   Time::State& t = Time::state();

@@ -305,8 +305,8 @@ void ProfsAndPrefs::ResetToStartValues() {
   numEndlessPlayedInSession = lastEndlessWorldPlayed = 0;
   m_canContinueByAds = false;
   adUnitId.reset();
-  androidAdUnitId = "Rewarded_Android";
-  iOsAdUnitId = "Rewarded_iOS";
+  androidAdUnitId = ZUPI_ADS_REWARDED_ANDROID;
+  iOsAdUnitId = ZUPI_ADS_REWARDED_IOS;
   pfDailyRewardPlacementId.clear();
   pfDailyRewardId.clear();
   sky_BeginNightMeters = sky_EndNightMeters = 0;

@@ -82,10 +82,10 @@ class ProfsAndPrefs {
   static inline int lastEndlessWorldPlayed = 0;
   static inline bool m_canContinueByAds = false;
   static inline std::optional<std::string> adUnitId;
-  static inline std::string androidAdUnitId = "Rewarded_Android";
-  static inline std::string iOsAdUnitId = "Rewarded_iOS";
-  static inline std::string androidGameId;
-  static inline std::string iOsGameId;
+  static inline std::string androidAdUnitId = ZUPI_ADS_REWARDED_ANDROID;
+  static inline std::string iOsAdUnitId = ZUPI_ADS_REWARDED_IOS;
+  static inline std::string androidGameId = ZUPI_ADS_GAME_ID_ANDROID;
+  static inline std::string iOsGameId = ZUPI_ADS_GAME_ID_IOS;
   static inline std::string pfDailyRewardPlacementId;
   static inline std::string pfDailyRewardId;
 
