@@ -392,9 +392,8 @@ void BackendService::WritePlayerData(const std::string& playerId,
 
 Json BackendService::ChangeDisplayName(const std::string& playerId, const std::string& displayName) {
   std::string name = TrimBlanks(displayName);
-  if (name.empty() || !IsValidUtf8(name) || HasControlChars(name) ||
-      Utf8Length(name) > kMaxDisplayNameChars) {
-    ThrowInvalid("a display name has 1 to 25 printable characters");
+  if (name.empty() || HasHiddenOrDirectionChars(name) || Utf8Length(name) > kMaxDisplayNameChars) {
+    ThrowInvalid("a display name has 1 to 25 printable characters, none that hides or reorders text");
   }
   std::string key = FoldDisplayName(name);
   storage_->Transact([&](StorageTx& tx) {

@@ -67,6 +67,9 @@ class MenuFunctionallity : public engine::Component, public ClosetMenu {
   void RedirectToStore();
   void OnGameStart(const std::string& world, const std::string& date);
   engine::Task LoadSceneAfter(std::string SceneName, float time);
+  // Loads a screen by name, or opens the "not implemented" panel when this
+  // build has no such scene (never a silent failed load).
+  void LoadSceneOrNotice(const std::string& sceneName);
 
   static engine::Transform* RecursiveFindChild(engine::Transform* parent, const std::string& childName);
   static void SetToggleGraphics(engine::GameObject* goToggle, bool isOn);
@@ -96,7 +99,6 @@ class MenuFunctionallity : public engine::Component, public ClosetMenu {
   bool ToggleState(engine::GameObject* toggle) const;
   bool CloseTopPanel();
   void CheckBackKey();
-  void LoadSceneOrNotice(const std::string& sceneName);
 
   bool m_startingEndless = false;
   int m_numWorldsScenes = 3;

@@ -58,24 +58,37 @@ def bottom_pill(name, label, calls, x=0, width=300, green=False, y=30):
 
 # ---- panels ---------------------------------------------------------------------------
 
-def options_panel():
-    rows_y = -170
-    slider = obj("SliderSpeed", rect((1, 0.5), (-20, 0), (210, 46), (1, 0.5)), [
-        {"type": "Slider", "minValue": 1, "maxValue": 6, "wholeNumbers": False, "value": 2,
+def slider(name, lo, hi, value, whole, calls):
+    """A slider with the kit's track, fill and knob; `calls` hear its value."""
+    t = (value - lo) / (hi - lo)
+    return obj(name, rect((1, 0.5), (-20, 0), (210, 46), (1, 0.5)), [
+        {"type": "Slider", "minValue": lo, "maxValue": hi, "wholeNumbers": whole, "value": value,
          "fillRect": "./Fill Area/Fill", "handleRect": "./Handle Slide Area/Handle",
-         "targetGraphic": "./Handle Slide Area/Handle",
-         "onValueChanged": [menu("SensitivityChange")]}], [
+         "targetGraphic": "./Handle Slide Area/Handle", "onValueChanged": list(calls)}], [
         obj("Background", rect(stretch=((0, 0), (1, 1)), size=(0, -10)), [img("ui/slider_track", sliced=True)]),
         obj("Fill Area", rect(stretch=((0, 0), (1, 1)), size=(-44, -10)), [], [
-            obj("Fill", {**rect(stretch=((0, 0), (0.25, 1)), size=(44, 0))},
+            obj("Fill", {**rect(stretch=((0, 0), (t, 1)), size=(44, 0))},
                 [img("ui/slider_fill", sliced=True, raycast=False)])]),
         obj("Handle Slide Area", rect(stretch=((0, 0), (1, 1)), size=(-44, 0)), [], [
-            obj("Handle", rect((0.25, 0.5), (0, 0), (62, 62)), [img("ui/slider_knob")])]),
+            obj("Handle", rect((t, 0.5), (0, 0), (62, 62)), [img("ui/slider_knob")])]),
     ])
-    speed_row = obj("Velocidad", rect((0.5, 1), (0, rows_y - 3 * 92), (420, 84), (0.5, 1)), [], [
+
+
+def slider_row(name, label, y, slider_obj):
+    return obj(name, rect((0.5, 1), (0, y), (420, 84), (0.5, 1)), [], [
         focus_mark(),
-        obj("Label", rect((0, 0.5), (16, 0), (190, 60), (0, 0.5)), [text("Inclinación", 30, INK, 3, True)]),
-        slider])
+        obj("Label", rect((0, 0.5), (16, 0), (190, 60), (0, 0.5)), [text(label, 30, INK, 3, True)]),
+        slider_obj])
+
+
+def options_panel():
+    rows_y = -170
+    speed_row = slider_row("Velocidad", "Inclinación", rows_y - 3 * 92,
+                           slider("SliderSpeed", 1, 6, 2, False, [menu("SensitivityChange")]))
+    # The music channel's volume, straight on the scene's sound manager.
+    volume_row = slider_row("Volumen", "Volumen", rows_y - 4 * 92,
+                            slider("SliderMusicVolume", 0, 1, 1, False,
+                                   [call("/Main Camera", "SoundManager", "MusicVolumeChanged")]))
     name_line = obj("NombreTMP", rect((0.5, 1), (0, -96), (420, 50), (0.5, 1)), [text("", 30, "#f47b20", 4, True)])
     done = obj("btnListo", rect((0.5, 0), (0, 30), (420, 100), (0.5, 0)), [], [
         focus_mark(),
@@ -88,10 +101,12 @@ def options_panel():
         obj("Apuntado", rect((0.5, 1), (0, rows_y - 2 * 92), (420, 84), (0.5, 1)), [],
             toggle_row("Row", "Apuntado fácil", "ImprovedFire", [menu("FireModeChange")], 0)["children"]),
         speed_row,
+        volume_row,
     ]
     keyboard = {"type": "OptionsKeyboard", "rows": [f"{OPT}/BlockingModal/Panel/{r}"
-                                                   for r in ("Musica", "FX", "Apuntado", "Velocidad", "btnListo")]}
-    return modal("OptionsMenu", "Opciones", 720, [name_line, *rows, done], extra=[keyboard])
+                                                   for r in ("Musica", "FX", "Apuntado", "Velocidad", "Volumen",
+                                                             "btnListo")]}
+    return modal("OptionsMenu", "Opciones", 800, [name_line, *rows, done], extra=[keyboard])
 
 
 def panels():
