@@ -75,7 +75,7 @@ def rewarded_ads_window():
     win = "/RewardedAdsWindow"
     panel = obj("MainPanel", rect(**FULL), [img("ui/panel", "#1d1a3acc", sliced=True)], [
         obj("Window", rect((0.5, 0.5), (0, 10), (470, 650)), [img("ui/panel", None, sliced=True)], [
-            obj("Header", rect((0.5, 1), (0, -28), (430, 64), (0.5, 1)), [text("¡Premio!", 40, INK, 4, True)]),
+            obj("Header", rect((0.5, 1), (0, -28), (430, 64), (0.5, 1)), [text("¡Premio!", 40, INK, 4, True) | {"wrap": False, "autoSize": True, "fontSizeMin": 22, "fontSizeMax": 40}]),
             obj("RewardImage", rect((0.5, 1), (0, -190), (150, 150)), [img("ui/icon_diamantito", raycast=False)
                                                                       | {"preserveAspect": True}]),
             obj("RewardName", rect((0.5, 1), (0, -290), (430, 50), (0.5, 1)), [text("", 34, INK, 4, True)]),
