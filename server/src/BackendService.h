@@ -75,6 +75,10 @@ struct ServiceConfig {
   RunCeiling runCeiling;
   // When set, player events must be named "title.<titleId>.<event>".
   std::string titleId;
+  // Shared by several service processes over one database; when unset the
+  // service keeps its own in-memory leaderboard and request budgets.
+  std::shared_ptr<Ranking> ranking;
+  std::shared_ptr<RequestLimiter> limiter;
 };
 
 class BackendService {
@@ -129,6 +133,7 @@ class BackendService {
   void RebuildLeaderboardIndex();
 
  private:
+  std::int64_t NextSeq(StorageTx& tx);
   struct StatChange {
     std::string playerId;
     std::int64_t value = 0;
@@ -168,8 +173,8 @@ class BackendService {
   GameData data_;
   ServiceConfig config_;
   Json catalogAnswer_;
-  RateLimiter limiter_;
-  LeaderboardIndex leaderboard_;
+  std::shared_ptr<RequestLimiter> limiter_;
+  std::shared_ptr<Ranking> leaderboard_;
   std::atomic<std::int64_t> nextSeq_{1};
   std::atomic<std::int64_t> loginsSinceSweep_{0};
 

@@ -250,6 +250,7 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
   std::optional<StatisticRow> raised;
   Json result;
   storage_->Transact([&](StorageTx& tx) {
+    raised.reset();
     PlayerRow player = LoadPlayer(tx, playerId);
     // The play clock: a run is credited only with play that fits between the
     // play already credited and now, so all the play ever credited stays
@@ -284,7 +285,7 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
 
     auto best = tx.GetStatistic(playerId, kMainLeaderboard);
     if (!best || r.points > best->value) {
-      raised = StatisticRow{playerId, kMainLeaderboard, r.points, nextSeq_++};
+      raised = StatisticRow{playerId, kMainLeaderboard, r.points, NextSeq(tx)};
       tx.PutStatistic(*raised);
     }
     std::int64_t bestPoints = raised ? raised->value : best->value;
@@ -300,7 +301,7 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     tx.UpdatePlayer(player);
     result = {{"accepted", true}, {"bestPoints", bestPoints}};
   });
-  if (raised) leaderboard_.Put(raised->playerId, raised->value, raised->seq);
+  if (raised) leaderboard_->Put(raised->playerId, raised->value, raised->seq);
   return result;
 }
 
@@ -314,6 +315,7 @@ Json BackendService::RunUpdateDiamantitosToValue(const std::string& playerId, co
   Json result;
   std::string why;
   storage_->Transact([&](StorageTx& tx) {
+    why.clear();
     PlayerRow player = LoadPlayer(tx, playerId);
     std::int64_t held = HeldAmount(tx, playerId, kCurrencyDI);
     std::int64_t allowed = held + player.diamantitosCredit;
@@ -398,6 +400,7 @@ Json BackendService::RunGetLootBoxContent(const std::string& playerId, const Jso
   std::int64_t now = Now();
   int drawn = -1;
   storage_->Transact([&](StorageTx& tx) {
+    drawn = -1;
     if (!SpinAvailable(LoadPlayer(tx, playerId), today)) return;
     auto winnable = [&](const LootBoxEntry& e) {
       const CatalogItem* item = data_.FindItem(e.itemId);

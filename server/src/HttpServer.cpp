@@ -294,7 +294,7 @@ struct HttpServer::Impl {
   int port = -1;
   // Accounts are made by logging in with a new device id, so logins are also
   // budgeted per remote address (generous: players behind one router share it).
-  RateLimiter loginsPerAddress;
+  std::shared_ptr<RequestLimiter> loginsPerAddress;
 
   // Connections held, per remote address and in all.
   std::mutex countMutex;
@@ -323,7 +323,9 @@ struct HttpServer::Impl {
       : handler(h),
         options(std::move(o)),
         server(*this),
-        loginsPerAddress(options.loginsPerSecondPerAddress, options.loginBurstPerAddress) {}
+        loginsPerAddress(options.loginLimiter ? options.loginLimiter
+                                              : std::make_shared<RateLimiter>(options.loginsPerSecondPerAddress,
+                                                                              options.loginBurstPerAddress)) {}
 
   static std::int64_t WallMillis() {
     using namespace std::chrono;
@@ -346,7 +348,7 @@ struct HttpServer::Impl {
     ApiResponse answer;
     if (!SecretAccepted(req)) {
       answer = ErrorResponse(403, int(ErrorCode::Forbidden), "server secret missing or wrong");
-    } else if (route == "login" && !loginsPerAddress.Allow(AddressKey(req.remote_addr), WallMillis())) {
+    } else if (route == "login" && !loginsPerAddress->Allow(AddressKey(req.remote_addr), WallMillis())) {
       answer = ErrorResponse(429, int(ErrorCode::RateLimited), "too many logins from this address");
     } else {
       answer = handler.Handle(route, req.body, req.get_header_value("X-Zupi-Session"));

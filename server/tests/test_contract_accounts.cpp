@@ -263,7 +263,7 @@ TEST_P(AccountsContract, MalformedOrOversizedRequestsAreRefusedAndChangeNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, AccountsContract,
-                         ::testing::Values(Transport::InProcess, Transport::Http), TransportName);
+                         ::testing::ValuesIn(ContractTransports()), TransportName);
 
 }  // namespace
 }  // namespace zupi::backend::testing

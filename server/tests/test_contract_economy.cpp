@@ -395,7 +395,7 @@ TEST_P(EconomyContract, RewardsOnlyForAnOpenedViewAndOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, EconomyContract,
-                         ::testing::Values(Transport::InProcess, Transport::Http), TransportName);
+                         ::testing::ValuesIn(ContractTransports()), TransportName);
 
 }  // namespace
 }  // namespace zupi::backend::testing

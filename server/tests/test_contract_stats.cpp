@@ -281,7 +281,7 @@ TEST_P(StatsContract, TiesRankWhoReachedTheScoreFirst) {
                   .empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, StatsContract, ::testing::Values(Transport::InProcess, Transport::Http),
+INSTANTIATE_TEST_SUITE_P(Transports, StatsContract, ::testing::ValuesIn(ContractTransports()),
                          TransportName);
 
 class RateLimitContract : public ::testing::TestWithParam<Transport> {};
@@ -303,7 +303,7 @@ TEST_P(RateLimitContract, APlayerBeyondItsBudgetIsAnswered429) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, RateLimitContract,
-                         ::testing::Values(Transport::InProcess, Transport::Http), TransportName);
+                         ::testing::ValuesIn(ContractTransports()), TransportName);
 
 }  // namespace
 }  // namespace zupi::backend::testing
