@@ -6,8 +6,12 @@
 // ZUPI_CLUSTER_LOGIN_RATE=100000r/s). With --redis it also times
 // around-player on the shared board at 10 000, 100 000 and 1 000 000 players.
 //
-//   bench_backend_cluster [--cluster 127.0.0.1:58090 --pg postgresql://zupi@127.0.0.1:55432/zupi]
-//                         [--redis 127.0.0.1:56379] [--seconds S]
+//   bench_backend_cluster [--cluster 127.0.0.1:58090 --pg postgresql://zupi@127.0.0.1:55432/zupi
+//                         --cluster-dir /tmp/zupi-cluster] [--redis 127.0.0.1:56379] [--seconds S]
+// "cores" is CPU seconds per second of the servers: the bench process itself
+// for the single process (its client threads included), the cluster's
+// processes (PostgreSQL, Redis, the backends, nginx) from its folder's pid
+// files for the cluster, with the bench's own client threads beside it.
 // The PostgreSQL password comes from PGPASSFILE (the cluster's secrets/pgpass).
 #include <hiredis/hiredis.h>
 #include <httplib.h>
@@ -41,14 +45,65 @@ using nlohmann::json;
 
 namespace {
 
-// Busy and total jiffies of all cores (/proc/stat), for the cores used.
-std::pair<double, double> CpuTimes() {
-  std::ifstream in("/proc/stat");
-  std::string cpu;
-  double user, nice, sys, idle, iowait, irq, softirq, steal;
-  in >> cpu >> user >> nice >> sys >> idle >> iowait >> irq >> softirq >> steal;
-  double busy = user + nice + sys + irq + softirq + steal;
-  return {busy, busy + idle + iowait};
+// CPU seconds (user + system) of a process, from /proc/PID/stat.
+double CpuSeconds(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string f;
+  double utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stod(f);
+    if (i == 15) stime = std::stod(f);
+  }
+  return (utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+int ParentOf(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string state;
+  int parent = -1;
+  fields >> state >> parent;
+  return parent;
+}
+
+// The cluster's processes: those of its pid files and their children
+// (nginx's workers, PostgreSQL's backends), read again at every phase.
+std::string clusterDir;
+std::vector<int> ClusterPids() {
+  std::vector<int> roots;
+  auto read = [&](const std::string& file) {
+    std::ifstream in(file);
+    int pid = 0;
+    if (in >> pid && pid > 0) roots.push_back(pid);
+  };
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(clusterDir, ec))
+    if (e.path().extension() == ".pid") read(e.path().string());
+  read(clusterDir + "/pg/data/postmaster.pid");
+  std::vector<int> all = roots;
+  for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+    int pid = std::atoi(e.path().filename().c_str());
+    if (pid <= 0) continue;
+    int parent = ParentOf(pid);
+    if (std::find(roots.begin(), roots.end(), parent) != roots.end()) all.push_back(pid);
+  }
+  return all;
+}
+
+// CPU seconds of the servers: this process for the one over SQLite (its
+// clients included), the cluster's processes otherwise.
+double ServerCpu(bool cluster) {
+  if (!cluster) return CpuSeconds(getpid());
+  double sum = 0;
+  for (int pid : ClusterPids()) sum += CpuSeconds(pid);
+  return sum;
 }
 
 struct Target {
@@ -64,6 +119,7 @@ struct Post {
   std::string token;
   Post(const Target& t) : http(t.host, t.port) {
     http.set_keep_alive(true);
+    http.set_tcp_nodelay(true);
     http.set_read_timeout(30);
   }
   int Call(const std::string& route, const json& body, json* out = nullptr) {
@@ -96,7 +152,8 @@ void Phase(const Target& t, const char* what, int connections, double seconds,
   std::mutex mutex;
   std::vector<double> micros;
   std::atomic<int> failed{0};
-  auto cpu0 = CpuTimes();
+  bool isCluster = t.name == "cluster";
+  double cpu0 = ServerCpu(isCluster), self0 = CpuSeconds(getpid());
   auto start = Clock::now();
   auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   std::vector<std::thread> threads;
@@ -115,13 +172,13 @@ void Phase(const Target& t, const char* what, int connections, double seconds,
   }
   for (auto& th : threads) th.join();
   double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  auto cpu1 = CpuTimes();
-  double cores = (cpu1.first - cpu0.first) / std::max(1.0, cpu1.second - cpu0.second) *
-                 std::thread::hardware_concurrency();
+  double cores = (ServerCpu(isCluster) - cpu0) / elapsed;
+  double clientCores = (CpuSeconds(getpid()) - self0) / elapsed;
   std::sort(micros.begin(), micros.end());
   auto at = [&](double q) { return micros.empty() ? 0.0 : micros[std::size_t(q * double(micros.size() - 1))] / 1000; };
-  std::printf("  %-9s %-22s %3d conn  %8.0f /s  p50 %7.2f ms  p99 %7.2f ms  cores busy %4.1f%s\n", t.name.c_str(),
+  std::printf("  %-9s %-22s %3d conn  %8.0f /s  p50 %7.2f ms  p99 %7.2f ms  cores %4.1f%s%s\n", t.name.c_str(),
               what, connections, double(micros.size()) / elapsed, at(0.5), at(0.99), cores,
+              isCluster ? (" (+" + std::to_string(clientCores).substr(0, 3) + " clients)").c_str() : " (with clients)",
               failed ? ("  (" + std::to_string(failed.load()) + " failed)").c_str() : "");
 }
 
@@ -192,6 +249,7 @@ void AroundOnRedis(const std::string& address) {
 int main(int argc, char** argv) {
   SetLogSink([](const std::string&) {});
   std::string cluster, pg, redis;
+  clusterDir = "/tmp/zupi-cluster";
   double seconds = 3;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
@@ -199,6 +257,7 @@ int main(int argc, char** argv) {
     if (a == "--pg") pg = argv[i + 1];
     if (a == "--redis") redis = argv[i + 1];
     if (a == "--seconds") seconds = std::stod(argv[i + 1]);
+    if (a == "--cluster-dir") clusterDir = argv[i + 1];
   }
   std::printf("Machine: %u cores. Each row: %.0f s of requests, one keep-alive connection and player per thread.\n",
               std::thread::hardware_concurrency(), seconds);
