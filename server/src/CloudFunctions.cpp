@@ -301,7 +301,16 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     tx.UpdatePlayer(player);
     result = {{"accepted", true}, {"bestPoints", bestPoints}};
   });
-  if (raised) leaderboard_->Put(raised->playerId, raised->value, raised->seq);
+  if (raised) {
+    // The report is committed: a ranking that cannot be reached now (a shared
+    // one in Redis) must not turn it into a failed call. The row is in
+    // storage, and every service puts the stored rows into the ranking at start.
+    try {
+      leaderboard_->Put(raised->playerId, raised->value, raised->seq);
+    } catch (const std::exception& e) {
+      LogEvent(LogLevel::Warn, "ranking_update_failed", {{"player", playerId}, {"what", e.what()}});
+    }
+  }
   return result;
 }
 
