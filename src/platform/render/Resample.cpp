@@ -178,6 +178,15 @@ PixelRect OpaqueBounds(const uint8_t* pixels, int w, int h, int pitch) {
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+bool FullyOpaque(const uint8_t* pixels, int w, int h, int pitch) {
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = pixels + static_cast<size_t>(y) * pitch;
+    for (int x = 0; x < w; ++x)
+      if (row[x * 4 + 3] != 255) return false;
+  }
+  return true;
+}
+
 namespace {
 PixelRect ContentOf(const SourcePixels& s) { return s.content.empty() ? PixelRect{0, 0, s.w, s.h} : s.content; }
 }  // namespace
@@ -232,7 +241,13 @@ void Resample(const SourcePixels& src, const Placement& p, PixelRect area, uint8
   const PixelRect content = ContentOf(src);
   // Per row: the columns the picture covers, and u, v at the first of them
   // in 16.16 fixed point (+1, so the values stay positive and a shift floors).
+  // The fixed-point values come from one origin at target pixel (0, 0), so
+  // a pixel gets the same value whichever area or window it is drawn in.
   constexpr double kOne = 65536.0;
+  const int64_t du = std::llround(dudx * kOne), dv = std::llround(dvdx * kOne);
+  const int64_t duy = std::llround(dudy * kOne), dvy = std::llround(dvdy * kOne);
+  const int64_t uOrigin = std::llround((u0 + (0.5 - cx) * dudx + (0.5 - cy) * dudy + 1.0) * kOne);
+  const int64_t vOrigin = std::llround((v0 + (0.5 - cx) * dvdx + (0.5 - cy) * dvdy + 1.0) * kOne);
   struct Span {
     int c0, c1;
     int32_t u, v;
@@ -249,10 +264,10 @@ void Resample(const SourcePixels& src, const Placement& p, PixelRect area, uint8
     Span& sp = spans[row];
     sp.c0 = std::max(0, static_cast<int>(std::ceil(first)));
     sp.c1 = std::min(area.w - 1, static_cast<int>(std::floor(last)));
-    sp.u = static_cast<int32_t>(std::lround((ua + sp.c0 * dudx + 1.0) * kOne));
-    sp.v = static_cast<int32_t>(std::lround((va + sp.c0 * dvdx + 1.0) * kOne));
+    int64_t px = area.x + sp.c0, py = area.y + row;
+    sp.u = static_cast<int32_t>(uOrigin + px * du + py * duy);
+    sp.v = static_cast<int32_t>(vOrigin + px * dv + py * dvy);
   }
-  const int32_t du = static_cast<int32_t>(std::lround(dudx * kOne)), dv = static_cast<int32_t>(std::lround(dvdx * kOne));
   const unsigned innerW = static_cast<unsigned>(src.w - 1), innerH = static_cast<unsigned>(src.h - 1);
   const bool tinted = style.r != 255 || style.g != 255 || style.b != 255 || style.a != 255;
   const bool swap = style.swapFirstAndThird;
@@ -311,8 +326,8 @@ void Resample(const SourcePixels& src, const Placement& p, PixelRect area, uint8
         int a = std::max(sp.c0, t0), b = std::min(sp.c1, t1);
         if (a > b) continue;
         auto* dst = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(row) * outPitch);
-        int32_t u = sp.u + (a - sp.c0) * du, v = sp.v + (a - sp.c0) * dv;
-        for (int col = a; col <= b; ++col, u += du, v += dv) dst[col] = pixel(u, v);
+        int32_t u = sp.u + (a - sp.c0) * static_cast<int32_t>(du), v = sp.v + (a - sp.c0) * static_cast<int32_t>(dv);
+        for (int col = a; col <= b; ++col, u += static_cast<int32_t>(du), v += static_cast<int32_t>(dv)) dst[col] = pixel(u, v);
       }
     }
   };

@@ -27,6 +27,9 @@ PixelRect Intersect(PixelRect a, PixelRect b);
 // (empty for a fully transparent one).
 PixelRect OpaqueBounds(const uint8_t* pixels, int w, int h, int pitch);
 
+// True when every pixel has alpha 255.
+bool FullyOpaque(const uint8_t* pixels, int w, int h, int pitch);
+
 struct SourcePixels {
   const uint8_t* pixels = nullptr;
   int w = 0, h = 0, pitch = 0;

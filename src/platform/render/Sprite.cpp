@@ -309,6 +309,9 @@ Sprite::Raster Sprite::MakeRaster(const Derived& key) {
     }
   }
   if (result) {
+    SDL_LockSurface(result);
+    raster.opaque = render::FullyOpaque(static_cast<const uint8_t*>(result->pixels), result->w, result->h, result->pitch);
+    SDL_UnlockSurface(result);
     raster.texture = SDL_CreateTextureFromSurface(cache_->owner, result);
     if (raster.texture) SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_BLEND);
   }

@@ -71,6 +71,7 @@ class Sprite {
   struct Raster {
     SDL_Texture* texture = nullptr;
     int offsetX = 0, offsetY = 0, w = 0, h = 0;
+    bool opaque = false;  // every pixel fully opaque: may be copied without blending
   };
   // The cached raster for that drawing once it has been asked for in two
   // different frames (`frame` counts the frames drawn); nullptr before, and

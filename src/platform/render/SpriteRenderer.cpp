@@ -76,6 +76,8 @@ void SpriteRenderer::DrawOnCpu(DrawContext& ctx, const SDL_FRect& dst, double de
   if (const Sprite::Raster* r = sprite->StableRasterFor(w, h, degrees, mirrorX, mirrorY, ctx.renderer->framesDrawn())) {
     SDL_SetTextureColorMod(r->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(r->texture, c.a);
+    // Blending an opaque picture at full alpha changes nothing; a copy is cheaper.
+    SDL_SetTextureBlendMode(r->texture, r->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_Rect to{x + r->offsetX, y + r->offsetY, r->w, r->h};
     SDL_RenderCopy(ctx.sdl, r->texture, nullptr, &to);
     return;
