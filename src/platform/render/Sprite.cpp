@@ -82,6 +82,7 @@ struct Sprite::Cache {
     uint64_t lastUse = 0;
     bool measured = false;
     render::PixelRect content;  // where the surface is not transparent, once measured
+    bool opaque = false;        // no pixel is even partly transparent
   };
   struct Stable {
     Derived key;
@@ -98,6 +99,7 @@ struct Sprite::Cache {
   SDL_Renderer* owner = nullptr;
   uint64_t clock = 0;
   int lastW = 0, lastH = 0;
+  bool lastOpaque = false;
   bool failed = false;
 
   void Release() {
@@ -135,6 +137,7 @@ void Sprite::ReleaseTextures() { cache_->Release(); }
 
 int Sprite::textureWidth() const { return cache_->lastW; }
 int Sprite::textureHeight() const { return cache_->lastH; }
+bool Sprite::textureOpaque() const { return cache_->lastOpaque; }
 
 SDL_Surface* Sprite::Rasterise(int w, int h) const {
   if (fixedSurface_) return SDL_DuplicateSurface(fixedSurface_);
@@ -173,6 +176,7 @@ SDL_Texture* Sprite::TextureFor(int pixelWidth, int pixelHeight) {
       e.lastUse = cache_->clock;
       cache_->lastW = w;
       cache_->lastH = h;
+      cache_->lastOpaque = e.opaque;
       return e.texture;
     }
   }
@@ -182,7 +186,17 @@ SDL_Texture* Sprite::TextureFor(int pixelWidth, int pixelHeight) {
     cache_->failed = true;
     return nullptr;
   }
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(r->sdl(), surf);
+  // The software renderer blends and stretches fastest between surfaces of
+  // one format: give it textures in the frame's format.
+  SDL_Texture* tex = nullptr;
+  if (r->software()) {
+    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0)) {
+      tex = SDL_CreateTextureFromSurface(r->sdl(), argb);
+      SDL_FreeSurface(argb);
+    }
+  } else {
+    tex = SDL_CreateTextureFromSurface(r->sdl(), surf);
+  }
   if (!tex) {
     SDL_FreeSurface(surf);
     return nullptr;
@@ -197,12 +211,16 @@ SDL_Texture* Sprite::TextureFor(int pixelWidth, int pixelHeight) {
     if (oldest->surface) SDL_FreeSurface(oldest->surface);
     cache_->entries.erase(oldest);
   }
-  cache_->entries.push_back({surf->w, surf->h, tex, nullptr, surf, cache_->clock, false, {}});
+  SDL_LockSurface(surf);
+  bool opaque = render::FullyOpaque(static_cast<const uint8_t*>(surf->pixels), surf->w, surf->h, surf->pitch);
+  SDL_UnlockSurface(surf);
+  cache_->entries.push_back({surf->w, surf->h, tex, nullptr, surf, cache_->clock, false, {}, opaque});
   // Keep the requested size as the key even if the file's aspect rounded differently.
   cache_->entries.back().w = w;
   cache_->entries.back().h = h;
   cache_->lastW = surf->w;
   cache_->lastH = surf->h;
+  cache_->lastOpaque = opaque;
   return tex;
 }
 

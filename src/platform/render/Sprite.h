@@ -81,6 +81,8 @@ class Sprite {
   // Pixel size of the texture TextureFor returned last (0, 0 before).
   int textureWidth() const;
   int textureHeight() const;
+  // Whether every pixel of that texture is fully opaque.
+  bool textureOpaque() const;
 
   // Drops every cached texture (the renderer is going away).
   void ReleaseTextures();
