@@ -330,7 +330,12 @@ Sprite::Raster Sprite::MakeRaster(const Derived& key) {
     SDL_LockSurface(result);
     raster.opaque = render::FullyOpaque(static_cast<const uint8_t*>(result->pixels), result->w, result->h, result->pitch);
     SDL_UnlockSurface(result);
-    raster.texture = SDL_CreateTextureFromSurface(cache_->owner, result);
+    // In the same pixel format as TextureFor's, so that SDL blends it with
+    // the same arithmetic as the stretched copy it replaces.
+    Renderer* r = Renderer::Current();
+    SDL_Surface* argb = r && r->software() ? SDL_ConvertSurfaceFormat(result, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    raster.texture = SDL_CreateTextureFromSurface(cache_->owner, argb ? argb : result);
+    if (argb) SDL_FreeSurface(argb);
     if (raster.texture) SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_BLEND);
   }
   if (result && result != sized) SDL_FreeSurface(result);
