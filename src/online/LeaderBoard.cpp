@@ -32,7 +32,8 @@ void LeaderBoard::Fields(engine::FieldList& f) {
   f("LeaderBoardScrollable", &LeaderBoard::LeaderBoardScrollable)(
       "PrefabLeaderBoardItem", &LeaderBoard::PrefabLeaderBoardItem)("ScrollRectGO", &LeaderBoard::ScrollRectGO)(
       "RectangleTransform", &LeaderBoard::RectangleTransform)("StatisticsPanel", &LeaderBoard::StatisticsPanel)(
-      "StatisticsButton", &LeaderBoard::StatisticsButton)("OfflineNotice", &LeaderBoard::OfflineNotice);
+      "StatisticsButton", &LeaderBoard::StatisticsButton)("OfflineNotice", &LeaderBoard::OfflineNotice)(
+      "EmptyNotice", &LeaderBoard::EmptyNotice);
 }
 
 namespace {
@@ -134,6 +135,7 @@ void LeaderBoard::TakeAvatarForStatistics(LeaderBoardItemVisual* row) {
 
 void LeaderBoard::OnLeaderBoardGet(const nlohmann::json& rows) {
   if (!rows.is_array()) return;
+  if (EmptyNotice) EmptyNotice->SetActive(rows.empty());
   LeaderBoardItemVisual* mine = nullptr;
   for (const nlohmann::json& entry : rows) {
     bool isPlayer = IsPlayer(entry);

@@ -64,6 +64,8 @@ class LeaderBoard : public engine::Component {
   engine::Ref<engine::GameObject> StatisticsButton;
   // Shown instead of the rows when the board cannot be read (offline).
   engine::Ref<engine::GameObject> OfflineNotice;
+  // Shown when the board has no rows yet (nobody has played).
+  engine::Ref<engine::GameObject> EmptyNotice;
 
   // The rows made so far, in order (tests, the developer screen).
   const std::vector<engine::Ref<LeaderBoardItemVisual>>& rows() const { return m_rows; }

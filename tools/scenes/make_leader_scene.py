@@ -131,6 +131,8 @@ def leader_canvas():
     title = obj("Title", rect((0.5, 1), (0, -78), (420, 80)), [text("Récords", 56, "#ffffff", 4, True, 5, INK)])
     offline = obj("OfflineNotice", rect((0.5, 1), (0, -430), (440, 120)),
                   [text("Sin conexión: los récords no se pueden ver ahora.", 30, INK, 4, True)], active=False)
+    empty = obj("EmptyNotice", rect((0.5, 1), (0, -430), (440, 120)),
+                [text("Todavía no hay récords. ¡Juega una partida y sé el primero!", 30, INK, 4, True)], active=False)
     stats_button = round_button("btnEstadisticas", "leader/icon_stats", (-150, 128), [leader("ShowStatisticsPanel")],
                                 size=104, label="Estadísticas")
     stats_button["components"].append({"type": "Heartbeat", "Strength": 0.3, "PulseDelay": 0.12,
@@ -146,9 +148,10 @@ def leader_canvas():
             {"type": "LeaderBoard", "LeaderBoardScrollable": f"{BOARD}/ScrollView/Content",
              "PrefabLeaderBoardItem": "@LeaderBoardItem", "ScrollRectGO": f"{BOARD}/ScrollView",
              "RectangleTransform": f"{BOARD}/ScrollView/Content", "StatisticsPanel": STATS,
-             "StatisticsButton": f"{CANVAS}/btnEstadisticas", "OfflineNotice": f"{CANVAS}/OfflineNotice"},
+             "StatisticsButton": f"{CANVAS}/btnEstadisticas", "OfflineNotice": f"{CANVAS}/OfflineNotice",
+             "EmptyNotice": f"{CANVAS}/EmptyNotice"},
         ],
-        "children": [title, board(), offline, stats_button, back, statistics_panel()],
+        "children": [title, board(), offline, empty, stats_button, back, statistics_panel()],
     }
 
 
