@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "PostgresStorage.h"
 #include "cluster/LocalServers.h"
 
 namespace zupi::backend::testing {
@@ -277,6 +278,37 @@ TEST_F(ClusterProcesses, KillingOneProcessDuringPurchasesLosesNoAnsweredPurchase
   auto inv = Post(Port(1), "inventory", json::object(), token);
   ASSERT_EQ(inv.status, 200);
   EXPECT_EQ(inv.body["balances"]["DI"], 1000000 - 20 * rows);
+}
+
+TEST(PostgresMigrations, ApplyOnceWhenProcessesStartTogether) {
+  const LocalServers& servers = SharedLocalServers();
+  if (!servers.available) GTEST_SKIP() << "no local PostgreSQL: " << servers.whyNot;
+  const std::string schema = "m" + std::to_string(getpid());
+  LocalSql(servers.postgresUri, "CREATE SCHEMA " + schema);
+  const std::string uri = servers.postgresUri + "?options=-csearch_path%3D" + schema;
+  // Services starting at once on an empty database: one makes the schema,
+  // the others wait for it and find every version applied.
+  std::atomic<int> opened{0};
+  std::vector<std::thread> starts;
+  for (int i = 0; i < 6; ++i) {
+    starts.emplace_back([&] {
+      try {
+        OpenPostgresStorage(uri, 1);
+        ++opened;
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+      }
+    });
+  }
+  for (auto& t : starts) t.join();
+  EXPECT_EQ(opened, 6);
+  EXPECT_EQ(LocalSql(uri, "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_migrations"), "1,2");
+  // A later start over the migrated schema changes nothing and keeps the data.
+  LocalSql(uri, "INSERT INTO best_records VALUES ('m', 0, 'p', 5)");
+  OpenPostgresStorage(uri, 1);
+  EXPECT_EQ(LocalSql(uri, "SELECT COUNT(*) FROM schema_migrations"), "2");
+  EXPECT_EQ(LocalSql(uri, "SELECT value FROM best_records"), "5");
+  LocalSql(servers.postgresUri, "DROP SCHEMA " + schema + " CASCADE");
 }
 
 }  // namespace
