@@ -53,12 +53,19 @@ std::vector<Transport> ContractTransports() {
 #endif
 }
 
-void ContractTest::SetUp() {
+std::string TransportMissing(Transport transport) {
 #ifdef ZUPI_CLUSTER_TESTS
-  if (GetParam() == Transport::Cluster && !SharedLocalServers().available) {
-    GTEST_SKIP() << "no local PostgreSQL and Redis: " << SharedLocalServers().whyNot;
+  if (transport == Transport::Cluster && !SharedLocalServers().available) {
+    return "no local PostgreSQL and Redis: " + SharedLocalServers().whyNot;
   }
+#else
+  (void)transport;
 #endif
+  return "";
+}
+
+void ContractTest::SetUp() {
+  if (std::string why = TransportMissing(GetParam()); !why.empty()) GTEST_SKIP() << why;
   harness_ = std::make_unique<BackendHarness>(GetParam());
 }
 

@@ -27,6 +27,8 @@ enum class Transport { InProcess, Http, Cluster };
 
 // The transports this test binary runs the contract cases on.
 std::vector<Transport> ContractTransports();
+// Why `transport` cannot run here (the cluster's PostgreSQL or Redis missing), or "".
+std::string TransportMissing(Transport transport);
 
 // 7 March 2026, 10:00 UTC.
 inline constexpr std::int64_t kStartMillis = 1772877600000LL;

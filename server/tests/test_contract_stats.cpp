@@ -284,7 +284,12 @@ TEST_P(StatsContract, TiesRankWhoReachedTheScoreFirst) {
 INSTANTIATE_TEST_SUITE_P(Transports, StatsContract, ::testing::ValuesIn(ContractTransports()),
                          TransportName);
 
-class RateLimitContract : public ::testing::TestWithParam<Transport> {};
+class RateLimitContract : public ::testing::TestWithParam<Transport> {
+ protected:
+  void SetUp() override {
+    if (std::string why = TransportMissing(GetParam()); !why.empty()) GTEST_SKIP() << why;
+  }
+};
 
 TEST_P(RateLimitContract, APlayerBeyondItsBudgetIsAnswered429) {
   ServiceConfig config;

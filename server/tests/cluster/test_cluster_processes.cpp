@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "PostgresStorage.h"
+#include "RedisShared.h"
 #include "cluster/LocalServers.h"
 
 namespace zupi::backend::testing {
@@ -278,6 +279,45 @@ TEST_F(ClusterProcesses, KillingOneProcessDuringPurchasesLosesNoAnsweredPurchase
   auto inv = Post(Port(1), "inventory", json::object(), token);
   ASSERT_EQ(inv.status, 200);
   EXPECT_EQ(inv.body["balances"]["DI"], 1000000 - 20 * rows);
+}
+
+// Two connections to Redis stand for two processes.
+TEST(RedisShared, ProcessesShareOneBudgetAndALateOlderChangeDoesNotUndoANewerOne) {
+  const LocalServers& servers = SharedLocalServers();
+  if (!servers.available) GTEST_SKIP() << "no local Redis: " << servers.whyNot;
+  const std::string prefix = "r" + std::to_string(getpid()) + ":";
+  auto a = ConnectRedis(servers.redisAddress, prefix, 1);
+  auto b = ConnectRedis(servers.redisAddress, prefix, 1);
+
+  auto budgetA = MakeRedisLimiter(a, "player", 1, 3);
+  auto budgetB = MakeRedisLimiter(b, "player", 1, 3);
+  const std::int64_t t = 1'000'000;
+  EXPECT_TRUE(budgetA->Allow("p1", t));
+  EXPECT_TRUE(budgetB->Allow("p1", t));
+  EXPECT_TRUE(budgetA->Allow("p1", t));
+  EXPECT_FALSE(budgetB->Allow("p1", t)) << "the burst of 3 is spent, whichever process asks";
+  EXPECT_TRUE(budgetB->Allow("p2", t)) << "budgets are per key";
+  EXPECT_TRUE(budgetA->Allow("p1", t + 1000)) << "one token back after a second";
+  EXPECT_FALSE(budgetB->Allow("p1", t + 1000));
+
+  auto boardA = MakeRedisRanking(a, "board-test");
+  auto boardB = MakeRedisRanking(b, "board-test");
+  boardA->Put("p1", 100, 5);
+  boardB->Put("p1", 50, 3);  // older, applied late by the other process
+  boardB->Put("p2", 100, 7);  // the same score reached later ranks after
+  boardA->Put("p3", 300, 8);
+  auto rows = boardB->Range(0, 10);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].playerId, "p3");
+  EXPECT_EQ(rows[1].playerId, "p1");
+  EXPECT_EQ(rows[1].value, 100);
+  EXPECT_EQ(rows[2].playerId, "p2");
+  EXPECT_EQ(boardA->PositionOf("p2"), 2);
+  EXPECT_EQ(boardA->Size(), 3u);
+  auto around = boardA->Around("p3", 2);  // at the top end: the window starts at 0
+  ASSERT_EQ(around.size(), 2u);
+  EXPECT_EQ(around[0].playerId, "p3");
+  EXPECT_EQ(around[1].position, 1);
 }
 
 TEST(PostgresMigrations, ApplyOnceWhenProcessesStartTogether) {
