@@ -327,8 +327,12 @@ struct HttpServer::Impl {
                                               : std::make_shared<RateLimiter>(options.loginsPerSecondPerAddress,
                                                                               options.loginBurstPerAddress)) {}
 
-  static std::int64_t WallMillis() {
+  // The budget's clock: this process's steady clock for its own buckets; for
+  // buckets shared with other processes (other machines perhaps) the time of
+  // day, the one clock they all read alike.
+  std::int64_t WallMillis() const {
     using namespace std::chrono;
+    if (options.loginLimiter) return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
   }
 
