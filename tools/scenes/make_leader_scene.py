@@ -15,7 +15,7 @@ sys.path.insert(0, HERE)
 sys.path.append(os.path.join(HERE, "..", "svgpreview", "art"))
 sys.dont_write_bytecode = True
 
-from ui import INK, rect, obj, img, text, call, round_button  # noqa: E402
+from ui import INK, rect, obj, img, text, call, round_button, screen_camera, screen_canvas  # noqa: E402
 from minizupi import mini_zupi  # noqa: E402
 from leader import AVATARS  # noqa: E402
 
@@ -156,30 +156,11 @@ def leader_canvas():
 
 
 def camera(mode):
-    return {
-        "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-        "components": [
-            {"type": "Camera", "orthographicSize": 2.6666667, "backgroundColor": "#8fd3ff"},
-            {"type": "SoundManager", "musicFiles": ["music_menu"], "SelectSound": "select", "BackSound": "back",
-             "ErrorSound": "error", "startLevelSound": "start_level"},
-            {"type": "GameModeController", "modeOfGame": mode},
-        ],
-        "children": [{"name": "Background", "position": [0, 0, 60], "components": [
-            {"type": "SpriteRenderer", "sprite": "menu/menu_background", "sortingOrder": -100},
-            {"type": "ScaleCanvas"}]}],
-    }
+    return screen_camera(mode)
 
 
 def mini_zupi_canvas():
-    return {
-        "name": "CanvasMiniZupi",
-        "components": [
-            {"type": "Canvas", "renderMode": 0, "sortingOrder": 12},
-            {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5},
-            rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
-        ],
-        "children": [mini_zupi("/CanvasMiniZupi/MiniZupi", pos=(190, 250))],
-    }
+    return screen_canvas("CanvasMiniZupi", 12, children=[mini_zupi("/CanvasMiniZupi/MiniZupi", pos=(190, 250))])
 
 
 def leader_scene():

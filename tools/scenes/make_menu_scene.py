@@ -11,7 +11,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, HERE)
 
-from ui import INK, CREAM, rect, obj, img, text, call, toggle_row, focus_mark, round_button, dimmer  # noqa: E402
+from ui import INK, CREAM, rect, obj, img, text, call, toggle_row, focus_mark, round_button, dimmer, screen_camera  # noqa: E402
 from minizupi import mini_zupi  # noqa: E402
 from shop_assets import shop_assets_component  # noqa: E402
 
@@ -237,18 +237,7 @@ def world_decor():
 
 
 def scene():
-    camera = {
-        "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-        "components": [
-            {"type": "Camera", "orthographicSize": 2.6666667, "backgroundColor": "#8fd3ff"},
-            {"type": "SoundManager", "musicFiles": ["music_menu"], "SelectSound": "select", "BackSound": "back",
-             "ErrorSound": "error", "startLevelSound": "start_level"},
-            {"type": "GameModeController", "modeOfGame": 2},
-        ],
-        "children": [{"name": "Background", "position": [0, 0, 60], "components": [
-            {"type": "SpriteRenderer", "sprite": "menu/menu_background", "sortingOrder": -100},
-            {"type": "ScaleCanvas"}]}],
-    }
+    camera = screen_camera(2)
     events = {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
     ads = {"name": "AdsController", "components": [
         {"type": "AdsController", "m_windowRewardPrefab": "@RewardedAdsWindow"}]}

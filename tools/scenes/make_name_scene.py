@@ -16,7 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, HERE)
 
-from ui import INK, CREAM, rect, obj, img, text, call, round_button  # noqa: E402
+from ui import INK, CREAM, rect, obj, img, text, call, round_button, screen_camera, screen_canvas  # noqa: E402
 from make_menu_scene import pill, modal, body_text, bottom_pill, svg, grad, write  # noqa: E402
 from minizupi import mini_zupi  # noqa: E402
 
@@ -177,31 +177,12 @@ def canvas():
 
 
 def hero_canvas():
-    return {
-        "name": "CanvasMiniZupi",
-        "components": [
-            {"type": "Canvas", "renderMode": 0, "sortingOrder": 12},
-            {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5},
-            rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
-        ],
-        "children": [mini_zupi("/CanvasMiniZupi/MiniZupi", pos=(170, 190))],
-    }
+    return screen_canvas("CanvasMiniZupi", 12, children=[mini_zupi("/CanvasMiniZupi/MiniZupi", pos=(170, 190))])
 
 
 def scene():
-    camera = {
-        "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-        "components": [
-            {"type": "Camera", "orthographicSize": 2.6666667, "backgroundColor": "#8fd3ff"},
-            {"type": "SoundManager", "musicFiles": ["music_menu"], "SelectSound": "select", "BackSound": "back",
-             "ErrorSound": "error"},
-            # The little hero greets here as he does in the menu.
-            {"type": "GameModeController", "modeOfGame": 2},
-        ],
-        "children": [{"name": "Background", "position": [0, 0, 60], "components": [
-            {"type": "SpriteRenderer", "sprite": "menu/menu_background", "sortingOrder": -100},
-            {"type": "ScaleCanvas"}]}],
-    }
+    # The little hero greets here as he does in the menu (mode 2).
+    camera = screen_camera(2, start_sound=False)
     events = {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
     return {"name": "ChangeNameScene", "objects": [camera, canvas(), hero_canvas(), events]}
 

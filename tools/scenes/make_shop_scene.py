@@ -13,7 +13,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, HERE)
 
-from ui import INK, rect, obj, img, text, call, round_button  # noqa: E402
+from ui import INK, rect, obj, img, text, call, round_button, screen_camera  # noqa: E402
 from minizupi import mini_zupi  # noqa: E402
 from shop_assets import shop_assets_component  # noqa: E402
 
@@ -173,18 +173,7 @@ def canvas():
 
 
 def scene():
-    camera = {
-        "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-        "components": [
-            {"type": "Camera", "orthographicSize": 2.6666667, "backgroundColor": "#8fd3ff"},
-            {"type": "SoundManager", "musicFiles": ["music_menu"], "SelectSound": "select", "BackSound": "back",
-             "ErrorSound": "error"},
-            {"type": "GameModeController", "modeOfGame": 3},
-        ],
-        "children": [{"name": "Background", "position": [0, 0, 60], "components": [
-            {"type": "SpriteRenderer", "sprite": "menu/menu_background", "sortingOrder": -100},
-            {"type": "ScaleCanvas"}]}],
-    }
+    camera = screen_camera(3, start_sound=False)
     assets = {"name": "ShopAssets", "components": [shop_assets_component()]}
     events = {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
     return {"name": "ShopScene", "objects": [camera, assets, canvas(), events]}

@@ -4,7 +4,7 @@ a side while he says a line. The lines come from assets/data/voice_lines.json.""
 import json
 import os
 
-from ui import INK, rect, obj, text
+from ui import INK, rect, obj, text, screen_canvas
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 VOICES = os.path.join(HERE, "..", "..", "assets", "data", "voice_lines.json")
@@ -39,14 +39,6 @@ def mini_zupi(path, pos=(175, 300)):
 
 def run_objects(world):
     del world  # he looks the same in every world
-    canvas = {
-        "name": "CanvasMiniZupi",
-        "components": [
-            # Under the heads-up display (10): the pause and end-of-run windows cover him.
-            {"type": "Canvas", "renderMode": 0, "sortingOrder": 9},
-            {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5},
-            rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
-        ],
-        "children": [mini_zupi("/CanvasMiniZupi/MiniZupi", pos=(190, 190))],
-    }
+    # Under the heads-up display (10): the pause and end-of-run windows cover him.
+    canvas = screen_canvas("CanvasMiniZupi", 9, children=[mini_zupi("/CanvasMiniZupi/MiniZupi", pos=(190, 190))])
     return [canvas]
