@@ -149,7 +149,7 @@ namespace {
 
 constexpr int kSeqDigits = 19;
 
-const char* kPutScript = R"LUA(
+const char* kPutScript = R"SCRIPT(
 local old = redis.call('HGET', KEYS[2], ARGV[1])
 if old then
   if string.sub(old, 1, 19) >= string.sub(ARGV[3], 1, 19) then return 0 end
@@ -158,11 +158,11 @@ end
 redis.call('ZADD', KEYS[1], ARGV[2], ARGV[3])
 redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
 return 1
-)LUA";
+)SCRIPT";
 
 // Rank and window in one step, so that the window holds the player even while
 // other processes move the board.
-const char* kAroundScript = R"LUA(
+const char* kAroundScript = R"SCRIPT(
 local member = redis.call('HGET', KEYS[2], ARGV[1])
 if not member then return {} end
 local pos = redis.call('ZRANK', KEYS[1], member)
@@ -174,9 +174,9 @@ if start < 0 then start = 0 end
 local rows = redis.call('ZRANGE', KEYS[1], start, start + count - 1, 'WITHSCORES')
 table.insert(rows, 1, start)
 return rows
-)LUA";
+)SCRIPT";
 
-const char* kAllowScript = R"LUA(
+const char* kAllowScript = R"SCRIPT(
 local rate = tonumber(ARGV[1])
 local burst = tonumber(ARGV[2])
 local now = tonumber(ARGV[3])
@@ -192,7 +192,7 @@ tokens = tokens - 1
 redis.call('HSET', KEYS[1], 't', tostring(tokens), 'a', tostring(at))
 redis.call('PEXPIRE', KEYS[1], math.ceil((burst - tokens) * 1000 / rate) + 1000)
 return 1
-)LUA";
+)SCRIPT";
 
 std::string Member(std::int64_t seq, const std::string& playerId) {
   char digits[32];
