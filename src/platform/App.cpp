@@ -128,8 +128,8 @@ int RunGame(const CommandLine& cl, Engine& engine) {
     if (shots.DueBy(frameEnd)) renderer.RequestDraw();
     engine.Frame(dt);
     stats.frames++;
-    stats.updateMs.push_back(engine.lastUpdateMs());
-    stats.renderMs.push_back(engine.lastRenderMs());
+    stats.update.Add(engine.lastUpdateMs());
+    stats.render.Add(engine.lastRenderMs());
     shots.TakeDue(renderer, Time::state().unscaledTime);
     if (cl.seconds && Time::state().unscaledTime >= *cl.seconds - 1e-6) break;
     if (!cl.headless && renderer.sdl()) {

@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "platform/CommandLine.h"
+#include "platform/FrameTimes.h"
 
 namespace engine {
 
 class Engine;
 
-// Frame timings the app loop measures, in milliseconds.
+// Frame timings the app loop measures, in milliseconds (bounded memory).
 struct FrameStats {
-  std::vector<float> updateMs;
-  std::vector<float> renderMs;
+  FrameTimes update;
+  FrameTimes render;
   uint64_t frames = 0;
 };
 
