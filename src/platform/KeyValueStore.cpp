@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -299,7 +300,43 @@ void KeyValueStore::Close() {
 
 void KeyValueStore::Log(int level, const std::string& message) const { log_(level, message); }
 
-// Each write is one statement in autocommit mode: its own transaction, synced before it returns.
+// ---- batches ------------------------------------------------------------------------------
+
+KeyValueStore::Batch::Batch(KeyValueStore& store)
+    : store_(store), lock_(store.mutex_), exceptions_(std::uncaught_exceptions()) {
+  store_.BeginBatch();
+}
+
+KeyValueStore::Batch::~Batch() { store_.EndBatch(std::uncaught_exceptions() <= exceptions_); }
+
+void KeyValueStore::BeginBatch() {
+  if (batchDepth_++ > 0 || !db_) return;
+  // IMMEDIATE takes the write lock now, so a second instance waits here rather than
+  // failing half-way through the batch.
+  std::string why;
+  inTransaction_ = Exec(db_, "BEGIN IMMEDIATE", why);
+  if (!inTransaction_) {
+    Log(kError, "Key-value store " + path_ + ": cannot start a batch (" + why +
+                    "); its writes are saved one by one");
+  }
+}
+
+void KeyValueStore::EndBatch(bool commit) {
+  if (--batchDepth_ > 0 || !inTransaction_) return;
+  inTransaction_ = false;
+  // A failed write (disk full) may already have rolled the transaction back.
+  if (sqlite3_get_autocommit(db_)) {
+    if (commit) Log(kError, "Key-value store " + path_ + ": a batch of writes was lost (" + ErrorText(db_) + ")");
+    return;
+  }
+  std::string why;
+  if (commit && Exec(db_, "COMMIT", why)) return;
+  if (commit) Log(kError, "Key-value store " + path_ + ": saving a batch failed (" + why + "); nothing of it was kept");
+  if (!Exec(db_, "ROLLBACK", why)) Log(kError, "Key-value store " + path_ + ": " + why);
+}
+
+// Outside a batch each write is one statement in autocommit mode: its own transaction, synced
+// before it returns. Inside one it joins the batch's transaction.
 void KeyValueStore::Write(sqlite3_stmt* statement, const char* what, const std::string& key) {
   const int rc = sqlite3_step(statement);
   if (rc != SQLITE_DONE) {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -344,6 +345,32 @@ int64_t ReadReports(int fd, int64_t latest, std::optional<std::chrono::steady_cl
   }
 }
 
+// Starts `writer` in a child process, lets it report for a while and kills it with SIGKILL
+// `extra_ms` after its first report; returns the last index it reported (-1: none).
+int64_t KillWriterAfter(const std::function<void(int report_fd)>& writer, int extra_ms) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    ::close(fds[0]);
+    writer(fds[1]);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  using Clock = std::chrono::steady_clock;
+  int64_t reported = ReadReports(fds[0], -1, Clock::now() + std::chrono::seconds(10), true);
+  reported = ReadReports(fds[0], reported, Clock::now() + std::chrono::milliseconds(extra_ms));
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  reported = ReadReports(fds[0], reported, std::nullopt);  // what was in flight in the pipe
+  ::close(fds[0]);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended before it was killed";
+  EXPECT_GE(reported, 0) << "the writer never reported a write";
+  return reported;
+}
+
 TEST_F(KeyValueStoreTest, KilledWriterLosesNothingReportedAndTearsNothing) {
   std::mt19937 random(std::random_device{}());
   for (int round = 0; round < 5; ++round) {
@@ -351,25 +378,8 @@ TEST_F(KeyValueStoreTest, KilledWriterLosesNothingReportedAndTearsNothing) {
     const int extra_ms = std::uniform_int_distribution<int>(0, 40)(random);
     SCOPED_TRACE("round " + std::to_string(round) + ", killed " + std::to_string(extra_ms) +
                  " ms after the first report");
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(fds[0]);
-      RunWriter(folder, fds[1]);
-    }
-    ::close(fds[1]);
-    using Clock = std::chrono::steady_clock;
-    int64_t reported = ReadReports(fds[0], -1, Clock::now() + std::chrono::seconds(10), true);
-    reported = ReadReports(fds[0], reported, Clock::now() + std::chrono::milliseconds(extra_ms));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    reported = ReadReports(fds[0], reported, std::nullopt);  // what was in flight in the pipe
-    ::close(fds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended before it was killed";
-    ASSERT_GE(reported, 0) << "the writer never reported a write";
+    const int64_t reported = KillWriterAfter([&](int fd) { RunWriter(folder, fd); }, extra_ms);
+    ASSERT_GE(reported, 0);
 
     logs_.clear();
     Store store(folder, Capture());
@@ -390,6 +400,109 @@ TEST_F(KeyValueStoreTest, KilledWriterLosesNothingReportedAndTearsNothing) {
     const std::string hot = store.GetString("hot");
     EXPECT_TRUE(hot == ValueFor(last) || hot == ValueFor(last + 1)) << "torn value of length " << hot.size();
   }
+}
+
+// ---- Batches: one transaction for a group of writes (a profile save) ----
+
+constexpr int kSaveKeys = 18;  // a profile save writes this many keys
+
+// Writes save number `i`: every key holds (a form of) i, one of them a long string.
+void WriteSave(Store& store, int64_t i) {
+  for (int k = 0; k < kSaveKeys; ++k) {
+    const std::string key = "field" + std::to_string(k);
+    if (k % 6 == 5) store.SetString(key, ValueFor(i));
+    else store.SetInt(key, i * 100 + k);
+  }
+}
+
+// Which save the stored keys come from; fails the test when they come from different ones.
+int64_t SaveInStore(const Store& store) {
+  const int64_t save = store.GetInt("field0", -1) / 100;
+  for (int k = 0; k < kSaveKeys; ++k) {
+    const std::string key = "field" + std::to_string(k);
+    if (k % 6 == 5) {
+      EXPECT_EQ(store.GetString(key), ValueFor(save)) << key << " is from another save";
+    } else {
+      EXPECT_EQ(store.GetInt(key, -1), save * 100 + k) << key << " is from another save";
+    }
+  }
+  return save;
+}
+
+TEST_F(KeyValueStoreTest, KillInsideASaveKeepsTheWholeOldSave) {
+  {
+    Store store(folder_.string(), Capture());
+    Store::Batch batch(store);
+    WriteSave(store, 1);
+  }
+  // Deterministic: the process dies after half the keys of the second save (no destructors run).
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Store store(folder_.string());
+    Store::Batch outer(store);
+    { Store::Batch inner(store); store.SetInt("field0", 200); }  // a nested batch does not commit
+    for (int k = 1; k < kSaveKeys / 2; ++k) store.SetInt("field" + std::to_string(k), 200 + k);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  {
+    Store store(folder_.string(), Capture());
+    EXPECT_EQ(SaveInStore(store), 1);
+  }
+
+  // Random: a writer saving over and over, killed at any moment.
+  std::mt19937 random(std::random_device{}());
+  for (int round = 0; round < 5; ++round) {
+    const int extra_ms = std::uniform_int_distribution<int>(0, 40)(random);
+    SCOPED_TRACE("round " + std::to_string(round) + ", killed " + std::to_string(extra_ms) +
+                 " ms after the first report");
+    const int64_t reported = KillWriterAfter(
+        [&](int fd) {
+          Store store(folder_.string());
+          for (int64_t i = 2; i < kMaxWrites; ++i) {
+            {
+              Store::Batch batch(store);
+              WriteSave(store, i);
+            }
+            if (::write(fd, &i, sizeof i) != sizeof i) break;
+          }
+        },
+        extra_ms);
+    ASSERT_GE(reported, 0);
+    logs_.clear();
+    Store store(folder_.string(), Capture());
+    EXPECT_TRUE(Errors().empty());
+    const int64_t save = SaveInStore(store);
+    EXPECT_GE(save, reported);
+    EXPECT_LE(save, reported + 1);
+  }
+}
+
+TEST_F(KeyValueStoreTest, BatchReadsItsOwnWritesAndAnExceptionRollsItBack) {
+  Store store(folder_.string(), Capture());
+  store.SetInt("coins", 5);
+  {
+    Store::Batch batch(store);
+    store.SetInt("coins", 6);
+    store.SetString("name", "Zupi");
+    EXPECT_EQ(store.GetInt("coins"), 6);
+    EXPECT_EQ(store.GetString("name"), "Zupi");
+  }
+  EXPECT_EQ(Store(folder_.string(), Capture()).GetInt("coins"), 6);
+  try {
+    Store::Batch batch(store);
+    store.SetInt("coins", 7);
+    store.DeleteKey("name");
+    throw std::runtime_error("a save that went wrong half-way");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(store.GetInt("coins"), 6);
+  EXPECT_EQ(store.GetString("name"), "Zupi");
+  store.SetInt("coins", 8);  // single writes commit on their own again
+  EXPECT_EQ(Store(folder_.string(), Capture()).GetInt("coins"), 8);
+  EXPECT_TRUE(Errors().empty());
 }
 
 }  // namespace
