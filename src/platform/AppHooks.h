@@ -23,7 +23,9 @@ struct FrameStats {
 class AppHooks {
  public:
   using StartHook = std::function<void(Engine&, const CommandLine&)>;
-  using ExitHook = std::function<void(Engine&, const CommandLine&, const FrameStats&)>;
+  // An exit hook returns false when it could not write what it was asked to
+  // (the executable then exits non-zero).
+  using ExitHook = std::function<bool(Engine&, const CommandLine&, const FrameStats&)>;
 
   static void OnStart(StartHook h) { starts().push_back(std::move(h)); }
   static void OnExit(ExitHook h) { exits().push_back(std::move(h)); }
@@ -31,8 +33,10 @@ class AppHooks {
   static void RunStart(Engine& e, const CommandLine& cl) {
     for (auto& h : starts()) h(e, cl);
   }
-  static void RunExit(Engine& e, const CommandLine& cl, const FrameStats& s) {
-    for (auto& h : exits()) h(e, cl, s);
+  static bool RunExit(Engine& e, const CommandLine& cl, const FrameStats& s) {
+    bool ok = true;
+    for (auto& h : exits()) ok &= h(e, cl, s);
+    return ok;
   }
 
  private:

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 struct sqlite3;
@@ -63,6 +64,11 @@ class KeyValueStore {
 
   // Every key as one compact JSON object, keys sorted bytewise: ints as numbers, strings as strings.
   std::string DumpJson() const;
+
+  // Reads the store of `folder` without changing anything on disk: no folder is made,
+  // nothing is moved aside or created. The keys as DumpJson gives them ("{}" when there is
+  // no store yet), or nothing, with the reason in `why`, when the file is no usable store.
+  static std::optional<std::string> DumpFolder(const std::string& folder, std::string& why);
 
   // The database file this store uses (or meant to use, when running in memory).
   const std::string& path() const;

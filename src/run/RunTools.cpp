@@ -85,7 +85,7 @@ const bool registered = [] {
     if (cl.autoplay) e.AddSystem<AutoPlayer>();
   });
   engine::AppHooks::OnExit([](engine::Engine& e, const engine::CommandLine& cl, const engine::FrameStats& s) {
-    if (cl.summaryFile.empty()) return;
+    if (cl.summaryFile.empty()) return true;
     RunWatcher* w = e.GetSystem<RunWatcher>();
     nlohmann::json out;
     out["scene"] = cl.scene;
@@ -105,7 +105,10 @@ const bool registered = [] {
     out["profile"] = ProfileJson();
     std::ofstream f(cl.summaryFile);
     f << out.dump(2) << "\n";
-    if (!f) engine::Debug::LogError("Cannot write the summary to " + cl.summaryFile);
+    f.close();
+    if (f) return true;
+    engine::Debug::LogError("Cannot write the summary to " + cl.summaryFile);
+    return false;
   });
   return true;
 }();

@@ -2,6 +2,8 @@
 // scene loads, notices, look-ups and the random ranges.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -392,6 +394,25 @@ TEST_F(CoreTest, SurvivorsOutliveSceneLoadsAndMissingSceneKeepsTheCurrentOne) {
   EXPECT_TRUE(staysRef);
   EXPECT_EQ(SceneManager::ActiveSceneName(), "MainMenu");
   EXPECT_TRUE(Log::Contains("Scene 'NoSuchScene' couldn't be loaded"));
+}
+
+TEST_F(CoreTest, SceneLoadErrorsSayWhatIsWrong) {
+  EXPECT_FALSE(eng->LoadSceneNow("NoSuchScene"));
+  EXPECT_TRUE(Log::Contains("Scene 'NoSuchScene' couldn't be loaded: there is no scene of that name"));
+  EXPECT_TRUE(Log::Contains("MainMenu, "));
+  EXPECT_TRUE(Log::Contains("PhysicsSample"));
+
+  const std::string root = testsupport::MakeTempDir();
+  std::filesystem::create_directories(root + "/scenes");
+  std::ofstream(root + "/scenes/Broken.json") << "{\"name\": \"Broken\", \"objects\": [ oops";
+  const std::string assets = Assets::Root();
+  Assets::SetRoot(root);
+  Log::ClearCaptured();
+  EXPECT_FALSE(eng->LoadSceneNow("Broken"));
+  Assets::SetRoot(assets);
+  std::filesystem::remove_all(root);
+  EXPECT_TRUE(Log::Contains("parse error"));
+  EXPECT_FALSE(Log::Contains("no scene of that name"));
 }
 
 TEST_F(CoreTest, TemplatesLoadByNameAndMissingOnesReportClearly) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,7 +189,7 @@ struct Damage {
 };
 
 TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideAndAFreshStoreOpened) {
-  const std::vector<Damage> damages = {
+  std::vector<Damage> damages = {
       {"garbage instead of a database",
        [](const fs::path& db) { WriteFile(db, "this is not a database, just garbage bytes\n"); }},
       {"garbage over a table page",
@@ -196,6 +197,22 @@ TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideAndAFreshStoreOpened) {
          OverwriteAt(db, 4096, std::string(4096, '\x5a'));  // page 2: the table's root
        }},
   };
+  // A sound database that is not the store's: reading it as empty would write first-run
+  // values over it.
+  auto runSql = [](const char* sql) {
+    return [sql](const fs::path& db) {
+      sqlite3* handle = nullptr;
+      ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+      sqlite3_close(handle);
+    };
+  };
+  damages.push_back({"another program's tables",
+                     runSql("DROP TABLE kv; CREATE TABLE scores(who TEXT, points INT);"
+                            "INSERT INTO scores VALUES('ana', 3)")});
+  damages.push_back({"the table with another shape",
+                     runSql("DROP TABLE kv; CREATE TABLE kv(key TEXT PRIMARY KEY, value, since INT)")});
+  damages.push_back({"an extra table beside it", runSql("CREATE TABLE extra(x)")});
   for (const auto& damage : damages) {
     SCOPED_TRACE(damage.name);
     logs_.clear();
@@ -221,6 +238,54 @@ TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideAndAFreshStoreOpened) {
     EXPECT_EQ(store.DumpJson(), "{}");
     store.SetInt("fresh", 1);
     EXPECT_EQ(Store(folder.string(), Capture()).GetInt("fresh"), 1);
+  }
+}
+
+TEST_F(KeyValueStoreTest, DumpFolderOnlyReads) {
+  auto listing = [](const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& folder)> make;
+    std::optional<std::string> dump;  // nothing: refused
+  };
+  const std::vector<Case> cases = {
+      {"no folder", [](const fs::path&) {}, "{}"},
+      {"an empty folder", [](const fs::path& f) { fs::create_directories(f); }, "{}"},
+      {"a store",
+       [this](const fs::path& f) {
+         Store store(f.string(), Capture());
+         store.SetInt("coins", 3);
+         store.SetString("playerName", "Zupi_ñ");
+       },
+       R"({"coins":3,"playerName":"Zupi_ñ"})"},
+      {"a corrupt file",
+       [this](const fs::path& f) {
+         { Store(f.string(), Capture()).SetInt("coins", 3); }
+         WriteFile(f / "store.db", "this is not a database, just garbage bytes\n");
+       },
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = folder_ / c.name;
+    c.make(folder);
+    const auto before = listing(folder);
+    const std::string bytes = fs::exists(folder / "store.db") ? ReadFile(folder / "store.db") : "";
+    std::string why;
+    const auto dump = KeyValueStore::DumpFolder(folder.string(), why);
+    EXPECT_EQ(dump, c.dump) << why;
+    EXPECT_EQ(dump.has_value(), why.empty()) << why;
+    EXPECT_EQ(listing(folder), before);
+    EXPECT_EQ(fs::exists(folder), std::string(c.name) != "no folder");
+    if (!bytes.empty()) {
+      EXPECT_EQ(ReadFile(folder / "store.db"), bytes);
+    }
   }
 }
 
