@@ -21,8 +21,8 @@ class FrameTimes {
   float min() const { return count_ ? min_ : 0.f; }
   uint64_t count() const { return count_; }
 
-  // Bins cover 1 microsecond to 100 seconds; times outside fall in the end bins.
-  static constexpr float kLowestMs = 1e-3f;
+  // Bins cover 10 nanoseconds to 100 seconds; times outside fall in the end bins.
+  static constexpr float kLowestMs = 1e-5f;
   static constexpr float kHighestMs = 1e5f;
   static constexpr int kBins = 2048;
 

@@ -247,9 +247,12 @@ void World::DestroyAllExceptSurvivors() {
 }
 
 void World::DestroyEverything() {
-  for (auto& up : objects_)
-    if (!up->parent_) Destroy(up.get());
-  Flush();
+  // OnDestroy may create objects; they go too (a few rounds at most), with their callbacks.
+  for (int round = 0; round < 8 && !objects_.empty(); ++round) {
+    for (auto& up : objects_)
+      if (!up->parent_) Destroy(up.get());
+    Flush();
+  }
   objects_.clear();
   startQueue_.clear();
   delayed_.clear();
