@@ -143,9 +143,6 @@ bool CheckShape(sqlite3* db, std::string& why, int& rc) {
   return false;
 }
 
-// Every row of the table as one compact JSON object, keys sorted bytewise.
-std::string DumpRows(sqlite3_stmt* dump, std::string& error);
-
 void BindKey(sqlite3_stmt* statement, const std::string& key) {
   sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
 }
@@ -462,6 +459,7 @@ bool KeyValueStore::HasKey(const std::string& key) const {
 
 namespace {
 
+// Every row of the table as one compact JSON object, keys sorted bytewise.
 std::string DumpRows(sqlite3_stmt* dump, std::string& error) {
   nlohmann::json object = nlohmann::json::object();  // std::map inside: keys come out sorted
   if (dump) {
