@@ -170,7 +170,7 @@ void BulkLoad(Storage& storage, int players, std::mt19937_64& rng) {
         std::snprintf(id, sizeof id, "%016X", i);
         PlayerRow row;
         row.playerId = id;
-        row.deviceId = std::string("bulk-") + id;
+        row.deviceHash = std::string("bulk-") + id;  // never logged in with: any unique text
         row.displayName = std::string("Jugador ") + id;
         tx.InsertPlayer(row);
         tx.PutStatistic({id, kMainLeaderboard, points(rng), i + 1});

@@ -1,10 +1,13 @@
 // zupi-backend: serves the game-backend service over HTTP/JSON.
-//   zupi-backend --db FILE --listen 127.0.0.1:PORT --data DIR [--title-id ID]
+//   zupi-backend --db FILE --listen 127.0.0.1:PORT --data DIR [--title-id ID] [limits]
+// The limits (rates, connection caps, timeouts) are listed by Usage and in
+// server/README.md.
 // The server secret, required for a non-loopback address, comes from the
 // environment (ZUPI_SERVER_SECRET) or a file (--secret-file), never from the
 // command line where other users could read it. SIGINT and SIGTERM stop the
 // server after the requests in progress.
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 #include "BackendService.h"
 #include "HttpServer.h"
@@ -31,12 +35,41 @@ struct Options {
   std::string data = "assets/data/backend";
   std::string titleId;
   std::string secretFile;
+  ServiceConfig service;
+  HttpServerOptions http;
 };
 
 void Usage() {
+  const Options d;
   std::fprintf(stderr,
-               "usage: zupi-backend --db FILE --listen HOST:PORT --data DIR "
-               "[--title-id ID] [--secret-file FILE]\n");
+               "usage: zupi-backend --db FILE --listen HOST:PORT --data DIR [--title-id ID] [--secret-file FILE]\n"
+               "  --player-rate R --player-burst B    requests per player (and logins per device): B at once,\n"
+               "                                      then R a second (%g, %g; rate 0 turns it off)\n"
+               "  --login-rate R --login-burst B      logins per remote address (%g, %g; rate 0 turns it off)\n"
+               "  --connections-per-address N         open connections one address may hold (%zu)\n"
+               "  --max-connections N                 open connections in all (%zu)\n"
+               "  --idle-timeout-ms T                 wait for the next request on a connection (%d)\n"
+               "  --request-timeout-ms T              time a request may take to arrive (%d)\n"
+               "  --threads N                         workers answering complete requests (%zu)\n"
+               "  --play-clock-tolerance-ms T         play an account's reports may claim beyond the wall\n"
+               "                                      time seen, in all (%lld; raise it only for a test server\n"
+               "                                      fed by headless runs that play faster than real time)\n",
+               d.service.rateLimitPerSecond, d.service.rateLimitBurst, d.http.loginsPerSecondPerAddress,
+               d.http.loginBurstPerAddress, d.http.maxConnectionsPerAddress, d.http.maxConnections,
+               d.http.idleTimeoutMs, d.http.requestTimeoutMs, d.http.threads,
+               static_cast<long long>(d.service.playClockToleranceMs));
+}
+
+bool ParseNumber(const char* text, double& out) {
+  try {
+    std::size_t used = 0;
+    double v = std::stod(text, &used);
+    if (used != std::string(text).size() || v < 0) return false;
+    out = v;
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -47,15 +80,46 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       out = argv[++i];
       return true;
     };
-    bool ok = a == "--db"            ? next(o.db)
-              : a == "--listen"      ? next(o.listen)
-              : a == "--data"        ? next(o.data)
-              : a == "--title-id"    ? next(o.titleId)
-              : a == "--secret-file" ? next(o.secretFile)
-                                     : false;
+    auto number = [&](auto& out) {
+      double v = 0;
+      if (i + 1 >= argc || !ParseNumber(argv[++i], v)) return false;
+      out = static_cast<std::remove_reference_t<decltype(out)>>(v);
+      return true;
+    };
+    bool ok = a == "--db"                        ? next(o.db)
+              : a == "--listen"                  ? next(o.listen)
+              : a == "--data"                    ? next(o.data)
+              : a == "--title-id"                ? next(o.titleId)
+              : a == "--secret-file"             ? next(o.secretFile)
+              : a == "--player-rate"             ? number(o.service.rateLimitPerSecond)
+              : a == "--player-burst"            ? number(o.service.rateLimitBurst)
+              : a == "--login-rate"              ? number(o.http.loginsPerSecondPerAddress)
+              : a == "--login-burst"             ? number(o.http.loginBurstPerAddress)
+              : a == "--connections-per-address" ? number(o.http.maxConnectionsPerAddress)
+              : a == "--max-connections"         ? number(o.http.maxConnections)
+              : a == "--idle-timeout-ms"         ? number(o.http.idleTimeoutMs)
+              : a == "--request-timeout-ms"      ? number(o.http.requestTimeoutMs)
+              : a == "--threads"                 ? number(o.http.threads)
+              : a == "--play-clock-tolerance-ms" ? number(o.service.playClockToleranceMs)
+                                                 : false;
     if (!ok) return false;
   }
   return true;
+}
+
+// Each open connection is a descriptor: take the hard limit, and keep the
+// connection cap under it with room for the database and the log.
+void FitConnectionsToDescriptors(HttpServerOptions& http) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  if (limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur > 64) {
+    http.maxConnections = std::min<std::size_t>(http.maxConnections, std::size_t(limit.rlim_cur - 64));
+  }
 }
 
 bool SplitHostPort(const std::string& listen, std::string& host, int& port) {
@@ -102,14 +166,15 @@ int main(int argc, char** argv) {
 
   try {
     std::shared_ptr<Storage> storage = OpenSqliteStorage(o.db);
-    ServiceConfig config;
+    ServiceConfig config = o.service;
     config.titleId = o.titleId;
     BackendService service(storage, LoadGameData(o.data), config);
     RequestHandler handler(service);
-    HttpServerOptions serverOptions;
+    HttpServerOptions serverOptions = o.http;
     serverOptions.host = host;
     serverOptions.port = port;
     serverOptions.serverSecret = ReadSecret(o);
+    FitConnectionsToDescriptors(serverOptions);
     HttpServer server(handler, serverOptions);
     int bound = server.Bind();
     LogEvent(LogLevel::Info, "listening",
@@ -117,7 +182,10 @@ int main(int argc, char** argv) {
               {"port", std::to_string(bound)},
               {"db", o.db},
               {"data", o.data},
-              {"secret", serverOptions.serverSecret.empty() ? "none" : "set"}});
+              {"address", server.BoundAddress()},
+              {"secret", serverOptions.serverSecret.empty() ? "none" : "set"},
+              {"connections_per_address", std::to_string(serverOptions.maxConnectionsPerAddress)},
+              {"max_connections", std::to_string(serverOptions.maxConnections)}});
 
     std::thread watcher([&] {
       int sig = 0;

@@ -1,5 +1,6 @@
 #include "BackendClient.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -28,10 +29,12 @@ struct BackendClient::State {
 
   mutable std::mutex mutex;
   std::condition_variable wake;
+  mutable std::condition_variable answered;
   std::deque<Job> queue;
   std::deque<Done> answers;
   std::size_t inFlight = 0;
   bool stopping = false;
+  bool reachable = true;
   std::string token;
   std::string playerId;
   std::thread worker;
@@ -83,11 +86,13 @@ void BackendClient::StartWorker() {
       Exchanged ex = Exchange(job.route, job.body, token);
       BackendAnswer answer = ToAnswer(ex.status, ex.body);
       std::lock_guard lock(s.mutex);
+      s.reachable = ex.status != 0;
       if (answer.ok && job.route == "login") {
         s.token = answer.data.value("sessionToken", "");
         s.playerId = answer.data.value("playerId", "");
       }
       s.answers.push_back({std::move(answer), std::move(job.done)});
+      s.answered.notify_all();
     }
   });
 }
@@ -123,6 +128,12 @@ int BackendClient::Poll() {
   return int(ready.size());
 }
 
+bool BackendClient::WaitAnswered(double seconds) const {
+  std::unique_lock lock(state_->mutex);
+  return state_->answered.wait_for(lock, std::chrono::duration<double>(seconds),
+                                   [&] { return state_->answers.size() >= state_->inFlight; });
+}
+
 std::size_t BackendClient::Pending() const {
   std::lock_guard lock(state_->mutex);
   return state_->inFlight;
@@ -131,6 +142,11 @@ std::size_t BackendClient::Pending() const {
 bool BackendClient::HasSession() const {
   std::lock_guard lock(state_->mutex);
   return !state_->token.empty();
+}
+
+bool BackendClient::Reachable() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->reachable;
 }
 
 std::string BackendClient::PlayerId() const {
@@ -274,7 +290,10 @@ std::unique_ptr<BackendClient> MakeBackendClient(const BackendClientSettings& se
   if (!settings.serverAddress.empty()) return MakeHttpClient(settings.serverAddress, settings.serverSecret);
   return std::make_unique<InProcessClient>([settings] {
     std::shared_ptr<Storage> storage = OpenSqliteStorage(settings.databasePath);
-    return std::make_shared<BackendService>(storage, LoadGameData(settings.dataDir));
+    ServiceConfig config;
+    config.titleId = settings.titleId;
+    if (settings.clock) config.clock = settings.clock;
+    return std::make_shared<BackendService>(storage, LoadGameData(settings.dataDir), config);
   });
 }
 

@@ -46,6 +46,13 @@ struct BackendClientSettings {
   // In-process only: the database file and the folder of the title's data files.
   std::string databasePath = "zupi-backend.db";
   std::string dataDir = "assets/data/backend";
+  // In-process only: the title whose player events the service accepts.
+  std::string titleId;
+  // In-process only: the service's clock, milliseconds since 1970 (UTC); empty
+  // is the system clock. The service credits run reports with no more play
+  // than the wall time it has seen, so a headless run that plays faster than
+  // real time gives a clock that moves with its game time.
+  std::function<std::int64_t()> clock;
 };
 
 class BackendClient {
@@ -60,8 +67,15 @@ class BackendClient {
   int Poll();
   // Requests sent or answered but not yet delivered by Poll.
   std::size_t Pending() const;
+  // Waits until every request sent so far has its answer ready for Poll, or
+  // `seconds` passed; true when all are ready. Lets a headless run deliver
+  // each answer at the first frame after its request, whatever the threads do.
+  bool WaitAnswered(double seconds) const;
   bool HasSession() const;
   std::string PlayerId() const;
+  // False once the last exchange could not reach the service (status 0);
+  // true again after any answer from it. True before the first exchange.
+  bool Reachable() const;
 
   // The operations the game uses, one per route.
   void Login(const std::string& deviceId, bool createAccount, bool getProfile, BackendCallback done);

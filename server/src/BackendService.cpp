@@ -114,7 +114,9 @@ void BackendService::RebuildLeaderboardIndex() {
 
 Json BackendService::Login(const std::string& deviceId, bool createAccount, bool getProfile) {
   std::int64_t now = Now();
-  if (!limiter_.Allow("device:" + deviceId, now)) {
+  // A device id logs its player in, so the service keeps only its hash.
+  std::string deviceHash = Sha256Hex(deviceId);
+  if (!limiter_.Allow("device:" + deviceHash, now)) {
     ThrowError(429, ErrorCode::RateLimited, "too many logins for this device");
   }
   std::string token = RandomHex(32);
@@ -124,12 +126,12 @@ Json BackendService::Login(const std::string& deviceId, bool createAccount, bool
   bool created = false;
   bool sweep = ++loginsSinceSweep_ % 1000 == 0;
   storage_->Transact([&](StorageTx& tx) {
-    auto found = tx.FindPlayerByDevice(deviceId);
+    auto found = tx.FindPlayerByDevice(deviceHash);
     if (!found) {
       if (!createAccount) ThrowError(404, ErrorCode::AccountNotFound, "no account for this device");
       PlayerRow fresh;
       fresh.playerId = NewPlayerId();
-      fresh.deviceId = deviceId;
+      fresh.deviceHash = deviceHash;
       fresh.createdAt = now;
       fresh.lastReportAt = now;
       if (tx.InsertPlayer(fresh)) {
@@ -137,7 +139,7 @@ Json BackendService::Login(const std::string& deviceId, bool createAccount, bool
         ChangeBalance(tx, fresh.playerId, kCurrencyDI, data_.tuning.initialDiamantitos, "initial",
                       "initialDiamantitos");
       }
-      found = tx.FindPlayerByDevice(deviceId);
+      found = tx.FindPlayerByDevice(deviceHash);
     }
     player = *found;
     session = {player.playerId, now + config_.sessionLifetimeMs};
@@ -223,18 +225,33 @@ Json BackendService::ReadInventory(const std::string& playerId) {
   storage_->Transact([&](StorageTx& tx) {
     for (const auto& row : tx.ListItems(playerId)) items.push_back(ItemRecord(row));
     balances = tx.ListBalances(playerId);
+    // A debt shows as a balance below 0, so that a download never hands back
+    // what the player has already spent.
+    for (auto& [code, amount] : balances) amount -= tx.GetDebt(playerId, code);
+    if (!balances.count(kCurrencyDI)) balances[kCurrencyDI] = -tx.GetDebt(playerId, kCurrencyDI);
   });
-  if (!balances.count(kCurrencyDI)) balances[kCurrencyDI] = 0;
   return {{"items", items}, {"balances", balances}};
+}
+
+std::int64_t BackendService::HeldAmount(StorageTx& tx, const std::string& playerId,
+                                        const std::string& currency) {
+  return tx.GetBalance(playerId, currency).value_or(0) - tx.GetDebt(playerId, currency);
+}
+
+void BackendService::StoreHeldAmount(StorageTx& tx, const std::string& playerId, const std::string& currency,
+                                     std::int64_t held) {
+  tx.SetBalance(playerId, currency, std::max<std::int64_t>(0, held));
+  tx.SetDebt(playerId, currency, std::max<std::int64_t>(0, -held));
 }
 
 std::int64_t BackendService::ChangeBalance(StorageTx& tx, const std::string& playerId,
                                            const std::string& currency, std::int64_t delta,
                                            const std::string& reason, const std::string& detail) {
-  std::int64_t before = tx.GetBalance(playerId, currency).value_or(0);
+  // Earnings pay a debt first; spending never goes below 0.
+  std::int64_t before = HeldAmount(tx, playerId, currency);
   std::int64_t after = delta >= 0 ? SaturatingAdd(before, delta) : before + delta;
-  if (after < 0) ThrowError(400, ErrorCode::InsufficientFunds, "not enough " + currency);
-  tx.SetBalance(playerId, currency, after);
+  if (delta < 0 && after < 0) ThrowError(400, ErrorCode::InsufficientFunds, "not enough " + currency);
+  StoreHeldAmount(tx, playerId, currency, after);
   tx.AppendLedger({playerId, currency, after - before, after, reason, detail, Now()});
   return after;
 }

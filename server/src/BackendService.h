@@ -39,6 +39,20 @@ inline constexpr const char* kMainLootBox = "mainLootBox";
 // The player-data keys a client may write ("adsData" is the service's own).
 const std::vector<std::string>& PlayerDataKeys();
 
+// What one run can score under the game's rules: a report beyond
+// base + perSecond x timePlayed in points, height or kills is refused. The
+// rates are the auto-player's best over many seeds and the three worlds
+// (bench/run_report_ceiling.py) with a wide margin for better players and for
+// power-ups, continues and adventure levels it does not use.
+struct RunCeiling {
+  std::int64_t basePoints = 5000;
+  std::int64_t pointsPerSecond = 1500;
+  std::int64_t baseHeight = 100;
+  std::int64_t heightPerSecond = 10;
+  std::int64_t baseKills = 10;
+  std::int64_t killsPerSecond = 1;
+};
+
 struct ServiceConfig {
   // Milliseconds since 1970 (UTC); tests replace it to move time.
   std::function<std::int64_t()> clock;
@@ -46,9 +60,17 @@ struct ServiceConfig {
   // Per-player (and, for logins, per-device) request budget; <= 0 disables it.
   double rateLimitPerSecond = 20;
   double rateLimitBurst = 100;
-  // Play time a run report may claim beyond the wall time since the last one
-  // (clock granularity of the device and of the network trip).
-  std::int64_t runReportSlackSeconds = 5;
+  // How far, over the whole life of an account, the play credited to its run
+  // reports may run ahead of the wall time the service has seen pass for it:
+  // whole seconds of play against milliseconds of wall time, and a run that
+  // started while its first login was still on the way.
+  std::int64_t playClockToleranceMs = 2000;
+  // A run's first Diamantito can lie at its very start, but a run only starts
+  // after the previous one's end-of-run sequence (3.5 s or more from its
+  // report). That pickup is credited when the run started at least this long
+  // after the previous report (always for the first run of an account).
+  std::int64_t runGapMs = 3000;
+  RunCeiling runCeiling;
   // When set, player events must be named "title.<titleId>.<event>".
   std::string titleId;
 };
@@ -114,6 +136,11 @@ class BackendService {
   // Inventory grants inside a transaction; answer the changed item records.
   Json GrantItem(StorageTx& tx, PlayerRow& player, const CatalogItem& item, std::int64_t count);
   Json ItemRecord(const ItemRow& row) const;
+  // What the player holds of a currency: the balance less any debt (so -1
+  // while the one-Diamantito debt the game allows is owed).
+  std::int64_t HeldAmount(StorageTx& tx, const std::string& playerId, const std::string& currency);
+  void StoreHeldAmount(StorageTx& tx, const std::string& playerId, const std::string& currency,
+                       std::int64_t held);
   std::int64_t ChangeBalance(StorageTx& tx, const std::string& playerId, const std::string& currency,
                              std::int64_t delta, const std::string& reason, const std::string& detail);
   PlayerRow LoadPlayer(StorageTx& tx, const std::string& playerId);

@@ -33,16 +33,40 @@ struct RunReport {
 };
 
 // Missing figures read as 0, as every record of the contract does; present ones
-// must be whole numbers within what a run can produce.
-std::int64_t ReadFigure(const Json& args, const char* key, std::int64_t max) {
+// must be whole numbers within what a run can produce. A negative figure is
+// refused, except with `negativeAsZero` (the height: a hero who falls before
+// his first landing ends below the start).
+std::int64_t ReadFigure(const Json& args, const char* key, std::int64_t max, bool negativeAsZero = false) {
   if (!args.contains(key)) return 0;
   const Json& v = args.at(key);
   if (!v.is_number_integer())
     throw FunctionError("InvalidRunReport", std::string(key) + " is not an integer");
+  if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(max)) {
+    throw FunctionError("InvalidRunReport", std::string(key) + " is beyond any possible run");
+  }
   std::int64_t n = v.get<std::int64_t>();
+  if (n < 0 && negativeAsZero) return 0;
   if (n < 0) throw FunctionError("InvalidRunReport", std::string(key) + " is negative");
   if (n > max) throw FunctionError("InvalidRunReport", std::string(key) + " is beyond any possible run");
   return n;
+}
+
+// Refuses figures no run of that length can reach under the game's rules.
+void CheckCeiling(const RunReport& r, const RunCeiling& c) {
+  struct Figure {
+    const char* name;
+    std::int64_t value, base, perSecond;
+  };
+  for (const Figure& f : {Figure{"points", r.points, c.basePoints, c.pointsPerSecond},
+                          Figure{"height", r.height, c.baseHeight, c.heightPerSecond},
+                          Figure{"numEnemiesKills", r.kills, c.baseKills, c.killsPerSecond}}) {
+    std::int64_t limit = f.base + f.perSecond * r.timePlayed;
+    if (f.value > limit) {
+      throw FunctionError("RunReportRefused", std::string(f.name) + " " + std::to_string(f.value) +
+                                                  " is more than a run of " + std::to_string(r.timePlayed) +
+                                                  " s can reach (at most " + std::to_string(limit) + ")");
+    }
+  }
 }
 
 RunReport ReadRunReport(const Json& args, std::int64_t today) {
@@ -54,7 +78,7 @@ RunReport ReadRunReport(const Json& args, std::int64_t today) {
   r.timePlayed = ReadFigure(args, "timePlayed", 24 * 3600);
   r.kills = ReadFigure(args, "numEnemiesKills", 1'000'000);
   r.points = ReadFigure(args, "points", 1'000'000'000);
-  r.height = ReadFigure(args, "height", 100'000'000);
+  r.height = ReadFigure(args, "height", 100'000'000, true);
   return r;
 }
 
@@ -169,16 +193,25 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
   std::int64_t now = Now();
   std::int64_t today = UtcDay(now);
   RunReport r = ReadRunReport(args, today);
+  CheckCeiling(r, config_.runCeiling);
   std::optional<StatisticRow> raised;
   Json result;
   storage_->Transact([&](StorageTx& tx) {
     PlayerRow player = LoadPlayer(tx, playerId);
-    std::int64_t wallSeconds = std::max<std::int64_t>(0, (now - player.lastReportAt) / 1000);
-    if (r.timePlayed > wallSeconds + config_.runReportSlackSeconds) {
+    // The play clock: a run is credited only with play that fits between the
+    // play already credited and now, so all the play ever credited stays
+    // within the wall time the service has seen (plus one small tolerance in
+    // all, not per report).
+    std::int64_t playMs = r.timePlayed * 1000;
+    std::int64_t clock = player.lastReportAt;
+    if (clock + playMs > now + config_.playClockToleranceMs) {
+      std::int64_t seen = std::max<std::int64_t>(0, now + config_.playClockToleranceMs - clock) / 1000;
       throw FunctionError("RunReportRefused", "timePlayed " + std::to_string(r.timePlayed) +
-                                                  " s exceeds the " + std::to_string(wallSeconds) +
-                                                  " s since the last report");
+                                                  " s is more play than the " + std::to_string(seen) +
+                                                  " s the service has seen since the last report");
     }
+    bool firstRun = player.lastReportAt == player.createdAt;
+    bool startPickup = firstRun || (now - playMs) - clock >= config_.runGapMs;
     tx.InsertRunReport({playerId, now, r.date, r.timePlayed, r.kills, r.points, r.height});
 
     Json ads = LoadAdsData(tx, playerId, today);
@@ -212,11 +245,13 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     RaiseBestRecord(tx, "lbMaxTimeGame", playerId, longestRun);
     RaiseBestRecord(tx, "aditivePoints", playerId, Field(ads, "points"));
 
-    // One pickup of 5 per spacing seconds, the first one right at the start.
-    std::int64_t pickups = r.timePlayed > 0 ? r.timePlayed / data_.tuning.minDiamantitosTimeBetween + 1 : 0;
+    // One pickup of 5 per spacing seconds of play, and the one at the start of
+    // the run when the run could have started since the previous report.
+    std::int64_t pickups = r.timePlayed / std::max<std::int64_t>(1, data_.tuning.minDiamantitosTimeBetween) +
+                           (startPickup ? 1 : 0);
     player.diamantitosCredit =
         std::min<std::int64_t>(player.diamantitosCredit + pickups * kDiamantitoPickup, 1'000'000'000);
-    player.lastReportAt = now;
+    player.lastReportAt = std::max(now, clock + playMs);
     tx.UpdatePlayer(player);
     result = {{"accepted", true}, {"bestPoints", bestPoints}};
   });
@@ -229,22 +264,24 @@ Json BackendService::RunUpdateDiamantitosToValue(const std::string& playerId, co
     throw FunctionError("InvalidArgument", "inputValue is an integer");
   }
   std::int64_t asked = args.at("inputValue").get<std::int64_t>();
-  if (asked < 0) throw FunctionError("InvalidArgument", "inputValue is negative");
+  // The game lets the last shot take the balance to -1; nothing goes lower.
+  if (asked < -1) throw FunctionError("InvalidArgument", "inputValue is below -1");
   Json result;
   std::string why;
   storage_->Transact([&](StorageTx& tx) {
     PlayerRow player = LoadPlayer(tx, playerId);
-    std::int64_t balance = tx.GetBalance(playerId, kCurrencyDI).value_or(0);
-    std::int64_t allowed = balance + player.diamantitosCredit;
+    std::int64_t held = HeldAmount(tx, playerId, kCurrencyDI);
+    std::int64_t allowed = held + player.diamantitosCredit;
     std::int64_t value = std::min(asked, allowed);
     bool clamped = asked > allowed;
     if (clamped) {
-      why = "asked " + std::to_string(asked) + ", balance " + std::to_string(balance) + " plus " +
+      why = "asked " + std::to_string(asked) + ", balance " + std::to_string(held) + " plus " +
             std::to_string(player.diamantitosCredit) + " earnable from play reported since the last update";
     }
-    if (value != balance || clamped) {
-      tx.SetBalance(playerId, kCurrencyDI, value);
-      tx.AppendLedger({playerId, kCurrencyDI, value - balance, value,
+    if (value != held || clamped) {
+      // -1 keeps the balance at 0 and records a debt of 1 for the next earning.
+      StoreHeldAmount(tx, playerId, kCurrencyDI, value);
+      tx.AppendLedger({playerId, kCurrencyDI, value - held, value,
                        clamped ? "set_value_clamped" : "set_value", clamped ? why : "", Now()});
     }
     player.diamantitosCredit = 0;
@@ -279,7 +316,9 @@ Json BackendService::RunCountAd(const std::string& playerId, bool shown) {
 // An ad is offered when the title allows the first-death video and none was
 // shown today after at least one run, or when it allows the every-five-runs
 // video and five runs passed since the last one; never after three refusals in
-// a day. ads_Adventure concerns adventure levels, which report no runs here.
+// a day. Adventure levels report their runs too, through the same function and
+// with nothing that tells them apart, so ads_Adventure cannot enter: every run
+// counts for both rules.
 Json BackendService::RunIsAdDisponsable(const std::string& playerId) {
   std::int64_t now = Now();
   bool show = false;

@@ -1,13 +1,23 @@
 // Serves a RequestHandler over HTTP/JSON: POST /v1/<Route> with the session
 // token in the header X-Zupi-Session, plus GET /health. Binds to 127.0.0.1
-// unless told otherwise and refuses any other address without a server secret,
-// which every request must then carry in X-Zupi-Server-Secret.
+// unless told otherwise and refuses to serve on any address that is not
+// loopback without a server secret, which every request must then carry in
+// X-Zupi-Server-Secret. The decision is taken on the addresses the host name
+// resolves to and on the address actually bound, never on the name's text.
+//
+// Slow clients: a connection waits between requests in a gate that gathers
+// its next request without holding a thread; only a complete request goes to
+// a worker. A request must arrive within a deadline, one remote address may
+// hold only so many connections, and the whole server only so many, so a
+// crowd of half-sent requests neither stalls nor starves healthy clients.
 //
 // Lifecycle: construct, Bind (or Start, which binds and serves on its own
-// thread), Stop from any thread (also from a signal-watching thread); the
-// destructor stops and joins. One log line per request, never with tokens.
+// thread), Stop from any thread (also from a signal-watching thread): requests
+// being answered are finished, half-received ones dropped. The destructor
+// stops and joins. One log line per request, never with tokens.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -20,14 +30,26 @@ struct HttpServerOptions {
   int port = 0;  // 0 lets the system choose
   std::string serverSecret;
   bool logRequests = true;
-  std::size_t threads = 64;
+  // Workers that answer complete requests.
+  std::size_t threads = 16;
+  // A connection may wait this long for the first byte of its next request...
+  int idleTimeoutMs = 5000;
+  // ...and a request must then arrive completely within this time.
+  int requestTimeoutMs = 5000;
+  // Open connections one remote address may hold, and the server in all;
+  // beyond them a new connection is answered 503 and closed at once.
+  std::size_t maxConnectionsPerAddress = 64;
+  std::size_t maxConnections = 4096;
   // Login budget per remote address (accounts are made by logging in with a
-  // new device id); <= 0 per second disables it.
+  // new device id): `loginBurstPerAddress` at once, then
+  // `loginsPerSecondPerAddress`; <= 0 per second disables it.
   double loginsPerSecondPerAddress = 5;
   double loginBurstPerAddress = 50;
 };
 
-bool IsLoopbackHost(const std::string& host);
+// True for a numeric IPv4 or IPv6 address on the loopback network
+// (127.0.0.0/8, ::1, ::ffff:127.x.y.z). Names are not addresses: false.
+bool IsLoopbackAddress(const std::string& numericAddress);
 
 class HttpServer {
  public:
@@ -44,6 +66,8 @@ class HttpServer {
   int Start();
   void Stop();
   int Port() const;
+  // The numeric address the socket is bound to (after Bind).
+  std::string BoundAddress() const;
 
  private:
   struct Impl;

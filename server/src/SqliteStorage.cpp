@@ -1,11 +1,17 @@
 #include "SqliteStorage.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
+
+#include "Sha256.h"
 
 namespace zupi::backend {
 namespace {
@@ -13,7 +19,7 @@ namespace {
 const char* kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS players (
   player_id VARCHAR(32) PRIMARY KEY,
-  device_id VARCHAR(128) NOT NULL UNIQUE,
+  device_hash VARCHAR(64) NOT NULL UNIQUE,
   display_name VARCHAR(128),
   name_key VARCHAR(128) UNIQUE,
   avatar_url VARCHAR(512) NOT NULL DEFAULT '',
@@ -33,6 +39,12 @@ CREATE TABLE IF NOT EXISTS balances (
   player_id VARCHAR(32) NOT NULL,
   currency VARCHAR(8) NOT NULL,
   amount BIGINT NOT NULL CHECK (amount >= 0),
+  PRIMARY KEY (player_id, currency)
+);
+CREATE TABLE IF NOT EXISTS debts (
+  player_id VARCHAR(32) NOT NULL,
+  currency VARCHAR(8) NOT NULL,
+  amount BIGINT NOT NULL CHECK (amount > 0),
   PRIMARY KEY (player_id, currency)
 );
 CREATE TABLE IF NOT EXISTS ledger (
@@ -113,6 +125,34 @@ CREATE TABLE IF NOT EXISTS ad_views (
   PRIMARY KEY (player_id, placement_id, day)
 );
 )SQL";
+
+// Schema versions: 1 kept device ids in the clear; 2 keeps their SHA-256 (and
+// adds the debts table).
+constexpr int kSchemaVersion = 2;
+
+// The database holds what logs a player in (the hashes of device ids and
+// session tokens): it and its folder are for the service's user only. Folders
+// it has to create get 0700; the file is created 0600 (SQLite gives its WAL
+// and shared-memory files the same mode) and an existing one is narrowed.
+void MakePrivateFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path parent = fs::path(path).parent_path();
+  std::error_code ec;
+  if (!parent.empty() && !fs::exists(parent, ec)) {
+    fs::path current;
+    for (const auto& part : parent) {
+      current /= part;
+      if (!fs::exists(current, ec)) ::mkdir(current.c_str(), 0700);
+    }
+  }
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    std::string file = path + suffix;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) ::chmod(file.c_str(), st.st_mode & 0700);
+  }
+}
 
 // One prepared statement in use: binds parameters, steps, resets on destruction.
 class Query {
@@ -196,6 +236,7 @@ class SqliteStorage : public Storage {
 
   Query Prepare(const char* sql);
   void Exec(const char* sql);
+  void MigrateToHashedDevices();
 
  private:
   sqlite3* db_ = nullptr;
@@ -206,13 +247,13 @@ class SqliteStorage : public Storage {
 constexpr std::size_t kMaxPlayersPerLookup = 100;
 
 const char* kPlayerColumns =
-    "player_id, device_id, display_name, avatar_url, created_at, last_report_at, di_credit, "
+    "player_id, device_hash, display_name, avatar_url, created_at, last_report_at, di_credit, "
     "lootbox_spins, last_free_spin_day";
 
 PlayerRow ReadPlayer(Query& q) {
   PlayerRow r;
   r.playerId = q.Text(0);
-  r.deviceId = q.Text(1);
+  r.deviceHash = q.Text(1);
   r.displayName = q.OptText(2);
   r.avatarUrl = q.Text(3);
   r.createdAt = q.Int(4);
@@ -240,11 +281,11 @@ class SqliteTx : public StorageTx {
 
   bool InsertPlayer(const PlayerRow& r) override {
     static const char* sql =
-        "INSERT INTO players (player_id, device_id, display_name, avatar_url, created_at, "
+        "INSERT INTO players (player_id, device_hash, display_name, avatar_url, created_at, "
         "last_report_at, di_credit, lootbox_spins, last_free_spin_day) "
-        "VALUES (?, ?, NULL, ?, ?, ?, ?, ?, ?) ON CONFLICT (device_id) DO NOTHING";
+        "VALUES (?, ?, NULL, ?, ?, ?, ?, ?, ?) ON CONFLICT (device_hash) DO NOTHING";
     auto q = s_.Prepare(sql);
-    q.Bind(r.playerId).Bind(r.deviceId).Bind(r.avatarUrl).Bind(r.createdAt).Bind(r.lastReportAt);
+    q.Bind(r.playerId).Bind(r.deviceHash).Bind(r.avatarUrl).Bind(r.createdAt).Bind(r.lastReportAt);
     q.Bind(r.diamantitosCredit).Bind(r.lootBoxSpins).Bind(r.lastFreeSpinDay);
     q.Run();
     static const char* changed = "SELECT changes()";
@@ -281,10 +322,10 @@ class SqliteTx : public StorageTx {
     return out;
   }
 
-  std::optional<PlayerRow> FindPlayerByDevice(const std::string& device) override {
+  std::optional<PlayerRow> FindPlayerByDevice(const std::string& deviceHash) override {
     static const std::string sql =
-        std::string("SELECT ") + kPlayerColumns + " FROM players WHERE device_id = ?";
-    return FindOnePlayer(sql.c_str(), device);
+        std::string("SELECT ") + kPlayerColumns + " FROM players WHERE device_hash = ?";
+    return FindOnePlayer(sql.c_str(), deviceHash);
   }
   std::optional<PlayerRow> FindPlayerByNameKey(const std::string& key) override {
     static const std::string sql =
@@ -351,6 +392,27 @@ class SqliteTx : public StorageTx {
     std::map<std::string, std::int64_t> out;
     while (q.Step()) out[q.Text(0)] = q.Int(1);
     return out;
+  }
+  std::int64_t GetDebt(const std::string& id, const std::string& cur) override {
+    static const char* sql = "SELECT amount FROM debts WHERE player_id = ? AND currency = ?";
+    auto q = s_.Prepare(sql);
+    q.Bind(id).Bind(cur);
+    return q.Step() ? q.Int(0) : 0;
+  }
+  void SetDebt(const std::string& id, const std::string& cur, std::int64_t amount) override {
+    if (amount <= 0) {
+      static const char* sql = "DELETE FROM debts WHERE player_id = ? AND currency = ?";
+      auto q = s_.Prepare(sql);
+      q.Bind(id).Bind(cur);
+      q.Run();
+      return;
+    }
+    static const char* sql =
+        "INSERT INTO debts (player_id, currency, amount) VALUES (?, ?, ?) "
+        "ON CONFLICT (player_id, currency) DO UPDATE SET amount = excluded.amount";
+    auto q = s_.Prepare(sql);
+    q.Bind(id).Bind(cur).Bind(amount);
+    q.Run();
   }
   void AppendLedger(const LedgerRow& r) override {
     static const char* sql =
@@ -561,6 +623,7 @@ class SqliteTx : public StorageTx {
 };
 
 SqliteStorage::SqliteStorage(const std::string& path) {
+  if (path != ":memory:" && path.rfind("file:", 0) != 0) MakePrivateFile(path);
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -570,7 +633,36 @@ SqliteStorage::SqliteStorage(const std::string& path) {
   sqlite3_busy_timeout(db_, 5000);
   Exec("PRAGMA journal_mode=WAL");
   Exec("PRAGMA synchronous=NORMAL");
-  Exec(kSchema);
+  Transact([&](StorageTx&) {
+    bool existed = false;
+    {
+      auto q = Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'players'");
+      existed = q.Step() && q.Int(0) > 0;
+    }
+    int version = 0;
+    {
+      auto q = Prepare("PRAGMA user_version");
+      if (q.Step()) version = int(q.Int(0));
+    }
+    if (existed && version < 2) MigrateToHashedDevices();
+    Exec(kSchema);
+    Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+  });
+}
+
+// Version 1 kept device ids in the clear: hash them in place.
+void SqliteStorage::MigrateToHashedDevices() {
+  Exec("ALTER TABLE players RENAME COLUMN device_id TO device_hash");
+  std::vector<std::pair<std::string, std::string>> rows;
+  {
+    auto q = Prepare("SELECT player_id, device_hash FROM players");
+    while (q.Step()) rows.emplace_back(q.Text(0), q.Text(1));
+  }
+  for (const auto& [player, device] : rows) {
+    auto q = Prepare("UPDATE players SET device_hash = ? WHERE player_id = ?");
+    q.Bind(Sha256Hex(device)).Bind(player);
+    q.Run();
+  }
 }
 
 SqliteStorage::~SqliteStorage() {

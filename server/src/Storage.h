@@ -16,11 +16,15 @@ namespace zupi::backend {
 
 struct PlayerRow {
   std::string playerId;
-  std::string deviceId;
+  // SHA-256 of the device id the player logs in with: the id itself is a
+  // login credential and is never stored.
+  std::string deviceHash;
   std::optional<std::string> displayName;
   std::string avatarUrl;
   std::int64_t createdAt = 0;
-  // Wall time the last accepted run report arrived (creation time before any).
+  // The play clock: wall time up to which run reports have been credited with
+  // play (the creation time before any report). It may run ahead of the wall
+  // clock by the service's small tolerance, never more.
   std::int64_t lastReportAt = 0;
   // Diamantitos the play reported since the last balance push may have earned.
   std::int64_t diamantitosCredit = 0;
@@ -87,7 +91,7 @@ class StorageTx {
   virtual std::optional<PlayerRow> FindPlayer(const std::string& playerId) = 0;
   // Players of the given ids that exist, in no particular order (at most 100 ids).
   virtual std::vector<PlayerRow> FindPlayers(const std::vector<std::string>& playerIds) = 0;
-  virtual std::optional<PlayerRow> FindPlayerByDevice(const std::string& deviceId) = 0;
+  virtual std::optional<PlayerRow> FindPlayerByDevice(const std::string& deviceHash) = 0;
   virtual std::optional<PlayerRow> FindPlayerByNameKey(const std::string& nameKey) = 0;
   // Writes every mutable field except the display name.
   virtual void UpdatePlayer(const PlayerRow& row) = 0;
@@ -105,6 +109,10 @@ class StorageTx {
                                                  const std::string& currency) = 0;
   virtual void SetBalance(const std::string& playerId, const std::string& currency, std::int64_t amount) = 0;
   virtual std::map<std::string, std::int64_t> ListBalances(const std::string& playerId) = 0;
+  // What a player spent below a balance of 0 (0 when nothing is owed); the
+  // service keeps the balance at 0 meanwhile and the next earning pays it.
+  virtual std::int64_t GetDebt(const std::string& playerId, const std::string& currency) = 0;
+  virtual void SetDebt(const std::string& playerId, const std::string& currency, std::int64_t amount) = 0;
   virtual void AppendLedger(const LedgerRow& row) = 0;
   virtual std::vector<LedgerRow> ListLedger(const std::string& playerId) = 0;
 

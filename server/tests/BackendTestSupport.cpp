@@ -85,7 +85,9 @@ BackendHarness::BackendHarness(Transport transport, ServiceConfig config)
     handler_ = std::make_unique<RequestHandler>(*service_);
     HttpServerOptions options;
     options.logRequests = false;
-    options.loginsPerSecondPerAddress = 0;  // every test client shares 127.0.0.1
+    // Every test client shares 127.0.0.1.
+    options.loginsPerSecondPerAddress = 0;
+    options.maxConnectionsPerAddress = options.maxConnections;
     server_ = std::make_unique<HttpServer>(*handler_, options);
     port_ = server_->Start();
   }

@@ -157,9 +157,91 @@ TEST_P(EconomyContract, BalancePushAcceptsLowerValuesAndClampsUnearnedOnes) {
   EXPECT_NE(clamped.data["result"]["reason"].get<std::string>().find("earnable"), std::string::npos);
   EXPECT_EQ(p.Balance(), 185);
 
-  auto negative = p.Function("UpdateDiamantitosToValue", {{"inputValue", -1}});
-  EXPECT_EQ(negative.data["error"]["error"], "InvalidArgument");
+  auto belowTheGamesFloor = p.Function("UpdateDiamantitosToValue", {{"inputValue", -2}});
+  EXPECT_EQ(belowTheGamesFloor.data["error"]["error"], "InvalidArgument");
   EXPECT_EQ(p.Balance(), 185);
+}
+
+// The game lets a shot at balance 0 take the balance to -1. The service keeps
+// the balance at 0 and records a debt of 1: the inventory shows -1 (a download
+// never hands back the spent Diamantito) and the next earning pays the debt.
+TEST_P(EconomyContract, APushOfMinusOneIsADebtThatTheNextEarningPays) {
+  Player p = H().Login("device-debt");
+  ASSERT_FALSE(p.Function("UpdateDiamantitosToValue", {{"inputValue", 0}}).data.contains("error"));
+  auto debt = p.Function("UpdateDiamantitosToValue", {{"inputValue", -1}});
+  ASSERT_FALSE(debt.data.contains("error")) << debt.data.dump();
+  EXPECT_EQ(debt.data["result"]["value"], -1);
+  EXPECT_FALSE(debt.data["result"]["clamped"].get<bool>());
+  EXPECT_EQ(p.Balance(), -1);
+  EXPECT_EQ(H().Rows("debts"), 1);
+  EXPECT_EQ(p.Call("purchase", Buy("Alubia", 20, "in-debt")).error.code, 1003);
+  // Pushing -1 again (another run that ended on the last shot) owes no more.
+  ASSERT_FALSE(p.Function("UpdateDiamantitosToValue", {{"inputValue", -1}}).data.contains("error"));
+  EXPECT_EQ(p.Balance(), -1);
+
+  // A 30 s run earns 4 pickups (20); the game counts on from -1 and pushes 19.
+  H().AdvanceSeconds(40);
+  ASSERT_FALSE(p.Function("UpdatePartidaData", {{"timePlayed", 30}, {"points", 900}}).data.contains("error"));
+  auto paid = p.Function("UpdateDiamantitosToValue", {{"inputValue", 19}});
+  EXPECT_FALSE(paid.data["result"]["clamped"].get<bool>()) << paid.data.dump();
+  EXPECT_EQ(p.Balance(), 19);
+  EXPECT_EQ(H().Rows("debts"), 0);
+
+  // A reward granted by the service pays a debt first, too.
+  ASSERT_FALSE(p.Function("UpdateDiamantitosToValue", {{"inputValue", -1}}).data.contains("error"));
+  auto placements =
+      p.Call("ad-placements", {{"appId", "vizirVivurZupi"}, {"placementName", "RewardedVideo"}});
+  json video = placements.data["placements"][0];
+  ASSERT_TRUE(p.Call("ad-reward", {{"placementId", video["placementId"]}, {"rewardId", video["rewardId"]}}).ok);
+  EXPECT_EQ(p.Balance(), 24);
+}
+
+// A run started straight into a scene may begin a moment before its first
+// login has made the account: its report claims a little more than the wall
+// time since then, and is still taken (once: the tolerance is not per report).
+TEST_P(EconomyContract, AFirstRunThatBeganWhileTheLoginWasOnTheWayIsTaken) {
+  Player p = H().Login("device-race");
+  H().Advance(59'600);
+  auto a = p.Function("UpdatePartidaData", {{"timePlayed", 60}, {"points", 3000}});
+  EXPECT_FALSE(a.data.contains("error")) << a.data.dump();
+  H().Advance(9'000);
+  // 11 s of play 9 s later would fit a tolerance per report; it does not fit the one in all.
+  auto b = p.Function("UpdatePartidaData", {{"timePlayed", 11}, {"points", 300}});
+  EXPECT_EQ(b.data["error"]["error"], "RunReportRefused") << b.data.dump();
+}
+
+// Minting: tiny reports, each claiming a little play, used to earn a free
+// pickup apiece and 5 s of play beyond the wall time. Credited play now never
+// exceeds the wall time the service has seen, in all, and a report earns only
+// what its play allows.
+TEST_P(EconomyContract, ShortReportsInQuickSuccessionMintNothing) {
+  Player p = H().Login("device-mint");
+  int accepted = 0;
+  for (int i = 0; i < 80; ++i) {
+    auto a = p.Function("UpdatePartidaData", {{"timePlayed", 5}, {"points", 0}});
+    if (!a.data.contains("error")) ++accepted;
+    else EXPECT_EQ(a.data["error"]["error"], "RunReportRefused");
+  }
+  EXPECT_EQ(accepted, 0);
+  auto push = p.Function("UpdateDiamantitosToValue", {{"inputValue", 1'000'000'000}});
+  EXPECT_EQ(push.data["result"]["value"], 150);
+
+  // A report every 3 s claiming 4 s: the old 5 s of slack per report took them
+  // all. Now the play credited in all stays within the wall time seen (and the
+  // one small tolerance).
+  std::int64_t credited = 0;
+  for (int i = 0; i < 50; ++i) {
+    H().AdvanceSeconds(3);
+    auto a = p.Function("UpdatePartidaData", {{"timePlayed", 4}, {"points", 0}});
+    if (!a.data.contains("error")) credited += 4;
+  }
+  EXPECT_LE(credited * 1000, 50 * 3000 + 2000);
+  EXPECT_GE(credited, 50 * 3 - 8);
+
+  // Only the first run earned a pickup, the one at its start (4 s < 10 s); no
+  // other run had room to start after the report before it.
+  auto earned = p.Function("UpdateDiamantitosToValue", {{"inputValue", 1'000'000'000}});
+  EXPECT_EQ(earned.data["result"]["value"], 155);
 }
 
 TEST_P(EconomyContract, LootBoxOffersOneSpinADayAndGrantsOnlyItsContent) {

@@ -96,6 +96,58 @@ TEST_P(StatsContract, ImpossibleRunReportsAreRefusedAndChangeNothing) {
             "RunReportRefused");
 }
 
+// A run's points, height and kills are bounded by what its play time allows
+// (the auto-player's best, widened a lot); beyond that the report is refused
+// and stays out of the leaderboard, adsData and the best records.
+TEST_P(StatsContract, ForgedScoresAreRefusedAndStayOffTheBoard) {
+  Player p = H().Login("device-forger");
+  H().AdvanceSeconds(600);
+  std::string before = H().Fingerprint();
+  struct Case {
+    const char* what;
+    json report;
+  };
+  const Case cases[] = {
+      {"a billion points in no time", {{"timePlayed", 0}, {"points", 1'000'000'000}}},
+      {"points beyond a minute's worth", {{"timePlayed", 60}, {"points", 100'000}}},
+      {"height beyond a minute's climb", {{"timePlayed", 60}, {"height", 5000}}},
+      {"kills beyond a minute's enemies", {{"timePlayed", 60}, {"numEnemiesKills", 200}}},
+  };
+  for (const auto& c : cases) {
+    auto a = p.Function("UpdatePartidaData", c.report);
+    ASSERT_TRUE(a.ok) << c.what;
+    EXPECT_EQ(a.data["error"]["error"], "RunReportRefused") << c.what;
+    EXPECT_NE(a.data["error"]["message"].get<std::string>().find("can reach"), std::string::npos) << c.what;
+  }
+  EXPECT_EQ(H().Fingerprint(), before);
+  EXPECT_TRUE(p.Call("leaderboard-top", {{"statistic", "MainVizirVivurZupiLeaderBoard"}}).data["rows"].empty());
+  EXPECT_EQ(p.Function("GetBestRecordsLeaderBoards").data["result"]["mainResultPoints"], 1);
+
+  // The best honest runs measured (54 700 points, 290 m, 13 kills in 119 s)
+  // are far inside the bound.
+  auto honest = p.Function("UpdatePartidaData",
+                           {{"timePlayed", 119}, {"points", 54'700}, {"height", 290}, {"numEnemiesKills", 13}});
+  EXPECT_FALSE(honest.data.contains("error")) << honest.data.dump();
+  EXPECT_EQ(p.Call("leaderboard-top", {{"statistic", "MainVizirVivurZupiLeaderBoard"}}).data["rows"][0]["value"],
+            54'700);
+}
+
+// A hero who falls before his first landing ends below where he started: the
+// report is an honest one and counts, with a height of 0.
+TEST_P(StatsContract, AnEarlyFallWithANegativeHeightCountsAsHeightZero) {
+  Player p = H().Login("device-early-fall");
+  auto a = Run(p, 100, 3, -2, 0);
+  ASSERT_FALSE(a.data.contains("error")) << a.data.dump();
+  json ads = AdsData(p);
+  EXPECT_EQ(ads["height"], 0);
+  EXPECT_EQ(ads["NumTotalPlays"], 1);
+  auto board = p.Call("leaderboard-top", {{"statistic", "MainVizirVivurZupiLeaderBoard"}});
+  ASSERT_EQ(board.data["rows"].size(), 1u);
+  EXPECT_EQ(board.data["rows"][0]["playerId"], p.id);
+  // The run's start pickup is earned as for any other run.
+  EXPECT_EQ(p.Function("UpdateDiamantitosToValue", {{"inputValue", 155}}).data["result"]["clamped"], false);
+}
+
 TEST_P(StatsContract, AdOfferFollowsTheTitleFlagsAndThePlayersDay) {
   Player p = H().Login("device-offer");
   EXPECT_FALSE(ShowAd(p)) << "no run yet today";

@@ -1,13 +1,21 @@
 // The HTTP server's own rules (address and secret) and the zupi-backend
 // executable: it serves on loopback and stops cleanly on SIGTERM.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -25,8 +33,203 @@ TEST(HttpServer, RefusesANonLoopbackAddressWithoutASecret) {
   open.host = "0.0.0.0";
   HttpServer server(handler, open);
   EXPECT_THROW(server.Bind(), std::runtime_error);
-  EXPECT_TRUE(IsLoopbackHost("127.0.0.1"));
-  EXPECT_FALSE(IsLoopbackHost("192.168.1.20"));
+
+  HttpServerOptions named;
+  named.host = "localhost";
+  named.logRequests = false;
+  HttpServer local(handler, named);
+  EXPECT_GT(local.Bind(), 0) << "localhost resolves to loopback";
+  EXPECT_TRUE(IsLoopbackAddress(local.BoundAddress())) << local.BoundAddress();
+
+  struct Case {
+    const char* address;
+    bool loopback;
+  };
+  for (Case c : {Case{"127.0.0.1", true}, Case{"127.45.6.7", true}, Case{"::1", true},
+                 Case{"::ffff:127.0.0.1", true}, Case{"0.0.0.0", false}, Case{"::", false},
+                 Case{"192.168.1.20", false}, Case{"::ffff:10.0.0.1", false}, Case{"localhost", false},
+                 Case{"127.attacker.example", false}}) {
+    EXPECT_EQ(IsLoopbackAddress(c.address), c.loopback) << c.address;
+  }
+}
+
+// Writes `text` to a file, so that a name can be mapped to an address.
+bool WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path);
+  out << text;
+  return bool(out);
+}
+
+// In a private network namespace whose hosts file maps names that look
+// trusted to the any-address, the server must still refuse to start without a
+// secret: the decision is on addresses, not on the host text.
+TEST(HttpServer, ANameThatLooksLikeLoopbackButIsNotIsRefused) {
+  BackendHarness h(Transport::InProcess);
+  RequestHandler handler(h.Service());
+  std::string hosts = std::filesystem::temp_directory_path() / ("zupi-hosts-" + std::to_string(getpid()));
+  ASSERT_TRUE(WriteFile(hosts, "0.0.0.0 127.every.where\n0.0.0.0 localhost\n"));
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // A network namespace of its own: nothing bound here is reachable from outside.
+    if (unshare(CLONE_NEWNS | CLONE_NEWNET) != 0) {
+      uid_t uid = getuid();
+      gid_t gid = getgid();
+      if (unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET) != 0) _exit(77);
+      WriteFile("/proc/self/setgroups", "deny");
+      if (!WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+          !WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+        _exit(77);
+      }
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(hosts.c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0) {
+      _exit(77);
+    }
+    int bound = 0;
+    for (const char* name : {"127.every.where", "localhost"}) {
+      HttpServerOptions o;
+      o.host = name;
+      o.logRequests = false;
+      HttpServer server(handler, o);
+      try {
+        server.Bind();
+        ++bound;
+      } catch (const std::runtime_error&) {
+      }
+    }
+    _exit(bound);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::filesystem::remove(hosts);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount and network namespace here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "servers started without a secret on a non-loopback address";
+}
+
+// A TCP connection to the server from a chosen loopback source address.
+int ConnectFrom(const std::string& source, int port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(std::uint16_t(port));
+  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+      connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// What the server sends within `ms` (empty when nothing, "<closed>" on close).
+std::string ReadWithin(int fd, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, ms) <= 0) return "";
+  char buf[4096];
+  ssize_t n = recv(fd, buf, sizeof buf, 0);
+  return n > 0 ? std::string(buf, std::size_t(n)) : "<closed>";
+}
+
+const char* kHalfRequest =
+    "POST /v1/login HTTP/1.1\r\nHost: zupi\r\nContent-Type: application/json\r\nContent-Length: 64\r\n\r\n{\"dev";
+
+class SlowClients : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    handler_ = std::make_unique<RequestHandler>(h_.Service());
+    HttpServerOptions o;
+    o.logRequests = false;
+    o.loginsPerSecondPerAddress = 0;
+    o.threads = 4;
+    o.idleTimeoutMs = 1000;
+    o.requestTimeoutMs = 1000;
+    o.maxConnectionsPerAddress = 8;
+    server_ = std::make_unique<HttpServer>(*handler_, o);
+    port_ = server_->Start();
+  }
+  void TearDown() override {
+    for (int fd : fds_) close(fd);
+    server_.reset();
+  }
+  BackendHarness h_{Transport::InProcess};
+  std::unique_ptr<RequestHandler> handler_;
+  std::unique_ptr<HttpServer> server_;
+  int port_ = 0;
+  std::vector<int> fds_;
+};
+
+// 64 half-sent requests (eight addresses, eight each: within the caps) used to
+// hold every worker until their read timeout; a healthy client now answers at once.
+TEST_F(SlowClients, HalfSentRequestsDoNotDelayAHealthyClient) {
+  for (int i = 0; i < 64; ++i) {
+    int fd = ConnectFrom("127.0.0." + std::to_string(10 + i / 8), port_);
+    ASSERT_GE(fd, 0);
+    ASSERT_GT(send(fd, kHalfRequest, std::strlen(kHalfRequest), MSG_NOSIGNAL), 0);
+    fds_.push_back(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  auto begun = std::chrono::steady_clock::now();
+  httplib::Client http("127.0.0.1", port_);
+  auto health = http.Get("/health");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->status, 200);
+  auto client = MakeHttpClient("127.0.0.1:" + std::to_string(port_));
+  EXPECT_TRUE(AwaitAnswer(*client, "login", {{"deviceId", "device-healthy"}, {"createAccount", true}}).ok);
+  auto took = std::chrono::steady_clock::now() - begun;
+  EXPECT_LT(took, std::chrono::milliseconds(500));
+
+  // The slow ones are answered 408 and closed once their time is up.
+  for (int fd : fds_) EXPECT_NE(ReadWithin(fd, 2000).find("408"), std::string::npos);
+}
+
+TEST_F(SlowClients, OneAddressHoldsOnlyItsShareOfConnections) {
+  for (int i = 0; i < 9; ++i) {
+    int fd = ConnectFrom("127.0.0.20", port_);
+    ASSERT_GE(fd, 0);
+    fds_.push_back(fd);
+  }
+  // Connections are admitted in any order: exactly one of the nine is refused.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  int refusedCount = 0;
+  std::vector<int> held;
+  for (int fd : fds_) {
+    if (ReadWithin(fd, 0).find("503") != std::string::npos) {
+      ++refusedCount;
+    } else {
+      held.push_back(fd);
+    }
+  }
+  EXPECT_EQ(refusedCount, 1);
+  // Another address is not affected.
+  httplib::Client http("127.0.0.1", port_);
+  auto health = http.Get("/health");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->status, 200);
+  // Idle connections are let go after the idle time, freeing the address's share.
+  ASSERT_FALSE(held.empty());
+  EXPECT_EQ(ReadWithin(held[0], 2000), "<closed>");
+}
+
+// A request dripping in byte by byte must still arrive within the deadline.
+TEST_F(SlowClients, ARequestThatTakesTooLongToArriveIsClosed) {
+  int fd = ConnectFrom("127.0.0.30", port_);
+  ASSERT_GE(fd, 0);
+  fds_.push_back(fd);
+  std::string request = kHalfRequest;
+  std::string answer;
+  auto begun = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < request.size() && answer.empty(); ++i) {
+    if (send(fd, &request[i], 1, MSG_NOSIGNAL) <= 0) break;
+    answer = ReadWithin(fd, 100);
+  }
+  if (answer.empty()) answer = ReadWithin(fd, 2000);
+  EXPECT_NE(answer.find("408"), std::string::npos) << answer;
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(2500));
 }
 
 TEST(HttpServer, WithASecretEveryRequestMustCarryIt) {
@@ -94,7 +297,7 @@ TEST(ZupiBackendExecutable, ServesOnLoopbackAndStopsOnSigterm) {
     dup2(pipeFds[1], STDERR_FILENO);
     close(pipeFds[0]);
     execl(ZUPI_BACKEND_EXE, ZUPI_BACKEND_EXE, "--db", db.c_str(), "--listen", "127.0.0.1:0", "--data",
-          ZUPI_BACKEND_DATA_DIR, static_cast<char*>(nullptr));
+          ZUPI_BACKEND_DATA_DIR, "--login-burst", "2", "--login-rate", "0.01", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipeFds[1]);
@@ -107,6 +310,11 @@ TEST(ZupiBackendExecutable, ServesOnLoopbackAndStopsOnSigterm) {
   auto login = AwaitAnswer(*client, "login", {{"deviceId", "device-exe"}, {"createAccount", true}});
   ASSERT_TRUE(login.ok) << login.error.message;
   EXPECT_TRUE(AwaitAnswer(*client, "catalog", json::object()).ok);
+  // The per-address login budget is a setting: a burst of 2 here.
+  auto other = MakeHttpClient("127.0.0.1:" + std::to_string(port));
+  EXPECT_TRUE(AwaitAnswer(*other, "login", {{"deviceId", "device-exe-2"}, {"createAccount", true}}).ok);
+  EXPECT_EQ(AwaitAnswer(*other, "login", {{"deviceId", "device-exe-3"}, {"createAccount", true}}).error.status, 429);
+  other.reset();
 
   std::string token = login.data["sessionToken"];
   client.reset();

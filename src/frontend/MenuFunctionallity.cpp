@@ -144,25 +144,31 @@ void MenuFunctionallity::OnGameStart(const std::string& world, const std::string
 
 // ---- other screens ------------------------------------------------------------------------
 
+void MenuFunctionallity::LoadSceneOrNotice(const std::string& sceneName) {
+  // A screen that is not in this build yet says so instead of doing nothing.
+  if (engine::SceneManager::SceneExists(sceneName)) engine::SceneManager::LoadScene(sceneName);
+  else ShowModalNonImplemented();
+}
+
 void MenuFunctionallity::PlayAdventureGame() {
   if (SoundManager* s = Sound()) s->PlaySelectSound();
   P::UpdateMaxPoints();
-  engine::SceneManager::LoadScene("AdventureMain");
+  LoadSceneOrNotice("AdventureMain");
 }
 
 void MenuFunctionallity::ShowLeaderBoard() {
   if (SoundManager* s = Sound()) s->PlaySelectSound();
-  engine::SceneManager::LoadScene("LeaderScene");
+  LoadSceneOrNotice("LeaderScene");
 }
 
 void MenuFunctionallity::ShowShop() {
   if (SoundManager* s = Sound()) s->PlaySelectSound();
-  engine::SceneManager::LoadScene("ShopScene");
+  LoadSceneOrNotice("ShopScene");
 }
 
 void MenuFunctionallity::ChangePlayerNameScene() {
   if (SoundManager* s = Sound()) s->PlaySelectSound();
-  engine::SceneManager::LoadScene("ChangeNameScene");
+  LoadSceneOrNotice("ChangeNameScene");
 }
 
 // ---- panels ------------------------------------------------------------------------

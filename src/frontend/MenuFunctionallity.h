@@ -95,6 +95,7 @@ class MenuFunctionallity : public engine::Component {
   bool ToggleState(engine::GameObject* toggle) const;
   bool CloseTopPanel();
   void CheckBackKey();
+  void LoadSceneOrNotice(const std::string& sceneName);
 
   bool m_startingEndless = false;
   int m_numWorldsScenes = 3;

@@ -38,6 +38,8 @@ void MiniZupiController::Start() {
       case GameMode::MainMenu: m_isMainMenu = true; break;
       case GameMode::Shop: m_isShop = true; break;
       case GameMode::Leader: m_isLeader = true; break;
+      // The adventure map greets like the menu.
+      case GameMode::AdventureMenu: m_isMainMenu = true; break;
       default: break;
     }
   }

@@ -4,23 +4,76 @@
 #include "profile/ProfsAndPrefs.h"
 
 namespace zupi {
+namespace {
 
-// The transport to the game server arrives with the online screens; until
-// the login succeeds every call is skipped and the game plays offline.
-void Backend::ExecuteCloudScript(const std::string& functionName, const nlohmann::json&, OnResult, OnError) {
+using engine::backend::Answer;
+
+// Sends `send` when logged in and connected; otherwise counts the skip (or
+// reports the missing connection as a failed call).
+template <class Send>
+void WhenOnline(const Backend::OnError& error, Send send) {
   if (!ProfsAndPrefs::m_isLoginOk) {
-    ++skippedOffline;
+    ++Backend::skippedOffline;
     return;
   }
-  engine::Debug::LogWarning("Backend: no hay transporte para " + functionName);
+  engine::backend::Client* c = Backend::Client();
+  if (!c) {
+    if (error) error("no backend connection");
+    return;
+  }
+  send(*c);
 }
 
-void Backend::RewardAdActivity(const std::string&, const std::string&, OnResult, OnError) {
-  if (!ProfsAndPrefs::m_isLoginOk) ++skippedOffline;
+engine::backend::Callback Deliver(Backend::OnResult ok, Backend::OnError error) {
+  return [ok = std::move(ok), error = std::move(error)](const Answer& a) {
+    if (a.ok) {
+      if (ok) ok(a.data);
+    } else if (error) {
+      error(Backend::ErrorReport(a));
+    }
+  };
 }
 
-void Backend::WritePlayerEvent(const std::string&, const nlohmann::json&) {
-  if (!ProfsAndPrefs::m_isLoginOk) ++skippedOffline;
+}  // namespace
+
+bool Backend::FunctionWritesEvent(const std::string& name) {
+  return name == "UpdatePartidaData" || name == "UpdateDiamantitosToValue" || name == "adShowed" ||
+         name == "adRejected" || name == "isAdDisponsable";
+}
+
+std::string Backend::ErrorReport(const Answer& a) {
+  const auto& e = a.error;
+  return "status " + std::to_string(e.status) + ", error " + std::to_string(e.code) + " " + e.name + ": " +
+         e.message;
+}
+
+void Backend::ExecuteCloudScript(const std::string& functionName, const nlohmann::json& argument, OnResult ok,
+                                 OnError error) {
+  WhenOnline(error, [&](engine::backend::Client& c) {
+    c.RunCloudFunction(functionName, argument, FunctionWritesEvent(functionName),
+                       Deliver(std::move(ok), std::move(error)));
+  });
+}
+
+void Backend::RewardAdActivity(const std::string& placementId, const std::string& rewardId, OnResult ok,
+                               OnError error) {
+  WhenOnline(error, [&](engine::backend::Client& c) {
+    c.RewardAdView(placementId, rewardId, Deliver(std::move(ok), std::move(error)));
+  });
+}
+
+void Backend::ReportAdActivity(const std::string& placementId, const std::string& rewardId,
+                               const std::string& activity, OnResult ok, OnError error) {
+  WhenOnline(error, [&](engine::backend::Client& c) {
+    c.ReportAdActivity(placementId, rewardId, activity, Deliver(std::move(ok), std::move(error)));
+  });
+}
+
+void Backend::WritePlayerEvent(const std::string& eventName, const nlohmann::json& body, OnResult ok,
+                               OnError error) {
+  WhenOnline(error, [&](engine::backend::Client& c) {
+    c.WritePlayerEvent(eventName, body, Deliver(std::move(ok), std::move(error)));
+  });
 }
 
 }  // namespace zupi

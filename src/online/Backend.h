@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/backend/Connection.h"
+
 namespace zupi {
 
 class Backend {
@@ -15,14 +17,29 @@ class Backend {
   using OnResult = std::function<void(const nlohmann::json& result)>;
   using OnError = std::function<void(const std::string& message)>;
 
-  // Runs a cloud function by name with its JSON argument.
+  // Runs a cloud function by name with its JSON argument. `ok` receives the
+  // service's answer record: "function", "result", and "error" when the
+  // function itself refused (a script error, not a failed call). Whether the
+  // call also writes a player event follows the title's contract.
   static void ExecuteCloudScript(const std::string& functionName, const nlohmann::json& argument,
                                  OnResult ok = {}, OnError error = {});
   // Reports a rewarded-ad view (placement id, reward id).
   static void RewardAdActivity(const std::string& placementId, const std::string& rewardId, OnResult ok = {},
                                OnError error = {});
+  // Reports a step of a rewarded ad ("Opened", "Closed", "Start", "End").
+  static void ReportAdActivity(const std::string& placementId, const std::string& rewardId,
+                               const std::string& activity, OnResult ok = {}, OnError error = {});
   // Writes a player event ("title.<id>.on_game_start" and its body).
-  static void WritePlayerEvent(const std::string& eventName, const nlohmann::json& body);
+  static void WritePlayerEvent(const std::string& eventName, const nlohmann::json& body, OnResult ok = {},
+                               OnError error = {});
+
+  // Cloud functions whose call also writes a player event.
+  static bool FunctionWritesEvent(const std::string& functionName);
+  // The backend's error report as one line: status, code, name and message.
+  static std::string ErrorReport(const engine::backend::Answer& a);
+  // The client to send requests with, or none when there is no connection.
+  // Callers check the profile's login flag first.
+  static engine::backend::Client* Client() { return engine::backend::Connection::client(); }
 
   // How many calls were skipped because there was no login (tests, summaries).
   static inline int skippedOffline = 0;

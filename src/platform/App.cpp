@@ -12,9 +12,12 @@
 #include <filesystem>
 
 #include "platform/Engine.h"
+#include "platform/Scene.h"
 #include "platform/KeyValueStore.h"
 #include "platform/AppHooks.h"
+#include "platform/ads/HouseAdNetwork.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/backend/Connection.h"
 #include "platform/audio/ExportAudio.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
@@ -97,6 +100,16 @@ bool PumpEvents(Renderer& renderer, InputSystem& input) {
   return keepGoing;
 }
 
+void OpenBackend(const CommandLine& cl, Engine& engine) {
+  backend::ConnectionSettings s;
+  s.serverAddress = backend::Connection::ChooseServer(cl.backendUrl, engine.store());
+  if (engine.store().persistent()) s.dataFolder = std::filesystem::path(engine.store().path()).parent_path().string();
+  s.titleDataFolder = Assets::Path("data/backend");
+  s.titleId = ZUPI_BACKEND_TITLE_ID;
+  backend::Connection::Open(s);
+  backend::Connection::SetLockstep(cl.headless);
+}
+
 int RunGame(const CommandLine& cl, Engine& engine) {
   InputScript script;
   if (!cl.inputScript.empty()) {
@@ -122,6 +135,7 @@ int RunGame(const CommandLine& cl, Engine& engine) {
   Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
   Screenshots shots(cl.screenshots);
 
+  OpenBackend(cl, engine);
   AppHooks::RunStart(engine, cl);
   if (!engine.LoadSceneNow(cl.scene)) return 1;
 
@@ -148,6 +162,12 @@ int RunGame(const CommandLine& cl, Engine& engine) {
     stats.render.Add(engine.lastRenderMs());
     outputsWritten &= shots.TakeDue(renderer, Time::state().unscaledTime);
     if (cl.seconds && Time::state().unscaledTime >= *cl.seconds - 1e-6) break;
+    if (cl.headless && cl.realtime) {
+      // Paced like a display: game time keeps to the wall clock.
+      double spent = (SDL_GetPerformanceCounter() - last) / freq;
+      if (spent < kHeadlessDelta) SDL_Delay(static_cast<Uint32>((kHeadlessDelta - spent) * 1000));
+      last = SDL_GetPerformanceCounter();
+    }
     if (!cl.headless && renderer.sdl()) {
       // Without vsync keep to about 60 frames a second rather than spin.
       SDL_RendererInfo info;
@@ -158,7 +178,11 @@ int RunGame(const CommandLine& cl, Engine& engine) {
     }
   }
   outputsWritten &= shots.ReportMissed(Time::state().unscaledTime);
+  // Let the last reports of the run leave (and their answers arrive) before
+  // the summary is written and the process ends.
+  backend::Connection::Drain(3.0);
   outputsWritten &= AppHooks::RunExit(engine, cl, stats);
+  backend::Connection::Close();
   return outputsWritten ? 0 : 1;
 }
 
@@ -220,6 +244,16 @@ int RunApp(const CommandLine& cl) {
   if (!cl.exportAudioDir.empty()) {
     Engine engine(opt);  // resolves the assets folder
     return audio::ExportAllClips(Assets::Root(), cl.exportAudioDir);
+  }
+  if (!cl.adSettings.empty()) {
+    HouseAdSettings ads = HouseAdNetwork::DefaultSettings();
+    std::string error;
+    if (!HouseAdSettings::Parse(cl.adSettings, ads, error)) {
+      std::fprintf(stderr, "zupi: --ads: %s\n", error.c_str());
+      return 2;
+    }
+    HouseAdNetwork::SetDefaultSettings(ads);
+    AdNetwork::Reset();
   }
   if (!InitSdl(cl.headless)) return 1;
   int rc;

@@ -23,7 +23,11 @@ const char* CommandLine::Usage() {
          "  --log FILE            also write the debug log to FILE\n"
          "  --data-dir DIR        keep the saved profile in DIR\n"
          "  --assets DIR          read the game's assets from DIR\n"
-         "  --backend URL         use the game server at URL instead of the built-in one\n"
+         "  --backend URL         use the game server at URL (host:port) instead of the built-in\n"
+         "                        service; remembered for later starts, \"--backend local\" forgets it\n"
+         "  --ads SETTINGS        the house ad network: fill=0..1,delay=S,init=S,length=S,skip=S,\n"
+         "                        show=ok|fail|unknown,initfail=0|1 (default fill=1,delay=0.5,length=6,skip=3)\n"
+         "  --realtime            headless: keep to real time (60 frames a second), e.g. against a server\n"
          "  --dump-store          print the saved key-value store as JSON and exit\n"
          "  --export-audio DIR    write every sound and music clip as WAV into DIR and exit\n";
 }
@@ -82,6 +86,8 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
     } else if (a == "--summary") c.summaryFile = value("a file");
     else if (a == "--autoplay") c.autoplay = true;
     else if (a == "--draw-all") c.drawAll = true;
+    else if (a == "--realtime") c.realtime = true;
+    else if (a == "--ads") c.adSettings = value("ad settings");
     else if (a == "--backend") c.backendUrl = value("a URL");
     else if (a == "--help" || a == "-h") c.help = true;
     else c.error = "unknown option " + a;

@@ -21,7 +21,9 @@ struct CommandLine {
   std::vector<std::pair<std::string, double>> screenshots;  // file, game time
   std::string summaryFile;
   bool autoplay = false;
-  bool drawAll = false;  // headless: draw every frame (benchmarks)
+  bool drawAll = false;   // headless: draw every frame (benchmarks)
+  bool realtime = false;  // headless: pace frames to the wall clock
+  std::string adSettings;  // the house ad network's settings (HouseAdSettings::Parse)
   std::string backendUrl;
   bool help = false;
   std::string error;  // non-empty when the line could not be parsed

@@ -1,3 +1,5 @@
+#include "platform/ads/AdNetwork.h"
+#include "platform/backend/Connection.h"
 #include "platform/Engine.h"
 
 #include <chrono>
@@ -63,6 +65,9 @@ void Engine::Frame(float realDelta) {
   auto ms = [](Clock::duration d) { return std::chrono::duration<float, std::milli>(d).count(); };
   auto frameStart = Clock::now();
   World::PhaseScope inFrame(world_);
+  // Backend answers that arrived since the last frame run their callbacks here.
+  backend::Connection::Poll();
+  AdNetwork::Update();
   for (auto& s : systems_) s->BeginFrame();
 
   Time::State& t = Time::state();

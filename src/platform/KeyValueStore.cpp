@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -184,7 +185,9 @@ bool CreateFolders(const fs::path& folder, std::string& why) {
     current /= part;
     std::error_code ec;
     if (fs::is_directory(current, ec)) continue;
-    fs::create_directory(current, ec);
+    // The store holds the device's login to the backend: folders made for it are the user's only.
+    ec.clear();
+    if (::mkdir(current.c_str(), 0700) != 0) ec.assign(errno, std::generic_category());
     if (ec || !fs::is_directory(current)) {
       why = "cannot create folder " + current.string() + ": " +
             (ec ? ec.message() : std::string("a file is in the way"));
@@ -193,6 +196,19 @@ bool CreateFolders(const fs::path& folder, std::string& why) {
     SyncDirectory(current.parent_path());
   }
   return true;
+}
+
+// The store file and its WAL and shared-memory companions (SQLite gives them the file's mode)
+// are created 0600; a data folder or files left readable by others are narrowed.
+void MakePrivate(const std::string& folder, const std::string& path) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0 && (st.st_mode & 077) != 0) ::chmod(folder.c_str(), st.st_mode & 0700);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::string file = path + suffix;
+    if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) ::chmod(file.c_str(), st.st_mode & 0700);
+  }
 }
 
 bool AnyExists(const std::string& base) {
@@ -257,6 +273,7 @@ KeyValueStore::KeyValueStore(std::string folder, LogFn log)
 KeyValueStore::~KeyValueStore() { Close(); }
 
 KeyValueStore::OpenOutcome KeyValueStore::OpenFile(std::string& why) {
+  MakePrivate(folder_, path_);
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](int code, std::string reason) {
     why = std::move(reason);

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "online/Backend.h"
+#include "online/BackendInventory.h"
 #include "online/BackendLogin.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -124,24 +125,52 @@ std::optional<CatalogItem> ProfsAndPrefs::GetShopCatalogItem(const std::string& 
   return m_shopCatalog->at(itemId);
 }
 
-bool ProfsAndPrefs::IsInternetConected() { return true; }
+bool ProfsAndPrefs::IsInternetConected() { return engine::backend::Connection::Reachable(); }
 
 // ---- backend mirror ---------------------------------------------------------------
+
+void ProfsAndPrefs::DownloadPlayerInventoryAsync() {
+  if (!m_isLoginOk) return;
+  engine::backend::Client* c = Backend::Client();
+  if (!c) return;
+  c->ReadInventory([](const engine::backend::Answer& a) {
+    if (!a.ok) {
+      engine::Debug::Log("Inventory error" + Backend::ErrorReport(a));
+      return;
+    }
+    engine::backend::InventoryAnswer inv = engine::backend::InventoryFromJson(a.data);
+    m_inventory.reset();
+    for (const auto& b : inv.balances)
+      if (b.code == "DI") currentDiamantitos = static_cast<int>(std::clamp<int64_t>(b.amount, INT32_MIN, INT32_MAX));
+    for (const ItemInstance& item : inv.items) AddItemToInventory(item);
+  });
+}
 
 void ProfsAndPrefs::UpdateDiamantitosToValue(int diamantitosValue) {
   if (!m_isLoginOk) return;
   Backend::ExecuteCloudScript(
       "UpdateDiamantitosToValue", {{"inputValue", diamantitosValue}},
       [](const nlohmann::json& r) {
+        if (auto e = r.find("error"); e != r.end() && !e->is_null()) {
+          engine::Debug::Log("Update diamantitos kO: " + e->dump());
+          return;
+        }
+        DownloadPlayerInventoryAsync();
         engine::Debug::Log("Update diamantitos Ok");
-        engine::Debug::Log(r.dump());
+        engine::Debug::Log(r.value("result", nlohmann::json()).dump());
       },
       [](const std::string&) { engine::Debug::Log("Update diamantitos kO"); });
 }
 
 void ProfsAndPrefs::UpdatePowerUpsAfterPlayGame() {
   if (!m_isLoginOk) return;
-  // The consumption requests travel with the inventory client of the online screens.
+  const std::pair<const char*, int> spent[] = {
+      {"Alubia", numItemsBeans}, {"Burbuja", numItemsBubble}, {"Chocolate", numItemsChocolat}, {"Huesitos", numItemsBones}};
+  for (const auto& [itemId, local] : spent) {
+    std::optional<ItemInstance> item = GetInventoryItem(itemId);
+    if (!item || !item->RemainingUses || local >= *item->RemainingUses) continue;
+    BackendInventory::ConsumeItem(item, *item->RemainingUses - local);
+  }
 }
 
 // ---- encodings ----------------------------------------------------------------
@@ -277,8 +306,8 @@ void ProfsAndPrefs::ResetToStartValues() {
   numEndlessPlayedInSession = lastEndlessWorldPlayed = 0;
   m_canContinueByAds = false;
   adUnitId.reset();
-  androidAdUnitId = "Rewarded_Android";
-  iOsAdUnitId = "Rewarded_iOS";
+  androidAdUnitId = ZUPI_ADS_REWARDED_ANDROID;
+  iOsAdUnitId = ZUPI_ADS_REWARDED_IOS;
   pfDailyRewardPlacementId.clear();
   pfDailyRewardId.clear();
   sky_BeginNightMeters = sky_EndNightMeters = 0;

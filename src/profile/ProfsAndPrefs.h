@@ -82,10 +82,10 @@ class ProfsAndPrefs {
   static inline int lastEndlessWorldPlayed = 0;
   static inline bool m_canContinueByAds = false;
   static inline std::optional<std::string> adUnitId;
-  static inline std::string androidAdUnitId = "Rewarded_Android";
-  static inline std::string iOsAdUnitId = "Rewarded_iOS";
-  static inline std::string androidGameId;
-  static inline std::string iOsGameId;
+  static inline std::string androidAdUnitId = ZUPI_ADS_REWARDED_ANDROID;
+  static inline std::string iOsAdUnitId = ZUPI_ADS_REWARDED_IOS;
+  static inline std::string androidGameId = ZUPI_ADS_GAME_ID_ANDROID;
+  static inline std::string iOsGameId = ZUPI_ADS_GAME_ID_IOS;
   static inline std::string pfDailyRewardPlacementId;
   static inline std::string pfDailyRewardId;
 
@@ -102,15 +102,46 @@ class ProfsAndPrefs {
   static inline std::optional<std::map<std::string, engine::backend::CatalogItem>> m_shopCatalog;
   static inline std::optional<engine::backend::ItemInstance> skinSelected;
 
-  // ---- accessors the other screens use by name ----
-  static int CurrentPoints() { return currentPoints; }
-  static void SetCurrentPoints(int v) { currentPoints = v; }
-  static int CurrentCredits() { return currentDiamantitos; }
-  static void SetCurrentCredits(int v) { currentDiamantitos = v; }
-  static int NumDiamonsCollectedInLevel() { return numDiamonsCollectedInLevel; }
-  static void SetNumDiamonsCollectedInLevel(int v) { numDiamonsCollectedInLevel = v; }
-  static int NumEnemyesKilledInLevel() { return numEnemyesKilledInLevel; }
-  static void SetNumEnemyesKilledInLevel(int v) { numEnemyesKilledInLevel = v; }
+  // ---- accessors the other screens use by name (each reads and writes its own field) ----
+#define ZUPI_PROFILE_ACCESSOR(Type, Name, field)        \
+  static Type Name() { return field; }                   \
+  static void Set##Name(Type v) { field = v; }
+  ZUPI_PROFILE_ACCESSOR(bool, IsFirstPlayOfTheDay, isFirstPlayOfTheDay)
+  ZUPI_PROFILE_ACCESSOR(int, NumPlaysToday, numPlaysToday)
+  ZUPI_PROFILE_ACCESSOR(int, CurrentPoints, currentPoints)
+  ZUPI_PROFILE_ACCESSOR(bool, MusicOn, musicOn)
+  ZUPI_PROFILE_ACCESSOR(bool, SoundFxOn, soundFxOn)
+  ZUPI_PROFILE_ACCESSOR(bool, ImprovedFire, improvedFire)
+  ZUPI_PROFILE_ACCESSOR(int, PlayerSpeed, playerSpeed)
+  ZUPI_PROFILE_ACCESSOR(bool, AdventureModeOn, adventureModeOn)
+  ZUPI_PROFILE_ACCESSOR(std::optional<std::string>, PlayerName, playerName)
+  ZUPI_PROFILE_ACCESSOR(int, CurrentCredits, currentDiamantitos)
+  ZUPI_PROFILE_ACCESSOR(int, NumItemsBones, numItemsBones)
+  ZUPI_PROFILE_ACCESSOR(int, NumItemsBeans, numItemsBeans)
+  ZUPI_PROFILE_ACCESSOR(int, NumItemsChocolat, numItemsChocolat)
+  ZUPI_PROFILE_ACCESSOR(int, NumItemsBubble, numItemsBubble)
+  ZUPI_PROFILE_ACCESSOR(std::vector<int>, Hats, hats)
+  ZUPI_PROFILE_ACCESSOR(int64_t, DateTimeFirstRunVersion, dateTimeFirstRunVersion)
+  ZUPI_PROFILE_ACCESSOR(int, PointsInLevel, pointsInLevel)
+  ZUPI_PROFILE_ACCESSOR(float, TimeInLevel, timeInLevel)
+  ZUPI_PROFILE_ACCESSOR(std::string, HumanTimeInLevel, humanTimeInLevel)
+  ZUPI_PROFILE_ACCESSOR(float, MaxHeightInLevel, maxHeightInLevel)
+  ZUPI_PROFILE_ACCESSOR(std::string, HumanMaxHeightInLevel, humanMaxHeightInLevel)
+  ZUPI_PROFILE_ACCESSOR(int, NumItemsCollectedInLevel, numItemsCollectedInLevel)
+  ZUPI_PROFILE_ACCESSOR(int, NumEnemyesKilledInLevel, numEnemyesKilledInLevel)
+  ZUPI_PROFILE_ACCESSOR(int, NumDiamonsCollectedInLevel, numDiamonsCollectedInLevel)
+  ZUPI_PROFILE_ACCESSOR(std::optional<std::string>, PlayerId, playerId)
+  ZUPI_PROFILE_ACCESSOR(int, NumEndlessInSession, numEndlessPlayedInSession)
+  ZUPI_PROFILE_ACCESSOR(int, LastEndlessWorldPlayed, lastEndlessWorldPlayed)
+  ZUPI_PROFILE_ACCESSOR(bool, CanContinueByAds, m_canContinueByAds)
+  ZUPI_PROFILE_ACCESSOR(std::optional<engine::backend::ItemInstance>, SkinSelected, skinSelected)
+  ZUPI_PROFILE_ACCESSOR(int, Sky_BeginNightMeters, sky_BeginNightMeters)
+  ZUPI_PROFILE_ACCESSOR(int, Sky_EndNightMeters, sky_EndNightMeters)
+  ZUPI_PROFILE_ACCESSOR(int, Min_DiamantitosTimeBetween, min_DiamantitosTimeBetween)
+  ZUPI_PROFILE_ACCESSOR(int, Max_DiamantitosTimeBetween, max_DiamantitosTimeBetween)
+  ZUPI_PROFILE_ACCESSOR(int, Min_EnemiesProb, min_EnemiesProb)
+  ZUPI_PROFILE_ACCESSOR(int, Max_EnemiesProb, max_EnemiesProb)
+#undef ZUPI_PROFILE_ACCESSOR
   static const std::vector<WorldLevelStars>& UnblockedWorldLevels() { return unblockedWorldLevels; }
 
   // ---- local operations ----
@@ -129,6 +160,9 @@ class ProfsAndPrefs {
   static bool IsInternetConected();
 
   // ---- backend mirror (nothing happens while offline) ----
+  // Reads the inventory: the mirror is replaced, the "DI" balance and the
+  // power-up counters come from the backend. Not saved, no notice.
+  static void DownloadPlayerInventoryAsync();
   static void UpdateDiamantitosToValue(int diamantitosValue);
   static void UpdatePowerUpsAfterPlayGame();
 

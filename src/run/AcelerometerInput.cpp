@@ -392,6 +392,8 @@ engine::Task AcelerometerInput::MakeFallOrContinue(fallCause cause, engine::Ref<
     Log("Veamos que nos llega");
     m_AdFinished = false;
     Time::SetTimeScale(0);
+    // The service rewards only a view it saw opened.
+    Backend::ReportAdActivity(ProfsAndPrefs::pfDailyRewardPlacementId, ProfsAndPrefs::pfDailyRewardId, "Opened");
     engine::AdNetwork::Show(ProfsAndPrefs::adUnitId.value_or(""), this);
     co_await engine::WaitUntil{[this] { return m_AdFinished; }};
     Time::SetTimeScale(1);
@@ -434,16 +436,18 @@ void AcelerometerInput::OnAdLoaded(const std::string&) {
   m_adsLoaded = true;
   m_adsErrorOnLoad = false;
 }
-void AcelerometerInput::OnAdFailedToLoad(const std::string& unit, const std::string& message) {
-  Log("Error loading Ad Unit " + unit + ": " + message);
+void AcelerometerInput::OnAdFailedToLoad(const std::string& unit, const std::string& error,
+                                         const std::string& message) {
+  Log("Error loading Ad Unit " + unit + ": " + error + " - " + message);
   m_adsLoaded = false;
   m_adsErrorOnLoad = true;
 }
 void AcelerometerInput::OnAdShowStart(const std::string& unit) { Log("Ad show start " + unit); }
 void AcelerometerInput::OnAdShowClick(const std::string& unit) { Log("Ad clicked " + unit); }
 void AcelerometerInput::OnAdShowComplete(const std::string&, engine::ShowCompletionState) { m_AdFinished = true; }
-void AcelerometerInput::OnAdShowFailure(const std::string& unit, const std::string& message) {
-  Log("Error showing Ad Unit " + unit + ": " + message);
+void AcelerometerInput::OnAdShowFailure(const std::string& unit, const std::string& error,
+                                        const std::string& message) {
+  Log("Error showing Ad Unit " + unit + ": " + error + " - " + message);
   // The game is frozen while it waits: a failed show counts as a skipped one.
   m_AdFinished = true;
 }
@@ -563,7 +567,11 @@ nlohmann::json AcelerometerInput::BuildRunReport() const {
 
 engine::Task AcelerometerInput::GoBackToScene(std::string sceneName, float time) {
   Backend::ExecuteCloudScript(
-      "UpdatePartidaData", BuildRunReport(), [](const nlohmann::json&) { Log("UpdatePartidaData OK"); },
+      "UpdatePartidaData", BuildRunReport(),
+      [](const nlohmann::json& r) {
+        if (auto e = r.find("error"); e != r.end() && !e->is_null()) Log("UpdatePartidaData kO: " + e->dump());
+        else Log("UpdatePartidaData OK");
+      },
       [](const std::string& e) { Log(e); });
   if (time > 0) {
     co_await engine::WaitForSeconds{time};

@@ -123,11 +123,11 @@ class AcelerometerInput : public engine::Component, public engine::AdLoadListene
 
   // Ad network listener.
   void OnAdLoaded(const std::string& adUnitId) override;
-  void OnAdFailedToLoad(const std::string& adUnitId, const std::string& message) override;
+  void OnAdFailedToLoad(const std::string& adUnitId, const std::string& error, const std::string& message) override;
   void OnAdShowStart(const std::string& adUnitId) override;
   void OnAdShowClick(const std::string& adUnitId) override;
   void OnAdShowComplete(const std::string& adUnitId, engine::ShowCompletionState state) override;
-  void OnAdShowFailure(const std::string& adUnitId, const std::string& message) override;
+  void OnAdShowFailure(const std::string& adUnitId, const std::string& error, const std::string& message) override;
 
   // Causes of death seen in this process, in order (summaries and tools).
   static inline std::vector<std::string> deathLog;

@@ -11,6 +11,7 @@
 #include "level/DestructablePlatformAfterTime.h"
 #include "level/OnOffPlatform.h"
 #include "level/PlatformLogic.h"
+#include "level/PlatformSpikes.h"
 #include "level/PlatformTwoSides.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"
@@ -217,6 +218,19 @@ void AutoPlayer::ReadScreen(engine::World& world, engine::GameObject* heroObject
     // A bath tub shrugs bullets off.
     bool visible = enemy && enemy->m_spriteRenderer && enemy->m_spriteRenderer->isVisible();
     if (!tub) shootable_.push_back({Vector3{t.box.cx(), (t.box.y0 + t.box.y1) / 2, pos.z}, visible});
+  }
+
+  // Bare spike strips take anyone who comes down onto them, bubble or not.
+  for (PlatformSpikes* strip : world.FindObjectsOfType<PlatformSpikes>()) {
+    auto* collider = strip->GetComponent<engine::Collider2D>();
+    if (!collider || !collider->enabled()) continue;
+    engine::Bounds b = collider->bounds();
+    SeenThing t;
+    t.box = {b.min().x - 0.04f, b.min().y, b.max().x + 0.04f, b.max().y + 0.04f};
+    t.lethalAlways = true;
+    t.fromAboveOnly = true;
+    t.baseY = strip->transform().position().y;
+    enemies_.push_back(t);
   }
 
   pickups_.clear();

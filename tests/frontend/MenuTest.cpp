@@ -139,13 +139,27 @@ TEST_F(MenuTest, OptionsShowTheProfileAndWriteItBack) {
 TEST_F(MenuTest, ScenesThatDoNotExistYetLeaveTheMenuUsable) {
   P::dateTimeFirstRunVersion = 1;
   P::playerName = "Ana";
-  MenuFunctionallity* menu = LoadMenu();
-  menu->ShowShop();
-  Step();
-  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
-  EXPECT_TRUE(engine::Log::Contains("Scene 'ShopScene' couldn't be loaded"));
-  menu->ShowLeeme();
-  EXPECT_TRUE(world().FindByName("LeemeMenu")->activeSelf());
+  // A screen missing from this build opens the "not implemented" panel
+  // (never a silent failed load); its close button brings the menu back.
+  struct Case {
+    const char* scene;
+    void (MenuFunctionallity::*open)();
+  } cases[] = {{"ShopScene", &MenuFunctionallity::ShowShop},
+               {"LeaderScene", &MenuFunctionallity::ShowLeaderBoard},
+               {"AdventureMain", &MenuFunctionallity::PlayAdventureGame},
+               {"ChangeNameScene", &MenuFunctionallity::ChangePlayerNameScene}};
+  for (const Case& c : cases) {
+    if (engine::SceneManager::SceneExists(c.scene)) continue;
+    MenuFunctionallity* menu = LoadMenu();
+    (menu->*c.open)();
+    Step();
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu") << c.scene;
+    EXPECT_TRUE(world().FindByName("NotImplemented")->activeSelf()) << c.scene;
+    menu->HideModalNonImplemented();
+    EXPECT_FALSE(world().FindByName("NotImplemented")->activeSelf()) << c.scene;
+    menu->ShowLeeme();
+    EXPECT_TRUE(world().FindByName("LeemeMenu")->activeSelf()) << c.scene;
+  }
 }
 
 TEST_F(MenuTest, RecursiveFindChildSearchesDepthFirstInChildOrder) {

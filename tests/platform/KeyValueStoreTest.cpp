@@ -183,6 +183,34 @@ TEST_F(KeyValueStoreTest, ValuesSurviveReopenAndParentsAreCreated) {
   EXPECT_TRUE(Errors().empty());
 }
 
+// The store holds the device's login to the backend: nobody else on the machine may read it.
+TEST_F(KeyValueStoreTest, FoldersAndFilesAreTheUsersOnly) {
+  const fs::path folder = folder_ / "made" / "zupi";
+  const mode_t old_mask = ::umask(022);
+  {
+    Store store(folder.string(), Capture());
+    store.SetString("playerName", "Zupi");
+    for (const fs::path& made : {folder_ / "made", folder}) {
+      EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
+    }
+    for (const char* name : {"store.db", "store.db-wal", "store.db-shm"}) {
+      EXPECT_EQ(fs::status(folder / name).permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::owner_write)
+          << name;
+    }
+  }
+  // A folder and a file left open to others by an older version are narrowed.
+  fs::permissions(folder, fs::perms::all & ~fs::perms::others_write);
+  fs::permissions(folder / "store.db", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                           fs::perms::others_read);
+  { Store reopened(folder.string(), Capture()); }
+  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(folder / "store.db").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  ::umask(old_mask);
+  EXPECT_TRUE(Errors().empty());
+}
+
 struct Damage {
   const char* name;
   std::function<void(const fs::path& db)> apply;

@@ -110,7 +110,10 @@ TEST_F(ProfileTest, SaveAndLoadUseTheKeysAndEncodings) {
   EXPECT_EQ(ProfsAndPrefs::unblockedWorldLevels.size(), 2u);
   EXPECT_EQ(ProfsAndPrefs::hats, (std::vector<int>{3, 5}));
   EXPECT_EQ(ProfsAndPrefs::dateTimeFirstRunVersion, 1767000000);
-  EXPECT_TRUE(ProfsAndPrefs::attemptingToLogin);
+  // Loading starts a login; with no backend connection it fails at once.
+  EXPECT_TRUE(ProfsAndPrefs::m_backendLogin);
+  EXPECT_FALSE(ProfsAndPrefs::m_isLoginOk);
+  EXPECT_FALSE(ProfsAndPrefs::attemptingToLogin);
 
   // With no name yet, Save keeps the stored one.
   ProfsAndPrefs::playerName.reset();

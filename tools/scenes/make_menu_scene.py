@@ -135,7 +135,9 @@ def panels():
 
 def game_content():
     top = (0.5, 1)
-    play = pill("btnPlay", "¡Jugar!", top, (0, -345), [menu("PlayEndlessGame")], size=(330, 112), green=True,
+    # Before the run starts, ask whether a dead hero may continue by a video today.
+    play_calls = [call("/AdsController", "AdsController", "CheckAsyncFirstPlayOfTheDay"), menu("PlayEndlessGame")]
+    play = pill("btnPlay", "¡Jugar!", top, (0, -345), play_calls, size=(330, 112), green=True,
                 font=48, extra=[{"type": "Heartbeat", "Strength": 0.35, "PulseDelay": 0.12,
                                  "ReturnToNormalSpeed": 1.5, "BeatDelay": 1.1}])
     icons = [
@@ -217,7 +219,9 @@ def scene():
             {"type": "ScaleCanvas"}]}],
     }
     events = {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
-    return {"name": "MainMenu", "objects": [camera, *world_decor(), canvas(), events]}
+    ads = {"name": "AdsController", "components": [
+        {"type": "AdsController", "m_windowRewardPrefab": "@RewardedAdsWindow"}]}
+    return {"name": "MainMenu", "objects": [camera, *world_decor(), canvas(), events, ads]}
 
 
 # ---- pictures and animation data ------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace engine::backend {
 
 struct ItemInstance {
@@ -33,5 +35,23 @@ struct CatalogItem {
   std::string CatalogVersion;
   std::optional<int> UsageCount;
 };
+
+// One virtual-currency balance of an inventory answer.
+struct CurrencyBalance {
+  std::string code;
+  int64_t amount = 0;
+};
+
+struct InventoryAnswer {
+  std::vector<ItemInstance> items;
+  std::vector<CurrencyBalance> balances;
+};
+
+// The service's answer records, read leniently (wrong or missing fields read
+// as empty) so that one odd entry never loses the rest of a list.
+CatalogItem CatalogItemFromJson(const nlohmann::json& j);
+std::vector<CatalogItem> CatalogFromJson(const nlohmann::json& answer);
+ItemInstance ItemInstanceFromJson(const nlohmann::json& j);
+InventoryAnswer InventoryFromJson(const nlohmann::json& answer);
 
 }  // namespace engine::backend

@@ -15,7 +15,8 @@ ROOT = os.path.normpath(os.path.join(HERE, '..', '..', '..', 'assets', 'sprites'
 import zupi  # noqa: E402
 
 MODULES = [zupi]
-for extra in ('world', 'ui', 'backgrounds', 'menu', 'variants', 'enemies', 'hazards', 'pickups', 'hats'):
+for extra in ('world', 'ui', 'backgrounds', 'menu', 'variants', 'enemies', 'hazards', 'pickups', 'hats',
+              'adventure', 'ads'):
     try:
         MODULES.append(__import__(extra))
     except ImportError:

@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""Replays the attacks the game-backend service must refuse or survive against
+a zupi-backend it starts itself on 127.0.0.1, and measures how a healthy
+client fares under a crowd of slow ones.
+
+    bench/backend_attacks.py [--server build/zupi-backend] [--slow 256]
+
+Attacks: minting Diamantitos with many short run reports, a forged score, 256
+half-sent requests (from one address, then spread over 32 loopback addresses)
+while /health and a login are timed, private file modes and device ids kept
+only as their hash, and --listen with names that read like loopback but are
+mapped elsewhere (in a private network namespace; skipped where none can be
+made). Everything stays on loopback; every loop is bounded in
+count and time. Exits 1 when an attack succeeds.
+"""
+import argparse
+import hashlib
+import http.client
+import json
+import os
+import re
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HALF_REQUEST = (b"POST /v1/login HTTP/1.1\r\nHost: zupi\r\nContent-Type: application/json\r\n"
+                b"Content-Length: 64\r\n\r\n{\"dev")
+
+
+class Backend:
+    def __init__(self, exe, data, folder, extra):
+        self.db = os.path.join(folder, "attack.db")
+        self.log = open(os.path.join(folder, "server.log"), "w+")
+        self.proc = subprocess.Popen([exe, "--db", self.db, "--listen", "127.0.0.1:0", "--data", data] + extra,
+                                     stderr=subprocess.PIPE, text=True)
+        deadline = time.time() + 10
+        self.port = None
+        while time.time() < deadline and self.port is None:
+            line = self.proc.stderr.readline()
+            if not line:
+                break
+            m = re.search(r"event=listening .*port=(\d+)", line)
+            if m:
+                self.port = int(m.group(1))
+        if self.port is None:
+            raise SystemExit("zupi-backend did not start")
+
+    def call(self, route, body, token=None, timeout=10):
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
+        headers = {"Content-Type": "application/json"}
+        if token:
+            headers["X-Zupi-Session"] = token
+        conn.request("POST", "/v1/" + route, json.dumps(body), headers)
+        res = conn.getresponse()
+        answer = json.loads(res.read() or b"null")
+        conn.close()
+        return res.status, answer
+
+    def function(self, token, name, args):
+        return self.call("cloud-function", {"function": name, "args": args}, token)[1]
+
+    def login(self, device):
+        status, answer = self.call("login", {"deviceId": device, "createAccount": True})
+        if status != 200:
+            raise SystemExit(f"login failed: {status} {answer}")
+        return answer["sessionToken"]
+
+    def balance(self, token):
+        return self.call("inventory", {}, token)[1]["balances"]["DI"]
+
+    def stop(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+results = []
+
+
+def check(name, ok, detail):
+    results.append(ok)
+    print(f"{'refused/survived' if ok else 'ATTACK SUCCEEDED'}: {name}: {detail}")
+
+
+def attack_minting(b):
+    token = b.login("attack-mint")
+    start = b.balance(token)
+    t = time.time()
+    accepted = 0
+    for _ in range(80):
+        if "error" not in b.function(token, "UpdatePartidaData", {"timePlayed": 5, "points": 0}):
+            accepted += 1
+    spent = time.time() - t
+    after = b.function(token, "UpdateDiamantitosToValue", {"inputValue": 1_000_000_000})["result"]["value"]
+    check("minting with 80 short reports", after - start <= 5 * (int(spent) // 10 + 1),
+          f"{accepted} of 80 reports accepted in {spent:.2f} s, balance {start} -> {after}")
+
+
+def attack_forged_score(b):
+    token = b.login("attack-forge")
+    time.sleep(1.1)
+    answer = b.function(token, "UpdatePartidaData", {"timePlayed": 0, "points": 1_000_000_000})
+    board = b.call("leaderboard-top", {"statistic": "MainVizirVivurZupiLeaderBoard", "count": 100}, token)[1]
+    ranked = any(row["value"] >= 1_000_000_000 for row in board["rows"])
+    check("forged score of 10^9 points in 0 s", "error" in answer and not ranked,
+          answer.get("error", {}).get("message", "accepted"))
+
+
+def timed(fn, samples=10):
+    times = []
+    for _ in range(samples):
+        t = time.perf_counter()
+        fn()
+        times.append((time.perf_counter() - t) * 1000)
+    return statistics.median(times), max(times)
+
+
+def health(b):
+    conn = http.client.HTTPConnection("127.0.0.1", b.port, timeout=30)
+    conn.request("GET", "/health")
+    conn.getresponse().read()
+    conn.close()
+
+
+def attack_slow_clients(b, count, addresses):
+    socks, refused = [], 0
+    for i in range(count):
+        s = socket.socket()
+        s.bind((f"127.0.0.{10 + i % addresses}", 0))
+        s.settimeout(5)
+        try:
+            s.connect(("127.0.0.1", b.port))
+            s.sendall(HALF_REQUEST)
+            socks.append(s)
+        except OSError:
+            refused += 1
+            s.close()
+    time.sleep(0.2)
+    device = [0]
+
+    def login():
+        device[0] += 1
+        b.login(f"attack-healthy-{addresses}-{device[0]}")
+
+    h_med, h_max = timed(lambda: health(b))
+    l_med, l_max = timed(login)
+    turned_away = 0
+    for s in socks:
+        s.setblocking(False)
+        try:
+            if b"503" in s.recv(200):
+                turned_away += 1
+        except (BlockingIOError, OSError):
+            pass
+        s.close()
+    check(f"{count} half-sent requests from {addresses} address(es)", h_max < 1000 and l_max < 1000,
+          f"/health median {h_med:.2f} ms, max {h_max:.2f} ms; login median {l_med:.2f} ms, max {l_max:.2f} ms; "
+          f"{turned_away} turned away by the per-address cap")
+
+
+def attack_files(b):
+    modes = {}
+    for suffix in ["", "-wal", "-shm"]:
+        path = b.db + suffix
+        if os.path.exists(path):
+            modes[os.path.basename(path)] = oct(os.stat(path).st_mode & 0o777)
+    private = all(m == "0o600" for m in modes.values())
+    check("database and journal readable by other users", private, str(modes))
+    text = b""
+    for suffix in ["", "-wal"]:
+        if os.path.exists(b.db + suffix):
+            with open(b.db + suffix, "rb") as f:
+                text += f.read()
+    clear = b"attack-mint" in text
+    hashed = hashlib.sha256(b"attack-mint").hexdigest().encode() in text
+    check("device ids readable in the database", not clear and hashed,
+          "only the hash is stored" if hashed and not clear else "device id in the clear")
+
+
+def attack_loopback_name(exe, data, folder):
+    """A name that reads like loopback, mapped to the any-address in a private
+    network and mount namespace (nothing there is reachable from outside)."""
+    hosts = os.path.join(folder, "hosts")
+    with open(hosts, "w") as f:
+        f.write("0.0.0.0 127.every.where\n0.0.0.0 localhost\n")
+    for name in ["127.every.where", "localhost"]:
+        script = (f"mount --bind {hosts} /etc/hosts || exit 77; exec {exe} --db {folder}/ns.db "
+                  f"--listen {name}:0 --data {data}")
+        try:
+            run = subprocess.run(["unshare", "--user", "--map-root-user", "--net", "--mount", "sh", "-c", script],
+                                 capture_output=True, text=True, timeout=5)
+        except FileNotFoundError:
+            print("skipped: host name mapped to another address (no unshare)")
+            return
+        except subprocess.TimeoutExpired:
+            check(f"--listen {name} mapped to 0.0.0.0", False, "the server started and kept serving")
+            continue
+        if run.returncode == 77 or "unshare" in run.stderr and "event=" not in run.stderr:
+            print(f"skipped: host name mapped to another address (no private namespace: {run.stderr.strip()})")
+            return
+        check(f"--listen {name} mapped to 0.0.0.0 without a secret", "refusing" in run.stderr,
+              run.stderr.strip().splitlines()[-1][:160] if run.stderr.strip() else f"exit {run.returncode}")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--server", default=os.path.join(here, "..", "build", "zupi-backend"))
+    ap.add_argument("--data", default=os.path.join(here, "..", "assets", "data", "backend"))
+    ap.add_argument("--slow", type=int, default=256)
+    # Logins from the script share 127.0.0.1: lift that budget, keep the rest as shipped.
+    ap.add_argument("--server-args", default="--login-rate 0", help="extra options of zupi-backend")
+    args = ap.parse_args()
+    with tempfile.TemporaryDirectory(prefix="zupi-attacks-") as folder:
+        os.umask(0o022)
+        b = Backend(args.server, args.data, folder, args.server_args.split())
+        try:
+            attack_minting(b)
+            attack_forged_score(b)
+            attack_slow_clients(b, args.slow, 1)
+            time.sleep(0.5)
+            attack_slow_clients(b, args.slow, 32)
+            attack_files(b)
+        finally:
+            b.stop()
+        attack_loopback_name(os.path.abspath(args.server), os.path.abspath(args.data), folder)
+    sys.exit(0 if all(results) else 1)
+
+
+if __name__ == "__main__":
+    main()

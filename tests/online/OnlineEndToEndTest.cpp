@@ -1,0 +1,68 @@
+// The game against the in-process service: login, title data, a run report,
+// the balance push and the store, as a player's first session goes.
+#include <gtest/gtest.h>
+
+#include "online/Backend.h"
+#include "support/OnlineFixture.h"
+
+namespace {
+
+using zupi::ProfsAndPrefs;
+using P = zupi::ProfsAndPrefs;
+
+class OnlineEndToEndTest : public testsupport::OnlineTest {};
+
+TEST_F(OnlineEndToEndTest, LoginReadsTitleDataThenPlayerData) {
+  ASSERT_TRUE(LoginAs("device-one"));
+  EXPECT_FALSE(P::LoginBackendId.empty());
+  EXPECT_EQ(P::playerId.value_or(""), P::LoginBackendId);
+  EXPECT_EQ(P::sky_BeginNightMeters, 100);
+  EXPECT_EQ(P::sky_EndNightMeters, 200);
+  EXPECT_EQ(P::min_DiamantitosTimeBetween, 10);
+  EXPECT_EQ(P::max_DiamantitosTimeBetween, 60);
+  EXPECT_EQ(P::min_EnemiesProb, 72);
+  EXPECT_EQ(P::max_EnemiesProb, 75);
+  EXPECT_TRUE(P::isFirstPlayOfTheDay);
+  EXPECT_FALSE(P::playerName) << "a new account has no display name yet";
+  // Each step starts from the previous one's answer.
+  size_t login = 0, title = 0;
+  const auto& lines = engine::Log::Lines();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].text == "OnLoginSuccess!") login = i + 1;
+    if (lines[i].text.rfind("Title data Info (common", 0) == 0) title = i + 1;
+  }
+  EXPECT_GT(login, 0u);
+  EXPECT_GT(title, login);
+}
+
+TEST_F(OnlineEndToEndTest, RunReportBalancePushAndStoreAfterARun) {
+  ASSERT_TRUE(LoginAs("device-two"));
+  P::currentDiamantitos = 0;
+  P::currentPoints = 4200;
+  RunFor(30);  // the play the report claims
+  zupi::Backend::ExecuteCloudScript("UpdatePartidaData",
+                                    {{"date", "2026.12.25"}, {"timePlayed", 30}, {"numEnemiesKills", 2},
+                                     {"points", 4200}, {"height", 80}},
+                                    [](const nlohmann::json& r) { EXPECT_FALSE(r.contains("error")) << r.dump(); },
+                                    [](const std::string& e) { ADD_FAILURE() << e; });
+  ASSERT_TRUE(Drain());
+  // The leaderboard holds the run.
+  nlohmann::json rows = service->ReadLeaderboard(zupi::backend::kMainLeaderboard, 0, 10);
+  ASSERT_EQ(rows["rows"].size(), 1u);
+  EXPECT_EQ(rows["rows"][0]["value"], 4200);
+
+  // An honest balance (what three Diamantitos pickups pay) is taken as it is,
+  // and the download that follows brings it back into the profile.
+  P::currentDiamantitos = 15;
+  P::Save();
+  P::UpdateDiamantitosToValue(P::currentDiamantitos);
+  P::UpdatePowerUpsAfterPlayGame();
+  ASSERT_TRUE(Drain());
+  EXPECT_TRUE(engine::Log::Contains("Update diamantitos Ok"));
+  EXPECT_EQ(P::currentDiamantitos, 15);
+  EXPECT_EQ(eng->store().GetInt("currentDiamantitos"), 15);
+  EXPECT_EQ(eng->store().GetInt("maxPoints"), 4200);
+  EXPECT_EQ(eng->store().GetInt("currentPoints"), 4200);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The executable loads the stored profile before its first scene, whichever
+// scene that is, and logs in to the built-in service in the data folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/App.h"
+#include "platform/KeyValueStore.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+TEST(StoredProfileTest, ARunStartedDirectlyPlaysOnTheStoredProfile) {
+  std::string dir = testsupport::MakeTempDir();
+  {
+    engine::KeyValueStore store(dir);
+    store.SetInt("maxPoints", 9000);
+    store.SetInt("currentDiamantitos", 40);
+    store.SetString("playerName", "Ana");
+    store.SetInt("musicOn", 1);
+    store.SetInt("soundFxOn", 1);
+    store.SetInt("improvedFire", 1);
+    store.SetInt("playerSpeed", 2);
+    store.SetInt("dateTimeFirstRunVersion", 1767000000);
+  }
+  engine::CommandLine cl;
+  cl.headless = true;
+  cl.scene = "LevelAutoGenerator";
+  cl.seconds = 90.0;
+  cl.seed = 9;  // the demo player dies early on this seed
+  cl.autoplay = true;
+  cl.dataDir = dir;
+  cl.assetsDir = std::string(ZUPI_SOURCE_DIR "/assets");
+  cl.summaryFile = dir + "/s.json";
+  ASSERT_EQ(engine::RunApp(cl), 0);
+
+  std::ifstream in(cl.summaryFile);
+  nlohmann::json s = nlohmann::json::parse(in);
+  ASSERT_GE(s["scenesLoaded"].size(), 2u) << "the run ended and saved";
+  EXPECT_TRUE(s["profile"]["m_isLoginOk"].get<bool>()) << "logged in to the built-in service";
+  EXPECT_EQ(s["profile"]["sky_BeginNightMeters"], 100);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/backend.db"));
+
+  engine::KeyValueStore store(dir);
+  EXPECT_GE(store.GetInt("maxPoints"), 9000);
+  EXPECT_GT(store.GetInt("currentDiamantitos"), 20) << "the stored balance, not a fresh profile's";
+  EXPECT_EQ(store.GetString("playerName"), "Ana");
+  EXPECT_EQ(store.GetInt("musicOn"), 1);
+  EXPECT_EQ(store.GetInt("playerSpeed"), 2);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
