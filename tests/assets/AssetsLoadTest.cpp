@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/GameFixture.h"
+#include "support/OnlineFixture.h"
 
 using namespace engine;
 
@@ -26,7 +26,8 @@ std::string Joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-class AssetsLoadTest : public testsupport::GameTest {};
+// With the in-process backend, as the game runs by default (scenes log in and read data).
+class AssetsLoadTest : public testsupport::OnlineTest {};
 
 TEST_F(AssetsLoadTest, EveryTemplateAndEverySceneLoads) {
   std::vector<std::string> templates;
@@ -45,6 +46,7 @@ TEST_F(AssetsLoadTest, EveryTemplateAndEverySceneLoads) {
     Log::ClearCaptured();
     EXPECT_TRUE(eng->LoadSceneNow(name)) << name << Joined(Errors());
     Step(2);  // Start and a first Update
+    Drain();  // the backend's answers (login, title data) and what they start
     EXPECT_EQ(SceneManager::ActiveSceneName(), name);
     EXPECT_TRUE(Errors().empty()) << "scene " << name << Joined(Errors());
   }
