@@ -353,7 +353,14 @@ Json BackendService::Consume(const std::string& playerId, const std::string& ins
 
 Json BackendService::ReadPlayerData(const std::string& playerId, const std::vector<std::string>& keys) {
   std::map<std::string, std::string> values;
-  storage_->Transact([&](StorageTx& tx) { values = tx.GetPlayerData(playerId, keys); });
+  std::int64_t today = UtcDay(Now());
+  storage_->Transact([&](StorageTx& tx) {
+    values = tx.GetPlayerData(playerId, keys);
+    // Read on a new day, adsData already shows the day begun: today's figures
+    // are 0 then, not yesterday's (stored at the next call that writes it).
+    if (auto it = values.find(kAdsDataKey); it != values.end())
+      it->second = LoadAdsData(tx, playerId, today).dump();
+  });
   return {{"data", values}};
 }
 
@@ -361,7 +368,9 @@ void BackendService::WritePlayerData(const std::string& playerId,
                                      const std::map<std::string, std::optional<std::string>>& values) {
   const auto& allowed = PlayerDataKeys();
   for (const auto& [key, value] : values) {
-    if (key == kAdsDataKey) ThrowError(403, ErrorCode::Forbidden, "adsData is kept by the service");
+    if (key == kAdsDataKey || key == kLootBoxDrawKey) {
+      ThrowError(403, ErrorCode::Forbidden, key + " is kept by the service");
+    }
     if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
       ThrowInvalid("unknown player-data key " + key);
     }
@@ -383,9 +392,8 @@ void BackendService::WritePlayerData(const std::string& playerId,
 
 Json BackendService::ChangeDisplayName(const std::string& playerId, const std::string& displayName) {
   std::string name = TrimBlanks(displayName);
-  if (name.empty() || !IsValidUtf8(name) || HasControlChars(name) ||
-      Utf8Length(name) > kMaxDisplayNameChars) {
-    ThrowInvalid("a display name has 1 to 25 printable characters");
+  if (name.empty() || HasHiddenOrDirectionChars(name) || Utf8Length(name) > kMaxDisplayNameChars) {
+    ThrowInvalid("a display name has 1 to 25 printable characters, none that hides or reorders text");
   }
   std::string key = FoldDisplayName(name);
   storage_->Transact([&](StorageTx& tx) {
@@ -526,6 +534,11 @@ Json BackendService::RewardAdView(const std::string& playerId, const std::string
   std::int64_t today = UtcDay(now);
   Json answer;
   storage_->Transact([&](StorageTx& tx) {
+    // Each view the player opened is rewarded once at most.
+    if (tx.CountAdActivity(playerId, placementId, rewardId, "Opened") <=
+        tx.CountAdActivity(playerId, placementId, rewardId, "Rewarded")) {
+      ThrowError(400, ErrorCode::AdNotOpened, "no opened view of this placement is waiting for its reward");
+    }
     std::int64_t used = tx.GetAdViewsUsed(playerId, placementId, today);
     if (used >= p.viewsPerDay) {
       ThrowError(400, ErrorCode::NoViewsRemaining, "no views of this placement remain today");

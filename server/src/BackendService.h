@@ -35,8 +35,10 @@ inline constexpr const char* kCurrencyDI = "DI";
 inline constexpr const char* kMainLeaderboard = "MainVizirVivurZupiLeaderBoard";
 inline constexpr const char* kAdsDataKey = "adsData";
 inline constexpr const char* kMainLootBox = "mainLootBox";
+// Player data the service keeps: the loot-box prize drawn for the coming spin.
+inline constexpr const char* kLootBoxDrawKey = "lootBoxDraw";
 
-// The player-data keys a client may write ("adsData" is the service's own).
+// The player-data keys a client may write ("adsData" and "lootBoxDraw" are the service's own).
 const std::vector<std::string>& PlayerDataKeys();
 
 // What one run can score under the game's rules: a report beyond
@@ -159,6 +161,7 @@ class BackendService {
   Json LoadAdsData(StorageTx& tx, const std::string& playerId, std::int64_t today);
   void RaiseBestRecord(StorageTx& tx, const std::string& measure, const std::string& playerId,
                        std::int64_t value);
+  void PutPanelFigure(StorageTx& tx, const std::string& key, const std::string& playerId, std::int64_t value);
   bool SpinAvailable(const PlayerRow& player, std::int64_t today) const;
 
   std::shared_ptr<Storage> storage_;

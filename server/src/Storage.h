@@ -152,6 +152,10 @@ class StorageTx {
                                 const std::string& rewardId, const std::string& activity,
                                 std::int64_t at) = 0;
 
+  // How many times a player reported this activity for a placement and reward.
+  virtual std::int64_t CountAdActivity(const std::string& playerId, const std::string& placementId,
+                                       const std::string& rewardId, const std::string& activity) = 0;
+
   // Rewarded-ad views used per player, placement and UTC day.
   virtual std::int64_t GetAdViewsUsed(const std::string& playerId, const std::string& placementId,
                                       std::int64_t day) = 0;

@@ -74,12 +74,12 @@ def house_ad_card():
 def rewarded_ads_window():
     win = "/RewardedAdsWindow"
     panel = obj("MainPanel", rect(**FULL), [img("ui/panel", "#1d1a3acc", sliced=True)], [
-        obj("Window", rect((0.5, 0.5), (0, 20), (470, 560)), [img("ui/panel", None, sliced=True)], [
-            obj("Header", rect((0.5, 1), (0, -28), (430, 64), (0.5, 1)), [text("¡Premio!", 40, INK, 4, True)]),
+        obj("Window", rect((0.5, 0.5), (0, 10), (470, 650)), [img("ui/panel", None, sliced=True)], [
+            obj("Header", rect((0.5, 1), (0, -28), (430, 64), (0.5, 1)), [text("¡Premio!", 40, INK, 4, True) | {"wrap": False, "autoSize": True, "fontSizeMin": 22, "fontSizeMax": 40}]),
             obj("RewardImage", rect((0.5, 1), (0, -190), (150, 150)), [img("ui/icon_diamantito", raycast=False)
                                                                       | {"preserveAspect": True}]),
             obj("RewardName", rect((0.5, 1), (0, -290), (430, 50), (0.5, 1)), [text("", 34, INK, 4, True)]),
-            obj("Description", rect((0.5, 1), (0, -345), (420, 100), (0.5, 1)), [text("", 26, INK, 1)]),
+            obj("Description", rect((0.5, 1), (0, -342), (420, 96), (0.5, 1)), [text("", 25, INK, 1)]),
             obj("btnGetReward", rect((0.5, 0), (0, 150), (330, 92)),
                 [img("ui/button_pill_green_normal", sliced=True),
                  {"type": "Button", "pressedSprite": "ui/button_pill_green_pressed", "onClick": []}],

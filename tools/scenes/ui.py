@@ -28,6 +28,12 @@ def img(sprite, color=None, sliced=False, raycast=True):
     return c
 
 
+def dimmer(color="#1d1a3acc"):
+    """A flat tint over the whole screen (no sprite: a panel picture stretched
+    this far would leave its rounded corners, and its outline, undimmed)."""
+    return {"type": "Image", "color": color, "raycastTarget": True}
+
+
 def text(value, size=32, color=INK, align=4, bold=False, outline=0, outline_color=None):
     t = {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align,
          "bold": bold, "raycastTarget": False}
