@@ -40,6 +40,8 @@ TEST_F(AssetsLoadTest, EveryTemplateAndEverySceneLoads) {
     EXPECT_TRUE(Errors().empty()) << "template " << name << Joined(Errors());
   }
 
+  // Logged in, as a player who comes from the menu (some screens need the backend).
+  ASSERT_TRUE(LoginAs("assets-test-device"));
   const std::vector<std::string> scenes = SceneManager::SceneNames();
   ASSERT_FALSE(scenes.empty());
   for (const std::string& name : scenes) {
