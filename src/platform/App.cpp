@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/Engine.h"
@@ -35,13 +39,23 @@ class Screenshots {
   }
   // Headless frames are drawn only when one is due at the end of this frame.
   bool DueBy(double t) const { return next_ < shots_.size() && shots_[next_].second <= t + 1e-6; }
-  void TakeDue(Renderer& r, double now) {
+  // False if a screenshot could not be written (the renderer logs why).
+  bool TakeDue(Renderer& r, double now) {
+    bool ok = true;
     while (DueBy(now)) {
       const auto& [file, at] = shots_[next_++];
       if (r.SaveScreenshot(file)) Log::Write(LogLevel::Log, "screenshot " + file + " at " + std::to_string(now));
+      else ok = false;
     }
+    return ok;
   }
-  bool pending() const { return next_ < shots_.size(); }
+  // False (and an error for each) if the run ended before some were due.
+  bool ReportMissed(double now) const {
+    for (size_t i = next_; i < shots_.size(); ++i)
+      Log::Write(LogLevel::Error, "screenshot " + shots_[i].first + " at " + std::to_string(shots_[i].second) +
+                                      " was not taken: the run ended at " + std::to_string(now));
+    return next_ == shots_.size();
+  }
 
  private:
   std::vector<std::pair<std::string, double>> shots_;
@@ -126,6 +140,7 @@ int RunGame(const CommandLine& cl, Engine& engine) {
   if (!engine.LoadSceneNow(cl.scene)) return 1;
 
   FrameStats stats;
+  bool outputsWritten = true;
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   while (!engine.quitRequested()) {
@@ -143,9 +158,9 @@ int RunGame(const CommandLine& cl, Engine& engine) {
     if (shots.DueBy(frameEnd)) renderer.RequestDraw();
     engine.Frame(dt);
     stats.frames++;
-    stats.updateMs.push_back(engine.lastUpdateMs());
-    stats.renderMs.push_back(engine.lastRenderMs());
-    shots.TakeDue(renderer, Time::state().unscaledTime);
+    stats.update.Add(engine.lastUpdateMs());
+    stats.render.Add(engine.lastRenderMs());
+    outputsWritten &= shots.TakeDue(renderer, Time::state().unscaledTime);
     if (cl.seconds && Time::state().unscaledTime >= *cl.seconds - 1e-6) break;
     if (cl.headless && cl.realtime) {
       // Paced like a display: game time keeps to the wall clock.
@@ -162,22 +177,64 @@ int RunGame(const CommandLine& cl, Engine& engine) {
       }
     }
   }
+  outputsWritten &= shots.ReportMissed(Time::state().unscaledTime);
   // Let the last reports of the run leave (and their answers arrive) before
   // the summary is written and the process ends.
   backend::Connection::Drain(3.0);
-  AppHooks::RunExit(engine, cl, stats);
+  outputsWritten &= AppHooks::RunExit(engine, cl, stats);
   backend::Connection::Close();
+  return outputsWritten ? 0 : 1;
+}
+
+// --dump-store: prints the saved store as JSON, reading only.
+int DumpStore(const std::string& folder) {
+  std::string why;
+  const auto json = KeyValueStore::DumpFolder(folder, why);
+  if (!json) {
+    std::fprintf(stderr, "zupi: the store in %s cannot be read (%s); it was left as it is\n", folder.c_str(),
+                 why.c_str());
+    return 1;
+  }
+  std::printf("%s\n", json->c_str());
   return 0;
+}
+
+// Why `path` cannot be written ("" when it can). Checked before a run starts,
+// so that a long run does not end with its summary or screenshot lost.
+std::string CannotWrite(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path file(path);
+  if (fs::is_directory(file, ec)) return "it is a folder";
+  fs::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::is_directory(folder, ec)) return "there is no folder " + folder.string();
+  const bool exists = fs::exists(file, ec);
+  const int rc = exists ? ::access(path.c_str(), W_OK) : ::access(folder.c_str(), W_OK | X_OK);
+  return rc == 0 ? "" : std::strerror(errno);
+}
+
+// The files a run is asked to write; a usage error if one of them cannot be.
+bool OutputsWritable(const CommandLine& cl) {
+  std::vector<std::pair<const char*, std::string>> outputs;
+  if (!cl.logFile.empty()) outputs.emplace_back("--log", cl.logFile);
+  if (!cl.summaryFile.empty()) outputs.emplace_back("--summary", cl.summaryFile);
+  for (const auto& shot : cl.screenshots) outputs.emplace_back("--screenshot", shot.first);
+  bool ok = true;
+  for (const auto& [option, path] : outputs) {
+    const std::string why = CannotWrite(path);
+    if (why.empty()) continue;
+    std::fprintf(stderr, "zupi: %s %s cannot be written: %s\n", option, path.c_str(), why.c_str());
+    ok = false;
+  }
+  return ok;
 }
 
 }  // namespace
 
 int RunApp(const CommandLine& cl) {
-  if (cl.dumpStore) {
-    KeyValueStore store(cl.dataDir.empty() ? KeyValueStore::DefaultFolder() : cl.dataDir);
-    std::printf("%s\n", store.DumpJson().c_str());
-    return 0;
-  }
+  if (cl.dumpStore) return DumpStore(cl.dataDir.empty() ? KeyValueStore::DefaultFolder() : cl.dataDir);
+  if (!OutputsWritable(cl)) return 2;
   EngineOptions opt;
   opt.assetsDir = cl.assetsDir;
   opt.dataDir = cl.dataDir;

@@ -7,22 +7,25 @@
 #include <vector>
 
 #include "platform/CommandLine.h"
+#include "platform/FrameTimes.h"
 
 namespace engine {
 
 class Engine;
 
-// Frame timings the app loop measures, in milliseconds.
+// Frame timings the app loop measures, in milliseconds (bounded memory).
 struct FrameStats {
-  std::vector<float> updateMs;
-  std::vector<float> renderMs;
+  FrameTimes update;
+  FrameTimes render;
   uint64_t frames = 0;
 };
 
 class AppHooks {
  public:
   using StartHook = std::function<void(Engine&, const CommandLine&)>;
-  using ExitHook = std::function<void(Engine&, const CommandLine&, const FrameStats&)>;
+  // An exit hook returns false when it could not write what it was asked to
+  // (the executable then exits non-zero).
+  using ExitHook = std::function<bool(Engine&, const CommandLine&, const FrameStats&)>;
 
   static void OnStart(StartHook h) { starts().push_back(std::move(h)); }
   static void OnExit(ExitHook h) { exits().push_back(std::move(h)); }
@@ -30,8 +33,10 @@ class AppHooks {
   static void RunStart(Engine& e, const CommandLine& cl) {
     for (auto& h : starts()) h(e, cl);
   }
-  static void RunExit(Engine& e, const CommandLine& cl, const FrameStats& s) {
-    for (auto& h : exits()) h(e, cl, s);
+  static bool RunExit(Engine& e, const CommandLine& cl, const FrameStats& s) {
+    bool ok = true;
+    for (auto& h : exits()) ok &= h(e, cl, s);
+    return ok;
   }
 
  private:

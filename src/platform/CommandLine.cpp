@@ -1,6 +1,11 @@
 #include "platform/CommandLine.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace engine {
 
@@ -8,8 +13,8 @@ const char* CommandLine::Usage() {
   return "usage: zupi [options]\n"
          "  --headless            no window and no sound; fixed 1/60 s frames as fast as possible\n"
          "  --scene NAME          start in this scene (default MainMenu)\n"
-         "  --seconds T           quit after T seconds of game time\n"
-         "  --seed N              random seed (replaces the clock-derived one)\n"
+         "  --seconds T           quit after T seconds of play\n"
+         "  --seed N              random seed, 0 to 4294967295 (replaces the clock-derived one)\n"
          "  --input-script FILE   replay timed inputs (JSON lines)\n"
          "  --screenshot FILE --at T   write the frame at game time T as PNG (repeatable)\n"
          "  --autoplay            let the demo player play\n"
@@ -39,19 +44,33 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
       }
       return argv[++i];
     };
-    auto number = [&](const char* what) -> double {
+    // Times are finite and not negative: "nan" or "inf" would run for ever.
+    auto time = [&](const char* what) -> double {
       std::string v = value(what);
+      if (!c.error.empty()) return 0;
       char* end = nullptr;
+      errno = 0;
       double d = std::strtod(v.c_str(), &end);
-      if (v.empty() || *end) c.error = a + " needs " + what + ", got '" + v + "'";
+      if (v.empty() || *end || errno == ERANGE || !std::isfinite(d) || d < 0)
+        c.error = a + " needs " + what + " (a finite number, 0 or more), got '" + v + "'";
       return d;
     };
     if (a == "--headless") c.headless = true;
     else if (a == "--scene") c.scene = value("a scene name");
-    else if (a == "--seconds") c.seconds = number("a number of seconds");
+    else if (a == "--seconds") c.seconds = time("a number of seconds");
     else if (a == "--seed") {
-      double s = number("an integer seed");
-      c.seed = static_cast<uint32_t>(static_cast<int64_t>(s));
+      std::string v = value("a seed");
+      if (!c.error.empty()) break;
+      // Digits only: no sign, exponent or fraction, and it must fit the generator's 32 bits.
+      char* end = nullptr;
+      errno = 0;
+      unsigned long long s = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || !std::isdigit(static_cast<unsigned char>(v[0])) || *end || errno == ERANGE ||
+          s > std::numeric_limits<uint32_t>::max())
+        c.error = "--seed needs a whole number from 0 to " + std::to_string(std::numeric_limits<uint32_t>::max()) +
+                  ", got '" + v + "'";
+      else
+        c.seed = static_cast<uint32_t>(s);
     } else if (a == "--log") c.logFile = value("a file");
     else if (a == "--data-dir") c.dataDir = value("a folder");
     else if (a == "--assets") c.assetsDir = value("a folder");
@@ -60,7 +79,7 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
     else if (a == "--input-script") c.inputScript = value("a file");
     else if (a == "--screenshot") pendingShot = value("a file");
     else if (a == "--at") {
-      double t = number("a time");
+      double t = time("a time in seconds");
       if (pendingShot.empty()) c.error = "--at must follow --screenshot FILE";
       c.screenshots.emplace_back(pendingShot, t);
       pendingShot.clear();

@@ -21,6 +21,10 @@ std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
 }
 
 void Task::promise_type::unhandled_exception() {
+  if (continuation) {
+    failure = std::current_exception();
+    return;
+  }
   try {
     throw;
   } catch (const std::exception& e) {
@@ -41,6 +45,10 @@ Task& Task::operator=(Task&& o) noexcept {
 
 Task::~Task() {
   if (h_) h_.destroy();
+}
+
+void Task::await_resume() const {
+  if (h_ && h_.promise().failure) std::rethrow_exception(h_.promise().failure);
 }
 
 std::coroutine_handle<> Task::await_suspend(std::coroutine_handle<promise_type> parent) noexcept {

@@ -7,6 +7,7 @@
 //     co_await engine::NextFrame{};
 //     co_await engine::WaitForEndOfFrame{};
 //     co_await OtherTask();                           // runs the other task to its end
+//                                                     // (what it throws comes out here)
 //   }
 //   StartCoroutine(Blink());                          // from a component
 //
@@ -25,6 +26,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,7 +53,10 @@ class Task {
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
+    // In an awaited task the exception is kept and rethrown in the awaiting
+    // one (which may catch it); a routine's own task logs it and ends.
     void unhandled_exception();
+    std::exception_ptr failure;
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -66,7 +71,7 @@ class Task {
   // Awaiting a task runs it inside the awaiting routine.
   bool await_ready() const noexcept { return !h_ || h_.done(); }
   std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) noexcept;
-  void await_resume() const noexcept {}
+  void await_resume() const;  // rethrows what the task threw
 
   Handle release() { Handle h = h_; h_ = {}; return h; }
 

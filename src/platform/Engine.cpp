@@ -64,6 +64,7 @@ void Engine::Frame(float realDelta) {
   using Clock = std::chrono::steady_clock;
   auto ms = [](Clock::duration d) { return std::chrono::duration<float, std::milli>(d).count(); };
   auto frameStart = Clock::now();
+  World::PhaseScope inFrame(world_);
   // Backend answers that arrived since the last frame run their callbacks here.
   backend::Connection::Poll();
   AdNetwork::Update();
@@ -71,21 +72,23 @@ void Engine::Frame(float realDelta) {
 
   Time::State& t = Time::state();
   float real = std::max(0.f, realDelta);
-  float capped = std::min(real, t.maximumDeltaTime);
   t.frameCount++;
   t.unscaledDeltaTime = real;
   t.unscaledTime += real;
-  t.deltaTime = capped * t.timeScale;
+  // A slow frame must not snowball, and the game clock must not run ahead of
+  // physics: the scaled delta is capped at what the fixed steps of one frame
+  // can simulate, so the accumulator never holds more than one step's rest.
+  const float stepCap = static_cast<float>(kMaxFixedStepsPerFrame) * t.fixedDeltaTime;
+  t.deltaTime = std::min(real * t.timeScale, std::min(t.maximumDeltaTime, stepCap));
   t.time += t.deltaTime;
 
   world_.RunStarts();
   t.fixedAccumulator += t.deltaTime;
   int steps = 0;
   while (t.fixedAccumulator >= t.fixedDeltaTime - 1e-7 && t.timeScale > 0) {
-    if (steps++ >= kMaxFixedStepsPerFrame) {
-      t.fixedAccumulator = 0;  // a slow frame must not snowball
-      break;
-    }
+    // Rounding can leave a hair over a full step after the last one: it waits
+    // for the next frame rather than being dropped.
+    if (steps++ >= kMaxFixedStepsPerFrame) break;
     t.inFixedStep = true;
     world_.RunFixedUpdate();
     for (auto& s : systems_) s->FixedStep(t.fixedDeltaTime);

@@ -4,7 +4,8 @@
 //
 // A frame, top to bottom (Engine::Frame):
 //   1. systems BeginFrame        (input is read)
-//   2. clocks advance            (scaled delta = real delta * time scale, capped)
+//   2. clocks advance            (scaled delta = real delta * time scale, capped
+//                                 at what the fixed steps of one frame cover)
 //   3. Start for new components
 //   4. fixed steps of 0.02 s while the accumulator allows (at most 8):
 //        FixedUpdate, then systems FixedStep (physics, then contact delivery)

@@ -6,8 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -99,6 +103,44 @@ bool QuickCheck(sqlite3* db, std::string& why, int& rc) {
   if (report == "ok") return true;
   rc = SQLITE_CORRUPT;
   why = "quick_check failed: " + report;
+  return false;
+}
+
+// A store file holds nothing but the one table, exactly as kSchema makes it (an empty file is
+// a new store). Anything else is another program's database or a damaged store: using it
+// would read as empty and write first-run values over it. rc is set when reading fails.
+bool CheckShape(sqlite3* db, std::string& why, int& rc) {
+  std::string expected = kSchema;
+  const std::string ifNotExists = "IF NOT EXISTS ";
+  expected.erase(expected.find(ifNotExists), ifNotExists.size());  // SQLite keeps the text without it
+  sqlite3_stmt* statement = nullptr;
+  rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &statement, nullptr);
+  if (rc != SQLITE_OK) {
+    why = "reading its tables: " + ErrorText(db);
+    return false;
+  }
+  std::string found;
+  bool ours = false;
+  int objects = 0;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    const auto text = [&](int column) {
+      const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+      return std::string(chars ? chars : "");
+    };
+    ++objects;
+    ours = text(0) == "table" && text(1) == "kv" && text(2) == expected;
+    found += (found.empty() ? "" : ", ") + text(0) + " " + text(1);
+  }
+  sqlite3_finalize(statement);
+  if (rc != SQLITE_DONE) {
+    why = "reading its tables: " + ErrorText(db);
+    return false;
+  }
+  rc = SQLITE_OK;
+  if (objects == 0 || (objects == 1 && ours)) return true;
+  rc = SQLITE_CORRUPT;
+  why = objects == 1 && found == "table kv" ? "its table kv has another shape"
+                                            : "it holds other tables than the store's (" + found + ")";
   return false;
 }
 
@@ -252,6 +294,7 @@ KeyValueStore::OpenOutcome KeyValueStore::OpenFile(std::string& why) {
   }
   if (!Exec(db_, "PRAGMA synchronous=FULL", why)) return fail(sqlite3_errcode(db_), why);
   if (!QuickCheck(db_, why, rc)) return fail(rc, why);
+  if (!CheckShape(db_, why, rc)) return fail(rc, why);
   if (!PrepareSchemaAndStatements(why)) return fail(sqlite3_errcode(db_), why);
   persistent_ = true;
   return OpenOutcome::kOk;
@@ -316,7 +359,43 @@ void KeyValueStore::Close() {
 
 void KeyValueStore::Log(int level, const std::string& message) const { log_(level, message); }
 
-// Each write is one statement in autocommit mode: its own transaction, synced before it returns.
+// ---- batches ------------------------------------------------------------------------------
+
+KeyValueStore::Batch::Batch(KeyValueStore& store)
+    : store_(store), lock_(store.mutex_), exceptions_(std::uncaught_exceptions()) {
+  store_.BeginBatch();
+}
+
+KeyValueStore::Batch::~Batch() { store_.EndBatch(std::uncaught_exceptions() <= exceptions_); }
+
+void KeyValueStore::BeginBatch() {
+  if (batchDepth_++ > 0 || !db_) return;
+  // IMMEDIATE takes the write lock now, so a second instance waits here rather than
+  // failing half-way through the batch.
+  std::string why;
+  inTransaction_ = Exec(db_, "BEGIN IMMEDIATE", why);
+  if (!inTransaction_) {
+    Log(kError, "Key-value store " + path_ + ": cannot start a batch (" + why +
+                    "); its writes are saved one by one");
+  }
+}
+
+void KeyValueStore::EndBatch(bool commit) {
+  if (--batchDepth_ > 0 || !inTransaction_) return;
+  inTransaction_ = false;
+  // A failed write (disk full) may already have rolled the transaction back.
+  if (sqlite3_get_autocommit(db_)) {
+    if (commit) Log(kError, "Key-value store " + path_ + ": a batch of writes was lost (" + ErrorText(db_) + ")");
+    return;
+  }
+  std::string why;
+  if (commit && Exec(db_, "COMMIT", why)) return;
+  if (commit) Log(kError, "Key-value store " + path_ + ": saving a batch failed (" + why + "); nothing of it was kept");
+  if (!Exec(db_, "ROLLBACK", why)) Log(kError, "Key-value store " + path_ + ": " + why);
+}
+
+// Outside a batch each write is one statement in autocommit mode: its own transaction, synced
+// before it returns. Inside one it joins the batch's transaction.
 void KeyValueStore::Write(sqlite3_stmt* statement, const char* what, const std::string& key) {
   const int rc = sqlite3_step(statement);
   if (rc != SQLITE_DONE) {
@@ -395,22 +474,82 @@ bool KeyValueStore::HasKey(const std::string& key) const {
   return found;
 }
 
-std::string KeyValueStore::DumpJson() const {
-  std::lock_guard lock(mutex_);
+namespace {
+
+// Every row of the table as one compact JSON object, keys sorted bytewise.
+std::string DumpRows(sqlite3_stmt* dump, std::string& error) {
   nlohmann::json object = nlohmann::json::object();  // std::map inside: keys come out sorted
-  if (dump_) {
+  if (dump) {
     int rc;
-    while ((rc = sqlite3_step(dump_)) == SQLITE_ROW) {
-      const auto value = ColumnValue(dump_, 1);
+    while ((rc = sqlite3_step(dump)) == SQLITE_ROW) {
+      const auto value = ColumnValue(dump, 1);
       if (!value) continue;
-      auto& slot = object[ColumnString(dump_, 0)];
+      auto& slot = object[ColumnString(dump, 0)];
       std::visit([&slot](const auto& v) { slot = v; }, *value);
     }
-    if (rc != SQLITE_DONE) Log(kError, "Key-value store " + path_ + ": listing keys failed: " + ErrorText(db_));
-    sqlite3_reset(dump_);
+    if (rc != SQLITE_DONE) error = ErrorText(sqlite3_db_handle(dump));
+    sqlite3_reset(dump);
   }
   // Strings are opaque bytes to the store; invalid UTF-8 must not make the dump throw.
   return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string KeyValueStore::DumpJson() const {
+  std::lock_guard lock(mutex_);
+  std::string error;
+  std::string json = DumpRows(dump_, error);
+  if (!error.empty()) Log(kError, "Key-value store " + path_ + ": listing keys failed: " + error);
+  return json;
+}
+
+std::optional<std::string> KeyValueStore::DumpFolder(const std::string& folder, std::string& why) {
+  const fs::path path = fs::path(folder) / "store.db";
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return std::string("{}");
+  // With no write-ahead log beside it, everything is in the main file: "immutable" reads it
+  // without creating the -wal and -shm files a read-only open otherwise leaves behind. A
+  // log that is there (a running or killed game) must be read with it.
+  const bool walThere = fs::exists(path.string() + "-wal", ec);
+  std::string uri = "file:";
+  for (const char c : path.string()) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || std::strchr("/._-~", c)) {
+      uri += c;
+    } else {  // "?", "#" and "%" (and anything else) escaped, as URIs want
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", u);
+      uri += hex;
+    }
+  }
+  uri += walThere ? "?mode=ro" : "?mode=ro&immutable=1";
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  std::optional<std::string> json;
+  sqlite3_stmt* dump = nullptr;
+  if (rc != SQLITE_OK) {
+    why = ErrorText(db);
+  } else {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (QuickCheck(db, why, rc) && CheckShape(db, why, rc)) {
+      if (sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &dump, nullptr) == SQLITE_OK) {
+        std::string error;
+        json = DumpRows(dump, error);
+        if (!error.empty()) {
+          why = "listing keys: " + error;
+          json.reset();
+        }
+      } else if (sqlite3_errcode(db) == SQLITE_ERROR) {
+        json = "{}";  // a new, empty file: the table is made on first use
+      } else {
+        why = ErrorText(db);
+      }
+    }
+  }
+  sqlite3_finalize(dump);
+  sqlite3_close_v2(db);
+  return json;
 }
 
 const std::string& KeyValueStore::path() const { return path_; }

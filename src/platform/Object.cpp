@@ -14,9 +14,11 @@ struct Table {
   uint64_t nextSerial = 1;
 };
 
+// Never destroyed: objects that statics hold (the prototype world, a component kept by
+// a static record) are destroyed during exit, possibly after this file's statics.
 Table& table() {
-  static Table t;
-  return t;
+  static Table* t = new Table;
+  return *t;
 }
 
 }  // namespace

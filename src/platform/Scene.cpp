@@ -1,5 +1,6 @@
 #include "platform/Scene.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -304,13 +305,29 @@ bool SceneManager::ApplyPendingLoad(World& world) {
   return LoadNow(world, g_pendingScene);
 }
 
+std::vector<std::string> SceneManager::SceneNames() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(Assets::Path("scenes"), ec))
+    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 bool SceneManager::LoadNow(World& world, const std::string& name) {
   std::string file = Assets::Path("scenes/" + name + ".json");
   Json j;
   std::string error;
+  if (!SceneExists(name)) {
+    std::string known;
+    for (const std::string& n : SceneNames()) known += (known.empty() ? "" : ", ") + n;
+    Debug::LogError("Scene '" + name + "' couldn't be loaded: there is no scene of that name (the scenes are: " +
+                    (known.empty() ? "none, in " + Assets::Path("scenes") : known) + "). Staying in '" +
+                    g_activeScene + "'.");
+    return false;
+  }
   if (!ReadJsonFile(file, j, error)) {
-    Debug::LogError("Scene '" + name + "' couldn't be loaded: it does not exist (" + error +
-                    "). Staying in '" + g_activeScene + "'.");
+    Debug::LogError("Scene '" + name + "' couldn't be loaded: " + error + ". Staying in '" + g_activeScene + "'.");
     return false;
   }
   SceneBuilder b(world, file);

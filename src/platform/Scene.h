@@ -57,6 +57,7 @@ class SceneManager {
   static void ReloadActiveScene() { LoadScene(ActiveSceneName()); }
   static const std::string& ActiveSceneName();
   static bool SceneExists(const std::string& name);
+  static std::vector<std::string> SceneNames();  // every scene of the assets, sorted
   static const std::vector<std::string>& LoadedHistory();
 
   // Engine side: performs a requested load; returns true if a scene changed.

@@ -17,6 +17,8 @@ struct TimeState {
   float unscaledDeltaTime = 0;
   float fixedDeltaTime = 0.02f;
   float timeScale = 1;
+  // Cap on the scaled frame delta; the engine also caps it at what the fixed
+  // steps of one frame cover (8 x 0.02 s), so game time and physics agree.
   float maximumDeltaTime = 1.f / 3.f;
   double fixedAccumulator = 0;
   uint64_t frameCount = 0;

@@ -59,6 +59,7 @@ void World::DeactivateComponent(Component* c, bool stopRoutines) {
 }
 
 void World::RunStarts() {
+  PhaseScope phase(*this);
   while (!startQueue_.empty()) {
     std::vector<Ref<Component>> batch;
     batch.swap(startQueue_);
@@ -75,6 +76,7 @@ void World::RunStarts() {
 template <class F> void World::ForEachLiveComponent(F&& f) {
   // Objects are only appended during a frame (deletion waits for Flush), so
   // walking by index up to the starting count is a stable snapshot.
+  PhaseScope phase(*this);
   size_t n = objects_.size();
   for (size_t i = 0; i < n; ++i) {
     GameObject* o = objects_[i].get();
@@ -118,6 +120,14 @@ void World::Destroy(Component* c, float delay) {
 }
 
 void World::DestroyImmediate(GameObject* o) {
+  if (!o || o->world_ != this) return;
+  if (phaseDepth_ > 0) {
+    // Deleting now would pull objects out from under the phase that is walking them.
+    Log::Write(LogLevel::Error, "DestroyImmediate(" + o->path() +
+                                    ") during a frame: the object is destroyed at the end of the frame instead");
+    Destroy(o);
+    return;
+  }
   Destroy(o);
   Flush();
 }
@@ -143,9 +153,13 @@ void World::CollectTree(GameObject* root, std::vector<GameObject*>& out) const {
 }
 
 void World::Flush() {
+  PhaseScope phase(*this);  // a DestroyImmediate from a callback must not flush inside this flush
+  // Callbacks may destroy more (also a live object's child, or the parent of a dying
+  // one): repeat until a round calls nothing new, and delete only at the end, so every
+  // object hears OnDisable and OnDestroy before anything is freed.
   while (anyMarked_) {
     anyMarked_ = false;
-    // Components destroyed on their own.
+    // Components destroyed on their own while their object lives on.
     for (size_t i = 0; i < objects_.size(); ++i) {
       GameObject* o = objects_[i].get();
       if (o->destroyMarked_) continue;
@@ -157,8 +171,8 @@ void World::Flush() {
         if (c->awoken_) c->OnDestroy();
       }
     }
-    for (auto& up : objects_) {
-      GameObject* o = up.get();
+    for (size_t i = 0; i < objects_.size(); ++i) {
+      GameObject* o = objects_[i].get();
       if (o->destroyMarked_) continue;
       auto& comps = o->components_;
       std::vector<std::unique_ptr<Component>> dead;
@@ -166,34 +180,61 @@ void World::Flush() {
         if (c->destroyCalled_) dead.push_back(std::move(c));
       comps.erase(std::remove(comps.begin(), comps.end(), nullptr), comps.end());
     }
-    // Whole objects: disable everything first, then destroy, then delete.
-    std::vector<GameObject*> marked;
-    for (auto& up : objects_)
-      if (up->destroyMarked_) marked.push_back(up.get());
-    if (marked.empty()) continue;
-    for (GameObject* o : marked)
-      for (size_t k = 0; k < o->components_.size(); ++k) DeactivateComponent(o->components_[k].get(), true);
-    for (GameObject* o : marked)
+    // A child goes with its parent, also one that a callback put under a dying object.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+      GameObject* o = objects_[i].get();
+      if (!o->destroyMarked_) continue;
+      for (GameObject* child : o->children_)
+        if (!child->destroyMarked_) {
+          std::vector<GameObject*> tree;
+          CollectTree(child, tree);
+          for (GameObject* t : tree) t->destroyMarked_ = true;
+        }
+    }
+    // Dying objects whose components have not heard yet: OnDisable for all, then OnDestroy.
+    std::vector<GameObject*> batch;
+    for (auto& up : objects_) {
+      if (!up->destroyMarked_) continue;
+      for (const auto& c : up->components_)
+        if (!c->destroyCalled_) {
+          batch.push_back(up.get());
+          break;
+        }
+    }
+    if (batch.empty()) continue;
+    anyMarked_ = true;  // one more round for whatever the callbacks do
+    for (GameObject* o : batch)
       for (size_t k = 0; k < o->components_.size(); ++k) {
         Component* c = o->components_[k].get();
-        if (c->awoken_ && !c->destroyCalled_) {
-          c->destroyCalled_ = true;
-          c->OnDestroy();
-        }
+        if (!c->destroyCalled_) DeactivateComponent(c, true);
+      }
+    for (GameObject* o : batch)
+      for (size_t k = 0; k < o->components_.size(); ++k) {
+        Component* c = o->components_[k].get();
+        if (c->destroyCalled_) continue;
+        c->destroyCalled_ = true;
+        if (c->awoken_) c->OnDestroy();
         c->StopAllCoroutines();
       }
-    for (GameObject* o : marked) {
-      if (o->parent_ && !o->parent_->destroyMarked_) {
-        auto& sibs = o->parent_->children_;
-        sibs.erase(std::remove(sibs.begin(), sibs.end(), o), sibs.end());
-      }
-    }
-    std::vector<std::unique_ptr<GameObject>> dead;
-    for (auto& up : objects_)
-      if (up->destroyMarked_) dead.push_back(std::move(up));
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
-    dead.clear();
   }
+  // Every child of a dying object is dying too: unlink the dying from the parents that
+  // live on, then delete them all.
+  bool anyDead = false;
+  for (auto& up : objects_) {
+    GameObject* o = up.get();
+    if (!o->destroyMarked_) continue;
+    anyDead = true;
+    if (o->parent_ && !o->parent_->destroyMarked_) {
+      auto& sibs = o->parent_->children_;
+      sibs.erase(std::remove(sibs.begin(), sibs.end(), o), sibs.end());
+    }
+  }
+  if (!anyDead) return;
+  std::vector<std::unique_ptr<GameObject>> dead;
+  for (auto& up : objects_)
+    if (up->destroyMarked_) dead.push_back(std::move(up));
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  dead.clear();
 }
 
 void World::DestroyAllExceptSurvivors() {
@@ -206,9 +247,12 @@ void World::DestroyAllExceptSurvivors() {
 }
 
 void World::DestroyEverything() {
-  for (auto& up : objects_)
-    if (!up->parent_) Destroy(up.get());
-  Flush();
+  // OnDestroy may create objects; they go too (a few rounds at most), with their callbacks.
+  for (int round = 0; round < 8 && !objects_.empty(); ++round) {
+    for (auto& up : objects_)
+      if (!up->parent_) Destroy(up.get());
+    Flush();
+  }
   objects_.clear();
   startQueue_.clear();
   delayed_.clear();
@@ -278,6 +322,7 @@ void World::SetPending(GameObject* root, bool pending) {
 void World::Wake(GameObject* root) {
   SetPending(root, false);
   if (prototypes_) return;
+  PhaseScope phase(*this);
   std::vector<GameObject*> tree;
   CollectTree(root, tree);
   for (GameObject* o : tree) {

@@ -5,8 +5,10 @@
 // Rules:
 // - Objects are created active unless data says otherwise; creation order is
 //   the stable order in which look-ups and per-frame calls visit them.
-// - Destroy only marks. Flush() (end of frame) runs OnDisable/OnDestroy and
-//   deletes, repeating while callbacks mark more.
+// - Destroy only marks. Flush() (end of frame) runs OnDisable, then OnDestroy,
+//   repeating while callbacks mark more (a child goes with its parent), and
+//   deletes only when no callback is left, unlinking each dying object from a
+//   parent that lives on.
 // - Per-frame calls iterate over a snapshot, so callbacks may create and
 //   destroy freely; new components get Start before their first Update.
 #pragma once
@@ -40,6 +42,9 @@ class World {
 
   void Destroy(GameObject* o, float delaySeconds = 0);
   void Destroy(Component* c, float delaySeconds = 0);
+  // Destroys and flushes at once, between frames (tools, tests). During a frame
+  // (any phase, a callback, a timed sequence or the flush itself) it logs an
+  // error and only marks, because deleting would break the phase's walk.
   void DestroyImmediate(GameObject* o);
 
   // Look-ups (active objects only unless said).
@@ -78,6 +83,19 @@ class World {
   static World* Current();
   static void SetCurrent(World* w);
 
+  // Marks a stretch in which objects are being walked (a frame, a phase, a
+  // flush); scopes nest. DestroyImmediate only marks while one is open.
+  class PhaseScope {
+   public:
+    explicit PhaseScope(World& w) : w_(w) { ++w_.phaseDepth_; }
+    ~PhaseScope() { --w_.phaseDepth_; }
+    PhaseScope(const PhaseScope&) = delete;
+    PhaseScope& operator=(const PhaseScope&) = delete;
+
+   private:
+    World& w_;
+  };
+
  private:
   GameObject* Clone(const GameObject* original, GameObject* parent);
   void CollectTree(GameObject* root, std::vector<GameObject*>& out) const;
@@ -94,6 +112,7 @@ class World {
   };
   std::vector<Delayed> delayed_;
   bool anyMarked_ = false;
+  int phaseDepth_ = 0;
 };
 
 template <class T> T* World::FindObjectOfType(bool includeInactive) const {

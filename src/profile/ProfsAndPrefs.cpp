@@ -239,6 +239,7 @@ void ProfsAndPrefs::Load() {
 
 void ProfsAndPrefs::Save() {
   engine::KeyValueStore& s = Store();
+  engine::KeyValueStore::Batch oneTransaction(s);  // a kill mid-save keeps the old profile whole
   s.SetInt("isFirstPlayOfTheDay", isFirstPlayOfTheDay ? 1 : 0);
   s.SetInt("numPlaysToday", numPlaysToday);
   maxPoints = std::max(maxPoints, currentPoints);

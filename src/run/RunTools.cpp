@@ -28,13 +28,6 @@ class RunWatcher : public engine::EngineSystem {
   int points = 0;
 };
 
-float Percentile(std::vector<float> v, float q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(q * static_cast<float>(v.size() - 1) + 0.5f);
-  return v[std::min(i, v.size() - 1)];
-}
-
 nlohmann::json Inventory() {
   if (!ProfsAndPrefs::m_inventory) return nullptr;
   nlohmann::json out = nlohmann::json::object();
@@ -92,7 +85,7 @@ const bool registered = [] {
     if (cl.autoplay) e.AddSystem<AutoPlayer>();
   });
   engine::AppHooks::OnExit([](engine::Engine& e, const engine::CommandLine& cl, const engine::FrameStats& s) {
-    if (cl.summaryFile.empty()) return;
+    if (cl.summaryFile.empty()) return true;
     RunWatcher* w = e.GetSystem<RunWatcher>();
     nlohmann::json out;
     out["scene"] = cl.scene;
@@ -104,15 +97,18 @@ const bool registered = [] {
     out["landings"] = PlatformLogic::totalLandings;
     out["deaths"] = AcelerometerInput::deathLog;
     out["scenesLoaded"] = engine::SceneManager::LoadedHistory();
-    out["frameMs"] = {{"update", {{"median", Percentile(s.updateMs, 0.5f)}, {"p99", Percentile(s.updateMs, 0.99f)},
-                                  {"max", Percentile(s.updateMs, 1.f)}}},
-                      {"render", {{"median", Percentile(s.renderMs, 0.5f)}, {"p99", Percentile(s.renderMs, 0.99f)},
-                                  {"max", Percentile(s.renderMs, 1.f)}}}};
+    auto times = [](const engine::FrameTimes& t) {
+      return nlohmann::json{{"median", t.Percentile(0.5f)}, {"p99", t.Percentile(0.99f)}, {"max", t.max()}};
+    };
+    out["frameMs"] = {{"update", times(s.update)}, {"render", times(s.render)}};
     out["liveObjects"] = e.world().liveObjectCount();
     out["profile"] = ProfileJson();
     std::ofstream f(cl.summaryFile);
     f << out.dump(2) << "\n";
-    if (!f) engine::Debug::LogError("Cannot write the summary to " + cl.summaryFile);
+    f.close();
+    if (f) return true;
+    engine::Debug::LogError("Cannot write the summary to " + cl.summaryFile);
+    return false;
   });
   return true;
 }();

@@ -35,7 +35,8 @@ class BackgroundTest : public testsupport::GameTest {
                               {{"type", "InGameBackgroundLayers"}, {"backgroundLayerDepth", depth}}}}};
     return BuildAndWake(world(), j)[0];
   }
-  bool Alive(GameObject* o) { return world().Find(o->name) == o && !o->markedForDestroy(); }
+  // Through a reference, which reads as none once the object is deleted.
+  static bool Alive(const Ref<GameObject>& o) { return o && !o->markedForDestroy(); }
 };
 
 TEST_F(BackgroundTest, DepthSetsHowMuchALayerScrollsWithTheLevel) {
@@ -70,7 +71,7 @@ TEST_F(BackgroundTest, ADecorationMadeHighUpStartsWhereItsSpawnerPutIt) {
 
 TEST_F(BackgroundTest, ALayerIsDestroyedOnlyOnceWhollyBelowTheView) {
   // A tall picture whose centre is far below the bottom edge but whose top still shows.
-  GameObject* tall = Layer("tall", -4.5f, 1, "backgrounds/sky_day_city");
+  Ref<GameObject> tall = Layer("tall", -4.5f, 1, "backgrounds/sky_day_city");
   RunFor(2);
   ASSERT_LT(ScreenY(tall), -6);
   EXPECT_TRUE(Alive(tall));
@@ -93,7 +94,7 @@ TEST_F(BackgroundTest, DriftRuleNeverTakesAVisibleDecoration) {
       {"hiddenComingInFromLeft", -2.5f, 0, BkgObjectScript::movementDir::right, true},
       {"hiddenBelow", 0, -4, BkgObjectScript::movementDir::none, false},
   };
-  std::vector<GameObject*> made;
+  std::vector<Ref<GameObject>> made;
   for (const Case& c : cases) {
     Json j = {{"name", c.name}, {"position", {c.x, c.y, 5}},
               {"components", {{{"type", "SpriteRenderer"}, {"sprite", "backgrounds/cloud_1"}},

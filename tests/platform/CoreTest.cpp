@@ -2,6 +2,8 @@
 // scene loads, notices, look-ups and the random ranges.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,37 @@ class Probe : public Component {
   World* world() const { return gameObject()->world(); }
 };
 ZUPI_REGISTER(Probe)
+
+// Destroys `victim` from one of its own teardown callbacks.
+class Killer : public Component {
+  ZUPI_COMPONENT(Killer)
+ public:
+  std::string in;  // "OnDisable" or "OnDestroy"
+  Ref<GameObject> victim;
+  static void Fields(FieldList&) {}
+  void OnDisable() override {
+    if (in == "OnDisable") Destroy(victim.get());
+  }
+  void OnDestroy() override {
+    if (in == "OnDestroy") Destroy(victim.get());
+  }
+};
+ZUPI_REGISTER(Killer)
+
+// Counts fixed steps; in Update it may DestroyImmediate another object.
+class Stepper : public Component {
+  ZUPI_COMPONENT(Stepper)
+ public:
+  int fixedSteps = 0;
+  Ref<GameObject> destroyNow;
+  static void Fields(FieldList&) {}
+  void FixedUpdate() override { ++fixedSteps; }
+  void Update() override {
+    if (GameObject* o = destroyNow.get()) gameObject()->world()->DestroyImmediate(o);
+    destroyNow.reset();
+  }
+};
+ZUPI_REGISTER(Stepper)
 
 class CoreTest : public testsupport::EngineTest {
  protected:
@@ -171,6 +204,84 @@ TEST_F(CoreTest, DestroyingAParentTakesItsChildren) {
   EXPECT_EQ(CountCalls("c.OnDestroy"), 1);
 }
 
+TEST_F(CoreTest, DestroyFromATeardownCallbackRunsTheVictimsCallbacksAndUnlinksIt) {
+  struct Case {
+    const char* callback;
+    bool victimIsTheDyingOnesParent;  // else a child of a bystander that lives on
+  } cases[] = {{"OnDestroy", false}, {"OnDisable", false}, {"OnDestroy", true}, {"OnDisable", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.callback) + (c.victimIsTheDyingOnesParent ? ", own parent" : ", bystander's child"));
+    g_calls.clear();
+    Probe* bystander = MakeProbe("bystander");
+    Probe* victim = MakeProbe("victim", c.victimIsTheDyingOnesParent ? nullptr : bystander->gameObject());
+    Probe* dying = MakeProbe("dying", c.victimIsTheDyingOnesParent ? victim->gameObject() : nullptr);
+    auto* killer = dying->gameObject()->AddComponent<Killer>();
+    killer->in = c.callback;
+    killer->victim = victim->gameObject();
+    Ref<GameObject> victimRef(victim->gameObject()), dyingRef(dying->gameObject());
+    Step(1);
+    Destroy(dying->gameObject());
+    Step(1);
+    EXPECT_FALSE(dyingRef);
+    EXPECT_FALSE(victimRef);
+    EXPECT_EQ(CountCalls("victim.OnDisable"), 1);
+    EXPECT_EQ(CountCalls("victim.OnDestroy"), 1);
+    EXPECT_EQ(CountCalls("dying.OnDestroy"), 1);
+    EXPECT_TRUE(bystander->gameObject()->children().empty());
+    EXPECT_EQ(CountCalls("bystander.OnDestroy"), 0);
+    Destroy(bystander->gameObject());
+    Step(1);
+  }
+  EXPECT_EQ(world().liveObjectCount(), 0u);
+}
+
+TEST_F(CoreTest, GameClockNeverRunsAheadOfThePhysicsSteps) {
+  auto* stepper = world().CreateObject("stepper")->AddComponent<Stepper>();
+  Step(1);
+  // Game time that the steps have yet to simulate counts as the clock's start.
+  const double t0 = Time::timeAsDouble() - Time::state().fixedAccumulator;
+  const int steps0 = stepper->fixedSteps;
+  // One slow frame: no more game time passes than the eight fixed steps cover.
+  const double before = Time::timeAsDouble();
+  eng->Frame(0.3f);
+  EXPECT_EQ(stepper->fixedSteps - steps0, 8);
+  EXPECT_NEAR(Time::timeAsDouble() - before, 0.16, 1e-6);
+  // Any mix of frame lengths and time scales: physics trails the clock by less than a step.
+  const struct {
+    float delta, scale;
+  } frames[] = {{0.5f, 1}, {0.001f, 1}, {0.05f, 1}, {1.f / 60, 1}, {0.1f, 2}, {0.25f, 0.5f},
+                {0.019f, 1}, {0.3f, 1},  {0.0f, 1},  {0.07f, 3},    {0.2f, 0}, {1.f / 30, 1}};
+  for (int round = 0; round < 20; ++round)
+    for (const auto& f : frames) {
+      Time::SetTimeScale(f.scale);
+      eng->Frame(f.delta);
+      const double behind = (Time::timeAsDouble() - t0) - 0.02 * (stepper->fixedSteps - steps0);
+      ASSERT_GE(behind, -1e-4) << "round " << round << ", delta " << f.delta;
+      ASSERT_LT(behind, 0.02 + 1e-4) << "round " << round << ", delta " << f.delta;
+    }
+  Time::SetTimeScale(1);
+}
+
+TEST_F(CoreTest, DestroyImmediateDuringAFrameOnlyMarksAndSaysSo) {
+  Probe* target = MakeProbe("target");
+  auto* stepper = world().CreateObject("stepper")->AddComponent<Stepper>();
+  Probe* after = MakeProbe("after");
+  Ref<GameObject> targetRef(target->gameObject());
+  Step(1);
+  stepper->destroyNow = target->gameObject();
+  Step(1);
+  EXPECT_FALSE(targetRef);
+  EXPECT_EQ(after->counter, 2);  // the walk of the phase went on past the deleted object
+  EXPECT_EQ(CountCalls("target.OnDestroy"), 1);
+  EXPECT_TRUE(Log::Contains("DestroyImmediate(/target) during a frame"));
+
+  // Between frames it deletes at once.
+  Ref<GameObject> afterRef(after->gameObject());
+  world().DestroyImmediate(after->gameObject());
+  EXPECT_FALSE(afterRef);
+  EXPECT_EQ(Log::Count("DestroyImmediate("), 1);
+}
+
 TEST_F(CoreTest, TransformWorldAndLocalWithReparenting) {
   GameObject* parent = world().CreateObject("parent");
   parent->transform().SetPosition({2, 1, 0});
@@ -283,6 +394,25 @@ TEST_F(CoreTest, SurvivorsOutliveSceneLoadsAndMissingSceneKeepsTheCurrentOne) {
   EXPECT_TRUE(staysRef);
   EXPECT_EQ(SceneManager::ActiveSceneName(), "MainMenu");
   EXPECT_TRUE(Log::Contains("Scene 'NoSuchScene' couldn't be loaded"));
+}
+
+TEST_F(CoreTest, SceneLoadErrorsSayWhatIsWrong) {
+  EXPECT_FALSE(eng->LoadSceneNow("NoSuchScene"));
+  EXPECT_TRUE(Log::Contains("Scene 'NoSuchScene' couldn't be loaded: there is no scene of that name"));
+  EXPECT_TRUE(Log::Contains("MainMenu, "));
+  EXPECT_TRUE(Log::Contains("PhysicsSample"));
+
+  const std::string root = testsupport::MakeTempDir();
+  std::filesystem::create_directories(root + "/scenes");
+  std::ofstream(root + "/scenes/Broken.json") << "{\"name\": \"Broken\", \"objects\": [ oops";
+  const std::string assets = Assets::Root();
+  Assets::SetRoot(root);
+  Log::ClearCaptured();
+  EXPECT_FALSE(eng->LoadSceneNow("Broken"));
+  Assets::SetRoot(assets);
+  std::filesystem::remove_all(root);
+  EXPECT_TRUE(Log::Contains("parse error"));
+  EXPECT_FALSE(Log::Contains("no scene of that name"));
 }
 
 TEST_F(CoreTest, TemplatesLoadByNameAndMissingOnesReportClearly) {

@@ -1,6 +1,8 @@
 // Timed sequences: waits on both clocks, time scale 0, ownership.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/Fields.h"
 #include "support/EngineFixture.h"
 
@@ -28,6 +30,24 @@ class Sequencer : public Component {
   Task Inner() {
     co_await NextFrame{};
     log.push_back("inner");
+  }
+  Task Thrower() {
+    co_await NextFrame{};
+    throw std::runtime_error("boom");
+  }
+  Task AwaitsAThrower() {
+    log.push_back("begin");
+    co_await Thrower();
+    log.push_back("after");
+  }
+  Task CatchesAThrower() {
+    try {
+      co_await Thrower();
+    } catch (const std::exception& e) {
+      log.push_back(std::string("caught ") + e.what());
+    }
+    co_await NextFrame{};
+    log.push_back("goes on");
   }
   Task Forever() {
     for (;;) {
@@ -107,6 +127,23 @@ TEST_F(CoroutineTest, EndWithTheirObjectAndOnDeactivationButNotOnDisable) {
   s->StartCoroutine(s->Forever());
   Destroy(s->gameObject());
   Step(3);
+  EXPECT_EQ(eng->scheduler().count(), 0u);
+}
+
+TEST_F(CoroutineTest, AnExceptionInAnAwaitedTaskReachesTheAwaitingOne) {
+  Sequencer* s = Make();
+  s->StartCoroutine(s->AwaitsAThrower());
+  Step(3);
+  EXPECT_EQ(s->log, (std::vector<std::string>{"begin"}));  // never resumed as if the child had finished
+  EXPECT_EQ(Log::Count("Timed sequence failed: boom"), 1);
+  EXPECT_EQ(eng->scheduler().count(), 0u);
+
+  s->log.clear();
+  Log::ClearCaptured();
+  s->StartCoroutine(s->CatchesAThrower());
+  Step(3);
+  EXPECT_EQ(s->log, (std::vector<std::string>{"caught boom", "goes on"}));
+  EXPECT_FALSE(Log::Contains("Timed sequence failed"));
   EXPECT_EQ(eng->scheduler().count(), 0u);
 }
 

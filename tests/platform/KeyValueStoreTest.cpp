@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,7 +217,7 @@ struct Damage {
 };
 
 TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideAndAFreshStoreOpened) {
-  const std::vector<Damage> damages = {
+  std::vector<Damage> damages = {
       {"garbage instead of a database",
        [](const fs::path& db) { WriteFile(db, "this is not a database, just garbage bytes\n"); }},
       {"garbage over a table page",
@@ -223,6 +225,22 @@ TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideAndAFreshStoreOpened) {
          OverwriteAt(db, 4096, std::string(4096, '\x5a'));  // page 2: the table's root
        }},
   };
+  // A sound database that is not the store's: reading it as empty would write first-run
+  // values over it.
+  auto runSql = [](const char* sql) {
+    return [sql](const fs::path& db) {
+      sqlite3* handle = nullptr;
+      ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+      sqlite3_close(handle);
+    };
+  };
+  damages.push_back({"another program's tables",
+                     runSql("DROP TABLE kv; CREATE TABLE scores(who TEXT, points INT);"
+                            "INSERT INTO scores VALUES('ana', 3)")});
+  damages.push_back({"the table with another shape",
+                     runSql("DROP TABLE kv; CREATE TABLE kv(key TEXT PRIMARY KEY, value, since INT)")});
+  damages.push_back({"an extra table beside it", runSql("CREATE TABLE extra(x)")});
   for (const auto& damage : damages) {
     SCOPED_TRACE(damage.name);
     logs_.clear();
@@ -248,6 +266,54 @@ TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideAndAFreshStoreOpened) {
     EXPECT_EQ(store.DumpJson(), "{}");
     store.SetInt("fresh", 1);
     EXPECT_EQ(Store(folder.string(), Capture()).GetInt("fresh"), 1);
+  }
+}
+
+TEST_F(KeyValueStoreTest, DumpFolderOnlyReads) {
+  auto listing = [](const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& folder)> make;
+    std::optional<std::string> dump;  // nothing: refused
+  };
+  const std::vector<Case> cases = {
+      {"no folder", [](const fs::path&) {}, "{}"},
+      {"an empty folder", [](const fs::path& f) { fs::create_directories(f); }, "{}"},
+      {"a store",
+       [this](const fs::path& f) {
+         Store store(f.string(), Capture());
+         store.SetInt("coins", 3);
+         store.SetString("playerName", "Zupi_ñ");
+       },
+       R"({"coins":3,"playerName":"Zupi_ñ"})"},
+      {"a corrupt file",
+       [this](const fs::path& f) {
+         { Store(f.string(), Capture()).SetInt("coins", 3); }
+         WriteFile(f / "store.db", "this is not a database, just garbage bytes\n");
+       },
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = folder_ / c.name;
+    c.make(folder);
+    const auto before = listing(folder);
+    const std::string bytes = fs::exists(folder / "store.db") ? ReadFile(folder / "store.db") : "";
+    std::string why;
+    const auto dump = KeyValueStore::DumpFolder(folder.string(), why);
+    EXPECT_EQ(dump, c.dump) << why;
+    EXPECT_EQ(dump.has_value(), why.empty()) << why;
+    EXPECT_EQ(listing(folder), before);
+    EXPECT_EQ(fs::exists(folder), std::string(c.name) != "no folder");
+    if (!bytes.empty()) {
+      EXPECT_EQ(ReadFile(folder / "store.db"), bytes);
+    }
   }
 }
 
@@ -372,6 +438,32 @@ int64_t ReadReports(int fd, int64_t latest, std::optional<std::chrono::steady_cl
   }
 }
 
+// Starts `writer` in a child process, lets it report for a while and kills it with SIGKILL
+// `extra_ms` after its first report; returns the last index it reported (-1: none).
+int64_t KillWriterAfter(const std::function<void(int report_fd)>& writer, int extra_ms) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    ::close(fds[0]);
+    writer(fds[1]);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  using Clock = std::chrono::steady_clock;
+  int64_t reported = ReadReports(fds[0], -1, Clock::now() + std::chrono::seconds(10), true);
+  reported = ReadReports(fds[0], reported, Clock::now() + std::chrono::milliseconds(extra_ms));
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  reported = ReadReports(fds[0], reported, std::nullopt);  // what was in flight in the pipe
+  ::close(fds[0]);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended before it was killed";
+  EXPECT_GE(reported, 0) << "the writer never reported a write";
+  return reported;
+}
+
 TEST_F(KeyValueStoreTest, KilledWriterLosesNothingReportedAndTearsNothing) {
   std::mt19937 random(std::random_device{}());
   for (int round = 0; round < 5; ++round) {
@@ -379,25 +471,8 @@ TEST_F(KeyValueStoreTest, KilledWriterLosesNothingReportedAndTearsNothing) {
     const int extra_ms = std::uniform_int_distribution<int>(0, 40)(random);
     SCOPED_TRACE("round " + std::to_string(round) + ", killed " + std::to_string(extra_ms) +
                  " ms after the first report");
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(fds[0]);
-      RunWriter(folder, fds[1]);
-    }
-    ::close(fds[1]);
-    using Clock = std::chrono::steady_clock;
-    int64_t reported = ReadReports(fds[0], -1, Clock::now() + std::chrono::seconds(10), true);
-    reported = ReadReports(fds[0], reported, Clock::now() + std::chrono::milliseconds(extra_ms));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    reported = ReadReports(fds[0], reported, std::nullopt);  // what was in flight in the pipe
-    ::close(fds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended before it was killed";
-    ASSERT_GE(reported, 0) << "the writer never reported a write";
+    const int64_t reported = KillWriterAfter([&](int fd) { RunWriter(folder, fd); }, extra_ms);
+    ASSERT_GE(reported, 0);
 
     logs_.clear();
     Store store(folder, Capture());
@@ -418,6 +493,109 @@ TEST_F(KeyValueStoreTest, KilledWriterLosesNothingReportedAndTearsNothing) {
     const std::string hot = store.GetString("hot");
     EXPECT_TRUE(hot == ValueFor(last) || hot == ValueFor(last + 1)) << "torn value of length " << hot.size();
   }
+}
+
+// ---- Batches: one transaction for a group of writes (a profile save) ----
+
+constexpr int kSaveKeys = 18;  // a profile save writes this many keys
+
+// Writes save number `i`: every key holds (a form of) i, one of them a long string.
+void WriteSave(Store& store, int64_t i) {
+  for (int k = 0; k < kSaveKeys; ++k) {
+    const std::string key = "field" + std::to_string(k);
+    if (k % 6 == 5) store.SetString(key, ValueFor(i));
+    else store.SetInt(key, i * 100 + k);
+  }
+}
+
+// Which save the stored keys come from; fails the test when they come from different ones.
+int64_t SaveInStore(const Store& store) {
+  const int64_t save = store.GetInt("field0", -1) / 100;
+  for (int k = 0; k < kSaveKeys; ++k) {
+    const std::string key = "field" + std::to_string(k);
+    if (k % 6 == 5) {
+      EXPECT_EQ(store.GetString(key), ValueFor(save)) << key << " is from another save";
+    } else {
+      EXPECT_EQ(store.GetInt(key, -1), save * 100 + k) << key << " is from another save";
+    }
+  }
+  return save;
+}
+
+TEST_F(KeyValueStoreTest, KillInsideASaveKeepsTheWholeOldSave) {
+  {
+    Store store(folder_.string(), Capture());
+    Store::Batch batch(store);
+    WriteSave(store, 1);
+  }
+  // Deterministic: the process dies after half the keys of the second save (no destructors run).
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Store store(folder_.string());
+    Store::Batch outer(store);
+    { Store::Batch inner(store); store.SetInt("field0", 200); }  // a nested batch does not commit
+    for (int k = 1; k < kSaveKeys / 2; ++k) store.SetInt("field" + std::to_string(k), 200 + k);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  {
+    Store store(folder_.string(), Capture());
+    EXPECT_EQ(SaveInStore(store), 1);
+  }
+
+  // Random: a writer saving over and over, killed at any moment.
+  std::mt19937 random(std::random_device{}());
+  for (int round = 0; round < 5; ++round) {
+    const int extra_ms = std::uniform_int_distribution<int>(0, 40)(random);
+    SCOPED_TRACE("round " + std::to_string(round) + ", killed " + std::to_string(extra_ms) +
+                 " ms after the first report");
+    const int64_t reported = KillWriterAfter(
+        [&](int fd) {
+          Store store(folder_.string());
+          for (int64_t i = 2; i < kMaxWrites; ++i) {
+            {
+              Store::Batch batch(store);
+              WriteSave(store, i);
+            }
+            if (::write(fd, &i, sizeof i) != sizeof i) break;
+          }
+        },
+        extra_ms);
+    ASSERT_GE(reported, 0);
+    logs_.clear();
+    Store store(folder_.string(), Capture());
+    EXPECT_TRUE(Errors().empty());
+    const int64_t save = SaveInStore(store);
+    EXPECT_GE(save, reported);
+    EXPECT_LE(save, reported + 1);
+  }
+}
+
+TEST_F(KeyValueStoreTest, BatchReadsItsOwnWritesAndAnExceptionRollsItBack) {
+  Store store(folder_.string(), Capture());
+  store.SetInt("coins", 5);
+  {
+    Store::Batch batch(store);
+    store.SetInt("coins", 6);
+    store.SetString("name", "Zupi");
+    EXPECT_EQ(store.GetInt("coins"), 6);
+    EXPECT_EQ(store.GetString("name"), "Zupi");
+  }
+  EXPECT_EQ(Store(folder_.string(), Capture()).GetInt("coins"), 6);
+  try {
+    Store::Batch batch(store);
+    store.SetInt("coins", 7);
+    store.DeleteKey("name");
+    throw std::runtime_error("a save that went wrong half-way");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(store.GetInt("coins"), 6);
+  EXPECT_EQ(store.GetString("name"), "Zupi");
+  store.SetInt("coins", 8);  // single writes commit on their own again
+  EXPECT_EQ(Store(folder_.string(), Capture()).GetInt("coins"), 8);
+  EXPECT_TRUE(Errors().empty());
 }
 
 }  // namespace

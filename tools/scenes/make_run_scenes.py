@@ -36,10 +36,14 @@ def hud():
 #   content.generator_fields(world)   -> extra ObjectPoolManager fields (templates of enemies, pickups, variants)
 #   content.scene_objects(world)      -> extra scene objects (overlays, hazards)
 #   minizupi.run_objects(world)       -> the little menu hero, where the run shows him
-def part(module, function, *args, default=None):
+def part(module, function, *args):
+    """What `module`.`function` writes; a module without that function is an error,
+    never a silently missing part of the scene."""
     import importlib
     mod = importlib.import_module(module)
-    return getattr(mod, function)(*args) if hasattr(mod, function) else default
+    if not callable(getattr(mod, function, None)):
+        raise SystemExit(f"make_run_scenes: {module}.py has no function {function}()")
+    return getattr(mod, function)(*args)
 
 
 def scene(name, world, track):
@@ -52,7 +56,7 @@ def scene(name, world, track):
             {"type": "GameModeController", "modeOfGame": 0},
             {"type": "ObjectPoolManager", "platformsObjects": [f"@Platform_{world}"],
              "numClonesPlatforms": 40, "timeBetweenEnemyAperance": 3,
-             **part("content", "generator_fields", world, default={})},
+             **part("content", "generator_fields", world)},
         ],
         "children": [
             {"name": "Sky", "position": [0, 0, 50], "components": [
@@ -75,7 +79,7 @@ def scene(name, world, track):
                   "color": [1, 1, 1, 0], "enabled": False}]}]},
         ],
     }
-    bg_children, bg_objects = part("backgrounds", "run_background", world, default=([], []))
+    bg_children, bg_objects = part("backgrounds", "run_background", world)
     if bg_children:
         # The world's own backdrop replaces the plain sky.
         camera["children"] = [c for c in camera["children"] if c["name"] != "Sky"] + bg_children
@@ -84,8 +88,8 @@ def scene(name, world, track):
             "fields": {"Hat/HatDisplacement": {"hats": hat_records()}}}
     objects = [camera, zupi]
     objects += bg_objects
-    objects += part("content", "scene_objects", world, default=[])
-    objects += part("minizupi", "run_objects", world, default=[])
+    objects += part("content", "scene_objects", world)
+    objects += part("minizupi", "run_objects", world)
     objects += hud()
     return {"name": name, "objects": objects}
 
