@@ -309,13 +309,16 @@ TEST_P(EconomyContract, LootBoxNeverDrawsAHatOrCompanionAlreadyOwned) {
   int bought = 0;
   for (const auto& e : box) {
     const CatalogItem* item = H().Service().Data().FindItem(e.itemId);
-    if (item && !item->stackable)
+    if (item && !item->stackable) {
       ASSERT_TRUE(p.Call("purchase", Buy(e.itemId, item->prices.at("DI"), "own-" + e.itemId)).ok) << e.itemId;
+    }
     bought += item && !item->stackable;
   }
   ASSERT_GT(bought, 0);
   for (int spin = 0; spin < 8; ++spin) {
-    if (spin > 0) ASSERT_TRUE(p.Call("purchase", Buy("zupi.lootbox.main", 300, "box-" + std::to_string(spin))).ok);
+    if (spin > 0) {
+      ASSERT_TRUE(p.Call("purchase", Buy("zupi.lootbox.main", 300, "box-" + std::to_string(spin))).ok);
+    }
     std::string prize = DrawnPrize(p.Function("GetLootBoxContet", {{"LootBoxName", "mainLootBox"}}).data["result"]);
     ASSERT_FALSE(prize.empty());
     EXPECT_TRUE(H().Service().Data().FindItem(prize)->stackable) << prize;
@@ -349,7 +352,9 @@ TEST_P(EconomyContract, AdPlacementsGrantOncePerViewWhileViewsRemain) {
   json opened = ids;
   opened["activity"] = "Opened";
   for (std::int64_t i = 0; i < views; ++i) {
-    if (i > 0) ASSERT_TRUE(p.Call("ad-activity", opened).ok);
+    if (i > 0) {
+      ASSERT_TRUE(p.Call("ad-activity", opened).ok);
+    }
     ASSERT_TRUE(p.Call("ad-reward", ids).ok) << i;
   }
   ASSERT_TRUE(p.Call("ad-activity", opened).ok);

@@ -75,7 +75,9 @@ TEST_F(LeaderBoardTest, PlayerInTheTopFortyGetsOneRowPerEntryMedalsAndIsCentred)
     SCOPED_TRACE(rank);
     bool medal = rank <= 3;
     EXPECT_EQ(row->Insignia->gameObject()->activeSelf(), medal);
-    if (medal) EXPECT_EQ(row->Insignia->sprite->name(), "leader/insignia0" + std::to_string(rank));
+    if (medal) {
+      EXPECT_EQ(row->Insignia->sprite->name(), "leader/insignia0" + std::to_string(rank));
+    }
     EXPECT_EQ(Label(row->LeaderBoardPosition), medal ? "(hidden)" : std::to_string(rank));
     EXPECT_EQ(row->GetComponent<engine::Image>()->color == LeaderBoardItemVisual::kPlayerTint, rank == 5);
   }
