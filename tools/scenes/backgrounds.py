@@ -11,6 +11,15 @@ CLOUDS = ["@bkg_cloud_0", "@bkg_cloud_1", "@bkg_cloud_2"]
 ISLANDS = ["@bkg_island_left", "@bkg_island_centre", "@bkg_island_right"]
 BRANCHES = ["@bkg_branch_0", "@bkg_branch_1", "@bkg_branch_2"]
 ROLLERS = ["@bkg_roller_flat", "@bkg_roller_up", "@bkg_roller_down"]
+# So the sky above the first screen keeps changing as he climbs: birds among
+# the clouds (they stop with the clouds in space), and a second spawner of
+# drifters of each world's own (balloons over the city, balloons and strings
+# of lights over the fair, mist between the forest's branches) that keeps
+# going all the way up.
+SKY_WITH_BIRDS = CLOUDS + ["@bkg_birds"]
+CITY_DRIFTERS = ["@bkg_balloon_red", "@bkg_balloon_yellow"]
+FAIR_DRIFTERS = ["@bkg_balloon_red", "@bkg_fair_lights", "@bkg_balloon_yellow", "@bkg_fair_lights"]
+FOREST_DRIFTERS = ["@bkg_mist"]
 
 
 def camera_children(world, has_clouds, has_islands):
@@ -53,17 +62,20 @@ def spawner(name, component, **fields):
 def run_background(world):
     objects = []
     if world == "city":
-        objects.append(spawner("BkgClouds", "BkgObjectSpawner", objectsToSpawn=CLOUDS))
+        objects.append(spawner("BkgClouds", "BkgObjectSpawner", objectsToSpawn=SKY_WITH_BIRDS))
+        objects.append(spawner("BkgDrifters", "BkgObjectSpawner", objectsToSpawn=CITY_DRIFTERS))
         objects.append({"template": "bkg_city_skyline", "name": "CitySkyline", "position": [0, -2.05, 5]})
     elif world == "forest":
         objects.append(spawner("BkgIslands", "BkgFloatingLandSpawner", landsToSpawn=ISLANDS, distance=4))
         objects.append(spawner("BkgBranches", "BkgForestBranch", objectsToSpawn=BRANCHES, distance=2.6))
+        objects.append(spawner("BkgDrifters", "BkgObjectSpawner", objectsToSpawn=FOREST_DRIFTERS))
         for tmpl, name, x, y, mirrored in FOREST_START:
             objects.append(branch_at(tmpl[1:], name, x, y, mirrored))
         objects.append({"template": "bkg_island_right", "name": "StartIsland", "position": [-1.5, -2.3, 5],
                         "fields": {"BkgObjectScript": {"backgroundLayerDepth": 0.5, "movementDirection": 0}}})
     elif world == "fair":
-        objects.append(spawner("BkgClouds", "BkgObjectSpawner", objectsToSpawn=CLOUDS))
+        objects.append(spawner("BkgClouds", "BkgObjectSpawner", objectsToSpawn=SKY_WITH_BIRDS))
+        objects.append(spawner("BkgDrifters", "BkgObjectSpawner", objectsToSpawn=FAIR_DRIFTERS))
         objects.append(spawner("BkgRoller", "BkgSpawnerRollerCoaster", rollerToSpawn=ROLLERS))
         objects.append({"template": "bkg_ferris_wheel", "name": "FerrisWheel", "position": [0.75, -1.35, 5]})
     has_clouds = any(o["name"] == "BkgClouds" for o in objects)
