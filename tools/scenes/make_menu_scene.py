@@ -59,7 +59,8 @@ def bottom_pill(name, label, calls, x=0, width=300, green=False, y=30):
 
 def options_panel():
     rows_y = -170
-    slider = obj("SliderSpeed", rect((1, 0.5), (-20, 0), (210, 46), (1, 0.5)), [
+    # Narrow enough that the knob at its lowest stays clear of the label.
+    slider = obj("SliderSpeed", rect((1, 0.5), (-20, 0), (176, 46), (1, 0.5)), [
         {"type": "Slider", "minValue": 1, "maxValue": 6, "wholeNumbers": False, "value": 2,
          "fillRect": "./Fill Area/Fill", "handleRect": "./Handle Slide Area/Handle",
          "targetGraphic": "./Handle Slide Area/Handle",
@@ -148,7 +149,9 @@ def game_content():
         ("btnLeeme", "menu/icon_info", "ShowLeeme", "Ayuda"),
         ("btnSalir", "ui/icon_close", "ShowModalExit", "Salir"),
     ]
-    row = [round_button(n, icon, (-215 + 86 * i, 112), [menu(m)], size=80, label=lab)
+    # Spread over the whole width, each label narrower than the spacing, so
+    # no label touches the next one.
+    row = [round_button(n, icon, (-225 + 90 * i, 112), [menu(m)], size=80, label=lab, label_width=80)
            for i, (n, icon, m, lab) in enumerate(icons)]
     return obj("GameContent", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [], [
         play,
