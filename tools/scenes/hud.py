@@ -86,6 +86,11 @@ def run_hud():
         power_button(3, "ui/icon_burbuja", 60),
         power_button(4, "ui/icon_chocolate", 180),
     ])
+    # First runs only (the component decides): how to steer and shoot.
+    hint = obj("ControlsHint", rect((0.5, 0.5), (0, 250), (440, 110)),
+               [img("ui/panel", "#ffffffe6", sliced=True, raycast=False),
+                {"type": "ControlsHint", "label": f"{HUD}/ControlsHint/Text"}],
+               [obj("Text", rect(stretch=((0, 0), (1, 1)), size=(-24, -12)), [text("", 26, INK, 4)])])
     blocking = obj("BlockingPanel", rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
                    [img("ui/panel", "#1d1a3acc"), {"type": "Button", "onClick": []}], [
         obj("Title", rect((0.5, 0.5), (0, 120), (480, 90)), [text("Pausa", 64, "#ffffff", 4, True, 4, INK)]),
@@ -130,7 +135,7 @@ def run_hud():
              "buttonBar": f"{HUD}/ButtonBar"},
             {"type": "InGameMobileButtons"},
         ],
-        "children": [top, bar, panel, blocking],
+        "children": [top, bar, hint, panel, blocking],
     }
     events = {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
     return [canvas, events]
