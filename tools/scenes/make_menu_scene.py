@@ -88,10 +88,26 @@ def options_panel():
         obj("Apuntado", rect((0.5, 1), (0, rows_y - 2 * 92), (420, 84), (0.5, 1)), [],
             toggle_row("Row", "Apuntado fácil", "ImprovedFire", [menu("FireModeChange")], 0)["children"]),
         speed_row,
+        reduced_motion_row(rows_y - 4 * 92),
     ]
     keyboard = {"type": "OptionsKeyboard", "rows": [f"{OPT}/BlockingModal/Panel/{r}"
-                                                   for r in ("Musica", "FX", "Apuntado", "Velocidad", "btnListo")]}
-    return modal("OptionsMenu", "Opciones", 720, [name_line, *rows, done], extra=[keyboard])
+                                                   for r in ("Musica", "FX", "Apuntado", "Velocidad", "Movimiento",
+                                                             "btnListo")]}
+    return modal("OptionsMenu", "Opciones", 812, [name_line, *rows, done], extra=[keyboard])
+
+
+def reduced_motion_row(y):
+    """Leaves out the extra movement of a run (squash, sparkles, shake, banners)."""
+    row = toggle_row("Row", "Menos movimiento", "ReducedMotionToggle",
+                     [call(f"{OPT}/BlockingModal/Panel/Movimiento/ReducedMotionToggle", "ReducedMotionToggle",
+                           "Changed")], 0)
+    for child in row["children"]:
+        if child["name"] == "ReducedMotionToggle":
+            child["components"].append({"type": "ReducedMotionToggle"})
+            next(c for c in child["components"] if c.get("type") == "Toggle")["isOn"] = False
+        if child["name"] == "Label":
+            child["components"][-1] |= {"wrap": False, "autoSize": True, "fontSizeMin": 20, "fontSizeMax": 30}
+    return obj("Movimiento", rect((0.5, 1), (0, y), (420, 84), (0.5, 1)), [], row["children"])
 
 
 def panels():

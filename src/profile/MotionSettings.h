@@ -1,0 +1,18 @@
+// The "reduced motion" option: when on, the game leaves out its extra
+// movement (landing squash, sparkles and floating numbers, screen shake,
+// height banners). Kept in the device's store under its own key next to the
+// profile's options, read once per store and written at once when changed.
+#pragma once
+
+namespace zupi {
+
+class MotionSettings {
+ public:
+  MotionSettings() = delete;
+  static bool ReducedMotion();
+  static void SetReducedMotion(bool on);
+  // True when the extra movement may play (the option is off).
+  static bool Juice() { return !ReducedMotion(); }
+};
+
+}  // namespace zupi
