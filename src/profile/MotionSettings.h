@@ -1,7 +1,7 @@
 // The "reduced motion" option: when on, the game leaves out its extra
 // movement (landing squash, sparkles and floating numbers, screen shake,
 // height banners). Kept in the device's store under its own key next to the
-// profile's options, read once per store and written at once when changed.
+// profile's options, written at once when changed.
 #pragma once
 
 namespace zupi {

@@ -37,6 +37,7 @@ def camera_children(world, has_clouds, has_islands):
             {"type": "SpriteRenderer", "sprite": "backgrounds/space", "sortingOrder": -110}]},
         {"name": "DrunkEffect", "components": [
             {"type": "DrunkImageEffect", "enabled": False, "EffectMaterial": "bkg_drunk"}]},
+        {"name": "ShakeEffect", "components": [{"type": "ScreenShakeEffect"}]},
     ]
 
 
