@@ -91,6 +91,16 @@ def run_hud():
                [img("ui/panel", "#ffffffe6", sliced=True, raycast=False),
                 {"type": "ControlsHint", "label": f"{HUD}/ControlsHint/Text"}],
                [obj("Text", rect(stretch=((0, 0), (1, 1)), size=(-24, -12)), [text("", 26, INK, 4)])])
+    # The run's little shows (RunJuice): the height banner, and the pieces a
+    # taken Diamantito sends flying (inactive templates, cloned per pickup).
+    juice = [
+        obj("HeightBanner", rect((0.5, 1), (0, -250), (420, 110)), [img("ui/banner", raycast=False)],
+            [obj("Text", rect(stretch=((0, 0), (1, 1)), size=(-60, -20)),
+                 [text("", 46, "#ffffff", 4, True, 4, INK)])], active=False),
+        obj("FloatPlus", rect((0, 0), (0, 0), (160, 64)), [text("+5", 46, "#ffffff", 4, True, 4, "#0b4a5e")],
+            active=False),
+        obj("Sparkle", rect((0, 0), (0, 0), (36, 36)), [img("ui/sparkle", raycast=False)], active=False),
+    ]
     blocking = obj("BlockingPanel", rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
                    [img("ui/panel", "#1d1a3acc"), {"type": "Button", "onClick": []}], [
         obj("Title", rect((0.5, 0.5), (0, 120), (480, 90)), [text("Pausa", 64, "#ffffff", 4, True, 4, INK)]),
@@ -134,8 +144,10 @@ def run_hud():
              "tfPowerUp4": f"{HUD}/ButtonBar/btnPowerUp4/Count/Text",
              "buttonBar": f"{HUD}/ButtonBar"},
             {"type": "InGameMobileButtons"},
+            {"type": "RunJuice", "banner": f"{HUD}/HeightBanner", "bannerText": f"{HUD}/HeightBanner/Text",
+             "floatTemplate": f"{HUD}/FloatPlus", "sparkleTemplate": f"{HUD}/Sparkle"},
         ],
-        "children": [top, bar, hint, panel, blocking],
+        "children": [top, bar, hint, *juice, panel, blocking],
     }
     events = {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
     return [canvas, events]
