@@ -40,6 +40,13 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(tex, c.a);
   SDL_FPoint centre = ctx.ToTarget(transform().position());
+  if (squash.x != 1 || squash.y != 1) {
+    Vector3 p = transform().position();
+    SDL_FPoint pivot = ctx.ToTarget({p.x + squashPivot.x, p.y + squashPivot.y, p.z});
+    centre = {pivot.x + (centre.x - pivot.x) * squash.x, pivot.y + (centre.y - pivot.y) * squash.y};
+    w *= squash.x;
+    h *= squash.y;
+  }
   SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
   int flip = SDL_FLIP_NONE;
   if (flipX != (s.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
