@@ -8,6 +8,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "profile/ProfsAndPrefs.h"
+#include "run/AcelerometerInput.h"
 #include "run/GameModeController.h"
 
 namespace zupi {
@@ -34,16 +35,23 @@ void ControlsHint::Start() {
 }
 
 engine::Task ControlsHint::ShowThenFade() {
-  engine::GameObject* hero = engine::FindWithTag("Player");
-  float startY = hero ? hero->transform().position().y : 0;
+  engine::GameObject* heroObject = engine::FindWithTag("Player");
+  engine::Ref<engine::GameObject> hero = heroObject;
+  auto* script = heroObject ? heroObject->GetComponent<AcelerometerInput>() : nullptr;
+  engine::Ref<AcelerometerInput> heroScript = script;
+  float startY = heroObject ? heroObject->transform().position().y : 0;
   double shownAt = engine::Time::timeAsDouble();
   while (engine::Time::timeAsDouble() - shownAt < showSeconds) {
-    if (hero && hero->transform().position().y - startY > climbToHide) break;
+    engine::GameObject* h = hero.get();
+    if (h && h->transform().position().y - startY > climbToHide) break;
+    // A death freezes the game clock: the hint goes at once, not after it.
+    if (AcelerometerInput* a = heroScript.get(); a && a->IsZupiDead()) break;
     co_await engine::NextFrame{};
   }
-  double fadeFrom = engine::Time::timeAsDouble();
+  // The fade runs on the real clock, so it ends also while the game is frozen.
+  float fadeFrom = engine::Time::realtimeSinceStartup();
   while (true) {
-    float k = static_cast<float>((engine::Time::timeAsDouble() - fadeFrom) / std::max(0.01f, fadeSeconds));
+    float k = (engine::Time::realtimeSinceStartup() - fadeFrom) / std::max(0.01f, fadeSeconds);
     if (k >= 1) break;
     SetAlpha(1 - k);
     co_await engine::NextFrame{};

@@ -1,8 +1,8 @@
 // ControlsHint: tells a new player how to steer and shoot, at the start of
 // his first runs (while he has no best score yet) in the endless mode: the
 // keys on a desktop, the tilt on a phone. It shows for `showSeconds`, or until
-// the hero has climbed `climbToHide` units, then fades out over `fadeSeconds`
-// and switches its object off. Experienced players never see it.
+// the hero has climbed `climbToHide` units or died, then fades out over
+// `fadeSeconds` (real time) and switches its object off. Experienced players never see it.
 //
 // Lifecycle: decides at Start (and switches its object off when it is not
 // wanted); the fade is a timed sequence owned by the component.

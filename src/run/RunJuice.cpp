@@ -13,6 +13,7 @@
 #include "profile/MotionSettings.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
+#include "run/RecordRibbon.h"
 
 namespace zupi {
 
@@ -45,6 +46,7 @@ void RunJuice::Start() {
   if (engine::GameObject* h = engine::FindWithTag("Player")) m_hero = h->GetComponent<AcelerometerInput>();
   m_lastDiamonds = ProfsAndPrefs::numDiamonsCollectedInLevel;
   if (banner) banner->SetActive(false);
+  RecordRibbon::RememberBestAtRunStart(ProfsAndPrefs::maxPoints);
 }
 
 void RunJuice::Update() {

@@ -5,6 +5,7 @@
 #include "platform/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Text.h"
+#include "run/AcelerometerInput.h"
 #include "run/ControlsHint.h"
 #include "support/GameFixture.h"
 
@@ -23,7 +24,9 @@ class ControlsHintTest : public testsupport::GameTest {
                                                 {"position", {0, 0, -10}},
                                                 {"components", {{{"type", "Camera"}, {"orthographicSize", 2.6666667}},
                                                                 {{"type", "GameModeController"}, {"modeOfGame", mode}}}}});
-    hero = engine::BuildAndWake(world(), engine::Json{{"name", "Zupi"}, {"tag", "Player"}, {"position", {0, -1, 0}}})[0];
+    hero = engine::BuildAndWake(world(), engine::Json{{"name", "Zupi"}, {"tag", "Player"}, {"position", {0, -1, 0}},
+                                                       {"components", {{{"type", "AcelerometerInput"},
+                                                                        {"enabled", false}}}}})[0];
     hint = testsupport::GameTest::Build(R"([{"name": "Hint", "components": [
         {"type": "ControlsHint", "label": "/Hint/Text", "showSeconds": 5, "climbToHide": 6, "fadeSeconds": 0.5}],
       "children": [{"name": "Text", "components": [{"type": "Text", "text": ""}]}]}])")[0];
@@ -41,6 +44,16 @@ TEST_F(ControlsHintTest, FirstRunShowsTheKeysAndFadesOnceHeClimbs) {
   EXPECT_TRUE(hint->activeSelf());  // still reading it after a second
   hero->transform().SetPosition({0, 6, 0});
   Step(40);  // the half-second fade
+  EXPECT_FALSE(hint->activeSelf());
+}
+
+TEST_F(ControlsHintTest, GoneAtOnceWhenHeDiesThoughTheGameFreezes) {
+  Build(0);
+  Step(2);
+  ASSERT_TRUE(hint->activeSelf());
+  hero->GetComponent<zupi::AcelerometerInput>()->m_ZupiDie = true;
+  engine::Time::SetTimeScale(0);
+  Step(40);
   EXPECT_FALSE(hint->activeSelf());
 }
 

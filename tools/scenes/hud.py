@@ -52,8 +52,23 @@ def stat_line(name, label, y):
     ])
 
 
-def points_window(name, title):
+def points_window(name, title, record=False):
     p = f"{HUD}/panelHUD/{name}"
+    # The endless window adds the best score under the rows, and the record
+    # ribbon with its confetti (RecordRibbon decides when they show).
+    extra, extra_components = [], []
+    if record:
+        extra = [
+            stat_line("Best", "Mejor", -340),
+            obj("Confetti", rect((0.5, 0.5), (0, 0), (16, 24)), [img("ui/confetti", raycast=False)], active=False),
+            obj("RecordRibbon", rect((0.5, 1), (0, 46), (440, 116)), [img("ui/banner", raycast=False)],
+                [obj("Text", rect(stretch=((0, 0), (1, 1)), size=(-90, -30)),
+                     [text("¡Nuevo récord!", 40, "#ffffff", 4, True, 4, INK) | {"wrap": False, "autoSize": True,
+                                                                              "fontSizeMin": 24, "fontSizeMax": 40}])],
+                active=False),
+        ]
+        extra_components = [{"type": "RecordRibbon", "ribbon": f"{p}/RecordRibbon", "bestText": f"{p}/Best/Value",
+                             "confettiTemplate": f"{p}/Confetti"}]
     return window(name, title, [
         obj("Points", rect((0.5, 1), (0, -96), (400, 90), (0.5, 1)), [text("0", 72, "#f47b20", 4, True, 4, INK)]),
         stat_line("Distance", "Altura", -196),
@@ -61,10 +76,12 @@ def points_window(name, title):
         stat_line("Enemies", "Enemigos", -292),
         obj("ZupiMosquito", rect((0.5, 0), (0, 30), (150, 150), (0.5, 0)), [img("zupi/vizirVivurFart_0", raycast=False)],
             active=False),
+        *extra,
     ]) | {"components": [
         rect((0.5, 0.5), (0, 20), (460, 560)), img("ui/panel", None, sliced=True),
         {"type": "ModalWindow", "tfPoints": f"{p}/Points", "tfDistance": f"{p}/Distance/Value",
-         "tfTime": f"{p}/Time/Value", "tfEnemies": f"{p}/Enemies/Value", "ZupiMosquito": f"{p}/ZupiMosquito"}]}
+         "tfTime": f"{p}/Time/Value", "tfEnemies": f"{p}/Enemies/Value", "ZupiMosquito": f"{p}/ZupiMosquito"},
+        *extra_components]}
 
 
 def run_hud():
@@ -126,7 +143,7 @@ def run_hud():
         debug, music,
         points_window("advPointModal", "¡Nivel superado!"),
         cont,
-        points_window("endlessPointModal", "¡Fin de la partida!"),
+        points_window("endlessPointModal", "¡Fin de la partida!", record=True),
     ])
     canvas = {
         "name": "CanvasHUD", "tag": "GameCanvasHud",

@@ -297,6 +297,14 @@ def sparkle():
     return s
 
 
+def confetti():
+    """One confetti bit: a white rounded strip, tinted per piece by the game."""
+    s = Svg(16, 24)
+    s.add(rect(-6, -10, 12, 20, rx=3, fill='#ffffff'))
+    s.add(rect(-6, -10, 12, 6, rx=3, fill='#000000', op=0.12))
+    return s
+
+
 def banner():
     """A wide ribbon panel with folded ends, for the height banners (stretched, not sliced)."""
     s = Svg(420, 110)
@@ -314,6 +322,7 @@ def write_all(root):
     out = root + '/ui/'
     sparkle().save(out + 'sparkle.svg')
     banner().save(out + 'banner.svg')
+    confetti().save(out + 'confetti.svg')
     panel().save(out + 'panel.svg')
     for st in ('normal', 'pressed', 'disabled'):
         pill('orange', st).save(out + 'button_pill_%s.svg' % st)
