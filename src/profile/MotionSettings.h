@@ -1,6 +1,7 @@
 // The "reduced motion" option: when on, the game leaves out its extra
-// movement (landing squash, sparkles and floating numbers, screen shake,
-// height banners). Kept in the device's store under its own key next to the
+// movement and flourishes (landing squash, sparkles and floating numbers,
+// screen shake, height banners, the record's confetti, the jump sounds'
+// pitch steps). Kept in the device's store under its own key next to the
 // profile's options, written at once when changed.
 #pragma once
 
