@@ -22,6 +22,25 @@ FAIR_DRIFTERS = ["@bkg_balloon_red", "@bkg_fair_lights", "@bkg_balloon_yellow", 
 FOREST_DRIFTERS = ["@bkg_mist"]
 
 
+# Far pictures that change every 50 m (BkgHeightBands): the day sky up to
+# 100 m, lanterns in the night up to 200 m, satellites in space after it.
+SPACE_BANDS = [["@bkg_far_satellite"]] * 6
+HEIGHT_BANDS = {
+    "city": [["@bkg_far_hot_air_balloon", "@bkg_far_birds"], ["@bkg_far_kite", "@bkg_far_balloon"],
+             ["@bkg_far_lantern"], ["@bkg_far_lantern", "@bkg_far_birds"]] + SPACE_BANDS,
+    "forest": [["@bkg_far_mist", "@bkg_far_birds"], ["@bkg_far_mist", "@bkg_far_hot_air_balloon"],
+               ["@bkg_far_mist", "@bkg_far_lantern"], ["@bkg_far_lantern"]] + SPACE_BANDS,
+    "fair": [["@bkg_far_lights", "@bkg_far_balloon"], ["@bkg_far_hot_air_balloon", "@bkg_far_kite"],
+             ["@bkg_far_lights", "@bkg_far_lantern"], ["@bkg_far_lantern", "@bkg_far_lights"]] + SPACE_BANDS,
+}
+
+
+def height_bands(world):
+    bands = HEIGHT_BANDS[world]
+    return spawner("BkgHeightBands", "BkgHeightBands", objectsToSpawn=[t for band in bands for t in band],
+                   bandSizes=[len(band) for band in bands], bandHeight=50, spacing=3.4)
+
+
 def camera_children(world, has_clouds, has_islands):
     sky = {"type": "InGameOffsetBkg", "SpaceBackgroundPlane": "/Main Camera/SpaceBackdrop", "parallaxValue": 10}
     if has_clouds:
@@ -79,6 +98,7 @@ def run_background(world):
         objects.append(spawner("BkgDrifters", "BkgObjectSpawner", objectsToSpawn=FAIR_DRIFTERS))
         objects.append(spawner("BkgRoller", "BkgSpawnerRollerCoaster", rollerToSpawn=ROLLERS))
         objects.append({"template": "bkg_ferris_wheel", "name": "FerrisWheel", "position": [0.75, -1.35, 5]})
+    objects.append(height_bands(world))
     has_clouds = any(o["name"] == "BkgClouds" for o in objects)
     has_islands = any(o["name"] == "BkgIslands" for o in objects)
     return camera_children(world, has_clouds, has_islands), objects

@@ -166,6 +166,62 @@ def mist():
     return s
 
 
+def hot_air_balloon():
+    """A far hot-air balloon in stripes with a little basket."""
+    s = Svg(150, 210)
+    line = '#7a5a6a'
+    body = 'M0,-96 C46,-96 66,-62 62,-30 C58,0 30,26 16,44 L-16,44 C-30,26 -58,0 -62,-30 C-66,-62 -46,-96 0,-96 Z'
+    s.add(path(body, fill=s.vgrad('#ffd27a', '#f29a4a', 'hab'), stroke=line, sw=3))
+    for d, c in (('M0,-96 C-22,-80 -28,-30 -16,44 L-6,44 C-14,-20 -10,-76 0,-96 Z', '#f26b6b'),
+                 ('M0,-96 C22,-80 28,-30 16,44 L6,44 C14,-20 10,-76 0,-96 Z', '#f26b6b')):
+        s.add(path(d, fill=c, op=0.85))
+    s.add(path(body, stroke=line, sw=3))
+    s.add(path('M-14,46 L-12,70 M14,46 L12,70', stroke=line, sw=2))
+    s.add(rect(-16, 68, 32, 22, rx=4, fill=s.vgrad('#c89a62', '#8a6440', 'basket'), stroke=line, sw=2.5))
+    s.add(ellipse(-26, -60, 10, 18, fill='#ffffff', op=0.35))
+    return s
+
+
+def kite():
+    """A diamond kite with a bowed tail, high in the wind."""
+    s = Svg(140, 220)
+    line = '#55607a'
+    s.add(path('M0,-96 L46,-30 L0,30 L-46,-30 Z', fill=s.vgrad('#7fd3ff', '#3f8fe0', 'kite'), stroke=line, sw=3))
+    s.add(path('M0,-96 L0,30 M-46,-30 L46,-30', stroke=line, sw=2))
+    s.add(path('M0,-96 L46,-30 L0,-30 Z', fill='#ffe27a', op=0.9))
+    s.add(path('M0,30 C-20,56 20,76 0,100', stroke=line, sw=2))
+    for y, c in ((50, '#ff8a8a'), (72, '#ffe27a'), (94, '#a2f07a')):
+        s.add(path('M-10,%s L0,%s L10,%s L0,%s Z' % (y - 6, y, y - 6, y - 12), fill=c, stroke=line, sw=1.5))
+    return s
+
+
+def paper_lantern():
+    """A glowing paper lantern rising in the night."""
+    s = Svg(90, 130)
+    s.add(ellipse(0, 0, 44, 58, fill='#ffcf6a', op=0.22))
+    s.add(path('M-24,-40 L24,-40 L30,34 L-30,34 Z', fill=s.vgrad('#fff0b0', '#ff9a3c', 'lantern'),
+               stroke='#b0562a', sw=2.5))
+    for x in (-10, 10):
+        s.add(path('M%s,-40 L%s,34' % (x, x * 1.25), stroke='#d77a36', sw=1.5))
+    s.add(ellipse(0, 30, 12, 5, fill='#fff6c8', op=0.9))
+    return s
+
+
+def satellite():
+    """A small satellite with two panels, for the climb through space."""
+    s = Svg(200, 110)
+    line = '#3a3f66'
+    for x in (-86, 34):
+        s.add(rect(x, -20, 52, 40, rx=3, fill=s.vgrad('#5f7fe0', '#2f45a0', 'panel'), stroke=line, sw=2.5))
+        for k in (1, 2, 3):
+            s.add(path('M%s,-20 L%s,20' % (x + 13 * k, x + 13 * k), stroke='#9fb4ff', sw=1))
+    s.add(path('M-34,0 L34,0', stroke=line, sw=3))
+    s.add(rect(-20, -26, 40, 52, rx=8, fill=s.vgrad('#e8e8f0', '#a8acc0', 'body'), stroke=line, sw=2.5))
+    s.add(path('M0,-26 L0,-44', stroke=line, sw=2.5))
+    s.add(circle(0, -46, 5, fill='#ff6f8a', stroke=line, sw=1.5))
+    return s
+
+
 def fair_lights():
     """A sagging string of coloured bulbs, the fairground's lights in the sky."""
     s = Svg(300, 90)
@@ -309,6 +365,10 @@ def write_all(root):
     birds().save(out + 'birds.svg')
     mist().save(out + 'mist.svg')
     fair_lights().save(out + 'fair_lights.svg')
+    hot_air_balloon().save(out + 'hot_air_balloon.svg')
+    kite().save(out + 'kite.svg')
+    paper_lantern().save(out + 'paper_lantern.svg')
+    satellite().save(out + 'satellite.svg')
     coaster_piece().save(out + 'rollercoaster_piece.svg')
     ferris_wheel().save(out + 'ferris_wheel.svg')
     ferris_cabin().save(out + 'ferris_cabin.svg')
