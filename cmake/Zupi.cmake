@@ -46,5 +46,6 @@ function(zupi_test folder)
   zupi_link_game(test_${folder})
   target_compile_definitions(test_${folder} PRIVATE ZUPI_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(test_${folder} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ZUPI_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+    PROPERTIES ENVIRONMENT
+      "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ZUPI_ASSETS=${PROJECT_SOURCE_DIR}/assets;XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/test-cache")
 endfunction()

@@ -22,6 +22,8 @@
 #include "HttpServer.h"
 #include "Log.h"
 #include "RequestHandler.h"
+#include "PostgresStorage.h"
+#include "RedisShared.h"
 #include "SqliteStorage.h"
 #include "Text.h"
 
@@ -35,6 +37,9 @@ struct Options {
   std::string data = "assets/data/backend";
   std::string titleId;
   std::string secretFile;
+  std::string redis;
+  std::string redisPrefix = "zupi:";
+  double dbPool = 8;
   ServiceConfig service;
   HttpServerOptions http;
 };
@@ -42,7 +47,11 @@ struct Options {
 void Usage() {
   const Options d;
   std::fprintf(stderr,
-               "usage: zupi-backend --db FILE --listen HOST:PORT --data DIR [--title-id ID] [--secret-file FILE]\n"
+               "usage: zupi-backend --db FILE|postgres://... --listen HOST:PORT --data DIR [--title-id ID]\n"
+               "                    [--secret-file FILE] [--redis HOST:PORT] [--redis-prefix P] [--db-pool N]\n"
+               "  --db postgres://USER@HOST:PORT/DB   PostgreSQL instead of a SQLite file (the password from\n"
+               "                                      PGPASSFILE or ~/.pgpass, never the command line)\n"
+               "  --redis HOST:PORT                   leaderboard and request budgets shared in Redis\n"
                "  --player-rate R --player-burst B    requests per player (and logins per device): B at once,\n"
                "                                      then R a second (%g, %g; rate 0 turns it off)\n"
                "  --login-rate R --login-burst B      logins per remote address (%g, %g; rate 0 turns it off)\n"
@@ -91,6 +100,9 @@ bool ParseArgs(int argc, char** argv, Options& o) {
               : a == "--data"                    ? next(o.data)
               : a == "--title-id"                ? next(o.titleId)
               : a == "--secret-file"             ? next(o.secretFile)
+              : a == "--redis"                   ? next(o.redis)
+              : a == "--redis-prefix"            ? next(o.redisPrefix)
+              : a == "--db-pool"                 ? number(o.dbPool)
               : a == "--player-rate"             ? number(o.service.rateLimitPerSecond)
               : a == "--player-burst"            ? number(o.service.rateLimitBurst)
               : a == "--login-rate"              ? number(o.http.loginsPerSecondPerAddress)
@@ -146,6 +158,16 @@ std::string ReadSecret(const Options& o) {
   return env ? env : "";
 }
 
+// What the log may say of the database: no user, password or options.
+std::string DatabaseForLog(const std::string& db) {
+  if (!IsPostgresUri(db)) return db;
+  auto scheme = db.find("://") + 3;
+  std::string rest = db.substr(scheme);
+  if (auto at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
+  if (auto q = rest.find('?'); q != std::string::npos) rest = rest.substr(0, q);
+  return db.substr(0, scheme) + rest;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,12 +187,23 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   try {
-    std::shared_ptr<Storage> storage = OpenSqliteStorage(o.db);
+    std::shared_ptr<Storage> storage = IsPostgresUri(o.db) ? OpenPostgresStorage(o.db, int(o.dbPool))
+                                                           : OpenSqliteStorage(o.db);
     ServiceConfig config = o.service;
     config.titleId = o.titleId;
+    HttpServerOptions serverOptions = o.http;
+    if (!o.redis.empty()) {
+      auto redis = ConnectRedis(o.redis, o.redisPrefix, int(o.dbPool));
+      config.ranking = MakeRedisRanking(redis, kMainLeaderboard);
+      config.limiter = MakeRedisLimiter(redis, "player", config.rateLimitPerSecond, config.rateLimitBurst);
+      serverOptions.loginLimiter =
+          MakeRedisLimiter(redis, "address", serverOptions.loginsPerSecondPerAddress, serverOptions.loginBurstPerAddress);
+    } else if (IsPostgresUri(o.db)) {
+      LogEvent(LogLevel::Warn, "unshared_ranking",
+               {{"why", "PostgreSQL without --redis: the leaderboard and budgets are this process's own"}});
+    }
     BackendService service(storage, LoadGameData(o.data), config);
     RequestHandler handler(service);
-    HttpServerOptions serverOptions = o.http;
     serverOptions.host = host;
     serverOptions.port = port;
     serverOptions.serverSecret = ReadSecret(o);
@@ -180,7 +213,8 @@ int main(int argc, char** argv) {
     LogEvent(LogLevel::Info, "listening",
              {{"host", host},
               {"port", std::to_string(bound)},
-              {"db", o.db},
+              {"db", DatabaseForLog(o.db)},
+              {"redis", o.redis.empty() ? "none" : o.redis},
               {"data", o.data},
               {"address", server.BoundAddress()},
               {"secret", serverOptions.serverSecret.empty() ? "none" : "set"},

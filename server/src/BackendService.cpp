@@ -90,7 +90,9 @@ BackendService::BackendService(std::shared_ptr<Storage> storage, GameData data, 
     : storage_(std::move(storage)),
       data_(std::move(data)),
       config_(std::move(config)),
-      limiter_(config_.rateLimitPerSecond, config_.rateLimitBurst) {
+      limiter_(config_.limiter ? config_.limiter
+                               : std::make_shared<RateLimiter>(config_.rateLimitPerSecond, config_.rateLimitBurst)),
+      leaderboard_(config_.ranking ? config_.ranking : std::make_shared<LeaderboardIndex>()) {
   if (!config_.clock) config_.clock = SystemMillis;
   catalogAnswer_ = {{"items", Json::array()}};
   for (const auto& item : data_.catalog) catalogAnswer_["items"].push_back(CatalogRecord(item));
@@ -99,15 +101,26 @@ BackendService::BackendService(std::shared_ptr<Storage> storage, GameData data, 
 
 void BackendService::RebuildLeaderboardIndex() {
   std::int64_t maxSeq = 0;
+  std::vector<Ranking::Change> rows;
   storage_->Transact([&](StorageTx& tx) {
+    rows.clear();
+    maxSeq = 0;
     tx.ForEachStatistic(kMainLeaderboard, [&](const StatisticRow& row) {
-      leaderboard_.Put(row.playerId, row.value, row.seq);
+      rows.push_back({row.playerId, row.value, row.seq});
       maxSeq = std::max(maxSeq, row.seq);
     });
   });
+  // A shared ranking takes the same rows from every process: a Put is ignored
+  // unless it is newer than what the ranking holds.
+  leaderboard_->PutMany(rows);
   std::int64_t next = nextSeq_.load();
   while (next <= maxSeq && !nextSeq_.compare_exchange_weak(next, maxSeq + 1)) {
   }
+}
+
+std::int64_t BackendService::NextSeq(StorageTx& tx) {
+  if (auto shared = tx.NextStatisticSeq()) return *shared;
+  return nextSeq_++;
 }
 
 // ---- sessions -------------------------------------------------------------
@@ -116,7 +129,7 @@ Json BackendService::Login(const std::string& deviceId, bool createAccount, bool
   std::int64_t now = Now();
   // A device id logs its player in, so the service keeps only its hash.
   std::string deviceHash = Sha256Hex(deviceId);
-  if (!limiter_.Allow("device:" + deviceHash, now)) {
+  if (!limiter_->Allow("device:" + deviceHash, now)) {
     ThrowError(429, ErrorCode::RateLimited, "too many logins for this device");
   }
   std::string token = RandomHex(32);
@@ -126,6 +139,7 @@ Json BackendService::Login(const std::string& deviceId, bool createAccount, bool
   bool created = false;
   bool sweep = ++loginsSinceSweep_ % 1000 == 0;
   storage_->Transact([&](StorageTx& tx) {
+    created = false;
     auto found = tx.FindPlayerByDevice(deviceHash);
     if (!found) {
       if (!createAccount) ThrowError(404, ErrorCode::AccountNotFound, "no account for this device");
@@ -183,7 +197,7 @@ std::string BackendService::Authenticate(const std::string& sessionToken) {
   if (!session || session->expiresAt <= now) {
     ThrowError(401, ErrorCode::NotAuthenticated, "the session is unknown or has expired");
   }
-  if (!limiter_.Allow(session->playerId, now)) {
+  if (!limiter_->Allow(session->playerId, now)) {
     ThrowError(429, ErrorCode::RateLimited, "too many requests, slow down");
   }
   return session->playerId;
@@ -223,6 +237,7 @@ Json BackendService::ReadInventory(const std::string& playerId) {
   Json items = Json::array();
   std::map<std::string, std::int64_t> balances;
   storage_->Transact([&](StorageTx& tx) {
+    items = Json::array();
     for (const auto& row : tx.ListItems(playerId)) items.push_back(ItemRecord(row));
     balances = tx.ListBalances(playerId);
     // A debt shows as a balance below 0, so that a download never hands back
@@ -300,6 +315,7 @@ Json BackendService::Purchase(const std::string& playerId, const std::string& it
   Json answer;
   bool replay = false;
   storage_->Transact([&](StorageTx& tx) {
+    replay = false;
     if (auto first = tx.FindPurchase(playerId, requestId)) {
       answer = Json::parse(*first);
       replay = true;
@@ -353,7 +369,14 @@ Json BackendService::Consume(const std::string& playerId, const std::string& ins
 
 Json BackendService::ReadPlayerData(const std::string& playerId, const std::vector<std::string>& keys) {
   std::map<std::string, std::string> values;
-  storage_->Transact([&](StorageTx& tx) { values = tx.GetPlayerData(playerId, keys); });
+  std::int64_t today = UtcDay(Now());
+  storage_->Transact([&](StorageTx& tx) {
+    values = tx.GetPlayerData(playerId, keys);
+    // Read on a new day, adsData already shows the day begun: today's figures
+    // are 0 then, not yesterday's (stored at the next call that writes it).
+    if (auto it = values.find(kAdsDataKey); it != values.end())
+      it->second = LoadAdsData(tx, playerId, today).dump();
+  });
   return {{"data", values}};
 }
 
@@ -361,7 +384,9 @@ void BackendService::WritePlayerData(const std::string& playerId,
                                      const std::map<std::string, std::optional<std::string>>& values) {
   const auto& allowed = PlayerDataKeys();
   for (const auto& [key, value] : values) {
-    if (key == kAdsDataKey) ThrowError(403, ErrorCode::Forbidden, "adsData is kept by the service");
+    if (key == kAdsDataKey || key == kLootBoxDrawKey) {
+      ThrowError(403, ErrorCode::Forbidden, key + " is kept by the service");
+    }
     if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
       ThrowInvalid("unknown player-data key " + key);
     }
@@ -383,9 +408,8 @@ void BackendService::WritePlayerData(const std::string& playerId,
 
 Json BackendService::ChangeDisplayName(const std::string& playerId, const std::string& displayName) {
   std::string name = TrimBlanks(displayName);
-  if (name.empty() || !IsValidUtf8(name) || HasControlChars(name) ||
-      Utf8Length(name) > kMaxDisplayNameChars) {
-    ThrowInvalid("a display name has 1 to 25 printable characters");
+  if (name.empty() || HasHiddenOrDirectionChars(name) || Utf8Length(name) > kMaxDisplayNameChars) {
+    ThrowInvalid("a display name has 1 to 25 printable characters, none that hides or reorders text");
   }
   std::string key = FoldDisplayName(name);
   storage_->Transact([&](StorageTx& tx) {
@@ -459,14 +483,14 @@ Json BackendService::ReadLeaderboard(const std::string& statistic, std::int64_t 
   if (start < 0 || maxResults < 1 || maxResults > kMaxLeaderboardRows) {
     ThrowInvalid("start >= 0 and count 1..100");
   }
-  return LeaderboardRows(leaderboard_.Range(start, maxResults));
+  return LeaderboardRows(leaderboard_->Range(start, maxResults));
 }
 
 Json BackendService::ReadLeaderboardAround(const std::string& playerId, const std::string& statistic,
                                            std::int64_t maxResults) {
   if (statistic != kMainLeaderboard) ThrowError(404, ErrorCode::ItemNotFound, "unknown statistic");
   if (maxResults < 1 || maxResults > kMaxLeaderboardRows) ThrowInvalid("count 1..100");
-  return LeaderboardRows(leaderboard_.Around(playerId, maxResults));
+  return LeaderboardRows(leaderboard_->Around(playerId, maxResults));
 }
 
 // ---- rewarded ads -------------------------------------------------------------
@@ -486,6 +510,7 @@ Json BackendService::ReadAdPlacements(const std::string& playerId, const std::st
   std::int64_t minutesToReset = ((today + 1) * 86'400'000 - now + 59'999) / 60'000;
   Json list = Json::array();
   storage_->Transact([&](StorageTx& tx) {
+    list = Json::array();
     for (const auto& p : data_.placements) {
       if (p.appId != appId || p.placementName != placementName) continue;
       std::int64_t used = tx.GetAdViewsUsed(playerId, p.placementId, today);
@@ -526,6 +551,11 @@ Json BackendService::RewardAdView(const std::string& playerId, const std::string
   std::int64_t today = UtcDay(now);
   Json answer;
   storage_->Transact([&](StorageTx& tx) {
+    // Each view the player opened is rewarded once at most.
+    if (tx.CountAdActivity(playerId, placementId, rewardId, "Opened") <=
+        tx.CountAdActivity(playerId, placementId, rewardId, "Rewarded")) {
+      ThrowError(400, ErrorCode::AdNotOpened, "no opened view of this placement is waiting for its reward");
+    }
     std::int64_t used = tx.GetAdViewsUsed(playerId, placementId, today);
     if (used >= p.viewsPerDay) {
       ThrowError(400, ErrorCode::NoViewsRemaining, "no views of this placement remain today");

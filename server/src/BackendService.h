@@ -35,8 +35,10 @@ inline constexpr const char* kCurrencyDI = "DI";
 inline constexpr const char* kMainLeaderboard = "MainVizirVivurZupiLeaderBoard";
 inline constexpr const char* kAdsDataKey = "adsData";
 inline constexpr const char* kMainLootBox = "mainLootBox";
+// Player data the service keeps: the loot-box prize drawn for the coming spin.
+inline constexpr const char* kLootBoxDrawKey = "lootBoxDraw";
 
-// The player-data keys a client may write ("adsData" is the service's own).
+// The player-data keys a client may write ("adsData" and "lootBoxDraw" are the service's own).
 const std::vector<std::string>& PlayerDataKeys();
 
 // What one run can score under the game's rules: a report beyond
@@ -73,6 +75,10 @@ struct ServiceConfig {
   RunCeiling runCeiling;
   // When set, player events must be named "title.<titleId>.<event>".
   std::string titleId;
+  // Shared by several service processes over one database; when unset the
+  // service keeps its own in-memory leaderboard and request budgets.
+  std::shared_ptr<Ranking> ranking;
+  std::shared_ptr<RequestLimiter> limiter;
 };
 
 class BackendService {
@@ -127,6 +133,7 @@ class BackendService {
   void RebuildLeaderboardIndex();
 
  private:
+  std::int64_t NextSeq(StorageTx& tx);
   struct StatChange {
     std::string playerId;
     std::int64_t value = 0;
@@ -159,14 +166,15 @@ class BackendService {
   Json LoadAdsData(StorageTx& tx, const std::string& playerId, std::int64_t today);
   void RaiseBestRecord(StorageTx& tx, const std::string& measure, const std::string& playerId,
                        std::int64_t value);
+  void PutPanelFigure(StorageTx& tx, const std::string& key, const std::string& playerId, std::int64_t value);
   bool SpinAvailable(const PlayerRow& player, std::int64_t today) const;
 
   std::shared_ptr<Storage> storage_;
   GameData data_;
   ServiceConfig config_;
   Json catalogAnswer_;
-  RateLimiter limiter_;
-  LeaderboardIndex leaderboard_;
+  std::shared_ptr<RequestLimiter> limiter_;
+  std::shared_ptr<Ranking> leaderboard_;
   std::atomic<std::int64_t> nextSeq_{1};
   std::atomic<std::int64_t> loginsSinceSweep_{0};
 

@@ -8,13 +8,18 @@
 #include "BackendService.h"
 #include "Log.h"
 #include "ServiceError.h"
+#include "Sha256.h"
 #include "Text.h"
 
 namespace zupi::backend {
 namespace {
 
 constexpr std::int64_t kDiamantitoPickup = 5;
-constexpr const char* kLongestRun = "LongestRunSeconds";
+// Statistic and best-record rows of the panel's figures are named "panel.<record key>".
+constexpr const char* kPanelPrefix = "panel.";
+constexpr const char* kRecordKeys[] = {"mainResultPoints", "maxTime", "lbMaxPlays", "lbMaxTimeGame", "aditivePoints"};
+// The panel's ability figure is on a fixed 0..10 scale, and the same for everyone.
+constexpr std::int64_t kAbilityScale = 10;
 
 // A function's own refusal: reported in the answer, nothing committed.
 class FunctionError : public std::runtime_error {
@@ -109,6 +114,26 @@ void RollDay(Json& ads, std::int64_t today) {
   ads["lastLoginDate"] = date;
 }
 
+// The figures the game's statistics panel draws for a player, each derived
+// from the player's adsData exactly as the game derives it (whole runs a
+// day = runs / days played; a quotient by 0 is 0), keyed by the record that
+// scales its bar. Best and second best of these over all players are then
+// figures of the same kind as the bar they top:
+//   lbMaxTimeGame     ability (fixed scale)       aditivePoints  points per run
+//   mainResultPoints  height / runs a day         lbMaxPlays     runs a day
+//   maxTime           play time / runs a day
+std::vector<std::pair<std::string, std::int64_t>> PanelFigures(const Json& ads) {
+  auto quotient = [](std::int64_t a, std::int64_t b) { return b == 0 ? 0 : a / b; };
+  std::int64_t days = std::max<std::int64_t>(1, Field(ads, "diferentDays"));
+  std::int64_t plays = Field(ads, "NumTotalPlays");
+  std::int64_t perDay = plays / days;
+  return {{"lbMaxTimeGame", kAbilityScale},
+          {"aditivePoints", quotient(Field(ads, "points"), plays)},
+          {"mainResultPoints", quotient(Field(ads, "height"), perDay)},
+          {"lbMaxPlays", perDay},
+          {"maxTime", quotient(Field(ads, "totalTime"), perDay)}};
+}
+
 Json Result(const std::string& name, Json result) {
   return {{"function", name}, {"result", std::move(result)}};
 }
@@ -189,6 +214,34 @@ void BackendService::RaiseBestRecord(StorageTx& tx, const std::string& measure, 
   }
 }
 
+// A panel figure of one player changed. It is kept per player so that when
+// the holder of the best or second place falls (a worse run lowers an
+// average), both places are found again among all players.
+void BackendService::PutPanelFigure(StorageTx& tx, const std::string& key, const std::string& playerId,
+                                    std::int64_t value) {
+  const std::string measure = kPanelPrefix + key;
+  auto old = tx.GetStatistic(playerId, measure);
+  tx.PutStatistic({playerId, measure, value, 0});
+  bool holdsPlace = false;
+  for (const auto& row : tx.ListBestRecords())
+    if (row.measure == measure && row.playerId == playerId) holdsPlace = true;
+  if (!holdsPlace || !old || value >= old->value) {
+    RaiseBestRecord(tx, measure, playerId, value);
+    return;
+  }
+  BestRecordRow best{measure, 0, "", 0}, second{measure, 1, "", 0};
+  tx.ForEachStatistic(measure, [&](const StatisticRow& row) {
+    if (best.playerId.empty() || row.value > best.value) {
+      if (!best.playerId.empty()) second = {measure, 1, best.playerId, best.value};
+      best = {measure, 0, row.playerId, row.value};
+    } else if (second.playerId.empty() || row.value > second.value) {
+      second = {measure, 1, row.playerId, row.value};
+    }
+  });
+  tx.PutBestRecord(best);
+  tx.PutBestRecord(second);
+}
+
 Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Json& args) {
   std::int64_t now = Now();
   std::int64_t today = UtcDay(now);
@@ -197,6 +250,7 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
   std::optional<StatisticRow> raised;
   Json result;
   storage_->Transact([&](StorageTx& tx) {
+    raised.reset();
     PlayerRow player = LoadPlayer(tx, playerId);
     // The play clock: a run is credited only with play that fits between the
     // play already credited and now, so all the play ever credited stays
@@ -231,19 +285,11 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
 
     auto best = tx.GetStatistic(playerId, kMainLeaderboard);
     if (!best || r.points > best->value) {
-      raised = StatisticRow{playerId, kMainLeaderboard, r.points, nextSeq_++};
+      raised = StatisticRow{playerId, kMainLeaderboard, r.points, NextSeq(tx)};
       tx.PutStatistic(*raised);
     }
-    auto longest = tx.GetStatistic(playerId, kLongestRun);
-    std::int64_t longestRun = std::max(r.timePlayed, longest ? longest->value : 0);
-    tx.PutStatistic({playerId, kLongestRun, longestRun, 0});
-
     std::int64_t bestPoints = raised ? raised->value : best->value;
-    RaiseBestRecord(tx, "mainResultPoints", playerId, bestPoints);
-    RaiseBestRecord(tx, "maxTime", playerId, Field(ads, "totalTime"));
-    RaiseBestRecord(tx, "lbMaxPlays", playerId, Field(ads, "NumTotalPlays"));
-    RaiseBestRecord(tx, "lbMaxTimeGame", playerId, longestRun);
-    RaiseBestRecord(tx, "aditivePoints", playerId, Field(ads, "points"));
+    for (const auto& [key, value] : PanelFigures(ads)) PutPanelFigure(tx, key, playerId, value);
 
     // One pickup of 5 per spacing seconds of play, and the one at the start of
     // the run when the run could have started since the previous report.
@@ -255,7 +301,16 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     tx.UpdatePlayer(player);
     result = {{"accepted", true}, {"bestPoints", bestPoints}};
   });
-  if (raised) leaderboard_.Put(raised->playerId, raised->value, raised->seq);
+  if (raised) {
+    // The report is committed: a ranking that cannot be reached now (a shared
+    // one in Redis) must not turn it into a failed call. The row is in
+    // storage, and every service puts the stored rows into the ranking at start.
+    try {
+      leaderboard_->Put(raised->playerId, raised->value, raised->seq);
+    } catch (const std::exception& e) {
+      LogEvent(LogLevel::Warn, "ranking_update_failed", {{"player", playerId}, {"what", e.what()}});
+    }
+  }
   return result;
 }
 
@@ -269,6 +324,7 @@ Json BackendService::RunUpdateDiamantitosToValue(const std::string& playerId, co
   Json result;
   std::string why;
   storage_->Transact([&](StorageTx& tx) {
+    why.clear();
     PlayerRow player = LoadPlayer(tx, playerId);
     std::int64_t held = HeldAmount(tx, playerId, kCurrencyDI);
     std::int64_t allowed = held + player.diamantitosCredit;
@@ -336,16 +392,59 @@ bool BackendService::SpinAvailable(const PlayerRow& player, std::int64_t today) 
   return player.lastFreeSpinDay != today || player.lootBoxSpins > 0;
 }
 
+// The prize is drawn here, not on the device: the content answer is the
+// box's list with the drawn entry weighing 1 and every other 0, so the game's
+// own weighted draw lands on it, and grantItem gives that entry only, once.
+// The draw is kept (player data the client cannot write) until it is granted,
+// so asking again does not draw again. Hats and companions already owned are
+// never drawn; with nothing left to win the answer is no content.
 Json BackendService::RunGetLootBoxContent(const std::string& playerId, const Json& args) {
   std::string name = args.is_object() && args.contains("LootBoxName") && args.at("LootBoxName").is_string()
                          ? args.at("LootBoxName").get<std::string>()
                          : "";
   auto box = data_.lootBoxes.find(name);
   if (box == data_.lootBoxes.end()) throw FunctionError("UnknownLootBox", "no loot box named " + name);
-  bool available = false;
+  const std::vector<LootBoxEntry>& entries = box->second.entries;
   std::int64_t today = UtcDay(Now());
-  storage_->Transact([&](StorageTx& tx) { available = SpinAvailable(LoadPlayer(tx, playerId), today); });
-  return available ? Json(box->second.text) : Json(nullptr);
+  std::int64_t now = Now();
+  int drawn = -1;
+  storage_->Transact([&](StorageTx& tx) {
+    drawn = -1;
+    if (!SpinAvailable(LoadPlayer(tx, playerId), today)) return;
+    auto winnable = [&](const LootBoxEntry& e) {
+      const CatalogItem* item = data_.FindItem(e.itemId);
+      return e.weight > 0 && item && (item->stackable || !tx.FindItemOfPlayer(playerId, e.itemId));
+    };
+    std::string kept;
+    if (auto v = tx.GetPlayerData(playerId, {kLootBoxDrawKey}); v.count(kLootBoxDrawKey)) kept = v[kLootBoxDrawKey];
+    for (std::size_t i = 0; i < entries.size() && !kept.empty(); ++i)
+      if (entries[i].itemId == kept && winnable(entries[i])) {
+        drawn = static_cast<int>(i);
+        return;
+      }
+    std::int64_t total = 0;
+    for (const auto& e : entries)
+      if (winnable(e)) total += e.weight;
+    if (total <= 0) return;
+    // 8 random bytes, reduced to 0..total-1 (the bias is below 2^-40 for any real box).
+    std::uint64_t r = std::stoull(RandomHex(8), nullptr, 16) % static_cast<std::uint64_t>(total);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (!winnable(entries[i])) continue;
+      if (r < static_cast<std::uint64_t>(entries[i].weight)) {
+        drawn = static_cast<int>(i);
+        break;
+      }
+      r -= static_cast<std::uint64_t>(entries[i].weight);
+    }
+    tx.PutPlayerData(playerId, kLootBoxDrawKey, entries[static_cast<std::size_t>(drawn)].itemId, now);
+  });
+  if (drawn < 0) return nullptr;
+  std::string text = "[";
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i) text += ";";
+    text += "['" + entries[i].itemId + "'," + (static_cast<int>(i) == drawn ? "1" : "0") + "]";
+  }
+  return text + "]";
 }
 
 Json BackendService::RunGrantItem(const std::string& playerId, const Json& args) {
@@ -363,6 +462,9 @@ Json BackendService::RunGrantItem(const std::string& playerId, const Json& args)
     PlayerRow player = LoadPlayer(tx, playerId);
     if (!SpinAvailable(player, today))
       throw FunctionError("NoSpinAvailable", "no loot-box spin is available");
+    auto drawn = tx.GetPlayerData(playerId, {kLootBoxDrawKey});
+    if (!drawn.count(kLootBoxDrawKey) || drawn[kLootBoxDrawKey] != itemId)
+      throw FunctionError("ItemNotDrawn", itemId + " is not the prize drawn for this spin");
     if (!item.stackable && tx.FindItemOfPlayer(playerId, itemId)) {
       throw FunctionError("ItemAlreadyOwned", itemId + " is already owned; the spin is kept");
     }
@@ -372,6 +474,7 @@ Json BackendService::RunGrantItem(const std::string& playerId, const Json& args)
       --player.lootBoxSpins;
     }
     tx.UpdatePlayer(player);
+    tx.DeletePlayerData(playerId, kLootBoxDrawKey);
     result = {{"granted", GrantItem(tx, player, item, 1)}, {"itemId", itemId}};
   });
   LogEvent(LogLevel::Info, "lootbox_grant", {{"player", playerId}, {"item", itemId}});
@@ -380,14 +483,16 @@ Json BackendService::RunGrantItem(const std::string& playerId, const Json& args)
 
 Json BackendService::RunGetBestRecords() {
   Json record = Json::object();
-  for (const char* measure :
-       {"mainResultPoints", "maxTime", "lbMaxPlays", "lbMaxTimeGame", "aditivePoints"}) {
-    record[measure] = 1;
-    record[std::string(measure) + "_second"] = 1;
+  for (const char* key : kRecordKeys) {
+    record[key] = 1;
+    record[std::string(key) + "_second"] = 1;
   }
+  const std::string prefix = kPanelPrefix;
   storage_->Transact([&](StorageTx& tx) {
     for (const auto& row : tx.ListBestRecords()) {
-      std::string key = row.slot == 0 ? row.measure : row.measure + "_second";
+      if (row.measure.rfind(prefix, 0) != 0 || row.playerId.empty()) continue;
+      std::string key = row.measure.substr(prefix.size());
+      if (row.slot != 0) key += "_second";
       if (record.contains(key)) record[key] = std::max<std::int64_t>(1, row.value);
     }
   });

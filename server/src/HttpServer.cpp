@@ -294,7 +294,7 @@ struct HttpServer::Impl {
   int port = -1;
   // Accounts are made by logging in with a new device id, so logins are also
   // budgeted per remote address (generous: players behind one router share it).
-  RateLimiter loginsPerAddress;
+  std::shared_ptr<RequestLimiter> loginsPerAddress;
 
   // Connections held, per remote address and in all.
   std::mutex countMutex;
@@ -323,10 +323,16 @@ struct HttpServer::Impl {
       : handler(h),
         options(std::move(o)),
         server(*this),
-        loginsPerAddress(options.loginsPerSecondPerAddress, options.loginBurstPerAddress) {}
+        loginsPerAddress(options.loginLimiter ? options.loginLimiter
+                                              : std::make_shared<RateLimiter>(options.loginsPerSecondPerAddress,
+                                                                              options.loginBurstPerAddress)) {}
 
-  static std::int64_t WallMillis() {
+  // The budget's clock: this process's steady clock for its own buckets; for
+  // buckets shared with other processes (other machines perhaps) the time of
+  // day, the one clock they all read alike.
+  std::int64_t WallMillis() const {
     using namespace std::chrono;
+    if (options.loginLimiter) return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
   }
 
@@ -346,7 +352,7 @@ struct HttpServer::Impl {
     ApiResponse answer;
     if (!SecretAccepted(req)) {
       answer = ErrorResponse(403, int(ErrorCode::Forbidden), "server secret missing or wrong");
-    } else if (route == "login" && !loginsPerAddress.Allow(AddressKey(req.remote_addr), WallMillis())) {
+    } else if (route == "login" && !loginsPerAddress->Allow(AddressKey(req.remote_addr), WallMillis())) {
       answer = ErrorResponse(429, int(ErrorCode::RateLimited), "too many logins from this address");
     } else {
       answer = handler.Handle(route, req.body, req.get_header_value("X-Zupi-Session"));

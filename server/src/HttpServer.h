@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 
+#include "RateLimiter.h"
+
 namespace zupi::backend {
 
 class RequestHandler;
@@ -45,6 +47,9 @@ struct HttpServerOptions {
   // `loginsPerSecondPerAddress`; <= 0 per second disables it.
   double loginsPerSecondPerAddress = 5;
   double loginBurstPerAddress = 50;
+  // When set, the login budget per address is this one (shared by several
+  // processes) instead of this server's own buckets.
+  std::shared_ptr<RequestLimiter> loginLimiter;
 };
 
 // True for a numeric IPv4 or IPv6 address on the loopback network

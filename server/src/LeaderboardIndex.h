@@ -25,17 +25,39 @@ struct RankedEntry {
   std::int64_t value = 0;
 };
 
-class LeaderboardIndex {
+// A ranking of one statistic as the service uses it: this in-memory index for
+// one process, or a shared one (RedisShared.h) for several processes over one
+// database. Implementations are thread-safe and keep the tie rule above.
+class Ranking {
  public:
+  virtual ~Ranking() = default;
   // Inserts or moves a player; ignored when `seq` is not newer than what is held,
   // so that late appliers of older changes cannot undo newer ones.
-  void Put(const std::string& playerId, std::int64_t value, std::int64_t seq);
-
-  std::size_t Size() const;
-  std::optional<std::int64_t> PositionOf(const std::string& playerId) const;
-  std::vector<RankedEntry> Range(std::int64_t start, std::int64_t count) const;
+  virtual void Put(const std::string& playerId, std::int64_t value, std::int64_t seq) = 0;
+  struct Change {
+    std::string playerId;
+    std::int64_t value = 0;
+    std::int64_t seq = 0;
+  };
+  // Many Puts at once (the rebuild at start).
+  virtual void PutMany(const std::vector<Change>& changes) {
+    for (const auto& c : changes) Put(c.playerId, c.value, c.seq);
+  }
+  virtual std::size_t Size() const = 0;
+  virtual std::optional<std::int64_t> PositionOf(const std::string& playerId) const = 0;
+  virtual std::vector<RankedEntry> Range(std::int64_t start, std::int64_t count) const = 0;
   // Up to `count` rows with the player inside them, as centred as the ends allow.
-  std::vector<RankedEntry> Around(const std::string& playerId, std::int64_t count) const;
+  virtual std::vector<RankedEntry> Around(const std::string& playerId, std::int64_t count) const = 0;
+};
+
+class LeaderboardIndex : public Ranking {
+ public:
+  void Put(const std::string& playerId, std::int64_t value, std::int64_t seq) override;
+
+  std::size_t Size() const override;
+  std::optional<std::int64_t> PositionOf(const std::string& playerId) const override;
+  std::vector<RankedEntry> Range(std::int64_t start, std::int64_t count) const override;
+  std::vector<RankedEntry> Around(const std::string& playerId, std::int64_t count) const override;
 
  private:
   struct Key {

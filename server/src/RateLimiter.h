@@ -10,12 +10,20 @@
 
 namespace zupi::backend {
 
-class RateLimiter {
+// A request budget per key: this process's own buckets, or buckets shared by
+// several processes (RedisShared.h).
+class RequestLimiter {
+ public:
+  virtual ~RequestLimiter() = default;
+  // Takes one token for `key` at time `nowMillis`; false when none is left.
+  virtual bool Allow(const std::string& key, std::int64_t nowMillis) = 0;
+};
+
+class RateLimiter : public RequestLimiter {
  public:
   RateLimiter(double perSecond, double burst) : perSecond_(perSecond), burst_(burst) {}
 
-  // Takes one token for `key` at time `nowMillis`; false when none is left.
-  bool Allow(const std::string& key, std::int64_t nowMillis);
+  bool Allow(const std::string& key, std::int64_t nowMillis) override;
 
  private:
   struct Bucket {

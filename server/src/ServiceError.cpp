@@ -22,6 +22,8 @@ const char* ErrorName(ErrorCode code) {
       return "RateLimited";
     case ErrorCode::UnknownRoute:
       return "UnknownRoute";
+    case ErrorCode::AdNotOpened:
+      return "AdNotOpened";
     case ErrorCode::NoViewsRemaining:
       return "NoViewsRemaining";
     case ErrorCode::PlacementNotFound:

@@ -24,6 +24,7 @@ enum class ErrorCode : int {
   CloudFunctionNotFound = 1011,
   Forbidden = 1012,
   Internal = 1013,
+  AdNotOpened = 1014,
   NameNotAvailable = 1058,
 };
 

@@ -117,6 +117,7 @@ CREATE TABLE IF NOT EXISTS ad_activity (
   activity VARCHAR(16) NOT NULL,
   at BIGINT NOT NULL
 );
+CREATE INDEX IF NOT EXISTS ad_activity_by_player ON ad_activity (player_id, placement_id);
 CREATE TABLE IF NOT EXISTS ad_views (
   player_id VARCHAR(32) NOT NULL,
   placement_id VARCHAR(64) NOT NULL,
@@ -593,6 +594,15 @@ class SqliteTx : public StorageTx {
     auto q = s_.Prepare(sql);
     q.Bind(id).Bind(placement).Bind(reward).Bind(activity).Bind(at);
     q.Run();
+  }
+  std::int64_t CountAdActivity(const std::string& id, const std::string& placement, const std::string& reward,
+                               const std::string& activity) override {
+    static const char* sql =
+        "SELECT COUNT(*) FROM ad_activity WHERE player_id = ? AND placement_id = ? AND reward_id = ? "
+        "AND activity = ?";
+    auto q = s_.Prepare(sql);
+    q.Bind(id).Bind(placement).Bind(reward).Bind(activity);
+    return q.Step() ? q.Int(0) : 0;
   }
   std::int64_t GetAdViewsUsed(const std::string& id, const std::string& placement,
                               std::int64_t day) override {

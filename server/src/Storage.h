@@ -2,6 +2,9 @@
 // transaction through Storage::Transact: the callback's writes commit together
 // when it returns and are all rolled back when it throws. Implementations must
 // be safe to call from many threads; a callback must not call Transact again.
+// A storage shared by several processes may run a callback again after a
+// conflict with a concurrent transaction (its first run rolled back), so a
+// callback sets everything it hands out on every run.
 // Rows are plain records; times are milliseconds since 1970 (UTC).
 #pragma once
 
@@ -143,6 +146,10 @@ class StorageTx {
                                 const std::function<void(const StatisticRow&)>& visit) = 0;
   virtual std::vector<BestRecordRow> ListBestRecords() = 0;
   virtual void PutBestRecord(const BestRecordRow& row) = 0;
+  // The next value of the global order of statistic changes, when the storage
+  // keeps it (shared by every process on the database); none lets the service
+  // count it itself.
+  virtual std::optional<std::int64_t> NextStatisticSeq() { return std::nullopt; }
 
   // Append-only records.
   virtual void InsertRunReport(const RunReportRow& row) = 0;
@@ -151,6 +158,10 @@ class StorageTx {
   virtual void InsertAdActivity(const std::string& playerId, const std::string& placementId,
                                 const std::string& rewardId, const std::string& activity,
                                 std::int64_t at) = 0;
+
+  // How many times a player reported this activity for a placement and reward.
+  virtual std::int64_t CountAdActivity(const std::string& playerId, const std::string& placementId,
+                                       const std::string& rewardId, const std::string& activity) = 0;
 
   // Rewarded-ad views used per player, placement and UTC day.
   virtual std::int64_t GetAdViewsUsed(const std::string& playerId, const std::string& placementId,

@@ -54,6 +54,35 @@ bool HasControlChars(std::string_view s) {
   return false;
 }
 
+namespace {
+
+bool IsHiddenOrDirection(std::uint32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) ||  // C0, DEL, C1
+         cp == 0x00AD ||                              // soft hyphen
+         cp == 0x061C ||                              // Arabic letter mark
+         cp == 0x180E ||                              // Mongolian vowel separator
+         (cp >= 0x200B && cp <= 0x200F) ||            // zero-width characters, LRM, RLM
+         (cp >= 0x2028 && cp <= 0x202E) ||            // separators, embeddings, overrides
+         (cp >= 0x2060 && cp <= 0x206F) ||            // word joiner, isolates, invisible operators
+         cp == 0xFEFF ||                              // zero-width no-break space
+         (cp >= 0xFFF9 && cp <= 0xFFFB);              // interlinear annotation
+}
+
+}  // namespace
+
+bool HasHiddenOrDirectionChars(std::string_view s) {
+  if (!IsValidUtf8(s)) return true;
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
+    std::uint32_t cp = n == 0 ? c : n == 1 ? (c & 0x1F) : n == 2 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k <= n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    if (IsHiddenOrDirection(cp)) return true;
+    i += n + 1;
+  }
+  return false;
+}
+
 bool IsIdentifier(std::string_view s, std::size_t maxLen, std::string_view extra) {
   if (s.empty() || s.size() > maxLen) return false;
   for (char c : s) {

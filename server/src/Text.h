@@ -12,6 +12,12 @@ namespace zupi::backend {
 bool IsValidUtf8(std::string_view s);
 std::size_t Utf8Length(std::string_view s);  // code points; s must be valid UTF-8
 bool HasControlChars(std::string_view s);
+// Whether a display name holds a character that would hide or reorder text
+// around it where it is shown: C0 and C1 controls, DEL, direction marks,
+// embeddings, overrides and isolates (U+202E and the like), zero-width and
+// other invisible format characters, line and paragraph separators. Invalid
+// UTF-8 counts as such a character.
+bool HasHiddenOrDirectionChars(std::string_view s);
 
 // Letters, digits and the characters of `extra`, 1..maxLen bytes.
 bool IsIdentifier(std::string_view s, std::size_t maxLen, std::string_view extra = "-_.");

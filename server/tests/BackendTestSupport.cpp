@@ -10,6 +10,11 @@
 
 #include "Log.h"
 #include "SqliteStorage.h"
+#ifdef ZUPI_CLUSTER_TESTS
+#include "PostgresStorage.h"
+#include "RedisShared.h"
+#include "cluster/LocalServers.h"
+#endif
 
 namespace zupi::backend::testing {
 namespace {
@@ -32,7 +37,36 @@ std::string FreshDbPath() {
 }  // namespace
 
 std::string TransportName(const ::testing::TestParamInfo<Transport>& info) {
-  return info.param == Transport::InProcess ? "InProcess" : "Http";
+  switch (info.param) {
+    case Transport::InProcess: return "InProcess";
+    case Transport::Http: return "Http";
+    case Transport::Cluster: return "Cluster";
+  }
+  return "Unknown";
+}
+
+std::vector<Transport> ContractTransports() {
+#ifdef ZUPI_CLUSTER_TESTS
+  return {Transport::Cluster};
+#else
+  return {Transport::InProcess, Transport::Http};
+#endif
+}
+
+std::string TransportMissing(Transport transport) {
+#ifdef ZUPI_CLUSTER_TESTS
+  if (transport == Transport::Cluster && !SharedLocalServers().available) {
+    return "no local PostgreSQL and Redis: " + SharedLocalServers().whyNot;
+  }
+#else
+  (void)transport;
+#endif
+  return "";
+}
+
+void ContractTest::SetUp() {
+  if (std::string why = TransportMissing(GetParam()); !why.empty()) GTEST_SKIP() << why;
+  harness_ = std::make_unique<BackendHarness>(GetParam());
 }
 
 void DrainClient(BackendClient& client) {
@@ -77,31 +111,72 @@ nlohmann::json Player::Item(const std::string& itemId) {
 }
 
 BackendHarness::BackendHarness(Transport transport, ServiceConfig config)
-    : transport_(transport), dbPath_(FreshDbPath()) {
+    : transport_(transport), dbPath_(transport == Transport::Cluster ? "" : FreshDbPath()) {
   config.clock = [this] { return now_.load(); };
-  std::shared_ptr<Storage> storage = OpenSqliteStorage(dbPath_);
-  service_ = std::make_shared<BackendService>(storage, LoadGameData(ZUPI_BACKEND_DATA_DIR), config);
-  if (transport_ == Transport::Http) {
-    handler_ = std::make_unique<RequestHandler>(*service_);
-    HttpServerOptions options;
-    options.logRequests = false;
-    // Every test client shares 127.0.0.1.
-    options.loginsPerSecondPerAddress = 0;
-    options.maxConnectionsPerAddress = options.maxConnections;
-    server_ = std::make_unique<HttpServer>(*handler_, options);
-    port_ = server_->Start();
+  GameData data = LoadGameData(ZUPI_BACKEND_DATA_DIR);
+  if (transport_ == Transport::Cluster) {
+#ifdef ZUPI_CLUSTER_TESTS
+    static std::atomic<int> counter{0};
+    const LocalServers& servers = SharedLocalServers();
+    schema_ = "t" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    LocalSql(servers.postgresUri, "CREATE SCHEMA " + schema_);
+    pgUri_ = servers.postgresUri + "?options=-csearch_path%3D" + schema_;
+    auto redis = ConnectRedis(servers.redisAddress, schema_ + ":", 4);
+    for (auto* service : {&service_, &service2_}) {
+      ServiceConfig own = config;
+      own.ranking = MakeRedisRanking(redis, kMainLeaderboard);
+      own.limiter = MakeRedisLimiter(redis, "player", config.rateLimitPerSecond, config.rateLimitBurst);
+      *service = std::make_shared<BackendService>(OpenPostgresStorage(pgUri_, 4), data, own);
+    }
+    StartHttp(*service_, handler_, server_, port_);
+    StartHttp(*service2_, handler2_, server2_, port2_);
+#else
+    throw std::runtime_error("the cluster transport is in the cluster test binary only");
+#endif
+    return;
   }
+  std::shared_ptr<Storage> storage = OpenSqliteStorage(dbPath_);
+  service_ = std::make_shared<BackendService>(storage, std::move(data), config);
+  if (transport_ == Transport::Http) StartHttp(*service_, handler_, server_, port_);
+}
+
+void BackendHarness::StartHttp(BackendService& service, std::unique_ptr<RequestHandler>& handler,
+                               std::unique_ptr<HttpServer>& server, int& port) {
+  handler = std::make_unique<RequestHandler>(service);
+  HttpServerOptions options;
+  options.logRequests = false;
+  // Every test client shares 127.0.0.1.
+  options.loginsPerSecondPerAddress = 0;
+  options.maxConnectionsPerAddress = options.maxConnections;
+  server = std::make_unique<HttpServer>(*handler, options);
+  port = server->Start();
 }
 
 BackendHarness::~BackendHarness() {
+  server2_.reset();
+  handler2_.reset();
+  service2_.reset();
   server_.reset();
   handler_.reset();
   service_.reset();
   std::error_code ec;
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(dbPath_ + suffix, ec);
+#ifdef ZUPI_CLUSTER_TESTS
+  if (!schema_.empty()) {
+    try {
+      LocalSql(SharedLocalServers().postgresUri, "DROP SCHEMA " + schema_ + " CASCADE");
+    } catch (...) {
+    }
+  }
+#endif
+  if (!dbPath_.empty())
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(dbPath_ + suffix, ec);
 }
 
 std::unique_ptr<BackendClient> BackendHarness::NewClient() {
+  if (transport_ == Transport::Cluster) {
+    int port = clients_++ % 2 == 0 ? port_ : port2_;
+    return MakeHttpClient("127.0.0.1:" + std::to_string(port));
+  }
   if (transport_ == Transport::Http) return MakeHttpClient("127.0.0.1:" + std::to_string(port_));
   return MakeInProcessClient(service_);
 }
@@ -126,6 +201,9 @@ ApiResponse BackendHarness::Raw(const std::string& route, const std::string& bod
 }
 
 std::int64_t BackendHarness::Rows(const std::string& table) {
+#ifdef ZUPI_CLUSTER_TESTS
+  if (transport_ == Transport::Cluster) return std::stoll(LocalSql(pgUri_, "SELECT COUNT(*) FROM " + table));
+#endif
   sqlite3* db = nullptr;
   sqlite3_open_v2(dbPath_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* stmt = nullptr;

@@ -2,6 +2,11 @@
 // clock the test moves, reachable in one of two ways (in-process client or
 // HTTP client to a loopback server), and small synchronous helpers over the
 // asynchronous client. Every contract test runs once per transport.
+//
+// The cluster test binary runs the same contract cases on Transport::Cluster:
+// two services (as two processes would be: nothing shared in memory) over one
+// PostgreSQL schema and one Redis key prefix, each behind its own HTTP server;
+// new clients go to the two in turn.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +14,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BackendClient.h"
 #include "BackendService.h"
@@ -17,7 +23,12 @@
 
 namespace zupi::backend::testing {
 
-enum class Transport { InProcess, Http };
+enum class Transport { InProcess, Http, Cluster };
+
+// The transports this test binary runs the contract cases on.
+std::vector<Transport> ContractTransports();
+// Why `transport` cannot run here (the cluster's PostgreSQL or Redis missing), or "".
+std::string TransportMissing(Transport transport);
 
 // 7 March 2026, 10:00 UTC.
 inline constexpr std::int64_t kStartMillis = 1772877600000LL;
@@ -63,18 +74,29 @@ class BackendHarness {
   Transport Mode() const { return transport_; }
 
  private:
+  void StartHttp(BackendService& service, std::unique_ptr<RequestHandler>& handler,
+                 std::unique_ptr<HttpServer>& server, int& port);
+
   Transport transport_;
   std::string dbPath_;
+  std::string pgUri_;  // the cluster's database (one schema per harness)
+  std::string schema_;
   std::atomic<std::int64_t> now_{kStartMillis};
   std::shared_ptr<BackendService> service_;
   std::unique_ptr<RequestHandler> handler_;
   std::unique_ptr<HttpServer> server_;
   int port_ = 0;
+  // The second service of the cluster.
+  std::shared_ptr<BackendService> service2_;
+  std::unique_ptr<RequestHandler> handler2_;
+  std::unique_ptr<HttpServer> server2_;
+  int port2_ = 0;
+  std::atomic<int> clients_{0};
 };
 
 class ContractTest : public ::testing::TestWithParam<Transport> {
  protected:
-  void SetUp() override { harness_ = std::make_unique<BackendHarness>(GetParam()); }
+  void SetUp() override;
   void TearDown() override { harness_.reset(); }
   BackendHarness& H() { return *harness_; }
 

@@ -192,6 +192,34 @@ TEST_P(AccountsContract, DisplayNamesAreTrimmedAndUniqueIgnoringCase) {
   EXPECT_EQ(b.Call("account-by-name", {{"displayName", "Nadie"}}).error.code, 1001);
 }
 
+TEST_P(AccountsContract, DisplayNamesThatHideOrReorderTextAreRefusedAndChangeNothing) {
+  Player a = H().Login("device-name-hidden");
+  ASSERT_TRUE(a.Call("display-name", {{"displayName", "Ana"}}).ok);
+  const std::string before = H().Fingerprint();
+  const char* refused[] = {
+      "Ana\u202Eoloz",        // right-to-left override: would flip the rest of the row
+      "\u2067Ana\u2069",      // right-to-left isolate
+      "Ana\u200F",            // right-to-left mark
+      "Ana\u200B",            // zero-width space, invisible after trimming
+      "A\u2060na",            // word joiner
+      "\uFEFFAna",            // zero-width no-break space
+      "Ana\u00ADBeto",         // soft hyphen
+      "Ana\u0085",            // C1 next line
+      "Ana\tBeto",            // a tab inside the name
+      "Ana\u2028Beto",         // line separator
+  };
+  for (const char* name : refused) {
+    auto r = a.Call("display-name", {{"displayName", name}});
+    EXPECT_EQ(r.error.status, 400) << name;
+  }
+  EXPECT_EQ(H().Fingerprint(), before);
+  EXPECT_EQ(a.Call("account-by-name", {{"displayName", "Ana"}}).data["playerId"], a.id) << "the name stays";
+  // Letters of any script, accents and pictographs stay allowed.
+  for (const char* ok : {"Peñita Ñandú", "Ζωή", "محمد", "Zupi \U0001F436"}) {
+    EXPECT_TRUE(a.Call("display-name", {{"displayName", ok}}).ok) << ok;
+  }
+}
+
 TEST_P(AccountsContract, PlayerEventsAreStoredWhenWellFormed) {
   Player p = H().Login("device-events");
   auto ok = p.Call("player-event",
@@ -235,7 +263,7 @@ TEST_P(AccountsContract, MalformedOrOversizedRequestsAreRefusedAndChangeNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, AccountsContract,
-                         ::testing::Values(Transport::InProcess, Transport::Http), TransportName);
+                         ::testing::ValuesIn(ContractTransports()), TransportName);
 
 }  // namespace
 }  // namespace zupi::backend::testing

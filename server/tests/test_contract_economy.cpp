@@ -5,6 +5,12 @@
 namespace zupi::backend::testing {
 namespace {
 
+// The ad-activity body that reports a view of `ids` opened.
+nlohmann::json Opened(nlohmann::json ids) {
+  ids["activity"] = "Opened";
+  return ids;
+}
+
 using nlohmann::json;
 
 class EconomyContract : public ContractTest {};
@@ -192,7 +198,9 @@ TEST_P(EconomyContract, APushOfMinusOneIsADebtThatTheNextEarningPays) {
   auto placements =
       p.Call("ad-placements", {{"appId", "vizirVivurZupi"}, {"placementName", "RewardedVideo"}});
   json video = placements.data["placements"][0];
-  ASSERT_TRUE(p.Call("ad-reward", {{"placementId", video["placementId"]}, {"rewardId", video["rewardId"]}}).ok);
+  json ids = {{"placementId", video["placementId"]}, {"rewardId", video["rewardId"]}};
+  ASSERT_TRUE(p.Call("ad-activity", Opened(ids)).ok);
+  ASSERT_TRUE(p.Call("ad-reward", ids).ok);
   EXPECT_EQ(p.Balance(), 24);
 }
 
@@ -244,35 +252,75 @@ TEST_P(EconomyContract, ShortReportsInQuickSuccessionMintNothing) {
   EXPECT_EQ(earned.data["result"]["value"], 155);
 }
 
-TEST_P(EconomyContract, LootBoxOffersOneSpinADayAndGrantsOnlyItsContent) {
+// The content answer carries the service's draw: the box's entries in order,
+// the drawn one weighing 1 and the others 0.
+std::string DrawnPrize(const json& content) {
+  std::string drawn;
+  int winners = 0;
+  for (const auto& e : ParseLootBoxText(content.get<std::string>()))
+    if (e.weight > 0) {
+      drawn = e.itemId;
+      ++winners;
+    }
+  return winners == 1 ? drawn : "";
+}
+
+TEST_P(EconomyContract, LootBoxGrantsOnlyThePrizeTheServiceDrew) {
   Player p = H().Login("device-loot");
+  const auto box = ParseLootBoxText(H().Service().Data().lootBoxes.at("mainLootBox").text);
   auto content = p.Function("GetLootBoxContet", {{"LootBoxName", "mainLootBox"}});
-  ASSERT_TRUE(content.ok);
-  std::string text = content.data["result"];
-  EXPECT_NE(text.find("['hat.pirata',10]"), std::string::npos);
+  ASSERT_TRUE(content.data["result"].is_string()) << content.data.dump();
+  auto shown = ParseLootBoxText(content.data["result"]);
+  ASSERT_EQ(shown.size(), box.size());
+  for (size_t i = 0; i < box.size(); ++i) EXPECT_EQ(shown[i].itemId, box[i].itemId) << "wheel order";
+  std::string prize = DrawnPrize(content.data["result"]);
+  ASSERT_FALSE(prize.empty()) << content.data.dump();
+  // Asking again keeps the draw; the client cannot write it.
+  EXPECT_EQ(DrawnPrize(p.Function("GetLootBoxContet", {{"LootBoxName", "mainLootBox"}}).data["result"]), prize);
+  auto forgedDraw = p.Call("player-data-write", {{"data", {{"lootBoxDraw", "hat.corona"}}}});
+  EXPECT_EQ(forgedDraw.error.code, 1012);
 
-  auto outside = p.Function("grantItem", {{"item", "zupi.lootbox.main"}});
-  EXPECT_EQ(outside.data["error"]["error"], "ItemNotInLootBox");
-  auto granted = p.Function("grantItem", {{"item", "hat.pirata"}});
+  // 50 forged grants of prizes the service did not draw give nothing.
+  json before = p.Call("inventory").data["items"];
+  int forged = 0;
+  for (int i = 0; forged < 50; ++i) {
+    const std::string& other = box[static_cast<size_t>(i) % box.size()].itemId;
+    if (other == prize) continue;
+    ++forged;
+    EXPECT_EQ(p.Function("grantItem", {{"item", other}}).data["error"]["error"], "ItemNotDrawn") << other;
+  }
+  EXPECT_EQ(p.Function("grantItem", {{"item", "zupi.lootbox.main"}}).data["error"]["error"], "ItemNotInLootBox");
+  EXPECT_EQ(p.Call("inventory").data["items"], before);
+
+  auto granted = p.Function("grantItem", {{"item", prize}});
   ASSERT_FALSE(granted.data.contains("error")) << granted.data.dump();
-  EXPECT_FALSE(p.Item("hat.pirata").is_null());
-
-  // The day's spin is used: no list (the wheel stays unarmed) and no second grant.
+  EXPECT_NE(p.Call("inventory").data["items"], before) << "the drawn prize is granted";
+  // Once: the day's spin is used, no list, no second grant.
+  EXPECT_EQ(p.Function("grantItem", {{"item", prize}}).data["error"]["error"], "NoSpinAvailable");
   EXPECT_TRUE(p.Function("GetLootBoxContet", {{"LootBoxName", "mainLootBox"}}).data["result"].is_null());
-  EXPECT_EQ(p.Function("grantItem", {{"item", "hat.mago"}}).data["error"]["error"], "NoSpinAvailable");
-  EXPECT_TRUE(p.Item("hat.mago").is_null());
-
-  // A bought loot box adds a spin; an owned hat is refused without spending it.
-  H().Service().AdjustCurrency(p.id, "DI", 300, "test set-up");
-  ASSERT_TRUE(p.Call("purchase", Buy("zupi.lootbox.main", 300, "box-1")).ok);
-  EXPECT_EQ(p.Function("grantItem", {{"item", "hat.pirata"}}).data["error"]["error"], "ItemAlreadyOwned");
-  EXPECT_FALSE(p.Function("grantItem", {{"item", "Alubia.x5"}}).data.contains("error"));
-  EXPECT_EQ(p.Item("Alubia")["remainingUses"], 5);
-
-  H().NextDay();
-  EXPECT_TRUE(p.Function("GetLootBoxContet", {{"LootBoxName", "mainLootBox"}}).data["result"].is_string());
   EXPECT_EQ(p.Function("GetLootBoxContet", {{"LootBoxName", "otherBox"}}).data["error"]["error"],
             "UnknownLootBox");
+}
+
+TEST_P(EconomyContract, LootBoxNeverDrawsAHatOrCompanionAlreadyOwned) {
+  Player p = H().Login("device-loot-owner");
+  H().Service().AdjustCurrency(p.id, "DI", 5000, "test set-up");
+  const auto box = ParseLootBoxText(H().Service().Data().lootBoxes.at("mainLootBox").text);
+  int bought = 0;
+  for (const auto& e : box) {
+    const CatalogItem* item = H().Service().Data().FindItem(e.itemId);
+    if (item && !item->stackable)
+      ASSERT_TRUE(p.Call("purchase", Buy(e.itemId, item->prices.at("DI"), "own-" + e.itemId)).ok) << e.itemId;
+    bought += item && !item->stackable;
+  }
+  ASSERT_GT(bought, 0);
+  for (int spin = 0; spin < 8; ++spin) {
+    if (spin > 0) ASSERT_TRUE(p.Call("purchase", Buy("zupi.lootbox.main", 300, "box-" + std::to_string(spin))).ok);
+    std::string prize = DrawnPrize(p.Function("GetLootBoxContet", {{"LootBoxName", "mainLootBox"}}).data["result"]);
+    ASSERT_FALSE(prize.empty());
+    EXPECT_TRUE(H().Service().Data().FindItem(prize)->stackable) << prize;
+    ASSERT_FALSE(p.Function("grantItem", {{"item", prize}}).data.contains("error"));
+  }
 }
 
 TEST_P(EconomyContract, AdPlacementsGrantOncePerViewWhileViewsRemain) {
@@ -298,7 +346,13 @@ TEST_P(EconomyContract, AdPlacementsGrantOncePerViewWhileViewsRemain) {
   badState["activity"] = "Clicked";
   EXPECT_EQ(p.Call("ad-activity", badState).error.status, 400);
 
-  for (std::int64_t i = 0; i < views; ++i) ASSERT_TRUE(p.Call("ad-reward", ids).ok) << i;
+  json opened = ids;
+  opened["activity"] = "Opened";
+  for (std::int64_t i = 0; i < views; ++i) {
+    if (i > 0) ASSERT_TRUE(p.Call("ad-activity", opened).ok);
+    ASSERT_TRUE(p.Call("ad-reward", ids).ok) << i;
+  }
+  ASSERT_TRUE(p.Call("ad-activity", opened).ok);
   auto spent = p.Call("ad-reward", ids);
   EXPECT_EQ(spent.error.code, 1009);
   EXPECT_EQ(p.Balance(), 150 + 25 * views);
@@ -317,11 +371,31 @@ TEST_P(EconomyContract, AdPlacementsGrantOncePerViewWhileViewsRemain) {
                   .empty());
 
   H().NextDay();
-  EXPECT_TRUE(p.Call("ad-reward", ids).ok) << "views come back on a new day";
+  EXPECT_TRUE(p.Call("ad-reward", ids).ok) << "views come back on a new day (the view opened before is still owed)";
+}
+
+// A reward is granted only for a view the service saw opened, and once: a
+// client cannot collect rewards by calling the reward route alone.
+TEST_P(EconomyContract, RewardsOnlyForAnOpenedViewAndOnce) {
+  Player p = H().Login("device-ad-forge");
+  json ids = {{"placementId", "pl-rewarded-video"}, {"rewardId", "rw-diamantitos-25"}};
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(p.Call("ad-reward", ids).error.code, 1014) << i;
+  EXPECT_EQ(p.Balance(), 150);
+
+  ASSERT_TRUE(p.Call("ad-activity", Opened(ids)).ok);
+  EXPECT_TRUE(p.Call("ad-reward", ids).ok);
+  EXPECT_EQ(p.Call("ad-reward", ids).error.code, 1014) << "one opened view, one reward";
+  EXPECT_EQ(p.Balance(), 175);
+
+  // Another player's opened view is not this player's.
+  Player q = H().Login("device-ad-other");
+  ASSERT_TRUE(q.Call("ad-activity", Opened(ids)).ok);
+  EXPECT_EQ(p.Call("ad-reward", ids).error.code, 1014);
+  EXPECT_EQ(p.Balance(), 175);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, EconomyContract,
-                         ::testing::Values(Transport::InProcess, Transport::Http), TransportName);
+                         ::testing::ValuesIn(ContractTransports()), TransportName);
 
 }  // namespace
 }  // namespace zupi::backend::testing

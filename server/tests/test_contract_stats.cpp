@@ -54,6 +54,11 @@ TEST_P(StatsContract, RunReportsFoldIntoAdsDataAndResetDailyFiguresOnANewDay) {
   EXPECT_EQ(ads["adNumPartida"], 0);
 
   H().NextDay();
+  // Read before any call of the new day, today's figures already start again.
+  ads = AdsData(p);
+  EXPECT_EQ(ads["pointsToday"], 0);
+  EXPECT_EQ(ads["totalTimeToday"], 0);
+  EXPECT_EQ(ads["points"], 700);
   ASSERT_FALSE(Run(p, 50, 20, 10, 0).data.contains("error"));
   ads = AdsData(p);
   EXPECT_EQ(ads["lastLoginDate"], "2026.3.8");
@@ -164,7 +169,11 @@ TEST_P(StatsContract, AdOfferFollowsTheTitleFlagsAndThePlayersDay) {
   EXPECT_TRUE(ShowAd(p)) << "a new day";
 }
 
-TEST_P(StatsContract, BestRecordsHoldTheBestAndSecondOverAllPlayers) {
+// Each record tops one bar of the game's statistics panel, so it is the best
+// (and second best, of another player) of the very figure that bar draws,
+// derived from adsData as the game derives it: points per run, height and
+// play time per whole runs a day, runs a day, and the fixed ability scale.
+TEST_P(StatsContract, BestRecordsAreTheBestAndSecondOfThePanelsFiguresOverAllPlayers) {
   Player a = H().Login("device-best-a");
   auto fresh = a.Function("GetBestRecordsLeaderBoards");
   for (const char* key : {"mainResultPoints", "mainResultPoints_second", "maxTime", "maxTime_second",
@@ -173,19 +182,28 @@ TEST_P(StatsContract, BestRecordsHoldTheBestAndSecondOverAllPlayers) {
     EXPECT_EQ(fresh.data["result"][key], 1) << key;
   }
   Player b = H().Login("device-best-b");
-  Run(a, 500, 60);
-  Run(b, 300, 100);
-  Run(b, 400, 20);
-  json best = a.Function("GetBestRecordsLeaderBoards").data["result"];
-  EXPECT_EQ(best["mainResultPoints"], 500);
-  EXPECT_EQ(best["mainResultPoints_second"], 400);
-  EXPECT_EQ(best["aditivePoints"], 700);
-  EXPECT_EQ(best["aditivePoints_second"], 500);
-  EXPECT_EQ(best["lbMaxTimeGame"], 100);
-  EXPECT_EQ(best["lbMaxTimeGame_second"], 60);
-  EXPECT_EQ(best["maxTime"], 120);
-  EXPECT_EQ(best["lbMaxPlays"], 2);
-  EXPECT_EQ(best["lbMaxPlays_second"], 1);
+  Player c = H().Login("device-best-c");
+  Run(a, 500, 60, 50);   // a: 500 a run, 1 run a day, height 50, 60 s
+  Run(b, 300, 100, 80);  // b: 350 a run, 2 runs a day, height 120 / 2, 120 s / 2
+  Run(b, 400, 20, 40);
+  Run(c, 450, 30, 10);  // c: 450 a run, 1 run a day, height 10, 30 s
+  struct Expect {
+    const char* key;
+    int best, second;
+  };
+  auto check = [&](std::initializer_list<Expect> cases) {
+    json best = a.Function("GetBestRecordsLeaderBoards").data["result"];
+    for (const Expect& e : cases) {
+      EXPECT_EQ(best[e.key], e.best) << e.key;
+      EXPECT_EQ(best[std::string(e.key) + "_second"], e.second) << e.key;
+    }
+  };
+  check({{"aditivePoints", 500, 450}, {"mainResultPoints", 60, 50}, {"lbMaxPlays", 2, 1},
+         {"maxTime", 60, 60}, {"lbMaxTimeGame", 10, 10}});
+
+  // A poor run lowers a's averages: the places are found again among everyone.
+  Run(a, 0, 10, 0);  // a: 250 a run, 2 runs a day, height 50 / 2, 70 s / 2
+  check({{"aditivePoints", 450, 350}, {"mainResultPoints", 60, 25}, {"lbMaxPlays", 2, 2}, {"maxTime", 60, 35}});
 }
 
 TEST_P(StatsContract, LeaderboardTopAndAroundThePlayerAtEveryRankThatMatters) {
@@ -263,10 +281,15 @@ TEST_P(StatsContract, TiesRankWhoReachedTheScoreFirst) {
                   .empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, StatsContract, ::testing::Values(Transport::InProcess, Transport::Http),
+INSTANTIATE_TEST_SUITE_P(Transports, StatsContract, ::testing::ValuesIn(ContractTransports()),
                          TransportName);
 
-class RateLimitContract : public ::testing::TestWithParam<Transport> {};
+class RateLimitContract : public ::testing::TestWithParam<Transport> {
+ protected:
+  void SetUp() override {
+    if (std::string why = TransportMissing(GetParam()); !why.empty()) GTEST_SKIP() << why;
+  }
+};
 
 TEST_P(RateLimitContract, APlayerBeyondItsBudgetIsAnswered429) {
   ServiceConfig config;
@@ -285,7 +308,7 @@ TEST_P(RateLimitContract, APlayerBeyondItsBudgetIsAnswered429) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, RateLimitContract,
-                         ::testing::Values(Transport::InProcess, Transport::Http), TransportName);
+                         ::testing::ValuesIn(ContractTransports()), TransportName);
 
 }  // namespace
 }  // namespace zupi::backend::testing

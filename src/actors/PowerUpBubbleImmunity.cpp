@@ -1,5 +1,7 @@
 #include "actors/PowerUpBubbleImmunity.h"
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider2D.h"
@@ -58,6 +60,11 @@ void PowerUpBubbleImmunity::AttachTo(engine::GameObject* hero) {
   // being there, not by touching.
   for (engine::Collider2D* c : gameObject()->GetComponents<engine::Collider2D>()) c->SetEnabled(false);
   if (m_renderer) m_renderer->transform().SetLocalPosition({0, 0, 0});
+  // Worn, it draws over the hero, whatever order it had lying on a platform.
+  int over = 11;
+  if (auto* body = hero->GetComponent<engine::SpriteRenderer>()) over = body->sortingOrder + 1;
+  for (engine::SpriteRenderer* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
+    r->sortingOrder = std::max(r->sortingOrder, over);
   SetAnimBool("isShield", true);
   trigered = true;
   trigeredAtTime = Time::time();

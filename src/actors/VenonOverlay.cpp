@@ -84,10 +84,12 @@ void VenonOverlay::Update() {
   if (heroOnScreen && alive) {
     FollowHero();
     if (m_ActiveUntil - now < 1 && !VenonQuads.empty() && VenonQuads[0]) {
+      // The last second: every piece takes the first piece's colour as it fades.
       m_currentAlphaColor = VenonQuads[0]->color;
       if (m_currentAlphaColor.a > 0) {
-        for (auto& q : VenonQuads)
-          if (q) q->color.a = m_currentAlphaColor.a - dt * 1.1f;
+        Color c = m_currentAlphaColor;
+        c.a -= dt * 1.1f;
+        PaintAll(c);
       }
     }
   } else if (m_currentAlphaColor.a > 0) {

@@ -4,6 +4,8 @@
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiEvent.h"
 #include "profile/MotionSettings.h"
 #include "profile/ProfsAndPrefs.h"
 
@@ -146,12 +148,19 @@ void SoundManager::playMusic3() {
   PlayMusic(2, 0);
 }
 
-void SoundManager::MusicVolumeChanged(float sliderValue) { changeMusicVolume(sliderValue); }
+void SoundManager::MusicVolumeChanged(engine::Slider* slider) {
+  if (slider) changeMusicVolume(slider->value);
+}
 
 void SoundManager::changeMusicVolume(float volumeLevel) {
   if (musicSource) musicSource->SetVolume(volumeLevel);
 }
 
 ZUPI_REGISTER(SoundManager)
+ZUPI_UI_ACTION(SoundManager, playMusic1)
+ZUPI_UI_ACTION(SoundManager, playMusic2)
+ZUPI_UI_ACTION(SoundManager, playMusic3)
+ZUPI_UI_ACTION(SoundManager, MusicVolumeChanged)
+ZUPI_UI_ACTION(SoundManager, changeMusicVolume)
 
 }  // namespace zupi

@@ -16,6 +16,10 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 
+namespace engine {
+class Slider;
+}
+
 namespace zupi {
 
 class SoundManager : public engine::Component {
@@ -79,8 +83,10 @@ class SoundManager : public engine::Component {
   void playMusic1();
   void playMusic2();
   void playMusic3();
-  // Interface hooks: a volume slider's value, or a level from code.
-  void MusicVolumeChanged(float sliderValue);
+  // Interface operations (bindable from scene data, with playMusic1..3):
+  // a volume slider's current value, or a level (0..1) given as the
+  // binding's argument.
+  void MusicVolumeChanged(engine::Slider* slider);
   void changeMusicVolume(float volumeLevel);
 
   bool fallSoundPlayed() const { return m_fallSoundPlayed; }

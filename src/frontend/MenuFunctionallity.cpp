@@ -138,8 +138,15 @@ std::string MenuFunctionallity::GameStartEventName() {
 }
 
 void MenuFunctionallity::OnGameStart(const std::string& world, const std::string& date) {
-  // The client reports no outcome yet; the event is fire-and-forget.
-  Backend::WritePlayerEvent(GameStartEventName(), {{"World", world}, {"date", date}});
+  // Nothing depends on the outcome; it is only logged. The callbacks hold
+  // nothing of the menu, which is usually gone when the answer arrives.
+  Backend::WritePlayerEvent(
+      GameStartEventName(), {{"World", world}, {"date", date}},
+      [](const nlohmann::json&) { engine::Debug::Log("EventReceiver"); },
+      [](const std::string& error) {
+        engine::Debug::Log("Error on event");
+        engine::Debug::LogWarning(error);
+      });
 }
 
 // ---- other screens ------------------------------------------------------------------------
@@ -265,6 +272,9 @@ void MenuFunctionallity::ShowModalOptions() {
   setToggle("ImprovedFire", P::improvedFire);
   if (engine::GameObject* o = Find("SliderSpeed"))
     if (auto* s = o->GetComponent<engine::Slider>()) s->SetValueWithoutNotify(static_cast<float>(P::playerSpeed));
+  SoundManager* sound = Sound();
+  if (engine::GameObject* o = Find("SliderMusicVolume"); o && sound && sound->musicSource)
+    if (auto* s = o->GetComponent<engine::Slider>()) s->SetValueWithoutNotify(sound->musicSource->volume);
   SetToggleGraphics(Find("MusicToggleGO"), P::musicOn);
   SetToggleGraphics(Find("FXToggleGO"), P::soundFxOn);
 }

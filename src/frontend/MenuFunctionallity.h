@@ -21,6 +21,7 @@
 
 #include "platform/Fields.h"
 #include "platform/render/Sprite.h"
+#include "shop/ClosetMenu.h"
 
 namespace engine {
 class Slider;
@@ -30,7 +31,7 @@ namespace zupi {
 
 class SoundManager;
 
-class MenuFunctionallity : public engine::Component {
+class MenuFunctionallity : public engine::Component, public ClosetMenu {
   ZUPI_COMPONENT(MenuFunctionallity)
  public:
   void Awake() override;
@@ -59,13 +60,16 @@ class MenuFunctionallity : public engine::Component {
   void ShowModalNonImplemented();
   void HideModalNonImplemented();
   void ShowHatSelector();
-  void HideHatSelector();
+  void HideHatSelector() override;
   // The closet puts a hat on the menu hero, or takes it off (none).
-  void ChangeHat(engine::Sprite* skinSprite);
+  void ChangeHat(engine::Sprite* skinSprite) override;
   void ForceUpdateWindow();
   void RedirectToStore();
   void OnGameStart(const std::string& world, const std::string& date);
   engine::Task LoadSceneAfter(std::string SceneName, float time);
+  // Loads a screen by name, or opens the "not implemented" panel when this
+  // build has no such scene (never a silent failed load).
+  void LoadSceneOrNotice(const std::string& sceneName);
 
   static engine::Transform* RecursiveFindChild(engine::Transform* parent, const std::string& childName);
   static void SetToggleGraphics(engine::GameObject* goToggle, bool isOn);
@@ -95,7 +99,6 @@ class MenuFunctionallity : public engine::Component {
   bool ToggleState(engine::GameObject* toggle) const;
   bool CloseTopPanel();
   void CheckBackKey();
-  void LoadSceneOrNotice(const std::string& sceneName);
 
   bool m_startingEndless = false;
   int m_numWorldsScenes = 3;

@@ -8,6 +8,7 @@
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiEvent.h"
 #include "profile/ProfsAndPrefs.h"
 
@@ -18,7 +19,7 @@ void MiniZupiController::Fields(engine::FieldList& f) {
       "locutionsSuperacion", &MiniZupiController::locutionsSuperacion)(
       "locutionsPierde", &MiniZupiController::locutionsPierde)("locutionsSaludo", &MiniZupiController::locutionsSaludo)(
       "locutionsTienda", &MiniZupiController::locutionsTienda)("body", &MiniZupiController::body)(
-      "talk", &MiniZupiController::talk)("bubble", &MiniZupiController::bubble)(
+      "talk", &MiniZupiController::talk)("bubble", &MiniZupiController::bubble)("bubbleText", &MiniZupiController::bubbleText)(
       "spritesFacingLeft", &MiniZupiController::spritesFacingLeft)(
       "spritesFacingRight", &MiniZupiController::spritesFacingRight)("popDistance", &MiniZupiController::popDistance)(
       "popTime", &MiniZupiController::popTime);
@@ -78,6 +79,7 @@ void MiniZupiController::Locution(const std::vector<VoiceText>& vt) {
   if (m_gmc == GameMode::Endless && m_endlessFirstShow) m_endlessFirstShow = false;
   else if (side == 1) MirrorSide();
   BeginLook();
+  if (bubbleText) bubbleText->SetText(vt[static_cast<size_t>(index)].Text);
   if (ProfsAndPrefs::soundFxOn)
     StartCoroutine(PlayFXClip(vt[static_cast<size_t>(index)].audioFile, miniZupiDuration * 0.25f));
 }

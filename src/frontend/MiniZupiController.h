@@ -8,7 +8,8 @@
 // Look: `body` is the picture that slides in from the screen edge beyond
 // his side while a line is shown and slides back out after; `talk` plays
 // the pose facing the middle of the screen (two sprite lists, as interface
-// pictures do not mirror); `bubble` sits on the inner side.
+// pictures do not mirror); `bubble` sits on the inner side and `bubbleText`
+// in it shows the line he says.
 //
 // Lifecycle: scene component. Start adds its audio source and starts the
 // scene's sequence, which runs as long as the component lives.
@@ -24,6 +25,7 @@
 
 namespace engine {
 class RectTransform;
+class Text;
 }
 
 namespace zupi {
@@ -72,6 +74,7 @@ class MiniZupiController : public engine::Component {
   engine::Ref<engine::RectTransform> body;
   engine::Ref<UIAnimatedElement> talk;
   engine::Ref<engine::RectTransform> bubble;
+  engine::Ref<engine::Text> bubbleText;
   std::vector<engine::Sprite*> spritesFacingLeft;
   std::vector<engine::Sprite*> spritesFacingRight;
   float popDistance = 260;  // reference pixels he slides in from

@@ -34,7 +34,8 @@ void OptionsKeyboard::MoveFocus(int by) {
 
 void OptionsKeyboard::Nudge(float direction) {
   engine::GameObject* row = rows[static_cast<size_t>(m_focus)].get();
-  if (auto* s = row ? row->GetComponentInChildren<engine::Slider>() : nullptr) s->SetValue(s->value + direction * sliderStep);
+  if (auto* s = row ? row->GetComponentInChildren<engine::Slider>() : nullptr)
+    s->SetValue(s->value + direction * sliderStep * (s->maxValue - s->minValue));
 }
 
 void OptionsKeyboard::Activate() {

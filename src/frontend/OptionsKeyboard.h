@@ -25,7 +25,7 @@ class OptionsKeyboard : public engine::Component {
   static void Fields(engine::FieldList& f);
 
   std::vector<engine::Ref<engine::GameObject>> rows;
-  float sliderStep = 1;
+  float sliderStep = 0.2f;  // one key press moves a slider by this share of its range
 
  private:
   void MoveFocus(int by);

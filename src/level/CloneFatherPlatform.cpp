@@ -6,6 +6,7 @@
 #include "level/MovingPlatform.h"
 #include "level/PlatformLogic.h"
 #include "level/PlatformPingPong.h"
+#include "level/PolledGameObject.h"
 #include "platform/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -38,8 +39,10 @@ void CloneFatherPlatform::AnalizeAndCreateSuportPlatform() {
   obstacles.assign(found.begin(), found.end());
   bool placed = CloneInSafeZone(found, 7);
   if (!cloneFather) return;
+  // A copy that found a clear place is tinted; one that did not keeps the
+  // platform's own colour (a dark tint drew it as a black silhouette).
   if (auto* r = cloneFather->GetComponent<engine::SpriteRenderer>())
-    r->color = placed ? engine::Color(0.5f, 1, 0.5f, 1) : engine::Color(0, 0, 0.2f, 1);
+    if (placed) r->color = engine::Color(0.5f, 1, 0.5f, 1);
   if (auto* m = cloneFather->GetComponent<MovingPlatform>()) m->movingSpeed = 0;
   if (auto* pp = cloneFather->GetComponent<PlatformPingPong>()) pp->speed = 0;
 }
@@ -49,6 +52,10 @@ bool CloneFatherPlatform::CloneInSafeZone(const std::vector<GameObject*>& found,
   gameObject()->SetParent(nullptr, true);
   GameObject* copy = engine::Instantiate(platform);
   copy->name = "Suport_" + copy->name;
+  // The copy is a bare platform: what stands on the original (its Diamantito,
+  // a pickup) is not doubled.
+  for (PolledGameObject* rider : copy->GetComponentsInChildren<PolledGameObject>(true))
+    if (rider->gameObject() != copy) engine::Destroy(rider->gameObject());
   copy->SetParent(PlatformSegment.get(), false);
   copy->transform().SetLocalPosition(platform->transform().localPosition());
   cloneFather = copy;

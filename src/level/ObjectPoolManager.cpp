@@ -27,6 +27,9 @@ namespace {
 
 constexpr float kLowestFloat = -3.4028235e38f;
 
+// The highest gap the hero's bounce is sure to clear.
+constexpr float kGapCap = 0.9f;
+
 std::string Vec(Vector3 v) {
   char buf[96];
   std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
@@ -50,9 +53,11 @@ std::string UtcClock() {
 
 float Now() { return engine::Time::time(); }
 
+// The object's own sprite, or the one on a child (enemy and pickup templates
+// draw on a "Sprite" child).
 void SetSortingOrder(GameObject* o, int order) {
   if (!o) return;
-  if (auto* r = o->GetComponent<engine::SpriteRenderer>()) r->sortingOrder = order;
+  if (auto* r = o->GetComponentInChildren<engine::SpriteRenderer>(true)) r->sortingOrder = order;
 }
 
 }  // namespace
@@ -185,10 +190,22 @@ PolledGameObject* ObjectPoolManager::GetPoolledObject(const std::string* typeNam
 }
 
 PolledGameObject* ObjectPoolManager::GetPoolledObject(pooleableTypes poolType) {
-  for (size_t i = 0; i < polledObjects.size(); ++i) {
+  // Every entry is looked at once. A free two-sided platform passed over by
+  // its one-in-ten draw goes to the back, like a returned one: left in place,
+  // the passed-over ones would gather at the front of the free entries and
+  // the next requests would meet all of them first, taking one nearly every
+  // time instead of rarely.
+  size_t looked = 0;
+  for (size_t i = 0; i < polledObjects.size() && looked < polledObjects.size(); ++i, ++looked) {
     PolledGameObject* p = polledObjects[i].get();
     if (!p || p->gameObject()->activeInHierarchy()) continue;
-    if (GetPooleableType(p) != poolType) continue;
+    if (GetPooleableType(p) != poolType) {
+      if (poolType == pooleableTypes::platforms && std::string(p->typeName()) == "PlatformTwoSides") {
+        Move(polledObjects, i, polledObjects.size());
+        --i;
+      }
+      continue;
+    }
     p->gameObject()->SetActive(true);
     Move(polledObjects, i, 0);
     if (poolType == pooleableTypes::platforms) platCrea += 1;
@@ -217,6 +234,7 @@ void ObjectPoolManager::DisablePooleableObject(PolledGameObject* elementToKill) 
   for (size_t i = 0; i < polledObjects.size(); ++i) {
     if (polledObjects[i].get() != elementToKill) continue;
     if (elementToKill->gameObject()->parent()) elementToKill->gameObject()->SetParent(nullptr, true);
+    DestroyRiders(elementToKill);
     if (IsPlatform(elementToKill)) platDest += 1;
     elementToKill->gameObject()->SetActive(false);
     Move(polledObjects, i, polledObjects.size());
@@ -224,6 +242,16 @@ void ObjectPoolManager::DisablePooleableObject(PolledGameObject* elementToKill) 
   }
   Log("Hemos destruido un objeto por seguridad " + elementToKill->gameObject()->name);
   engine::Destroy(elementToKill->gameObject());
+}
+
+void ObjectPoolManager::DestroyRiders(PolledGameObject* platform) {
+  // What stands on a platform (enemies, pickups, hazards) belongs to the
+  // place it was made for: it must not come back with the platform higher up.
+  for (PolledGameObject* rider : platform->gameObject()->GetComponentsInChildren<PolledGameObject>(true)) {
+    if (rider == platform || rider->gameObject() == platform->gameObject()) continue;
+    if (rider->gameObject()->markedForDestroy()) continue;
+    engine::Destroy(rider->gameObject());
+  }
 }
 
 bool ObjectPoolManager::IsPlatform(const PolledGameObject* goPooll) {
@@ -338,9 +366,9 @@ GameObject* ObjectPoolManager::CreatePlatformsUp(float units, segmentDificult di
   numBatchesPollingPlatforms += 1;
 
   float maxGap = 0.7f + 0.15f * d;
-  if (maxGap > 0.9f) {
+  if (maxGap > kGapCap) {
     Log("Q: Error en la altura máxima entre plataformas: " + Num(maxGap) + " (" + DifficultyName(dificult) + ")");
-    maxGap = 0.9f;
+    maxGap = kGapCap;
   }
   float minGap = 0.4f + 0.14f * d;
   int side = 0;
@@ -399,7 +427,7 @@ GameObject* ObjectPoolManager::CreatePlatformsUp(float units, segmentDificult di
       engine::Debug::LogError("Null as platform!!!");
       return group;
     }
-    Log("Q: " + groupName + " creating platform at Y value: " + Num(y) + " " + Vec(at) + " " +
+    Log("Q: " + groupName + " creating platform at Y value: " + Num(y) + " (" + Vec(at) + ") " +
         platform->gameObject()->name);
     platform->Reposition(at);
     RepositionPlatformIfOverlap(platform, at, groupName);
@@ -515,12 +543,17 @@ void ObjectPoolManager::RepositionPlatformIfOverlap(PolledGameObject* tempPlatfo
   if (!AreaHasCollider(tempPlatform->transform().position(), tempPlatform)) return;
   Log("Se solapan plataformas!");
   Log("Resortear posición plataforma");
+  // A moved platform stays inside the playfield and within reach of the one
+  // below it (still `lastPulledGO` here): the gap cap holds after the move.
+  float below = lastPulledGO && lastPulledGO.get() != tempPlatform ? lastPulledGO->transform().position().y
+                                                                   : diffPos.y - kGapCap;
+  float maxDy = below + kGapCap - diffPos.y;
   for (int i = 0; i < 4; ++i) {
     float dx = Random::Range(0.35f, 0.6f);
     if (Random::Range(0.f, 1.f) < 0.5f) dx = -dx;
     float dy = Random::Range(0.2f, 0.3f);
     if (Random::Range(0.f, 1.f) < 0.5f) dy = -dy;
-    Vector3 p = diffPos + Vector3{dx, dy, 0};
+    Vector3 p{std::clamp(diffPos.x + dx, safetyMinX, safetyMaxX), diffPos.y + std::min(dy, maxDy), diffPos.z};
     tempPlatform->Reposition(p);
     if (!AreaHasCollider(p, tempPlatform)) {
       Log("Platform Overlap Avoided from " + Vec(diffPos) + " to " + Vec(p) + " on sector " + sectorName);

@@ -3,7 +3,8 @@
 //
 // The pool is one ordered list: an object taken moves to the front, one
 // handed back to the back. Objects that were never pooled (enemies,
-// pickups, extra platforms) are destroyed when handed back. The generator
+// pickups, extra platforms) are destroyed when handed back, and so is what
+// stands on a platform handed back (it never rides it up again). The generator
 // lays a floor under the hero at wake and builds a new segment of platforms
 // whenever the hero comes within a screen height of the top.
 #pragma once
@@ -113,6 +114,7 @@ class ObjectPoolManager : public engine::Component {
   float ExtraPlatformX(float platformX) const;
   engine::GameObject* MakeExtraPlatform(PlatformLogic* tmpl, engine::Vector3 at);
   bool AreaHasCollider(engine::Vector3 at, const PolledGameObject* self) const;
+  void DestroyRiders(PolledGameObject* platform);
 };
 
 }  // namespace zupi

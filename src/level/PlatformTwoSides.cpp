@@ -1,5 +1,7 @@
 #include "level/PlatformTwoSides.h"
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider2D.h"
@@ -9,6 +11,10 @@
 #include "run/AcelerometerInput.h"
 
 namespace zupi {
+
+namespace {
+constexpr float kMinSpikeOverlap = 0.03f;  // world units (about 5 pixels)
+}  // namespace
 
 void PlatformTwoSides::Fields(engine::FieldList& f) {
   PlatformLogic::Fields(f);
@@ -33,7 +39,7 @@ void PlatformTwoSides::Update() {
     SetSpikes(m_isSpikeOn);
     m_nextChangeTime = now + (m_isSpikeOn ? m_changeTimeUp : m_changeTimeDown);
   }
-  CheckSpikeContact();
+  CheckSpikeContact(false);
 }
 
 void PlatformTwoSides::SetSpikes(bool spikes) {
@@ -43,14 +49,31 @@ void PlatformTwoSides::SetSpikes(bool spikes) {
   if (show && ProfsAndPrefs::soundFxOn && m_audioSource && spikeFxClip) m_audioSource->PlayOneShot(spikeFxClip);
 }
 
-void PlatformTwoSides::CheckSpikeContact() {
+void PlatformTwoSides::OnTriggerEnter2D(engine::Collider2D* other) {
+  if (other && m_playerScript && other->gameObject() == m_playerScript->gameObject()) CheckSpikeContact(true);
+  PlatformLogic::OnTriggerEnter2D(other);
+}
+
+void PlatformTwoSides::CheckSpikeContact(bool landing) {
   AcelerometerInput* hero = m_playerScript.get();
   auto* zone = spikeZone && spikeZone->activeInHierarchy() ? spikeZone->GetComponent<engine::Collider2D>() : nullptr;
   auto* body = hero ? hero->GetComponent<engine::BoxCollider2D>() : nullptr;
-  bool touching = zone && body && body->enabled() && zone->IsTouching(body);
+  if (!zone || !body || !body->enabled()) {
+    m_wasTouching = false;
+    return;
+  }
+  bool touching = zone->IsTouching(body);
+  if (landing && !touching) {
+    // Over the points by a few pixels at least: bounds carry the physics
+    // skin, and a foot on the bare end of the platform is no spike contact.
+    engine::Bounds z = zone->bounds(), b = body->bounds();
+    touching = std::min(b.max().x, z.max().x) - std::max(b.min().x, z.min().x) > kMinSpikeOverlap;
+  }
   bool began = touching && !m_wasTouching;
   m_wasTouching = touching;
   if (!began) return;
+  // Contacts come after the step and before any bounce of this step, so the
+  // body's speed is still the fall speed here.
   auto* rb = hero->GetComponent<engine::Rigidbody2D>();
   if (!rb || rb->velocity().y >= 0 || hero->transform().position().y <= transform().position().y) return;
   for (engine::GameObject* c : hero->gameObject()->children())

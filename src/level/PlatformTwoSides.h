@@ -25,6 +25,9 @@ class PlatformTwoSides : public PlatformLogic {
   void Start() override;
   void Update() override;
   void SetSpikes(bool spikes);
+  // The landing: the spikes are judged first, with the fall speed the hero
+  // had before this platform bounces him.
+  void OnTriggerEnter2D(engine::Collider2D* other) override;
   bool IsSpikeOn() const { return m_isSpikeOn; }
 
   engine::Ref<engine::SpriteRenderer> m_sprRenderer;
@@ -37,7 +40,9 @@ class PlatformTwoSides : public PlatformLogic {
  private:
   // The spike zone is a trigger strip above the top edge: a solid one would
   // hold the hero up, and he must fall onto the points.
-  void CheckSpikeContact();
+  // `landing`: the hero reached the platform itself this step; he passed the
+  // spike strip on the way even when no step ended with him inside it.
+  void CheckSpikeContact(bool landing);
   bool m_wasTouching = false;
 };
 

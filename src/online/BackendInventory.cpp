@@ -78,6 +78,12 @@ void BackendInventory::AsyncDownloadInventoryItems() {
     for (const auto& b : inv.balances)
       if (b.code == "DI") P::currentDiamantitos = static_cast<int>(std::clamp<int64_t>(b.amount, INT32_MIN, INT32_MAX));
     for (const ItemInstance& item : inv.items) P::AddItemToInventory(item);
+    if (m_pendingSkinId) {
+      // Worn when the player owns it; either way the listeners hear the answer.
+      P::SetInventoryItem(*m_pendingSkinId);
+      m_pendingSkinId.reset();
+      OnEventSkinReceived.Raise();
+    }
     P::Save();
   });
 }
@@ -126,8 +132,13 @@ void BackendInventory::BuyItemListWithVirtualCurrency(const std::vector<ZupiCata
 // ---- player data ------------------------------------------------------------------------
 
 void BackendInventory::SetPlayerData(PlayerDataTags tag, const std::string& data) {
+  SetPlayerData(tag, std::optional<std::string>(data));
+}
+
+void BackendInventory::SetPlayerData(PlayerDataTags tag, const std::optional<std::string>& data) {
   engine::backend::Client* c = Online();
   if (!c) return;
+  if (tag == PlayerDataTags::currentSkinId) m_pendingSkinId.reset();  // the player's own choice wins
   c->WritePlayerData({{PlayerDataTagName(tag), data}}, [](const Answer& a) {
     if (a.ok) engine::Debug::Log("Data Send Ok");
     else engine::Debug::Log("Error on send data :(");
@@ -155,7 +166,14 @@ void BackendInventory::GetPlayerdata(const std::optional<std::vector<PlayerDataT
     if (data == a.data.end() || !data->is_object()) return;
     for (const auto& [key, value] : data->items()) {
       if (PlayerDataTagFromKey(key) != PlayerDataTags::currentSkinId) continue;
-      P::SetInventoryItem(value.is_string() ? value.get<std::string>() : std::string());
+      std::string skin = value.is_string() ? value.get<std::string>() : std::string();
+      if (!skin.empty() && skin != "null" && !P::HaveItemInIventory(skin)) {
+        // The inventory is not in yet: wear the skin once it is.
+        m_pendingSkinId = skin;
+        AsyncDownloadInventoryItems();
+        continue;
+      }
+      P::SetInventoryItem(skin);
       OnEventSkinReceived.Raise();
     }
   });
@@ -166,6 +184,7 @@ void BackendInventory::ResetToStartValues() {
   m_inventory.reset();
   m_shopCatalogReceived = m_inventoryReceived = m_gettingCatalog = m_gettingInventory = false;
   numItemsToBuy = numItemProcessedToBuy = 0;
+  m_pendingSkinId.reset();
   InventoryReceived.Clear();
   ShopCatalogReceived.Clear();
   OnEventSkinReceived.Clear();

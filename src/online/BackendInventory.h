@@ -31,6 +31,9 @@ class BackendInventory {
   static inline bool m_gettingInventory = false;
   static inline int numItemsToBuy = 0;
   static inline int numItemProcessedToBuy = 0;
+  // The worn skin's item id as the player data gave it, kept until the
+  // inventory that holds it has arrived (the two answers come in any order).
+  static inline std::optional<std::string> m_pendingSkinId;
 
   static inline engine::Notice InventoryReceived;
   static inline engine::Notice ShopCatalogReceived;
@@ -51,6 +54,9 @@ class BackendInventory {
   static bool IsShopCatalogReceived() { return m_shopCatalogReceived; }
 
   static void SetPlayerData(PlayerDataTags tag, const std::string& data);
+  static void SetPlayerData(PlayerDataTags tag, const char* data) { SetPlayerData(tag, std::string(data)); }
+  // No value removes the key at the backend (sent as null).
+  static void SetPlayerData(PlayerDataTags tag, const std::optional<std::string>& data);
   static void GetPlayerdata(PlayerDataTags tag);
   // No list (none) reads every key.
   static void GetPlayerdata(const std::optional<std::vector<PlayerDataTags>>& tagList);

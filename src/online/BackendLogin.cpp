@@ -200,7 +200,7 @@ void BackendLogin::SubmitName(const std::string& validName) {
 
 void BackendLogin::SubmitName() {
   engine::backend::Client* c = Backend::Client();
-  if (!c || !P::playerName) return;
+  if (!P::m_isLoginOk || !c || !P::playerName) return;
   c->ChangeDisplayName(Trim(*P::playerName), [](const engine::backend::Answer& a) {
     if (a.ok) {
       engine::Debug::Log("Updated player name");

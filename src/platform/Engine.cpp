@@ -115,6 +115,8 @@ void Engine::Frame(float realDelta) {
 }
 
 void Engine::AfterSceneChange() {
+  // A scene never inherits a freeze (pause, continue offer) from the one it replaced.
+  Time::SetTimeScale(1);
   for (auto& s : systems_) s->SceneLoaded(SceneManager::ActiveSceneName());
 }
 

@@ -226,9 +226,17 @@ void SceneBuilder::ReadComponent(GameObject* o, const Json& cj) {
 }
 
 void SceneBuilder::ApplyOverrides(GameObject* o, const Json& fields) {
-  for (auto& [type, values] : fields.items()) {
-    Component* c = o->GetComponentByName(type);
-    if (!c) ctx_.Fail("override for missing component \"" + type + "\"");
+  for (auto& [key, values] : fields.items()) {
+    // "Type" names a component of the instance, "Child/Path/Type" one of a child.
+    GameObject* owner = o;
+    std::string type = key;
+    if (size_t slash = key.rfind('/'); slash != std::string::npos) {
+      owner = o->FindChild(key.substr(0, slash));
+      if (!owner) ctx_.Fail("override for missing child \"" + key.substr(0, slash) + "\"");
+      type = key.substr(slash + 1);
+    }
+    Component* c = owner->GetComponentByName(type);
+    if (!c) ctx_.Fail("override for missing component \"" + key + "\"");
     for (auto& [k, v] : values.items()) {
       if (k == "enabled") {
         c->enabled_ = v.get<bool>();

@@ -12,7 +12,8 @@
 //   }
 // or an instance of a template, with optional overrides:
 //   { "template": "Zupi", "name": "Zupi", "position": [0, 0],
-//     "fields": {"AcelerometerInput": {"isMenu": true}}, "children": [...] }
+//     "fields": {"AcelerometerInput": {"isMenu": true}, "Hat/HatDisplacement": {...}}, "children": [...] }
+// (a key "Child/Path/Type" overrides a component of a child of the instance).
 //
 // Loading is two-phase: every object of the file is built (asleep), then
 // references are resolved, then (scenes only) objects wake in file order.

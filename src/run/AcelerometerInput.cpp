@@ -508,6 +508,8 @@ engine::Task AcelerometerInput::ShowEstrellitasOverZupi() {
   if (SoundManager* sm = Sound()) sm->PlayZupiIsGoingToDie();
   if (estrellitasAnim) estrellitasAnim->ShowEstrellitas();
   co_await engine::WaitForSecondsRealtime{1.5f};
+  // A pause taken during the stars stays until the player resumes (which sets time scale 1).
+  co_await engine::WaitWhile{[this] { return m_gameHud && !m_gameHud->m_GameRuning; }};
   Time::SetTimeScale(1);
   if (estrellitasAnim) estrellitasAnim->HideEstrellitas();
   if (m_sRenderer) m_sRenderer->flipY = true;

@@ -114,16 +114,21 @@ void GameHUD::PowerUp1() {
   int& bones = ProfsAndPrefs::numItemsBones;
   if (bones < 1 || Time::time() <= lastTimePressedPU1 + m_timeGapPowerUp) return;
   lastTimePressedPU1 = Time::time();
+  int spent = 0;
   for (engine::GameObject* e : engine::FindGameObjectsWithTag("enemy")) {
     if (bones < 1) break;
-    auto* r = e->GetComponent<engine::SpriteRenderer>();
     auto* enemy = e->GetComponent<BaseEnemy>();
-    if (!r || !r->isVisible() || !enemy) continue;
+    if (!enemy || e->markedForDestroy()) continue;
+    // Enemy templates draw on a "Sprite" child; a plain enemy draws on itself.
+    auto* r = e->GetComponentInChildren<engine::SpriteRenderer>();
+    if (!r || !r->isVisible()) continue;
     bones -= 1;
+    spent += 1;
     enemy->DestroyAndMakeSmoke();
   }
   SetText(tfPowerUp1, std::to_string(bones));
-  ProfsAndPrefs::Save();
+  // Nothing in view, nothing spent: no write.
+  if (spent > 0) ProfsAndPrefs::Save();
 }
 
 void GameHUD::UsePowerUp(int& count, float& lastUse, float recordedDelay, engine::GameObject* tmpl,

@@ -4,15 +4,24 @@
 #include "platform/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiEvent.h"
+#include "run/GameHUD.h"
 
 namespace zupi {
 
 void InGameMobileButtons::Update() {
   using engine::Input;
   using engine::KeyCode;
-  // Phones have the keys; on a desktop Escape stands in for the back button.
-  if (Input::GetKey(KeyCode::Home) || Input::GetKey(KeyCode::Escape) || Input::GetKey(KeyCode::Menu))
-    engine::SceneManager::LoadScene("MainMenu");
+  if (Input::isMobilePlatform()) {
+    // The phone's back, home and menu keys abandon the run.
+    if (Input::GetKey(KeyCode::Home) || Input::GetKey(KeyCode::Escape) || Input::GetKey(KeyCode::Menu)) GoToMenu();
+    return;
+  }
+  // On a desktop Escape opens the pause panel and closes it again.
+  if (!Input::GetKeyDown(KeyCode::Escape)) return;
+  GameHUD* hud = GetComponent<GameHUD>();
+  // The continue offer holds the game frozen itself until it is answered.
+  if (!hud || (hud->m_modalWindowContinue && hud->m_modalWindowContinue->activeSelf())) return;
+  hud->PauseStartToggle();
 }
 
 void InGameMobileButtons::GoToMenu() {

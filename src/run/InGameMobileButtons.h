@@ -1,5 +1,6 @@
-// Leaves the run for the main menu when the device's back, home or menu key
-// is held. On a desktop Escape is the back key.
+// On a phone, leaves the run for the main menu when the back, home or menu
+// key is held (the run is abandoned). On a desktop Escape toggles the pause
+// panel instead, as desktop games do.
 #pragma once
 
 #include "platform/Fields.h"

@@ -20,7 +20,9 @@ void ModalWindow::Start() {
   m_countStep = static_cast<float>(m_points) / 1.1f;
   m_camera = engine::Camera::main();
   if (auto* sm = SoundManager::OnMainCamera()) sm->PlayPrizeScroll();
-  if (tfDistance) tfDistance->SetText(ProfsAndPrefs::humanMaxHeightInLevel);
+  SetDistance(ProfsAndPrefs::humanMaxHeightInLevel);
+  SetTime(ProfsAndPrefs::humanTimeInLevel);
+  SetEnemies(std::to_string(ProfsAndPrefs::numEnemyesKilledInLevel));
 }
 
 void ModalWindow::Update() {

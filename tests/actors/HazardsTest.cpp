@@ -42,7 +42,10 @@ TEST_F(HazardsTest, ASecondVenomAddsItsTimeAndTheLastSecondFades) {
   EXPECT_GT(alpha, 0.6f);
   RunFor(0.5f);  // t0 + 8.8
   EXPECT_TRUE(overlay->IsActive());
-  EXPECT_LT(centre->GetComponent<engine::SpriteRenderer>()->color.a, alpha - 0.4f) << "fading out";
+  engine::Color c = centre->GetComponent<engine::SpriteRenderer>()->color;
+  engine::Color first = overlay->gameObject()->FindChild("Dark")->GetComponent<engine::SpriteRenderer>()->color;
+  EXPECT_LT(c.a, alpha - 0.4f) << "fading out";
+  EXPECT_EQ(c, first) << "every piece in the first piece's colour";
   RunFor(0.3f);  // t0 + 9.1
   EXPECT_FALSE(overlay->IsActive());
   EXPECT_FALSE(centre->activeSelf());

@@ -8,6 +8,8 @@
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/audio/AudioEngineFixture.h"
 #include "profile/MotionSettings.h"
 #include "profile/ProfsAndPrefs.h"
@@ -265,6 +267,35 @@ TEST(PitchedClipsTest, AShiftResamplesTheSoundFasterOrSlower) {
   EXPECT_EQ(up.samples[10], in.samples[20]);  // every other sample
   zupi::PitchedClips clips;
   EXPECT_EQ(clips.Get(nullptr, 1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SoundManagerTest, MusicOperationsAreBindableFromSceneData) {
+  SoundManager* sm = StartManager(true, false);
+  const char* canvas = R"({"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
+    "children": [
+      {"name": "Track2", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button",
+        "onClick": [{"target": "/Main Camera", "component": "SoundManager", "method": "playMusic2"}]}]},
+      {"name": "Quiet", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button",
+        "onClick": [{"target": "/Main Camera", "component": "SoundManager", "method": "changeMusicVolume",
+                     "arg": 0.25}]}]},
+      {"name": "Volume", "components": [{"type": "RectTransform"}, {"type": "Slider", "value": 1,
+        "onValueChanged": [{"target": "/Main Camera", "component": "SoundManager",
+                            "method": "MusicVolumeChanged"}]}]}]})";
+  engine::BuildAndWake(world(), engine::Json::parse(canvas));
+  Step();
+  ASSERT_TRUE(engine::UiSystem::Ensure().Press("/Canvas/Track2"));
+  Step();
+  EXPECT_TRUE(ProfsAndPrefs::musicOn);
+  EXPECT_EQ(sm->musicSource->clip, sm->musicFiles[1]);
+  ASSERT_TRUE(engine::UiSystem::Ensure().Press("/Canvas/Quiet"));
+  Step();
+  EXPECT_FLOAT_EQ(sm->musicSource->volume, 0.25f);
+  world().Find("/Canvas/Volume")->GetComponent<engine::Slider>()->SetValue(0.7f);  // as a drag does
+  EXPECT_FLOAT_EQ(sm->musicSource->volume, 0.7f);
 }
 
 }  // namespace

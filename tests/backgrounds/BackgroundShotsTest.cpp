@@ -109,3 +109,33 @@ TEST_F(BackgroundShotsTest, DrunkPassSwaysTheWholePictureWhileEnabled) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sky is one tile repeated as the view climbs. Where two repeats meet no
+// row may show through lighter than the rows around it, across the screen.
+TEST_F(BackgroundShotsTest, NoSeamLineAcrossTheSky) {
+  const char* worlds[] = {"LevelAutoGenerator", "ForestLevelAutoGenerator", "ExeWorldLevelAutoGenerator"};
+  for (const char* w : worlds) {
+    ASSERT_TRUE(eng->LoadSceneNow(w)) << w;
+    GameObject* hero = world().FindWithTag("Player");
+    if (auto* input = hero->GetComponentByName("AcelerometerInput")) input->SetEnabled(false);
+    if (auto* body = hero->GetComponent<Rigidbody2D>()) body->simulated = false;
+    for (float h : {5.f, 9.f, 13.f, 17.f}) {
+      ClimbTo(hero, h, 12);
+      renderer->RequestDraw();
+      Step();
+      std::vector<std::vector<float>> lum(960);
+      for (int y = 0; y < 960; ++y)
+        for (int x = 15; x < 540; x += 30) lum[static_cast<size_t>(y)].push_back(Luminance(renderer->ReadPixel(x, y)));
+      for (size_t y = 1; y + 1 < lum.size(); ++y) {
+        int lighter = 0;
+        for (size_t i = 0; i < lum[y].size(); ++i)
+          lighter += lum[y][i] > lum[y - 1][i] + 0.02f && lum[y][i] > lum[y + 1][i] + 0.02f;
+        EXPECT_LT(lighter, static_cast<int>(lum[y].size() * 3 / 4)) << w << " at height " << h << ", row " << y;
+      }
+    }
+  }
+}
+
+}  // namespace

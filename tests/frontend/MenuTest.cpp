@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 
 #include "frontend/MenuFunctionallity.h"
 #include "online/Backend.h"
@@ -10,6 +11,11 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "audio/SoundManager.h"
+#include "platform/audio/AudioEngineFixture.h"
+#include "platform/backend/Connection.h"
+#include "platform/ui/UiSystem.h"
+#include "support/FakeBackend.h"
 #include "support/GameFixture.h"
 
 using namespace zupi;
@@ -136,30 +142,119 @@ TEST_F(MenuTest, OptionsShowTheProfileAndWriteItBack) {
   EXPECT_EQ(eng->store().GetInt("improvedFire"), 0);
 }
 
-TEST_F(MenuTest, ScenesThatDoNotExistYetLeaveTheMenuUsable) {
+TEST_F(MenuTest, EveryButtonOpensItsSceneAndAMissingSceneLeavesTheMenuUsable) {
   P::dateTimeFirstRunVersion = 1;
   P::playerName = "Ana";
-  // A screen missing from this build opens the "not implemented" panel
-  // (never a silent failed load); its close button brings the menu back.
-  struct Case {
-    const char* scene;
-    void (MenuFunctionallity::*open)();
-  } cases[] = {{"ShopScene", &MenuFunctionallity::ShowShop},
-               {"LeaderScene", &MenuFunctionallity::ShowLeaderBoard},
-               {"AdventureMain", &MenuFunctionallity::PlayAdventureGame},
-               {"ChangeNameScene", &MenuFunctionallity::ChangePlayerNameScene}};
-  for (const Case& c : cases) {
-    if (engine::SceneManager::SceneExists(c.scene)) continue;
-    MenuFunctionallity* menu = LoadMenu();
-    (menu->*c.open)();
+  // Pressed as a player does, so the scene data's wiring is checked too. A
+  // screen this build does not have yet opens the "not implemented" panel.
+  const char* buttons[][2] = {{"btnTienda", "ShopScene"},
+                              {"btnRecords", "LeaderScene"},
+                              {"btnAventura", "AdventureMain"},
+                              {"btnNombre", "ChangeNameScene"}};
+  for (const auto& [button, scene] : buttons) {
+    LoadMenu();
     Step();
-    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu") << c.scene;
-    EXPECT_TRUE(world().FindByName("NotImplemented")->activeSelf()) << c.scene;
-    menu->HideModalNonImplemented();
-    EXPECT_FALSE(world().FindByName("NotImplemented")->activeSelf()) << c.scene;
-    menu->ShowLeeme();
-    EXPECT_TRUE(world().FindByName("LeemeMenu")->activeSelf()) << c.scene;
+    ASSERT_TRUE(engine::UiSystem::Ensure().Press(std::string("/CanvasMenu/GameContent/") + button)) << button;
+    Step(2);
+    if (engine::SceneManager::SceneExists(scene)) {
+      EXPECT_EQ(engine::SceneManager::ActiveSceneName(), scene) << button;
+    } else {
+      EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu") << button;
+      EXPECT_TRUE(world().FindByName("NotImplemented")->activeSelf()) << button;
+    }
   }
+
+  // A scene that is really missing: the notice, and the menu stays usable.
+  MenuFunctionallity* menu = LoadMenu();
+  Step();
+  menu->LoadSceneOrNotice("NoSuchScene");
+  Step(2);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
+  EXPECT_TRUE(world().FindByName("NotImplemented")->activeSelf());
+  menu->HideModalNonImplemented();
+  EXPECT_FALSE(world().FindByName("NotImplemented")->activeSelf());
+  menu->ShowLeeme();
+  EXPECT_TRUE(world().FindByName("LeemeMenu")->activeSelf());
+}
+
+TEST_F(MenuTest, TheGameStartEventCarriesItsNameAndBodyAndItsOutcomeIsLogged) {
+  struct Case {
+    int status;
+    const char* line;
+  } cases[] = {{200, "EventReceiver"}, {0, "Error on event"}, {500, "Error on event"}};
+  P::dateTimeFirstRunVersion = 1;
+  P::playerName = "Ana";
+  for (const Case& c : cases) {
+    testsupport::FakeBackend& fake = testsupport::FakeBackend::Install();
+    fake.Answer("player-event", c.status == 200 ? nlohmann::json::object() : nlohmann::json("down"), c.status);
+    P::m_isLoginOk = true;
+    engine::Log::ClearCaptured();
+    MenuFunctionallity* menu = LoadMenu();
+    Step();
+    menu->PlayEndlessGame();
+    ASSERT_TRUE(engine::backend::Connection::Drain(10));
+    auto events = fake.Requests("player-event");
+    ASSERT_EQ(events.size(), 1u) << c.status;
+    EXPECT_EQ(events[0].body["name"], MenuFunctionallity::GameStartEventName());
+    EXPECT_EQ(events[0].body["body"], (nlohmann::json{{"World", "MundoRandom"}, {"date", "12/12/12"}}));
+    EXPECT_TRUE(engine::Log::Contains(c.line)) << c.status;
+    EXPECT_EQ(engine::Log::Contains("EventReceiver"), c.status == 200) << c.status;
+    RunFor(0.7f);  // the run starts whatever the answer
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), MenuFunctionallity::WorldSceneName(P::lastEndlessWorldPlayed));
+    engine::backend::Connection::Close();
+  }
+  P::m_isLoginOk = false;
+}
+
+TEST_F(MenuTest, OptionsMusicSliderSetsTheMusicChannelsVolume) {
+  P::dateTimeFirstRunVersion = 1;
+  P::playerName = "Ana";
+  P::musicOn = true;
+  MenuFunctionallity* menu = LoadMenu();
+  Step();
+  auto* sound = world().FindByName("Main Camera")->GetComponent<SoundManager>();
+  ASSERT_NE(sound->musicSource.get(), nullptr);
+  sound->changeMusicVolume(0.6f);
+  menu->ShowModalOptions();
+  auto* slider = world().FindByName("SliderMusicVolume")->GetComponent<engine::Slider>();
+  EXPECT_FLOAT_EQ(slider->value, 0.6f) << "shows the channel's volume";
+  slider->SetValue(0.25f);  // as a drag does
+  EXPECT_FLOAT_EQ(sound->musicSource->volume, 0.25f);
+  EXPECT_FLOAT_EQ(P::playerSpeed, 2) << "the speed slider is untouched";
+}
+
+TEST_F(MenuTest, MusicSwitchedBackOnStartsARandomTrackInsteadOfResuming) {
+  P::dateTimeFirstRunVersion = 1;
+  P::playerName = "Ana";
+  // Off at the scene's start: no track was ever assigned, so a resume would
+  // stay silent.
+  P::musicOn = false;
+  MenuFunctionallity* menu = LoadMenu();
+  Step();
+  auto* sound = world().FindByName("Main Camera")->GetComponent<SoundManager>();
+  menu->ShowModalOptions();
+  auto* music = world().FindByName("MusicToggleGO")->GetComponent<engine::Toggle>();
+  music->SetIsOn(true);
+  Step();
+  EXPECT_TRUE(sound->musicSource->isPlaying());
+  EXPECT_TRUE(engine::Log::Contains("ReIniciamos la música"));
+
+  // On at the start, switched off and on again: each switch picks a track
+  // again, where a resume would keep the paused one every time.
+  sound->musicFiles = {audiotest::TestClip("menu_test_track_0", 30), audiotest::TestClip("menu_test_track_1", 30),
+                       audiotest::TestClip("menu_test_track_2", 30)};
+  std::set<engine::AudioClip*> heard;
+  for (int i = 0; i < 8; ++i) {
+    music->SetIsOn(false);
+    EXPECT_FALSE(sound->musicSource->isPlaying());
+    Step();
+    music->SetIsOn(true);
+    Step();
+    EXPECT_TRUE(sound->musicSource->isPlaying());
+    heard.insert(sound->musicSource->clip);
+  }
+  EXPECT_GT(heard.size(), 1u);
+  EXPECT_TRUE(engine::Log::Contains("Paramos la música"));
 }
 
 TEST_F(MenuTest, RecursiveFindChildSearchesDepthFirstInChildOrder) {

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "frontend/MiniZupiController.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "support/GameFixture.h"
 
 using namespace zupi;
@@ -81,6 +85,45 @@ TEST_F(MiniZupiTest, ALineWhileShowingIsDroppedAndTheShowingLasts1_1Seconds) {
   EXPECT_TRUE(mz->isActive());
   RunFor(0.7f);
   EXPECT_FALSE(mz->isActive());
+}
+
+// In the main menu he pops up on either side clear of every button, and his
+// bubble shows the line he says. In a run the pause and points windows cover
+// him: his canvas draws under the heads-up display's.
+TEST_F(MiniZupiTest, HeStaysClearOfTheMenuButtonsAndUnderTheRunWindows) {
+  ASSERT_TRUE(eng->LoadSceneNow("MainMenu"));
+  Step();
+  engine::GameObject* o = world().Find("/CanvasMenu/MiniZupi");
+  ASSERT_NE(o, nullptr);
+  auto* mz = o->GetComponent<MiniZupiController>();
+  auto overlaps = [](engine::Rect a, engine::Rect b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+  };
+  std::vector<engine::Button*> buttons =
+      world().Find("/CanvasMenu/GameContent")->GetComponentsInChildren<engine::Button>();
+  ASSERT_GT(buttons.size(), 5u);
+  bool sides[2] = {false, false};
+  for (int i = 0; i < 40 && !(sides[0] && sides[1]); ++i) {
+    mz->SetZupiActive(false);
+    mz->LocutionSaludo();
+    RunFor(0.5f);  // fully in
+    sides[mz->sideX() > 0] = true;
+    engine::GameObject* line = o->FindChild("Body/Bubble/Text");
+    ASSERT_NE(line, nullptr) << "the bubble has a text";
+    EXPECT_FALSE(line->GetComponent<engine::Text>()->text.empty()) << "the line is shown";
+    for (const char* part : {"Body/Picture", "Body/Bubble"}) {
+      engine::Rect r = o->FindChild(part)->GetComponent<engine::RectTransform>()->screenRect();
+      for (engine::Button* b : buttons)
+        EXPECT_FALSE(overlaps(r, b->GetComponent<engine::RectTransform>()->screenRect()))
+            << part << " over " << b->gameObject()->name << " on side " << mz->sideX();
+    }
+  }
+  EXPECT_TRUE(sides[0] && sides[1]);
+
+  ASSERT_TRUE(eng->LoadSceneNow("LevelAutoGenerator"));
+  int mini = world().Find("/CanvasMiniZupi")->GetComponent<engine::Canvas>()->sortingOrder;
+  int hud = world().Find("/CanvasHUD")->GetComponent<engine::Canvas>()->sortingOrder;
+  EXPECT_LT(mini, hud);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The support copy made by CloneFatherPlatform: a hazard standing on a
 // platform of a segment gets a still copy of that platform below it and
 // towards the screen's centre, clear of everything else in the segment; when
-// no clear place is found it stays where the last try put it, tinted dark.
+// no clear place is found it stays where the last try put it, untinted.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "level/CloneFatherPlatform.h"
 #include "level/MovingPlatform.h"
 #include "level/PlatformPingPong.h"
+#include "level/PolledGameObject.h"
 #include "platform/Log.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -118,7 +119,7 @@ TEST_F(CloneFatherTest, TheCopyGoesBelowTowardsTheCentreAndNeverOverlapsWhenItSa
         EXPECT_GE(std::hypot(d.x, d.y), cf->minRadious - 1e-4f) << where;
         placed += 1;
       } else {
-        EXPECT_EQ(tint, engine::Color(0, 0, 0.2f, 1)) << where;
+        EXPECT_EQ(tint, engine::Color(1, 1, 1, 1)) << where << ": never a dark silhouette";
       }
       if (l.neighbours.empty()) {
         EXPECT_TRUE(ok) << where << ": an empty segment always has room";
@@ -131,7 +132,7 @@ TEST_F(CloneFatherTest, TheCopyGoesBelowTowardsTheCentreAndNeverOverlapsWhenItSa
   EXPECT_GT(placed, runs / 2) << "the crowded layouts find room now and then too";
 }
 
-TEST_F(CloneFatherTest, NoRoomAnywhereLeavesTheCopyDarkAfterSevenTries) {
+TEST_F(CloneFatherTest, NoRoomAnywhereLeavesTheCopyUntintedAfterSevenTries) {
   GameObject* platform = PlatformIn(Segment(), "Platform_city", {0.5f, 1, 0});
   GameObject* wall = Build(R"([{"name": "Wall", "scale": [40, 40], "components": [
       {"type": "SpriteRenderer", "sprite": "platforms/city_plain"}]}])")[0];
@@ -141,8 +142,23 @@ TEST_F(CloneFatherTest, NoRoomAnywhereLeavesTheCopyDarkAfterSevenTries) {
   Step();
   ASSERT_EQ(Copies().size(), 1u);
   EXPECT_TRUE(engine::Log::Contains("-> Fallido, intentos: 0"));
-  EXPECT_EQ(SpriteOf(Copies()[0])->color, engine::Color(0, 0, 0.2f, 1));
+  EXPECT_EQ(SpriteOf(Copies()[0])->color, engine::Color(1, 1, 1, 1)) << "not a black silhouette";
   EXPECT_NE(Copies()[0]->transform().position(), platform->transform().position()) << "left at its last try";
+}
+
+TEST_F(CloneFatherTest, TheCopyDoesNotDoubleWhatStandsOnThePlatform) {
+  GameObject* platform = PlatformIn(Segment(), "Platform_city", {0.5f, 1, 0});
+  GameObject* gem = engine::Instantiate(engine::Resources::Load("Diamantito"), platform);
+  gem->transform().SetPosition(platform->transform().position() + Vector3{0, 0.3f, 0});
+  TubOn(platform);
+  Step();
+  ASSERT_EQ(Copies().size(), 1u);
+  Step();
+  int riders = 0;
+  for (PolledGameObject* p : Copies()[0]->GetComponentsInChildren<PolledGameObject>(true))
+    if (p->gameObject() != Copies()[0] && !p->gameObject()->markedForDestroy()) ++riders;
+  EXPECT_EQ(riders, 0);
+  EXPECT_FALSE(gem->markedForDestroy()) << "the original keeps its Diamantito";
 }
 
 TEST_F(CloneFatherTest, NoCopyUnlessTheCarrierStandsOnAPlatformOfASegment) {

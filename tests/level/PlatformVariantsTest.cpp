@@ -135,6 +135,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpikeContactTest,
                          [](const auto& info) { return std::string(info.param.strip ? "Strip" : "TwoSided") +
                                                        (info.param.bubble ? "WithBubble" : "Bare"); });
 
+// Fast falls: the landing bounce and the spike contact can come in the same
+// physics step; the fall speed before the bounce decides.
+TEST_F(PlatformVariantsTest, FastFallsOntoRaisedTwoSidedSpikesAlwaysKill) {
+  for (int speed = 2; speed <= 12; ++speed) {
+    for (int h = 0; h < 5; ++h) {
+      float startY = 0.6f + 0.037f * static_cast<float>(h);
+      MakeHero(0, startY);
+      auto* p = Spawn("PlatformTwoSides_city", {0, 0, 0})->GetComponent<PlatformTwoSides>();
+      Step();
+      p->m_nextChangeTime = Time::time() + 100;
+      p->m_isSpikeOn = true;
+      p->SetSpikes(true);
+      rb->SetVelocity({0, -static_cast<float>(speed)});
+      Step(30);
+      EXPECT_TRUE(ai->IsZupiDead()) << "speed " << speed << ", start " << startY;
+      engine::Destroy(p->gameObject());
+      engine::Destroy(hero);
+      Step();
+      Time::SetTimeScale(1);  // the death stars froze the game
+    }
+  }
+}
+
 // The two-hit platform: the hero drops on it from just above, again and again.
 class DestructableTest : public PlatformVariantsTest {
  protected:

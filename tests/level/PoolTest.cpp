@@ -88,4 +88,32 @@ TEST_F(PoolTest, MoveKeepsEveryEntryOnce) {
   EXPECT_EQ(v, (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
+// A run's pool: 90 clones, a ninth of them two-sided. The climb takes
+// platforms by category and hands back the oldest live ones, 40 live at a
+// time. Passed-over two-sided platforms must not pile up at the front of the
+// free ones: the share stays near what a one-in-ten pass per free clone gives
+// (10 free two-sided among ~50 free: about 2.4 %), not the pool's ninth.
+TEST_F(PoolTest, TwoSidedPlatformsStayRareAcrossAClimb) {
+  ASSERT_TRUE(eng->LoadSceneNow("LevelAutoGenerator"));
+  ObjectPoolManager* pool = ObjectPoolManager::SharedInstance;
+  pool->ProceduralLevel = false;
+  for (auto& r : pool->polledObjects) pool->DisablePooleableObject(r.get());
+  std::vector<PolledGameObject*> live;
+  int taken = 0, twoSided = 0;
+  for (int i = 0; i < 3000; ++i) {
+    if (live.size() >= 40) {
+      pool->DisablePooleableObject(live.front());
+      live.erase(live.begin());
+    }
+    PolledGameObject* p = pool->GetPoolledObject(ObjectPoolManager::pooleableTypes::platforms);
+    ASSERT_NE(p, nullptr);
+    live.push_back(p);
+    ++taken;
+    twoSided += std::string(p->typeName()) == "PlatformTwoSides";
+  }
+  float share = static_cast<float>(twoSided) / static_cast<float>(taken);
+  EXPECT_GT(share, 0.005f) << "still there now and then: " << twoSided << " of " << taken;
+  EXPECT_LT(share, 0.04f) << twoSided << " of " << taken;
+}
+
 }  // namespace

@@ -176,8 +176,9 @@ TEST_F(BackendInventoryTest, PlayerDataKeysAndTheWornSkin) {
   fake->Answer("player-data-read", {{"data", {{"currentSkinId", "hat.unknown"}, {"maxPoints", "9"}}}});
   BackendInventory::GetPlayerdata();
   Drain();
-  EXPECT_FALSE(P::skinSelected) << "not in the mirror: the worn skin does not change";
+  EXPECT_FALSE(P::skinSelected) << "owned by nobody: the worn skin does not change";
   EXPECT_EQ(handled, 1);
+  EXPECT_EQ(fake->Requests("inventory").size(), 1u) << "the inventory is read first, in case it holds the skin";
   fake->Answer("player-data-read", {{"data", {{"currentSkinId", "hat.pirata"}}}});
   BackendInventory::GetPlayerdata();
   Drain();

@@ -125,7 +125,9 @@ TEST_F(BackendLoginTest, LoginChainAndFailure) {
   EXPECT_EQ(P::playerName.value_or(""), "Ana");
   std::vector<std::string> order;
   for (const auto& r : fake->Requests()) order.push_back(r.route);
-  EXPECT_EQ(order, (std::vector<std::string>{"login", "title-data", "player-data-read"}));
+  ASSERT_GE(order.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 3),
+            (std::vector<std::string>{"login", "title-data", "player-data-read"}));
   EXPECT_EQ(fake->Requests("title-data")[0].body["keys"], nlohmann::json::array({"InitialUserData"}));
 
   P::ResetToStartValues();

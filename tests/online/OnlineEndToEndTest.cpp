@@ -2,6 +2,7 @@
 // the balance push and the store, as a player's first session goes.
 #include <gtest/gtest.h>
 
+#include "ads/RewardedAdsModule.h"
 #include "online/Backend.h"
 #include "support/OnlineFixture.h"
 
@@ -63,6 +64,34 @@ TEST_F(OnlineEndToEndTest, RunReportBalancePushAndStoreAfterARun) {
   EXPECT_EQ(eng->store().GetInt("currentDiamantitos"), 15);
   EXPECT_EQ(eng->store().GetInt("maxPoints"), 4200);
   EXPECT_EQ(eng->store().GetInt("currentPoints"), 4200);
+}
+
+}  // namespace
+
+namespace {
+
+// The daily continue: offered while the service has a view of the day left,
+// and not again once the hero's continue has used it.
+TEST_F(OnlineEndToEndTest, TheDailyContinueIsOfferedOncePerDay) {
+  ASSERT_TRUE(LoginAs("device-continue"));
+  zupi::RewardedAdsModule::OnDailyPlacements(nlohmann::json::object());
+  auto check = [&] {
+    auto* c = zupi::Backend::Client();
+    c->ReadAdPlacements(zupi::RewardedAdsModule::m_backendAdsAppId, "FirstDeadOfTheDay",
+                        [](const engine::backend::Answer& a) { zupi::RewardedAdsModule::OnDailyPlacements(a.data); });
+    ASSERT_TRUE(Drain());
+  };
+  check();
+  ASSERT_TRUE(P::m_canContinueByAds);
+  // What the hero does when the player continues: the view opened, then rewarded.
+  zupi::Backend::ReportAdActivity(P::pfDailyRewardPlacementId, P::pfDailyRewardId, "Opened");
+  bool rewarded = false;
+  zupi::Backend::RewardAdActivity(P::pfDailyRewardPlacementId, P::pfDailyRewardId,
+                                  [&](const nlohmann::json&) { rewarded = true; });
+  ASSERT_TRUE(Drain());
+  EXPECT_TRUE(rewarded);
+  check();
+  EXPECT_FALSE(P::m_canContinueByAds) << "the day's view is used";
 }
 
 }  // namespace

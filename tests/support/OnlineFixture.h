@@ -4,6 +4,7 @@
 // reports is play the service saw pass.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -38,12 +39,17 @@ class OnlineTest : public GameTest {
     using namespace std::chrono;
     const int64_t start = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     zupi::backend::ServiceConfig config;
-    config.clock = [start] { return start + engine::backend::Connection::GameClockMs(); };
+    serviceOffsetMs = 0;
+    config.clock = [start] { return start + engine::backend::Connection::GameClockMs() + serviceOffsetMs.load(); };
     config.titleId = ZUPI_BACKEND_TITLE_ID;
     return std::make_shared<zupi::backend::BackendService>(
         zupi::backend::OpenSqliteStorage(":memory:"),
         zupi::backend::LoadGameData(ZUPI_SOURCE_DIR "/assets/data/backend"), config);
   }
+
+  // Moves the service's clock on without playing (seeding other players' runs).
+  static void AdvanceService(double seconds) { serviceOffsetMs += static_cast<int64_t>(seconds * 1000); }
+  static inline std::atomic<int64_t> serviceOffsetMs{0};
 
   // Runs answers until nothing is outstanding (each answer may send the next request).
   bool Drain(double seconds = 10) { return engine::backend::Connection::Drain(seconds); }

@@ -1,7 +1,7 @@
 """The run scene's heads-up display: score, Diamantitos, apex and clock on
 top, pause, the power-up bar, the pause blocker, the continue window and the
 end-of-run points windows."""
-from ui import INK, CREAM, rect, obj, img, text, call
+from ui import INK, CREAM, rect, obj, img, text, call, dimmer
 
 HUD = "/CanvasHUD"
 
@@ -119,7 +119,7 @@ def run_hud():
         obj("Sparkle", rect((0, 0), (0, 0), (36, 36)), [img("ui/sparkle", raycast=False)], active=False),
     ]
     blocking = obj("BlockingPanel", rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
-                   [img("ui/panel", "#1d1a3acc"), {"type": "Button", "onClick": []}], [
+                   [dimmer(), {"type": "Button", "onClick": []}], [
         obj("Title", rect((0.5, 0.5), (0, 120), (480, 90)), [text("Pausa", 64, "#ffffff", 4, True, 4, INK)]),
         pill("btnResume", "Seguir", (0, 380), [hud_call("PauseStartToggle")], green=True),
         pill("btnMenu", "Menú", (0, 280), [call(HUD, "GameHUD", "ResumeGame"),

@@ -11,16 +11,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, HERE)
 
-from ui import INK, CREAM, rect, obj, img, text, call  # noqa: E402
+from ui import INK, CREAM, rect, obj, img, text, call, screen_canvas  # noqa: E402
 
 FULL = dict(stretch=((0, 0), (1, 1)), size=(0, 0))
-
-
-def canvas_root(name, order, components, children):
-    return {"name": name, "components": [
-        {"type": "Canvas", "renderMode": 0, "sortingOrder": order},
-        {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5},
-        rect(**FULL), *components], "children": children}
 
 
 def label(name, value, anchor, pos, size, font, color="#ffffff", bold=True, outline=3):
@@ -61,7 +54,7 @@ def house_ad_card():
                     [obj("Value", rect(**FULL, pos=(0, 3)), [text("6", 40, "#ffffff", 4, True, 3, INK)])])
     badge = label("Badge", "Anuncio", (0, 1), (90, -44), (150, 40), 22, CREAM, True, 2)
     skip = pill("SkipButton", "Saltar ▸", (0.5, 0), (0, 90), [call(card, "HouseAdCard", "Skip")], (240, 84), False)
-    return canvas_root("HouseAdCard", 100, [
+    return screen_canvas("HouseAdCard", 100, [
         {"type": "Image", "sprite": "ui/panel", "color": "#1d1a3a", "imageType": 1},
         {"type": "AudioSource", "clip": "start_level", "playOnAwake": True},
         {"type": "HouseAdCard", "countdownText": "./Countdown/Value", "skipButton": "./SkipButton",
@@ -74,12 +67,12 @@ def house_ad_card():
 def rewarded_ads_window():
     win = "/RewardedAdsWindow"
     panel = obj("MainPanel", rect(**FULL), [img("ui/panel", "#1d1a3acc", sliced=True)], [
-        obj("Window", rect((0.5, 0.5), (0, 20), (470, 560)), [img("ui/panel", None, sliced=True)], [
-            obj("Header", rect((0.5, 1), (0, -28), (430, 64), (0.5, 1)), [text("¡Premio!", 40, INK, 4, True)]),
+        obj("Window", rect((0.5, 0.5), (0, 10), (470, 650)), [img("ui/panel", None, sliced=True)], [
+            obj("Header", rect((0.5, 1), (0, -28), (430, 64), (0.5, 1)), [text("¡Premio!", 40, INK, 4, True) | {"wrap": False, "autoSize": True, "fontSizeMin": 22, "fontSizeMax": 40}]),
             obj("RewardImage", rect((0.5, 1), (0, -190), (150, 150)), [img("ui/icon_diamantito", raycast=False)
                                                                       | {"preserveAspect": True}]),
             obj("RewardName", rect((0.5, 1), (0, -290), (430, 50), (0.5, 1)), [text("", 34, INK, 4, True)]),
-            obj("Description", rect((0.5, 1), (0, -345), (420, 100), (0.5, 1)), [text("", 26, INK, 1)]),
+            obj("Description", rect((0.5, 1), (0, -342), (420, 96), (0.5, 1)), [text("", 25, INK, 1)]),
             obj("btnGetReward", rect((0.5, 0), (0, 150), (330, 92)),
                 [img("ui/button_pill_green_normal", sliced=True),
                  {"type": "Button", "pressedSprite": "ui/button_pill_green_pressed", "onClick": []}],
@@ -89,7 +82,7 @@ def rewarded_ads_window():
                  (220, 76), False),
         ]),
     ], active=False)
-    return canvas_root("RewardedAdsWindow", 40, [
+    return screen_canvas("RewardedAdsWindow", 40, [
         {"type": "RewardedAdsModule", "MainPanel": "./MainPanel", "Diamantitos": "ui/icon_diamantito",
          "imageContainer": {"Alubia": "ui/icon_alubia", "Burbuja": "ui/icon_burbuja",
                             "Chocolate": "ui/icon_chocolate", "Huesitos": "ui/icon_huesitos",

@@ -18,7 +18,7 @@ ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True
 
-from ui import INK, rect, obj, img, text, call  # noqa: E402
+from ui import INK, rect, obj, img, text, call, screen_camera  # noqa: E402
 from minizupi import mini_zupi, run_objects as mini_zupi_run  # noqa: E402
 from make_run_scenes import SOUNDS  # noqa: E402
 from adventure_map import LEVEL_SPOTS  # noqa: E402
@@ -534,18 +534,7 @@ def level_button(n, x, y):
 
 
 def map_scene():
-    camera = {
-        "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-        "components": [
-            {"type": "Camera", "orthographicSize": 2.6666667, "backgroundColor": "#8fd3ff"},
-            {"type": "SoundManager", "musicFiles": ["music_menu"], "SelectSound": "select", "BackSound": "back",
-             "ErrorSound": "error", "startLevelSound": "start_level"},
-            {"type": "GameModeController", "modeOfGame": 5},
-        ],
-        "children": [{"name": "Background", "position": [0, 0, 60], "components": [
-            {"type": "SpriteRenderer", "sprite": "adventure/map_background", "sortingOrder": -100},
-            {"type": "ScaleCanvas"}]}],
-    }
+    camera = screen_camera(5, background="adventure/map_background")
     mark = {"name": "zupiMark", "position": [LEVEL_SPOTS[0][0], LEVEL_SPOTS[0][1] + 0.75], "components": [
         {"type": "SpriteRenderer", "sprite": "adventure/zupi_mark", "sortingOrder": 20}]}
     buttons = [level_button(i + 1, x, y) for i, (x, y) in enumerate(LEVEL_SPOTS)]

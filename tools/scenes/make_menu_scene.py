@@ -11,8 +11,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, HERE)
 
-from ui import INK, CREAM, rect, obj, img, text, call, toggle_row, focus_mark, round_button  # noqa: E402
+from ui import INK, CREAM, rect, obj, img, text, call, toggle_row, focus_mark, round_button, dimmer, screen_camera  # noqa: E402
 from minizupi import mini_zupi  # noqa: E402
+from shop_assets import shop_assets_component  # noqa: E402
 
 MENU = "/CanvasMenu"
 OPT = f"{MENU}/Panel/OptionsMenu"
@@ -43,7 +44,7 @@ def modal(name, title, height, children, extra=(), title_en=None):
     window = obj("BlockingModal", rect((0.5, 0.5), (0, 30), (470, height)), [img("ui/panel", None, sliced=True)],
                  [obj("Panel", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [], [title_text, *children])])
     return obj(name, rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
-               [img("ui/panel", "#1d1a3acc", sliced=True), *extra], [window], active=False)
+               [dimmer(), *extra], [window], active=False)
 
 
 def body_text(spanish, english, y, height, size=28):
@@ -57,25 +58,38 @@ def bottom_pill(name, label, calls, x=0, width=300, green=False, y=30):
 
 # ---- panels ---------------------------------------------------------------------------
 
-def options_panel():
-    rows_y = -170
+def slider(name, lo, hi, value, whole, calls):
+    """A slider with the kit's track, fill and knob; `calls` hear its value."""
+    t = (value - lo) / (hi - lo)
     # Narrow enough that the knob at its lowest stays clear of the label.
-    slider = obj("SliderSpeed", rect((1, 0.5), (-20, 0), (176, 46), (1, 0.5)), [
-        {"type": "Slider", "minValue": 1, "maxValue": 6, "wholeNumbers": False, "value": 2,
+    return obj(name, rect((1, 0.5), (-20, 0), (176, 46), (1, 0.5)), [
+        {"type": "Slider", "minValue": lo, "maxValue": hi, "wholeNumbers": whole, "value": value,
          "fillRect": "./Fill Area/Fill", "handleRect": "./Handle Slide Area/Handle",
-         "targetGraphic": "./Handle Slide Area/Handle",
-         "onValueChanged": [menu("SensitivityChange")]}], [
+         "targetGraphic": "./Handle Slide Area/Handle", "onValueChanged": list(calls)}], [
         obj("Background", rect(stretch=((0, 0), (1, 1)), size=(0, -10)), [img("ui/slider_track", sliced=True)]),
         obj("Fill Area", rect(stretch=((0, 0), (1, 1)), size=(-44, -10)), [], [
-            obj("Fill", {**rect(stretch=((0, 0), (0.25, 1)), size=(44, 0))},
+            obj("Fill", {**rect(stretch=((0, 0), (t, 1)), size=(44, 0))},
                 [img("ui/slider_fill", sliced=True, raycast=False)])]),
         obj("Handle Slide Area", rect(stretch=((0, 0), (1, 1)), size=(-44, 0)), [], [
-            obj("Handle", rect((0.25, 0.5), (0, 0), (62, 62)), [img("ui/slider_knob")])]),
+            obj("Handle", rect((t, 0.5), (0, 0), (62, 62)), [img("ui/slider_knob")])]),
     ])
-    speed_row = obj("Velocidad", rect((0.5, 1), (0, rows_y - 3 * 92), (420, 84), (0.5, 1)), [], [
+
+
+def slider_row(name, label, y, slider_obj):
+    return obj(name, rect((0.5, 1), (0, y), (420, 84), (0.5, 1)), [], [
         focus_mark(),
-        obj("Label", rect((0, 0.5), (16, 0), (190, 60), (0, 0.5)), [text("Inclinación", 30, INK, 3, True)]),
-        slider])
+        obj("Label", rect((0, 0.5), (16, 0), (190, 60), (0, 0.5)), [text(label, 30, INK, 3, True)]),
+        slider_obj])
+
+
+def options_panel():
+    rows_y = -170
+    speed_row = slider_row("Velocidad", "Inclinación", rows_y - 3 * 92,
+                           slider("SliderSpeed", 1, 6, 2, False, [menu("SensitivityChange")]))
+    # The music channel's volume, straight on the scene's sound manager.
+    volume_row = slider_row("Volumen", "Volumen", rows_y - 4 * 92,
+                            slider("SliderMusicVolume", 0, 1, 1, False,
+                                   [call("/Main Camera", "SoundManager", "MusicVolumeChanged")]))
     name_line = obj("NombreTMP", rect((0.5, 1), (0, -96), (420, 50), (0.5, 1)), [text("", 30, "#f47b20", 4, True)])
     done = obj("btnListo", rect((0.5, 0), (0, 30), (420, 100), (0.5, 0)), [], [
         focus_mark(),
@@ -88,12 +102,13 @@ def options_panel():
         obj("Apuntado", rect((0.5, 1), (0, rows_y - 2 * 92), (420, 84), (0.5, 1)), [],
             toggle_row("Row", "Apuntado fácil", "ImprovedFire", [menu("FireModeChange")], 0)["children"]),
         speed_row,
-        reduced_motion_row(rows_y - 4 * 92),
+        volume_row,
+        reduced_motion_row(rows_y - 5 * 92),
     ]
     keyboard = {"type": "OptionsKeyboard", "rows": [f"{OPT}/BlockingModal/Panel/{r}"
-                                                   for r in ("Musica", "FX", "Apuntado", "Velocidad", "Movimiento",
-                                                             "btnListo")]}
-    return modal("OptionsMenu", "Opciones", 812, [name_line, *rows, done], extra=[keyboard])
+                                                   for r in ("Musica", "FX", "Apuntado", "Velocidad", "Volumen",
+                                                             "Movimiento", "btnListo")]}
+    return modal("OptionsMenu", "Opciones", 884, [name_line, *rows, done], extra=[keyboard])
 
 
 def reduced_motion_row(y):
@@ -134,7 +149,10 @@ def panels():
         f"{MENU}/Panel/NotImplemented/BlockingModal/Panel/Title",
         f"{MENU}/Panel/NotImplemented/BlockingModal/Panel/Body"]}], title_en="Coming soon!")
     hats = modal("hatSelectorWindow", "Sombreros", 560, [
-        obj("HatList", rect((0.5, 1), (0, -100), (410, 300), (0.5, 1)), [img("ui/scroll_view", sliced=True)]),
+        obj("HatList", rect((0.5, 1), (0, -100), (410, 300), (0.5, 1)), [img("ui/scroll_view", sliced=True)], [
+            obj("ClosetGrid", rect(stretch=((0, 0), (1, 1)), size=(-24, -24)), [
+                {"type": "GridLayoutGroup", "cellSize": [84, 84], "spacing": [12, 12], "constraint": 1,
+                 "constraintCount": 4}])]),
         bottom_pill("btnCerrar", "Cerrar", [menu("HideHatSelector")]),
     ])
     update = modal("ForceUpdateWindow", "¡Nueva versión!", 420, [
@@ -175,6 +193,14 @@ def game_content():
         pill("btnTienda", "Tienda", top, (-118, -570), [menu("ShowShop")], size=(222, 88), font=32),
         pill("btnRecords", "Récords", top, (118, -570), [menu("ShowLeaderBoard")], size=(222, 88), font=32),
         *row,
+        obj("HatHint", rect((0.5, 0), (-129, 196), (50, 60)), [
+            {"type": "ArrowHat", "arrowSprite": f"{MENU}/GameContent/HatHint/Arrow",
+             "arrowFrames": ["shop/hint_arrow_0", "shop/hint_arrow_1"],
+             "hideArrowIfVisible": [f"{MENU}/Panel/hatSelectorWindow"]}], [
+            obj("Arrow", rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
+                [img("shop/hint_arrow_0", raycast=False) | {"enabled": False}])]),
+        round_button("btnNextHat", "ui/icon_play", (84, 186), [call(MENU, "hatMainMenuController", "NextHat")],
+                     size=64),
     ])
 
 
@@ -183,7 +209,7 @@ def menu_zupi():
     hat = {"name": "Hat", "tag": "menuHat", "components": [
         rect((0.5, 0.5), (0, 0), (210, 330)),
         {"type": "Image", "sprite": "hats/corona_idle", "raycastTarget": False, "enabled": False}]}
-    return obj("MenuZupi", rect((0.5, 0), (0, 265), (210, 210)), [
+    return obj("MenuZupi", rect((0.5, 0), (0, 246), (210, 210)), [
         img("zupi/vizirVivurIdle_0"),
         {"type": "UIAnimatedElement", "speed": 0.22, "sprites": idle},
         {"type": "OnButtonLongPress", "holdTime": 0.5,
@@ -202,8 +228,12 @@ def canvas():
             {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5},
             rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
             {"type": "MenuFunctionallity", "gameContent": f"{MENU}/GameContent"},
+            {"type": "hatMainMenuController", "hatGameObject": f"{MENU}/MenuZupi/Hat",
+             "ClosetGrid": f"{MENU}/Panel/hatSelectorWindow/BlockingModal/Panel/HatList/ClosetGrid",
+             "ClosetItemPrefab": "@ClosetItem", "ShopAssets": "/ShopAssets",
+             "NetworkRelatedButton": [f"{MENU}/GameContent/btnSombreros", f"{MENU}/GameContent/btnNextHat"]},
         ],
-        "children": [logo, menu_zupi(), game_content(), mini_zupi(f"{MENU}/MiniZupi", pos=(175, 330)), panels()],
+        "children": [logo, menu_zupi(), game_content(), mini_zupi(f"{MENU}/MiniZupi", pos=(180, 214)), panels()],
     }
 
 
@@ -225,22 +255,12 @@ def world_decor():
 
 
 def scene():
-    camera = {
-        "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-        "components": [
-            {"type": "Camera", "orthographicSize": 2.6666667, "backgroundColor": "#8fd3ff"},
-            {"type": "SoundManager", "musicFiles": ["music_menu"], "SelectSound": "select", "BackSound": "back",
-             "ErrorSound": "error", "startLevelSound": "start_level"},
-            {"type": "GameModeController", "modeOfGame": 2},
-        ],
-        "children": [{"name": "Background", "position": [0, 0, 60], "components": [
-            {"type": "SpriteRenderer", "sprite": "menu/menu_background", "sortingOrder": -100},
-            {"type": "ScaleCanvas"}]}],
-    }
+    camera = screen_camera(2)
     events = {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
     ads = {"name": "AdsController", "components": [
         {"type": "AdsController", "m_windowRewardPrefab": "@RewardedAdsWindow"}]}
-    return {"name": "MainMenu", "objects": [camera, *world_decor(), canvas(), events, ads]}
+    assets = {"name": "ShopAssets", "components": [shop_assets_component()]}
+    return {"name": "MainMenu", "objects": [camera, *world_decor(), assets, canvas(), events, ads]}
 
 
 # ---- pictures and animation data ------------------------------------------------------------
@@ -256,16 +276,12 @@ def grad(gid, top, bottom):
 
 
 def speech_bubble():
-    # A round cream bubble with three sound waves; its tail points down the middle.
-    body = (f'<path d="M-62,-40 Q-62,-48 -54,-48 L54,-48 Q62,-48 62,-40 L62,14 Q62,22 54,22 L12,22 L0,44 L-10,22 '
-            f'L-54,22 Q-62,22 -62,14 Z" fill="url(#b)" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>\n'
-            f'<path d="M-50,-40 L50,-40" stroke="#ffffff" stroke-width="3" stroke-linecap="round" stroke-opacity="0.8"/>\n'
-            + "".join(f'<path d="M{x - 9},{-22 + 3 * abs(i - 1)} Q{x},{-34 + 6 * abs(i - 1)} {x + 9},{-22 + 3 * abs(i - 1)} '
-                      f'M{x - 6},{-5} Q{x},{-13} {x + 6},{-5}" fill="none" stroke="#f47b20" stroke-width="5" '
-                      f'stroke-linecap="round"/>\n' for i, x in enumerate((-30, 0, 30)))
-            + f'<circle cx="0" cy="6" r="4" fill="{INK}"/><circle cx="-30" cy="6" r="4" fill="{INK}"/>'
-              f'<circle cx="30" cy="6" r="4" fill="{INK}"/>')
-    return svg(150, 104, body, grad("b", "#ffffff", CREAM))
+    # A plain cream bubble for the line's text; its tail points down at him.
+    body = (f'<path d="M-100,-40 Q-100,-48 -92,-48 L92,-48 Q100,-48 100,-40 L100,18 Q100,26 92,26 L14,26 L0,46 '
+            f'L-12,26 L-92,26 Q-100,26 -100,18 Z" fill="url(#b)" stroke="{INK}" stroke-width="4" '
+            f'stroke-linejoin="round"/>\n'
+            f'<path d="M-88,-40 L88,-40" stroke="#ffffff" stroke-width="3" stroke-linecap="round" stroke-opacity="0.8"/>')
+    return svg(220, 100, body, grad("b", "#ffffff", CREAM))
 
 
 def icon_options():

@@ -60,6 +60,14 @@ def scene(name, world, track):
                  "sortingOrder": -100}]},
             {"name": "CristalRoto", "position": [0, 0, 5], "components": [
                 {"type": "SpriteRenderer", "sprite": "fx/cristal_roto", "sortingOrder": 40, "enabled": False}]},
+            # Below the bottom edge (the view is 2 x 2.667 tall): whatever
+            # pooled object scrolls down into it goes back to the pool or is
+            # destroyed. Its top stays 0.3 under the edge, so the platforms
+            # have left the view before it reaches them.
+            {"name": "PollerDesactivator", "position": [0, round(-2.6666667 - 0.3 - 0.5, 4), 10], "components": [
+                {"type": "Rigidbody2D", "bodyType": 1, "gravityScale": 0},
+                {"type": "BoxCollider2D", "isTrigger": True, "size": [6, 1]},
+                {"type": "PollerDesactivator"}]},
             {"name": "Filage", "position": [0, 0, 5], "components": [
                 {"type": "FilageVFX"}],
              "children": [{"name": "Crack", "components": [
@@ -71,7 +79,10 @@ def scene(name, world, track):
     if bg_children:
         # The world's own backdrop replaces the plain sky.
         camera["children"] = [c for c in camera["children"] if c["name"] != "Sky"] + bg_children
-    objects = [camera, {"template": "Zupi", "name": "Zupi", "position": [0, -1.0]}]
+    from shop_assets import hat_records  # the closet's skins, worn over the hero
+    zupi = {"template": "Zupi", "name": "Zupi", "position": [0, -1.0],
+            "fields": {"Hat/HatDisplacement": {"hats": hat_records()}}}
+    objects = [camera, zupi]
     objects += bg_objects
     objects += part("content", "scene_objects", world, default=[])
     objects += part("minizupi", "run_objects", world, default=[])

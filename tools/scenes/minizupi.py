@@ -4,7 +4,7 @@ a side while he says a line. The lines come from assets/data/voice_lines.json.""
 import json
 import os
 
-from ui import rect, obj
+from ui import INK, rect, obj, text, screen_canvas
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 VOICES = os.path.join(HERE, "..", "..", "assets", "data", "voice_lines.json")
@@ -25,24 +25,20 @@ def mini_zupi(path, pos=(175, 300)):
     picture = obj("Picture", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [
         {"type": "Image", "sprite": "zupi/vizirVivurAnda_0", "raycastTarget": False},
         {"type": "UIAnimatedElement", "speed": 0.1, "sprites": frames("vizirVivurAnda")}])
-    bubble = obj("Bubble", rect((0.5, 0.5), (-80, 92), (130, 90)), [
-        {"type": "Image", "sprite": "menu/speech_bubble", "raycastTarget": False}])
+    # The bubble shows the line he says (its tail points down at him).
+    line = obj("Text", rect(stretch=((0, 0), (1, 1)), size=(-24, -34), pos=(0, 9)), [
+        text("", 19, INK, 4, True) | {"wrap": True, "autoSize": True, "fontSizeMin": 13, "fontSizeMax": 19}])
+    bubble = obj("Bubble", rect((0.5, 0.5), (-18, 86), (200, 84)), [
+        {"type": "Image", "sprite": "menu/speech_bubble", "raycastTarget": False}], [line])
     body = obj("Body", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [], [bubble, picture], active=False)
-    return obj("MiniZupi", rect((0.5, 0), pos, (140, 140)), [
+    return obj("MiniZupi", rect((0.5, 0), pos, (120, 120)), [
         {"type": "MiniZupiController", **voice_lists(), "body": f"{path}/Body", "talk": f"{path}/Body/Picture",
-         "bubble": f"{path}/Body/Bubble", "spritesFacingLeft": frames("vizirVivurAnda"),
+         "bubble": f"{path}/Body/Bubble", "bubbleText": f"{path}/Body/Bubble/Text", "spritesFacingLeft": frames("vizirVivurAnda"),
          "spritesFacingRight": frames("VizirVivurAndaRight")}], [body])
 
 
 def run_objects(world):
     del world  # he looks the same in every world
-    canvas = {
-        "name": "CanvasMiniZupi",
-        "components": [
-            {"type": "Canvas", "renderMode": 0, "sortingOrder": 12},
-            {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5},
-            rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
-        ],
-        "children": [mini_zupi("/CanvasMiniZupi/MiniZupi", pos=(190, 190))],
-    }
+    # Under the heads-up display (10): the pause and end-of-run windows cover him.
+    canvas = screen_canvas("CanvasMiniZupi", 9, children=[mini_zupi("/CanvasMiniZupi/MiniZupi", pos=(190, 190))])
     return [canvas]

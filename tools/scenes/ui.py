@@ -28,6 +28,12 @@ def img(sprite, color=None, sliced=False, raycast=True):
     return c
 
 
+def dimmer(color="#1d1a3acc"):
+    """A flat tint over the whole screen (no sprite: a panel picture stretched
+    this far would leave its rounded corners, and its outline, undimmed)."""
+    return {"type": "Image", "color": color, "raycastTarget": True}
+
+
 def text(value, size=32, color=INK, align=4, bold=False, outline=0, outline_color=None):
     t = {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align,
          "bold": bold, "raycastTarget": False}
@@ -80,3 +86,34 @@ def round_button(name, icon, pos, calls, anchor=(0.5, 0), size=96, label=None, l
                [img("ui/button_round_normal"),
                 {"type": "Button", "pressedSprite": "ui/button_round_pressed", "onClick": list(calls)}],
                children)
+
+
+def screen_canvas(name, order, components=(), children=()):
+    """A screen-space canvas scaled from the 540 x 960 reference, covering the screen."""
+    o = {"name": name, "components": [
+        {"type": "Canvas", "renderMode": 0, "sortingOrder": order},
+        {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5},
+        rect(stretch=((0, 0), (1, 1)), size=(0, 0)), *components]}
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def screen_camera(mode, start_sound=True, background="menu/menu_background"):
+    """The main camera of a screen outside the run: its music and interface
+    sounds, the game mode, and a backdrop scaled to the view."""
+    sounds = {"type": "SoundManager", "musicFiles": ["music_menu"], "SelectSound": "select", "BackSound": "back",
+              "ErrorSound": "error"}
+    if start_sound:
+        sounds["startLevelSound"] = "start_level"
+    return {
+        "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+        "components": [
+            {"type": "Camera", "orthographicSize": 2.6666667, "backgroundColor": "#8fd3ff"},
+            sounds,
+            {"type": "GameModeController", "modeOfGame": mode},
+        ],
+        "children": [{"name": "Background", "position": [0, 0, 60], "components": [
+            {"type": "SpriteRenderer", "sprite": background, "sortingOrder": -100},
+            {"type": "ScaleCanvas"}]}],
+    }

@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/audio/ClipCache.h"
 #include "platform/audio/ClipLibrary.h"
 
 namespace engine {
@@ -24,11 +25,14 @@ void LoadOnce() {
   Library& lib = library();
   if (lib.loaded) return;
   lib.loaded = true;
-  const audio::ClipLibrary rendered = audio::ClipLibrary::Load(Assets::Path("audio"));
+  audio::ClipLoadOptions options;
+  options.cacheDir = audio::ClipCache::DefaultFolder();
+  const audio::ClipLibrary rendered = audio::ClipLibrary::Load(Assets::Path("audio"), options);
   for (const std::string& error : rendered.Errors()) Debug::LogError("Sonido: " + error);
   for (const auto& clip : rendered.Clips()) lib.clips.try_emplace(clip->name(), std::make_unique<AudioClip>(clip));
-  Debug::Log("Audio: " + std::to_string(rendered.Clips().size()) + " clips rendered in " +
-             std::to_string(static_cast<int>(rendered.RenderSeconds() * 1000.0 + 0.5)) + " ms");
+  Debug::Log("Audio: " + std::to_string(rendered.Clips().size()) + " clips ready in " +
+             std::to_string(static_cast<int>(rendered.RenderSeconds() * 1000.0 + 0.5)) + " ms (" +
+             std::to_string(rendered.CachedCount()) + " from the cache)");
 }
 
 }  // namespace

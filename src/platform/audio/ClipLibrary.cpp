@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/ClipCache.h"
 #include "platform/audio/Effect.h"
 #include "platform/audio/Music.h"
 #include "platform/audio/SynthJson.h"
@@ -47,13 +48,18 @@ std::string ReadFile(const std::filesystem::path& file) {
 
 }  // namespace
 
+namespace {
+Pcm RenderDefinitionText(const std::string& name, const std::string& text, bool isMusic, int sampleRate) {
+  const nlohmann::json definition = nlohmann::json::parse(text, nullptr, false, true);
+  if (definition.is_discarded()) throw DefinitionError(name + ": not valid JSON");
+  return isMusic ? RenderMusic(ParseMusic(definition, name), sampleRate)
+                 : RenderEffect(ParseEffect(definition, name), sampleRate);
+}
+}  // namespace
+
 std::shared_ptr<const ClipData> RenderDefinitionFile(const std::filesystem::path& file, bool isMusic, int sampleRate) {
   const std::string name = file.stem().string();
-  const nlohmann::json definition = nlohmann::json::parse(ReadFile(file), nullptr, false, true);
-  if (definition.is_discarded()) throw DefinitionError(name + ": not valid JSON");
-  Pcm pcm = isMusic ? RenderMusic(ParseMusic(definition, name), sampleRate)
-                    : RenderEffect(ParseEffect(definition, name), sampleRate);
-  return std::make_shared<const ClipData>(name, std::move(pcm), isMusic);
+  return std::make_shared<const ClipData>(name, RenderDefinitionText(name, ReadFile(file), isMusic, sampleRate), isMusic);
 }
 
 ClipLibrary ClipLibrary::Load(const std::filesystem::path& audioDir, const ClipLoadOptions& options) {
@@ -61,11 +67,22 @@ ClipLibrary ClipLibrary::Load(const std::filesystem::path& audioDir, const ClipL
   const std::vector<Definition> definitions = ListDefinitions(audioDir);
   std::vector<std::shared_ptr<const ClipData>> rendered(definitions.size());
   std::vector<std::string> errors(definitions.size());
-  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> next{0}, cached{0};
+  const ClipCache cache(options.cacheDir);
   auto work = [&] {
     for (std::size_t i = next++; i < definitions.size(); i = next++) {
       try {
-        rendered[i] = RenderDefinitionFile(definitions[i].file, definitions[i].isMusic, options.sampleRate);
+        const Definition& d = definitions[i];
+        const std::string name = d.file.stem().string(), text = ReadFile(d.file);
+        const uint64_t key = ClipCache::KeyOf(text, d.isMusic, options.sampleRate);
+        if (std::optional<Pcm> pcm = cache.Load(name, key)) {
+          rendered[i] = std::make_shared<const ClipData>(name, std::move(*pcm), d.isMusic);
+          ++cached;
+          continue;
+        }
+        Pcm pcm = RenderDefinitionText(name, text, d.isMusic, options.sampleRate);
+        cache.Store(name, key, pcm);
+        rendered[i] = std::make_shared<const ClipData>(name, std::move(pcm), d.isMusic);
       } catch (const std::exception& e) {
         errors[i] = e.what();
       }
@@ -79,6 +96,7 @@ ClipLibrary ClipLibrary::Load(const std::filesystem::path& audioDir, const ClipL
   for (std::thread& t : pool) t.join();
 
   ClipLibrary library;
+  library.cached_ = cached;
   for (std::size_t i = 0; i < definitions.size(); ++i) {
     if (rendered[i]) library.clips_.push_back(std::move(rendered[i]));
     if (!errors[i].empty()) library.errors_.push_back(std::move(errors[i]));

@@ -1,7 +1,8 @@
 // ClipLibrary: every sound of the game, read from the definitions under
 // assets/audio/ (sfx/*.json effects, music/*.json loops; a clip is named
-// after its file) and rendered once, in parallel. Built by Load and
-// read-only afterwards, so it may be shared freely between threads.
+// after its file) and rendered once, in parallel, or read back from a
+// ClipCache where an earlier run rendered the same definition. Built by Load
+// and read-only afterwards, so it may be shared freely between threads.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +18,7 @@ namespace engine::audio {
 struct ClipLoadOptions {
   int sampleRate = 44100;
   unsigned threads = 0;  // 0: one per hardware thread
+  std::filesystem::path cacheDir;  // rendered clips kept here (see ClipCache); empty: none
 };
 
 class ClipLibrary {
@@ -29,11 +31,14 @@ class ClipLibrary {
   const std::vector<std::shared_ptr<const ClipData>>& Clips() const { return clips_; }
   const std::vector<std::string>& Errors() const { return errors_; }
   double RenderSeconds() const { return renderSeconds_; }
+  // How many clips came from the cache rather than the synthesiser.
+  std::size_t CachedCount() const { return cached_; }
 
  private:
   std::vector<std::shared_ptr<const ClipData>> clips_;  // sorted by name
   std::vector<std::string> errors_;
   double renderSeconds_ = 0.0;
+  std::size_t cached_ = 0;
 };
 
 // Renders one definition file (an effect, or a music loop when isMusic).

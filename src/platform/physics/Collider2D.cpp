@@ -230,7 +230,9 @@ void Collider2D::ForgetWorld() {
 
 void Collider2D::SyncToBody() {
   if (!body_) return;
-  std::vector<float> sig;
+  // Every collider is checked every step: reuse one buffer rather than
+  // allocating a signature each time.
+  thread_local std::vector<float> sig;
   CurrentSignature(sig);
   if (sig != builtSignature_) Rebuild();
   if (ownsBody_ && syncedSerial_ != transform().moveSerial()) {

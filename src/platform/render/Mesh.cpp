@@ -126,7 +126,9 @@ void WantedTextureSize(const std::vector<SDL_FPoint>& pts, const std::vector<Vec
 // The common case of a textured quad lying square on the screen (skies,
 // scrolling backdrops): copied as rectangles, one per texture repeat. The
 // software renderer fills triangles pixel by pixel and is many times slower.
-bool DrawSquareQuad(SDL_Renderer* sdl, SDL_Texture* tex, const Vtx tri[6]) {
+// An opaque texture at full alpha is copied without blending (the same
+// pixels, a cheaper copy).
+bool DrawSquareQuad(SDL_Renderer* sdl, SDL_Texture* tex, const Vtx tri[6], bool opaque) {
   float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
   for (int k = 0; k < 6; ++k) {
     x0 = std::min(x0, tri[k].x), x1 = std::max(x1, tri[k].x);
@@ -165,6 +167,8 @@ bool DrawSquareQuad(SDL_Renderer* sdl, SDL_Texture* tex, const Vtx tri[6]) {
   SDL_SetTextureAlphaMod(tex, b(tri[0].a));
   int i0 = static_cast<int>(std::floor(uLeft)), j0 = static_cast<int>(std::floor(tTop));
   if ((std::ceil(uRight) - i0) * (std::ceil(tBottom) - j0) > 256) return true;  // absurd tiling: skip
+  bool copy = opaque && b(tri[0].a) == 255;
+  if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
   for (int i = i0; i < uRight; ++i) {
     float ua = std::max(uLeft, static_cast<float>(i)), ub = std::min(uRight, static_cast<float>(i + 1));
     if (ub <= ua) continue;
@@ -179,6 +183,7 @@ bool DrawSquareQuad(SDL_Renderer* sdl, SDL_Texture* tex, const Vtx tri[6]) {
       SDL_RenderCopyF(sdl, tex, &src, &dst);
     }
   }
+  if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);  // the texture is shared with other draws
   return true;
 }
 
@@ -207,7 +212,8 @@ void DrawPass(DrawContext& ctx, Sprite* texture, bool silhouette, Vector2 offset
                    c.r / 255.f * tint.r, c.g / 255.f * tint.g, c.b / 255.f * tint.b, c.a / 255.f * tint.a * alpha};
       }
     }
-    if (ok && DrawSquareQuad(ctx.sdl, tex, quad)) return;
+    bool opaque = !silhouette && ctx.renderer && ctx.renderer->software() && texture->textureOpaque();
+    if (ok && DrawSquareQuad(ctx.sdl, tex, quad, opaque)) return;
   }
   std::vector<SDL_Vertex> out;
   out.reserve(tris.size() * 2);

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/Log.h"
@@ -11,6 +12,7 @@
 #include "platform/render/DrawContext.h"
 #include "platform/render/RendererComponent.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace engine {
 namespace {
@@ -32,6 +34,7 @@ Renderer::~Renderer() {
   SpriteLibrary::ReleaseTextures();
   if (frame_) SDL_DestroyTexture(frame_);
   if (scratch_) SDL_DestroyTexture(scratch_);
+  if (cpuScratch_) SDL_DestroyTexture(cpuScratch_);
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
   if (g_current == this) g_current = nullptr;
@@ -54,6 +57,8 @@ bool Renderer::CreateWindowAndRenderer() {
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
   if (!sdl_) return false;
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   UpdateViewport();
   return true;
@@ -94,6 +99,21 @@ void Renderer::EnsureFrameTargets() {
   if (!effects_.empty() && !fits(scratch_)) make(scratch_);
 }
 
+SDL_Texture* Renderer::CpuScratch(int w, int h) {
+  if (!sdl_ || w <= 0 || h <= 0) return nullptr;
+  if (cpuScratch_ && w <= cpuScratchW_ && h <= cpuScratchH_) return cpuScratch_;
+  if (cpuScratch_) SDL_DestroyTexture(cpuScratch_);
+  cpuScratchW_ = std::max({w, cpuScratchW_, viewport_.w});
+  cpuScratchH_ = std::max({h, cpuScratchH_, viewport_.h});
+  cpuScratch_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cpuScratchW_, cpuScratchH_);
+  if (!cpuScratch_) {
+    cpuScratchW_ = cpuScratchH_ = 0;
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(cpuScratch_, SDL_BLENDMODE_BLEND);
+  return cpuScratch_;
+}
+
 void Renderer::AddScreenLayer(ScreenLayer* l) {
   if (std::find(layers_.begin(), layers_.end(), l) == layers_.end()) layers_.push_back(l);
 }
@@ -109,6 +129,22 @@ void Renderer::Render() {
   if (!drawEveryFrame_ && !drawRequested_) return;
   drawRequested_ = false;
   Draw();
+}
+
+void Renderer::SceneLoaded(const std::string&) {
+  constexpr int kLargeSide = 512;  // smaller pictures rasterise in well under a millisecond
+  Camera* cam = Camera::main();
+  World* world = World::Current();
+  if (!sdl_ || !software_ || !cam || !world || cam->orthographicSize <= 0) return;
+  float ppu = viewport_.h / (2.f * cam->orthographicSize);
+  for (SpriteRenderer* r : world->FindObjectsOfType<SpriteRenderer>(true)) {
+    if (!r->sprite || r->gameObject()->activeInHierarchy()) continue;
+    Vector3 s = r->transform().lossyScale();
+    int w = static_cast<int>(std::ceil(r->sprite->size().x * std::fabs(s.x) * ppu));
+    int h = static_cast<int>(std::ceil(r->sprite->size().y * std::fabs(s.y) * ppu));
+    render::PixelRect content;
+    if (std::max(w, h) >= kLargeSide) r->sprite->SurfaceFor(w, h, &content);
+  }
 }
 
 void Renderer::Draw() {

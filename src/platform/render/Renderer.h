@@ -21,6 +21,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Math.h"
+#include "platform/render/Resample.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -119,6 +120,9 @@ class Renderer : public EngineSystem {
   // Frame phase 8: draws when drawing every frame (windows) or when a draw
   // was requested (headless runs draw only the frames someone looks at).
   void Render() override;
+  // Rasterises the large sprites of objects the new scene keeps inactive
+  // (an overlay that appears later), so their first frame does not stall.
+  void SceneLoaded(const std::string& name) override;
   void Draw();
   void RequestDraw() { drawRequested_ = true; }
   void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
@@ -130,6 +134,16 @@ class Renderer : public EngineSystem {
   // Reads one pixel of the last frame at screen pixel (x, y), origin bottom-left (tests).
   Color ReadPixel(int x, int y);
   uint64_t framesDrawn() const { return framesDrawn_; }
+
+  // True for SDL's software renderer (headless runs, or no GPU driver),
+  // where turning, mirroring and stretching are done on the CPU per draw.
+  bool software() const { return software_; }
+  // A streaming texture (ARGB8888, as the frame) of at least w x h pixels that drawing code
+  // fills on the CPU and copies from within the same frame; nullptr if SDL
+  // cannot make one.
+  SDL_Texture* CpuScratch(int w, int h);
+  // A list the CPU drawing code reuses between draws (no allocation a draw).
+  std::vector<render::PixelRect>& CpuStrips() { return cpuStrips_; }
 
  private:
   bool CreateWindowAndRenderer();
@@ -145,6 +159,10 @@ class Renderer : public EngineSystem {
   SDL_Renderer* sdl_ = nullptr;
   SDL_Texture* frame_ = nullptr;     // the screen-sized picture of this frame
   SDL_Texture* scratch_ = nullptr;   // the second buffer of image effects
+  SDL_Texture* cpuScratch_ = nullptr;
+  int cpuScratchW_ = 0, cpuScratchH_ = 0;
+  std::vector<render::PixelRect> cpuStrips_;
+  bool software_ = false;
   int outputW_ = 0, outputH_ = 0;
   Viewport viewport_;
   std::vector<ScreenLayer*> layers_;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -12,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Resample.h"
 
 namespace engine {
 namespace {
@@ -57,8 +59,19 @@ int Bucket(int px) {
 
 constexpr int kMaxTextureSide = 4096;
 constexpr size_t kMaxCachedSizes = 4;
+// Exact rasters per sprite, and drawings remembered while waiting for a
+// second frame: a few each, the least recently used goes first.
+constexpr size_t kMaxStableRasters = 8;
+constexpr size_t kMaxCandidates = 8;
 
 }  // namespace
+
+struct Sprite::Derived {
+  int w = 0, h = 0;
+  double degrees = 0;
+  bool flipX = false, flipY = false;
+  bool operator==(const Derived&) const = default;
+};
 
 struct Sprite::Cache {
   struct Entry {
@@ -67,11 +80,26 @@ struct Sprite::Cache {
     SDL_Texture* silhouette = nullptr;
     SDL_Surface* surface = nullptr;
     uint64_t lastUse = 0;
+    bool measured = false;
+    render::PixelRect content;  // where the surface is not transparent, once measured
+    bool opaque = false;        // no pixel is even partly transparent
+  };
+  struct Stable {
+    Derived key;
+    Raster raster;
+    uint64_t lastFrame = 0;
+  };
+  struct Candidate {
+    Derived key;
+    uint64_t firstFrame = 0;
   };
   std::vector<Entry> entries;
+  std::vector<Stable> stable;
+  std::vector<Candidate> candidates;
   SDL_Renderer* owner = nullptr;
   uint64_t clock = 0;
   int lastW = 0, lastH = 0;
+  bool lastOpaque = false;
   bool failed = false;
 
   void Release() {
@@ -81,6 +109,10 @@ struct Sprite::Cache {
       if (e.surface) SDL_FreeSurface(e.surface);
     }
     entries.clear();
+    for (Stable& e : stable)
+      if (e.raster.texture) SDL_DestroyTexture(e.raster.texture);
+    stable.clear();
+    candidates.clear();
     owner = nullptr;
   }
 };
@@ -105,6 +137,7 @@ void Sprite::ReleaseTextures() { cache_->Release(); }
 
 int Sprite::textureWidth() const { return cache_->lastW; }
 int Sprite::textureHeight() const { return cache_->lastH; }
+bool Sprite::textureOpaque() const { return cache_->lastOpaque; }
 
 SDL_Surface* Sprite::Rasterise(int w, int h) const {
   if (fixedSurface_) return SDL_DuplicateSurface(fixedSurface_);
@@ -143,6 +176,7 @@ SDL_Texture* Sprite::TextureFor(int pixelWidth, int pixelHeight) {
       e.lastUse = cache_->clock;
       cache_->lastW = w;
       cache_->lastH = h;
+      cache_->lastOpaque = e.opaque;
       return e.texture;
     }
   }
@@ -152,7 +186,17 @@ SDL_Texture* Sprite::TextureFor(int pixelWidth, int pixelHeight) {
     cache_->failed = true;
     return nullptr;
   }
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(r->sdl(), surf);
+  // The software renderer blends and stretches fastest between surfaces of
+  // one format: give it textures in the frame's format.
+  SDL_Texture* tex = nullptr;
+  if (r->software()) {
+    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0)) {
+      tex = SDL_CreateTextureFromSurface(r->sdl(), argb);
+      SDL_FreeSurface(argb);
+    }
+  } else {
+    tex = SDL_CreateTextureFromSurface(r->sdl(), surf);
+  }
   if (!tex) {
     SDL_FreeSurface(surf);
     return nullptr;
@@ -167,12 +211,16 @@ SDL_Texture* Sprite::TextureFor(int pixelWidth, int pixelHeight) {
     if (oldest->surface) SDL_FreeSurface(oldest->surface);
     cache_->entries.erase(oldest);
   }
-  cache_->entries.push_back({surf->w, surf->h, tex, nullptr, surf, cache_->clock});
+  SDL_LockSurface(surf);
+  bool opaque = render::FullyOpaque(static_cast<const uint8_t*>(surf->pixels), surf->w, surf->h, surf->pitch);
+  SDL_UnlockSurface(surf);
+  cache_->entries.push_back({surf->w, surf->h, tex, nullptr, surf, cache_->clock, false, {}, opaque});
   // Keep the requested size as the key even if the file's aspect rounded differently.
   cache_->entries.back().w = w;
   cache_->entries.back().h = h;
   cache_->lastW = surf->w;
   cache_->lastH = surf->h;
+  cache_->lastOpaque = opaque;
   return tex;
 }
 
@@ -196,6 +244,103 @@ SDL_Texture* Sprite::SilhouetteFor(int pixelWidth, int pixelHeight) {
   SDL_FreeSurface(copy);
   if (entry->silhouette) SDL_SetTextureBlendMode(entry->silhouette, SDL_BLENDMODE_BLEND);
   return entry->silhouette;
+}
+
+SDL_Surface* Sprite::SurfaceFor(int pixelWidth, int pixelHeight, render::PixelRect* content) {
+  if (!TextureFor(pixelWidth, pixelHeight)) return nullptr;
+  for (auto& e : cache_->entries) {
+    if (e.lastUse != cache_->clock || !e.surface) continue;
+    if (content) {
+      if (!e.measured) {
+        SDL_LockSurface(e.surface);
+        e.content = render::OpaqueBounds(static_cast<const uint8_t*>(e.surface->pixels), e.surface->w, e.surface->h,
+                                         e.surface->pitch);
+        SDL_UnlockSurface(e.surface);
+        e.measured = true;
+      }
+      *content = e.content;
+    }
+    return e.surface;
+  }
+  return nullptr;
+}
+
+const Sprite::Raster* Sprite::StableRasterFor(int w, int h, double degrees, bool flipX, bool flipY, uint64_t frame) {
+  if (w <= 0 || h <= 0) return nullptr;
+  Derived key{w, h, degrees, flipX, flipY};
+  Cache& c = *cache_;
+  for (auto& e : c.stable) {
+    if (e.key == key) {
+      e.lastFrame = frame;
+      return &e.raster;
+    }
+  }
+  auto seen = std::find_if(c.candidates.begin(), c.candidates.end(), [&](const Cache::Candidate& k) { return k.key == key; });
+  if (seen == c.candidates.end()) {
+    if (c.candidates.size() >= kMaxCandidates) c.candidates.erase(c.candidates.begin());
+    c.candidates.push_back({key, frame});
+    return nullptr;
+  }
+  if (seen->firstFrame == frame) return nullptr;  // twice in one frame is not yet steady
+  c.candidates.erase(seen);
+  Raster raster = MakeRaster(key);
+  if (!raster.texture) return nullptr;
+  if (c.stable.size() >= kMaxStableRasters) {
+    auto oldest = std::min_element(c.stable.begin(), c.stable.end(),
+                                   [](const Cache::Stable& a, const Cache::Stable& b) { return a.lastFrame < b.lastFrame; });
+    SDL_DestroyTexture(oldest->raster.texture);
+    c.stable.erase(oldest);
+  }
+  c.stable.push_back({key, raster, frame});
+  return &c.stable.back().raster;
+}
+
+Sprite::Raster Sprite::MakeRaster(const Derived& key) {
+  SDL_Surface* source = SurfaceFor(key.w, key.h);
+  if (!source) return {};
+  // Stretched once exactly as a draw would stretch it every frame.
+  SDL_Surface* sized = source;
+  if (source->w != key.w || source->h != key.h) {
+    sized = SDL_CreateRGBSurfaceWithFormat(0, key.w, key.h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!sized) return {};
+    if (SDL_SoftStretchLinear(source, nullptr, sized, nullptr) != 0) {
+      SDL_FreeSurface(sized);
+      return {};
+    }
+  }
+  Raster raster{nullptr, 0, 0, key.w, key.h};
+  SDL_Surface* result = sized;
+  if (key.degrees != 0 || key.flipX || key.flipY) {
+    render::Placement place{0, 0, static_cast<double>(key.w), static_cast<double>(key.h), key.degrees, key.flipX, key.flipY};
+    SDL_LockSurface(sized);
+    render::SourcePixels from{static_cast<const uint8_t*>(sized->pixels), sized->w, sized->h, sized->pitch, {}};
+    from.content = render::OpaqueBounds(from.pixels, from.w, from.h, from.pitch);
+    render::PixelRect box = from.content.empty() ? render::PixelRect{0, 0, 1, 1} : render::CoveredBounds(from, place);
+    result = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!result) SDL_UnlockSurface(sized);
+    if (result) {
+      SDL_LockSurface(result);
+      render::Resample(from, place, box, static_cast<uint8_t*>(result->pixels), result->pitch);
+      SDL_UnlockSurface(result);
+      SDL_UnlockSurface(sized);
+      raster = {nullptr, box.x, box.y, box.w, box.h};
+    }
+  }
+  if (result) {
+    SDL_LockSurface(result);
+    raster.opaque = render::FullyOpaque(static_cast<const uint8_t*>(result->pixels), result->w, result->h, result->pitch);
+    SDL_UnlockSurface(result);
+    // In the same pixel format as TextureFor's, so that SDL blends it with
+    // the same arithmetic as the stretched copy it replaces.
+    Renderer* r = Renderer::Current();
+    SDL_Surface* argb = r && r->software() ? SDL_ConvertSurfaceFormat(result, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    raster.texture = SDL_CreateTextureFromSurface(cache_->owner, argb ? argb : result);
+    if (argb) SDL_FreeSurface(argb);
+    if (raster.texture) SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_BLEND);
+  }
+  if (result && result != sized) SDL_FreeSurface(result);
+  if (sized != source) SDL_FreeSurface(sized);
+  return raster;
 }
 
 // ---- library --------------------------------------------------------------------

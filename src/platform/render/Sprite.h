@@ -8,7 +8,10 @@
 // - Textures are made lazily by TextureFor(w, h) with the current Renderer's
 //   SDL renderer: an SVG is rasterised at the size it is drawn, and again
 //   when the drawn size changes by more than a quarter; textures are cached
-//   per sprite. Without a Renderer (headless tests of game logic) sprites
+//   per sprite. On the software renderer, a size (and mirror, and turn) that
+//   is drawn in two different frames also gets a raster of exactly that
+//   size (StableRasterFor), so steady sprites are plain copies, not
+//   stretches. Without a Renderer (headless tests of game logic) sprites
 //   still have sizes and vertices, and TextureFor returns nullptr.
 // - Scene data names a sprite by its string ("zupi/vizirVivurIdle_0"); an
 //   unknown name is a load error.
@@ -21,6 +24,7 @@
 #include "platform/Fields.h"
 #include "platform/Math.h"
 #include "platform/render/Bounds.h"
+#include "platform/render/Resample.h"
 
 struct SDL_Texture;
 struct SDL_Surface;
@@ -55,9 +59,30 @@ class Sprite {
   // The same picture as a flat silhouette: white where the sprite is opaque,
   // for colour-modulated silhouette drawing.
   SDL_Texture* SilhouetteFor(int pixelWidth, int pixelHeight);
+  // The pixels behind the texture TextureFor(pixelWidth, pixelHeight) gives
+  // (ABGR8888, straight alpha), for resampling on the CPU; nullptr as there.
+  // `content` receives the part of it that is not transparent.
+  SDL_Surface* SurfaceFor(int pixelWidth, int pixelHeight, render::PixelRect* content = nullptr);
+
+  // The picture drawn into a rectangle of exactly w x h pixels, mirrored,
+  // then turned `degrees` clockwise on screen about the rectangle's centre:
+  // a texture of the turned picture's bounds, placed at (offsetX, offsetY)
+  // from the rectangle's top-left corner.
+  struct Raster {
+    SDL_Texture* texture = nullptr;
+    int offsetX = 0, offsetY = 0, w = 0, h = 0;
+    bool opaque = false;  // every pixel fully opaque: may be copied without blending
+  };
+  // The cached raster for that drawing once it has been asked for in two
+  // different frames (`frame` counts the frames drawn); nullptr before, and
+  // for drawings that change every frame, which the caller draws another way.
+  const Raster* StableRasterFor(int w, int h, double degrees, bool flipX, bool flipY, uint64_t frame);
+
   // Pixel size of the texture TextureFor returned last (0, 0 before).
   int textureWidth() const;
   int textureHeight() const;
+  // Whether every pixel of that texture is fully opaque.
+  bool textureOpaque() const;
 
   // Drops every cached texture (the renderer is going away).
   void ReleaseTextures();
@@ -66,6 +91,8 @@ class Sprite {
   friend class SpriteLibrary;
   struct Cache;
   SDL_Surface* Rasterise(int w, int h) const;
+  struct Derived;
+  Raster MakeRaster(const Derived& key);
 
   std::string name_;
   std::string file_;

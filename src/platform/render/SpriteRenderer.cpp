@@ -6,6 +6,7 @@
 
 #include "platform/render/DrawContext.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Resample.h"
 
 namespace engine {
 
@@ -33,12 +34,8 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
   if (w < 0.5f || h < 0.5f) return;
   bool silhouette = sharedMaterial && sharedMaterial->shader == "GUI/Text Shader";
   int tw = static_cast<int>(std::ceil(w)), th = static_cast<int>(std::ceil(h));
-  SDL_Texture* tex = silhouette ? sprite->SilhouetteFor(tw, th) : sprite->TextureFor(tw, th);
-  if (!tex) return;
   Color tint = sharedMaterial ? Multiply(color, sharedMaterial->color()) : color;
   SDL_Color c = ToSDL(tint);
-  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(tex, c.a);
   SDL_FPoint centre = ctx.ToTarget(transform().position());
   if (squash.x != 1 || squash.y != 1) {
     Vector3 p = transform().position();
@@ -48,11 +45,87 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
     h *= squash.y;
   }
   SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
-  int flip = SDL_FLIP_NONE;
-  if (flipX != (s.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
-  if (flipY != (s.y < 0)) flip |= SDL_FLIP_VERTICAL;
+  bool mirrorX = flipX != (s.x < 0), mirrorY = flipY != (s.y < 0);
   // World rotation is counter-clockwise; SDL's angle turns clockwise on screen.
-  SDL_RenderCopyExF(ctx.sdl, tex, nullptr, &dst, -transform().rotation(), nullptr, static_cast<SDL_RendererFlip>(flip));
+  double degrees = -std::fmod(static_cast<double>(transform().rotation()), 360.0);
+  if (degrees < 0) degrees += 360.0;
+  if (degrees == 360.0) degrees = 0;
+  bool plain = degrees == 0 && !mirrorX && !mirrorY;
+
+  if (ctx.renderer && ctx.renderer->software() && !silhouette) {
+    DrawOnCpu(ctx, dst, degrees, mirrorX, mirrorY, c);
+    return;
+  }
+  SDL_Texture* tex = silhouette ? sprite->SilhouetteFor(tw, th) : sprite->TextureFor(tw, th);
+  if (!tex) return;
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  if (plain) {
+    SDL_RenderCopyF(ctx.sdl, tex, nullptr, &dst);
+    return;
+  }
+  int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(ctx.sdl, tex, nullptr, &dst, degrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+// The software renderer stretches every draw whose size is not the
+// texture's, and turns or mirrors through a temporary surface per draw. A
+// drawing that holds still from frame to frame gets its own raster, made
+// once, so each frame is a plain copy; one that changes every frame (a
+// spinning overlay) is resampled here, only over the part on screen.
+void SpriteRenderer::DrawOnCpu(DrawContext& ctx, const SDL_FRect& dst, double degrees, bool mirrorX, bool mirrorY,
+                               SDL_Color c) {
+  // Whole pixels, as SDL's software renderer places a copy.
+  int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+  int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  if (w <= 0 || h <= 0) return;
+  bool plain = degrees == 0 && !mirrorX && !mirrorY;
+  if (const Sprite::Raster* r = sprite->StableRasterFor(w, h, degrees, mirrorX, mirrorY, ctx.renderer->framesDrawn())) {
+    SDL_SetTextureColorMod(r->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(r->texture, c.a);
+    // Blending an opaque picture at full alpha changes nothing; a copy is cheaper.
+    SDL_SetTextureBlendMode(r->texture, r->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Rect to{x + r->offsetX, y + r->offsetY, r->w, r->h};
+    SDL_RenderCopy(ctx.sdl, r->texture, nullptr, &to);
+    return;
+  }
+  int tw = static_cast<int>(std::ceil(dst.w)), th = static_cast<int>(std::ceil(dst.h));
+  if (plain) {
+    SDL_Texture* tex = sprite->TextureFor(tw, th);
+    if (!tex) return;
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_RenderCopyF(ctx.sdl, tex, nullptr, &dst);
+    return;
+  }
+  render::PixelRect content;
+  SDL_Surface* source = sprite->SurfaceFor(tw, th, &content);
+  if (!source || content.empty()) return;
+  render::SourcePixels from{static_cast<const uint8_t*>(source->pixels), source->w, source->h, source->pitch, content};
+  render::Placement place{static_cast<double>(x), static_cast<double>(y), static_cast<double>(w),
+                          static_cast<double>(h), degrees, mirrorX, mirrorY};
+  render::PixelRect area = render::Intersect(render::CoveredBounds(from, place), {0, 0, ctx.targetW, ctx.targetH});
+  if (area.empty()) return;
+  SDL_Texture* scratch = ctx.renderer->CpuScratch(area.w, area.h);
+  if (!scratch) return;
+  SDL_Rect part{0, 0, area.w, area.h};
+  void* pixels = nullptr;
+  int pitch = 0;
+  // Locking waits for queued copies from the scratch texture, so it can be refilled.
+  if (SDL_LockTexture(scratch, &part, &pixels, &pitch) != 0) return;
+  // The tint goes into the pixels and the scratch has the frame's format, so
+  // SDL's blend is a plain one.
+  render::ResampleOutput style{c.r, c.g, c.b, c.a, true};
+  std::vector<render::PixelRect>& strips = ctx.renderer->CpuStrips();
+  SDL_LockSurface(source);
+  from.pixels = static_cast<const uint8_t*>(source->pixels);
+  render::Resample(from, place, area, static_cast<uint8_t*>(pixels), pitch, style, &strips);
+  SDL_UnlockSurface(source);
+  SDL_UnlockTexture(scratch);
+  for (const render::PixelRect& s : strips) {
+    SDL_Rect piece{s.x - area.x, s.y - area.y, s.w, s.h}, to{s.x, s.y, s.w, s.h};
+    SDL_RenderCopy(ctx.sdl, scratch, &piece, &to);
+  }
 }
 
 }  // namespace engine

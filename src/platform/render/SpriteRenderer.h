@@ -5,6 +5,9 @@
 #include "platform/render/RendererComponent.h"
 #include "platform/render/Sprite.h"
 
+struct SDL_FRect;
+struct SDL_Color;
+
 namespace engine {
 
 class SpriteRenderer : public RendererComponent {
@@ -32,6 +35,9 @@ class SpriteRenderer : public RendererComponent {
     f("sprite", &SpriteRenderer::sprite)("color", &SpriteRenderer::color)("flipX", &SpriteRenderer::flipX)(
         "flipY", &SpriteRenderer::flipY);
   }
+
+ private:
+  void DrawOnCpu(DrawContext& ctx, const SDL_FRect& dst, double degrees, bool mirrorX, bool mirrorY, SDL_Color c);
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 // Device culture (numbers, the Spanish-or-not language) is in Culture.h.
 #pragma once
 
+#include "platform/ui/BarChart.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Culture.h"
 #include "platform/ui/EventSystem.h"

@@ -135,6 +135,51 @@ TEST_F(RenderTest, HeadlessFrameShowsSpritesInSortOrderWithFlipsAndLayers) {
   EXPECT_TRUE(Near(at({0, 0}), green));               // the camera's background
 }
 
+// Turned and mirrored sprites on the software renderer: resampled on the
+// CPU while they move, from a cached raster once they hold still; both give
+// the same picture.
+TEST_F(RenderTest, TurnedSpritesLookTheSameMovingOrHeldStill) {
+  Renderer& r = AddRenderer();
+  ASSERT_TRUE(r.ok());
+  ASSERT_TRUE(r.software());
+  MakeCamera();
+  // Red left half, blue right half, 1 x 0.5 units.
+  SpriteRenderer* quarter = MakeSprite("Quarter", "sample/split", {-1, 1});
+  quarter->transform().SetRotation(90);  // counter-clockwise: red below, blue above
+  SpriteRenderer* odd = MakeSprite("Odd", "sample/split", {1, -1});
+  odd->transform().SetRotation(-33);
+  odd->flipY = true;
+  Camera* cam = Camera::main();
+  auto at = [&](Vector2 w) {
+    Vector3 p = cam->WorldToScreenPoint(w);
+    return r.ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  std::vector<Vector2> probes;
+  for (float dx = -0.6f; dx <= 0.6f; dx += 0.1f)
+    for (float dy = -0.6f; dy <= 0.6f; dy += 0.1f) probes.push_back({dx, dy});
+  std::vector<Color> first;
+  for (int frame = 0; frame < 3; ++frame) {
+    r.Draw();
+    std::vector<Color> seen;
+    for (Vector2 d : probes) {
+      seen.push_back(at(Vector2{-1, 1} + d));
+      seen.push_back(at(Vector2{1, -1} + d));
+    }
+    if (frame == 0) first = seen;
+    // Edge pixels may differ a little (one stretch more or less); a wrong
+    // turn, mirror or place would differ by whole colours.
+    auto close = [](Color a, Color b) {
+      return std::fabs(a.r - b.r) < 0.12f && std::fabs(a.g - b.g) < 0.12f && std::fabs(a.b - b.b) < 0.12f;
+    };
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(close(seen[i], first[i])) << "frame " << frame << " probe " << i;
+  }
+  Color red{1, 0, 0}, blue{0, 0, 1};
+  EXPECT_TRUE(Near(at({-1, 1 - 0.25f}), red));
+  EXPECT_TRUE(Near(at({-1, 1 + 0.25f}), blue));
+  EXPECT_TRUE(Near(at({-1.35f, 1}), Color(0, 1, 0))) << "a quarter turn makes it 0.5 wide";
+  EXPECT_TRUE(Near(at({-1, 1.45f}), blue)) << "and 1 high";
+}
+
 // A screen layer draws in screen pixels with the origin at the bottom-left.
 class Marker : public ScreenLayer {
  public:

@@ -1,5 +1,5 @@
 """Hats and companions for the closet, one per skin of the backend catalog
-(hat.corona, hat.chef, hat.mago, hat.pirata, hat.vaquero, compa.gato,
+(hat.corona, hat.chef, hat.mago, hat.pirata, hat.vaquero, hat.bombero, compa.gato,
 compa.loro, compa.pulpo; files are named by the item class's second part).
 Each skin has the five pictures the hat overlay picks by Zupi's clip (walk,
 idle, fire, fireLeft, fart) plus a closet icon.
@@ -140,7 +140,25 @@ def vaquero(s, facing):
     return parts
 
 
-HATS = {'corona': corona, 'chef': chef, 'mago': mago, 'pirata': pirata, 'vaquero': vaquero}
+def bombero(s, facing):
+    """Hat.bombero: a red firefighter's helmet with a ridge comb, a long back brim and a gold badge."""
+    shell = s.vgrad('#ff6a4a', '#b81e14', 'helmet')
+    parts = [path('M-40,2 C-40,-4 -34,-6 -26,-6 L26,-6 C34,-6 40,-4 40,2 C26,6 -26,6 -40,2 Z',
+                  fill=s.vgrad('#e8442c', '#8e140c', 'hbrim'), stroke=OUT, sw=SW)]
+    parts.append(path('M-24,-4 C-26,-20 -14,-30 0,-30 C14,-30 26,-20 24,-4 Q0,0 -24,-4 Z', fill=shell, stroke=OUT,
+                      sw=SW))
+    parts.append(path('M-3,-30 C-3,-34 3,-34 3,-30 L3,-5 L-3,-5 Z', fill='#d62a1c', stroke=OUT, sw=1.4))
+    bx = -4 if facing else 0
+    parts.append(path('M%s,-22 L%s,-18 L%s,-10 L%s,-6 L%s,-10 L%s,-18 Z'
+                      % (f(bx), f(bx + 7), f(bx + 6), f(bx), f(bx - 6), f(bx - 7)), fill=s.vgrad('#fff39a', '#e0a020',
+                                                                                          'badge'),
+                      stroke=OUT, sw=1.2))
+    parts.append(circle(bx, -15, 2.2, fill='#d62a1c'))
+    parts.append(path('M-16,-10 C-18,-18 -12,-25 -6,-27', stroke='#ffffff', sw=2.4, extra='stroke-opacity="0.5"'))
+    return parts
+
+
+HATS = {'corona': corona, 'chef': chef, 'mago': mago, 'pirata': pirata, 'vaquero': vaquero, 'bombero': bombero}
 
 
 # ---- companions: small friends riding on his head ----------------------------------

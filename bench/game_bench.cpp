@@ -1,0 +1,277 @@
+// game_bench: the game's own timings, measured in-process the way the
+// executable runs a headless game (software renderer at 540x960, fixed 1/60 s
+// frames, every frame drawn). bench/perf_bench.sh builds this same file
+// against another checkout too, so it uses only long-standing engine calls.
+//
+//   game_bench world SCENE SEED SECONDS   autoplay run: render ms per frame (all
+//                                         frames, and those with the venom
+//                                         overlay up), the hero's highest point
+//   game_bench venom SEED                 the venom overlay held up for 4.5 s in
+//                                         the city run: render ms per frame
+//   game_bench physics SEED               the engine's physics step in a city
+//                                         run against a raw Box2D world with the
+//                                         same bodies, microseconds a step
+//   game_bench venom SEED PNG             also saves the overlay's frame at 1 s
+//   game_bench compare A.png B.png        how far two screenshots differ
+//
+// Each prints one line of JSON.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "actors/VenonOverlay.h"
+#include "platform/AppHooks.h"
+#include "platform/CommandLine.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Renderer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1.f / 60.f;
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(q * (v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+nlohmann::json Stats(const std::vector<double>& v) {
+  return {{"n", v.size()}, {"median", Percentile(v, 0.5)}, {"p99", Percentile(v, 0.99)}, {"max", Percentile(v, 1.0)}};
+}
+
+// Wall time of everything the systems do in their fixed steps between two marks.
+struct StepTimer {
+  Clock::time_point started;
+  std::vector<double> us;
+};
+struct StepStart : engine::EngineSystem {
+  explicit StepStart(StepTimer& t) : timer(t) {}
+  void FixedStep(float) override { timer.started = Clock::now(); }
+  StepTimer& timer;
+};
+struct StepEnd : engine::EngineSystem {
+  explicit StepEnd(StepTimer& t) : timer(t) {}
+  void FixedStep(float) override {
+    timer.us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - timer.started).count());
+  }
+  StepTimer& timer;
+};
+
+// A headless game like the executable's, with the demo player when asked.
+struct Game {
+  std::string dataDir;
+  StepTimer steps;
+  std::unique_ptr<engine::Engine> engine;
+  engine::Renderer* renderer = nullptr;
+
+  Game(const std::string& scene, uint32_t seed, bool autoplay) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    dataDir = (std::filesystem::temp_directory_path() / ("game_bench_" + std::to_string(getpid()))).string();
+    engine::EngineOptions opt;
+    opt.headless = true;
+    opt.seed = seed;
+    opt.dataDir = dataDir;
+    opt.logToStderr = false;
+    engine = std::make_unique<engine::Engine>(opt);
+    engine->AddSystem<engine::InputSystem>();
+    engine->AddSystem<StepStart>(steps);
+    engine->AddSystem<engine::PhysicsWorld2D>();
+    engine->AddSystem<StepEnd>(steps);
+    engine::RendererOptions ro;
+    ro.headless = true;
+    renderer = &engine->AddSystem<engine::Renderer>(ro);
+    renderer->SetDrawEveryFrame(true);
+    engine->AddSystem<engine::AudioSystem>(true);
+    engine::CommandLine cl;
+    cl.headless = true;
+    cl.scene = scene;
+    cl.seed = seed;
+    cl.autoplay = autoplay;
+    cl.drawAll = true;
+    engine::AppHooks::RunStart(*engine, cl);
+    if (!engine->LoadSceneNow(scene)) {
+      std::fprintf(stderr, "game_bench: cannot load %s\n", scene.c_str());
+      std::exit(1);
+    }
+  }
+  ~Game() {
+    engine.reset();
+    SDL_Quit();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+  }
+
+  float HeroY() const {
+    engine::GameObject* hero = engine::FindWithTag("Player");
+    return hero ? hero->transform().position().y : 0.f;
+  }
+};
+
+bool VenomUp() {
+  zupi::VenonOverlay* v = zupi::VenonOverlay::OnMainCamera();
+  return v && v->IsActive();
+}
+
+int World(const std::string& scene, uint32_t seed, double seconds) {
+  Game g(scene, seed, true);
+  std::vector<double> all, venom;
+  float maxY = g.HeroY();
+  int frames = static_cast<int>(seconds * 60 + 0.5);
+  for (int i = 0; i < frames && !g.engine->quitRequested(); ++i) {
+    g.engine->Frame(kFrame);
+    all.push_back(g.engine->lastRenderMs());
+    if (VenomUp()) venom.push_back(g.engine->lastRenderMs());
+    maxY = std::max(maxY, g.HeroY());
+  }
+  nlohmann::json out{{"scene", scene}, {"seed", seed}, {"render", Stats(all)}, {"venom", Stats(venom)}, {"maxY", maxY}};
+  std::printf("%s\n", out.dump().c_str());
+  return 0;
+}
+
+int Venom(uint32_t seed, const std::string& png) {
+  Game g("LevelAutoGenerator", seed, true);
+  g.engine->RunFor(2.f, kFrame);
+  zupi::VenonOverlay* v = zupi::VenonOverlay::OnMainCamera();
+  if (!v) {
+    std::fprintf(stderr, "game_bench: the run scene has no venom overlay\n");
+    return 1;
+  }
+  v->ActiveQuads(true, 4.5f);
+  std::vector<double> ms;
+  for (int i = 0; i < 270 && VenomUp(); ++i) {
+    g.engine->Frame(kFrame);
+    ms.push_back(g.engine->lastRenderMs());
+    if (i == 60 && !png.empty()) g.renderer->SaveScreenshot(png);
+  }
+  nlohmann::json out{{"seed", seed}, {"render", Stats(ms)}};
+  std::printf("%s\n", out.dump().c_str());
+  return 0;
+}
+
+// A raw Box2D world holding copies of every body and fixture of `from`.
+std::unique_ptr<b2World> CloneWorld(b2World& from) {
+  auto to = std::make_unique<b2World>(from.GetGravity());
+  for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
+    b2BodyDef d;
+    d.type = b->GetType();
+    d.position = b->GetPosition();
+    d.angle = b->GetAngle();
+    d.linearVelocity = b->GetLinearVelocity();
+    d.angularVelocity = b->GetAngularVelocity();
+    d.linearDamping = b->GetLinearDamping();
+    d.angularDamping = b->GetAngularDamping();
+    d.gravityScale = b->GetGravityScale();
+    d.fixedRotation = b->IsFixedRotation();
+    d.bullet = b->IsBullet();
+    d.awake = b->IsAwake();
+    d.enabled = b->IsEnabled();
+    d.allowSleep = b->IsSleepingAllowed();
+    b2Body* copy = to->CreateBody(&d);
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+      b2FixtureDef fd;
+      fd.shape = f->GetShape();
+      fd.density = f->GetDensity();
+      fd.friction = f->GetFriction();
+      fd.restitution = f->GetRestitution();
+      fd.isSensor = f->IsSensor();
+      fd.filter = f->GetFilterData();
+      copy->CreateFixture(&fd);
+    }
+    if (b->GetType() == b2_dynamicBody) {
+      b2MassData mass;
+      b->GetMassData(&mass);
+      copy->SetMassData(&mass);
+    }
+  }
+  return to;
+}
+
+int Physics(uint32_t seed) {
+  Game g("LevelAutoGenerator", seed, true);
+  g.engine->RunFor(3.f, kFrame);
+  // The engine: its whole fixed step (Box2D's step and the work around it) in play.
+  g.steps.us.clear();
+  g.renderer->SetDrawEveryFrame(false);
+  g.engine->RunFor(20.f, kFrame);
+  std::vector<double> engineUs = g.steps.us;
+  // Raw Box2D: the same bodies as they are now, stepped alone.
+  engine::PhysicsWorld2D* physics = engine::PhysicsWorld2D::Get();
+  int bodies = physics->world().GetBodyCount();
+  std::unique_ptr<b2World> raw = CloneWorld(physics->world());
+  std::vector<double> rawUs;
+  for (int i = 0; i < 1000; ++i) {
+    auto t0 = Clock::now();
+    raw->Step(0.02f, 8, 3);
+    rawUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  }
+  nlohmann::json out{{"seed", seed}, {"bodies", bodies}, {"engine", Stats(engineUs)}, {"raw", Stats(rawUs)}};
+  std::printf("%s\n", out.dump().c_str());
+  return 0;
+}
+
+// Per pixel, the largest difference of any channel: its mean, its largest,
+// and the share of pixels where it exceeds 8 and 32 levels.
+int Compare(const std::string& a, const std::string& b) {
+  SDL_Surface* sa = IMG_Load(a.c_str());
+  SDL_Surface* sb = IMG_Load(b.c_str());
+  if (!sa || !sb || sa->w != sb->w || sa->h != sb->h) {
+    std::fprintf(stderr, "game_bench: cannot compare %s and %s\n", a.c_str(), b.c_str());
+    return 1;
+  }
+  SDL_Surface* ca = SDL_ConvertSurfaceFormat(sa, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* cb = SDL_ConvertSurfaceFormat(sb, SDL_PIXELFORMAT_ARGB8888, 0);
+  double sum = 0;
+  int worst = 0;
+  long over8 = 0, over32 = 0, n = static_cast<long>(ca->w) * ca->h;
+  for (int y = 0; y < ca->h; ++y) {
+    auto* ra = reinterpret_cast<const uint8_t*>(ca->pixels) + y * ca->pitch;
+    auto* rb = reinterpret_cast<const uint8_t*>(cb->pixels) + y * cb->pitch;
+    for (int x = 0; x < ca->w * 4; x += 4) {
+      int d = 0;
+      for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(ra[x + k] - rb[x + k]));
+      sum += d;
+      worst = std::max(worst, d);
+      over8 += d > 8;
+      over32 += d > 32;
+    }
+  }
+  nlohmann::json out{{"meanDiff", sum / n}, {"maxDiff", worst}, {"over8", static_cast<double>(over8) / n},
+                     {"over32", static_cast<double>(over32) / n}};
+  std::printf("%s\n", out.dump().c_str());
+  SDL_FreeSurface(sa);
+  SDL_FreeSurface(sb);
+  SDL_FreeSurface(ca);
+  SDL_FreeSurface(cb);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> a(argv + 1, argv + argc);
+  if (a.size() == 4 && a[0] == "world") return World(a[1], std::stoul(a[2]), std::stod(a[3]));
+  if ((a.size() == 2 || a.size() == 3) && a[0] == "venom") return Venom(std::stoul(a[1]), a.size() == 3 ? a[2] : "");
+  if (a.size() == 3 && a[0] == "compare") return Compare(a[1], a[2]);
+  if (a.size() == 2 && a[0] == "physics") return Physics(std::stoul(a[1]));
+  std::fprintf(stderr, "usage: game_bench world SCENE SEED SECONDS | venom SEED [PNG] | physics SEED | compare A.png B.png\n");
+  return 2;
+}

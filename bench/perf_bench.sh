@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# The game's performance figures, each beside its reference, measured in the
+# same run: this checkout against another one (REF, a checkout of an earlier
+# commit), raw Box2D and the 16.7 ms frame budget.
+#
+#   bench/perf_bench.sh REF [seconds] [seeds...]
+#
+# - render: median render ms a frame of headless autoplay runs (software
+#   renderer, 540x960, every frame drawn) in each endless world, and the
+#   auto-player's highest point (which must not change);
+# - venom: render ms a frame while the venom overlay is up (held 4.5 s in
+#   the city run), against REF and against the budget;
+# - start-up: wall time of the executable from start to its first drawn menu
+#   frame and exit, with the sound cache warm and cold;
+# - physics: microseconds of the engine's whole fixed step in a city run,
+#   against REF and against raw Box2D stepping the same bodies;
+# - pictures: screenshots of this checkout against REF's at the same moment.
+#
+# Both checkouts are built in Release (REF's benchmark program in
+# REF/build-perf-bench, from this checkout's bench/game_bench.cpp). Runs of the
+# two alternate, so both see the same machine load.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+here=$(pwd)
+ref=${1:?usage: bench/perf_bench.sh REF [seconds] [seeds...]}
+ref=$(cd "$ref" && pwd)
+shift
+seconds=${1:-40}
+shift || true
+seeds=("$@")
+[ ${#seeds[@]} -eq 0 ] && seeds=(7 11 23)
+jobs=${JOBS:-5}
+
+echo "building this checkout and $ref ..." >&2
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$jobs" --target zupi game_bench >/dev/null
+cmake -S "$ref" -B "$ref/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$ref/build" -j"$jobs" --target zupi >/dev/null
+# REF's own libraries with this checkout's benchmark program on top.
+overlay="$ref/build-bench-src"
+mkdir -p "$overlay"
+cat >"$overlay/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.24)
+project(ref_game_bench LANGUAGES C CXX)
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+add_subdirectory("$ref" ref)
+add_executable(game_bench "$here/bench/game_bench.cpp")
+target_include_directories(game_bench PRIVATE "$ref/src")
+zupi_link_game(game_bench)
+EOF
+cmake -S "$overlay" -B "$ref/build-perf-bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$ref/build-perf-bench" -j"$jobs" --target game_bench >/dev/null
+
+python3 - "$here" "$ref" "$seconds" "${seeds[@]}" <<'PY'
+import json, os, shutil, statistics, subprocess, sys, tempfile, time
+
+here, ref, seconds, seeds = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+BUDGET = 1000 / 60
+tmp = tempfile.mkdtemp(prefix="perf_bench_")
+env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_CACHE_HOME=os.path.join(tmp, "cache"))
+builds = {"ref": (os.path.join(ref, "build-perf-bench", "game_bench"), os.path.join(ref, "build", "zupi")),
+          "new": (os.path.join(here, "build", "bench", "game_bench"), os.path.join(here, "build", "zupi"))}
+
+def bench(which, *args):
+    out = subprocess.run([builds[which][0], *args], env=env, capture_output=True, text=True, check=True).stdout
+    return json.loads(out.strip().splitlines()[-1])
+
+def med(xs):
+    return statistics.median(xs) if xs else float("nan")
+
+def ratio(a, b):
+    return a / b if b else float("nan")
+
+print("%-34s %10s %10s %7s  %s" % ("figure", "ref", "new", "new/ref", "aim"))
+
+# ---- render, per world ---------------------------------------------------------
+worlds = [("city", "LevelAutoGenerator"), ("forest", "ForestLevelAutoGenerator"), ("fairground", "ExeWorldLevelAutoGenerator")]
+venom_nat = {"ref": [], "new": []}
+heights = []
+for label, scene in worlds:
+    runs = {"ref": [], "new": []}
+    for seed in seeds:
+        for which in ("ref", "new"):
+            r = bench(which, "world", scene, seed, seconds)
+            runs[which].append(r)
+            if r["venom"]["n"]:
+                venom_nat[which].append(r["venom"]["median"])
+        heights.append((label, seed, runs["ref"][-1]["maxY"], runs["new"][-1]["maxY"]))
+    a, b = med([r["render"]["median"] for r in runs["ref"]]), med([r["render"]["median"] for r in runs["new"]])
+    print("%-34s %10.3f %10.3f %7.2f  <= 0.40" % ("render median ms, " + label, a, b, ratio(b, a)))
+    a, b = med([r["render"]["p99"] for r in runs["ref"]]), med([r["render"]["p99"] for r in runs["new"]])
+    print("%-34s %10.3f %10.3f %7.2f" % ("render p99 ms, " + label, a, b, ratio(b, a)))
+
+# ---- venom overlay ---------------------------------------------------------------
+v = {"ref": [], "new": []}
+for seed in seeds:
+    for which in ("ref", "new"):
+        v[which].append(bench(which, "venom", seed)["render"])
+a, b = med([r["median"] for r in v["ref"]]), med([r["median"] for r in v["new"]])
+print("%-34s %10.3f %10.3f %7.2f  <= 0.25" % ("venom render median ms", a, b, ratio(b, a)))
+a, b = max(r["p99"] for r in v["ref"]), max(r["p99"] for r in v["new"])
+print("%-34s %10.3f %10.3f %7.2f  <= %.1f (budget)" % ("venom render p99 ms (worst seed)", a, b, ratio(b, a), BUDGET))
+a, b = max(r["max"] for r in v["ref"]), max(r["max"] for r in v["new"])
+print("%-34s %10.3f %10.3f %7.2f  <= %.1f (budget)" % ("venom render max ms", a, b, ratio(b, a), BUDGET))
+if venom_nat["ref"] or venom_nat["new"]:
+    a, b = med(venom_nat["ref"]), med(venom_nat["new"])
+    print("%-34s %10.3f %10.3f %7.2f  (%d/%d runs met it)" % ("venom met in autoplay, median ms", a, b, ratio(b, a),
+                                                            len(venom_nat["new"]), len(worlds) * len(seeds)))
+
+# ---- start-up ----------------------------------------------------------------------
+def startup(which, cold):
+    zupi = builds[which][1]
+    data = os.path.join(tmp, "data-" + which)
+    times = []
+    for _ in range(7):
+        if cold:
+            shutil.rmtree(env["XDG_CACHE_HOME"], ignore_errors=True)
+        t0 = time.perf_counter()
+        subprocess.run([zupi, "--headless", "--draw-all", "--seconds", "0.016", "--data-dir", data], env=env,
+                       capture_output=True, check=True)
+        times.append((time.perf_counter() - t0) * 1000)
+    return med(times)
+
+startup("new", False)  # fills the cache
+warm = {w: startup(w, False) for w in ("ref", "new")}
+cold = {w: startup(w, True) for w in ("ref", "new")}
+print("%-34s %10.1f %10.1f %7.2f  <= 0.60" % ("start to first menu frame ms", warm["ref"], warm["new"],
+                                            ratio(warm["new"], warm["ref"])))
+print("%-34s %10.1f %10.1f %7.2f" % ("  the same, sound cache cold", cold["ref"], cold["new"], ratio(cold["new"], cold["ref"])))
+
+# ---- physics -------------------------------------------------------------------------
+p = {"ref": [], "new": []}
+for seed in seeds:
+    for which in ("ref", "new"):
+        p[which].append(bench(which, "physics", seed))
+a, b = med([r["engine"]["median"] for r in p["ref"]]), med([r["engine"]["median"] for r in p["new"]])
+raw = med([r["raw"]["median"] for r in p["ref"] + p["new"]])
+print("%-34s %10.2f %10.2f %7.2f" % ("physics step us (engine)", a, b, ratio(b, a)))
+print("%-34s %10.2f %10.2f %7.2f  <= 2.00 x raw %.2f us" % ("physics step / raw Box2D", ratio(a, raw), ratio(b, raw),
+                                                         ratio(b, a), raw))
+
+# ---- the auto-player and the pictures ------------------------------------------------
+same = all(abs(r - n) < 1e-3 for _, _, r, n in heights)
+print("auto-player heights %s: %s" % ("unchanged" if same else "CHANGED",
+      ", ".join("%s/%s %.2f%s" % (l, s, n, "" if abs(r - n) < 1e-3 else " (ref %.2f)" % r) for l, s, r, n in heights)))
+shots = []
+for label, scene in worlds:
+    for which in ("ref", "new"):
+        subprocess.run([builds[which][1], "--headless", "--draw-all", "--scene", scene, "--autoplay", "--seed", seeds[0],
+                        "--seconds", "8.1", "--data-dir", os.path.join(tmp, "shots-" + which),
+                        "--screenshot", os.path.join(tmp, "%s-%s.png" % (label, which)), "--at", "8"],
+                       env=env, capture_output=True, check=True)
+    shots.append((label, os.path.join(tmp, "%s-ref.png" % label), os.path.join(tmp, "%s-new.png" % label)))
+for which in ("ref", "new"):
+    bench(which, "venom", seeds[0], os.path.join(tmp, "venom-%s.png" % which))
+shots.append(("venom", os.path.join(tmp, "venom-ref.png"), os.path.join(tmp, "venom-new.png")))
+for label, a, b in shots:
+    d = bench("new", "compare", a, b)
+    print("pictures, %-10s mean diff %.3f levels, %.3f %% of pixels over 8, %.3f %% over 32, max %d" %
+          (label, d["meanDiff"], 100 * d["over8"], 100 * d["over32"], d["maxDiff"]))
+shutil.rmtree(tmp, ignore_errors=True)
+PY

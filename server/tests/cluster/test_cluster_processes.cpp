@@ -1,0 +1,355 @@
+// Several zupi-backend processes over one PostgreSQL database and one Redis:
+// races that a single process settles under its own lock must settle the same
+// across processes, a session works on any of them, the leaderboard reads the
+// same from each, and a process killed during a purchase load loses no
+// purchase it answered.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PostgresStorage.h"
+#include "RedisShared.h"
+#include "cluster/LocalServers.h"
+
+namespace zupi::backend::testing {
+namespace {
+
+using nlohmann::json;
+
+struct Answer {
+  int status = 0;  // 0: no answer (connection refused or cut)
+  json body;
+};
+
+Answer Post(int port, const std::string& route, const json& body, const std::string& token = "") {
+  httplib::Client http("127.0.0.1", port);
+  http.set_connection_timeout(5);
+  http.set_read_timeout(20);
+  httplib::Headers headers;
+  if (!token.empty()) headers.emplace("X-Zupi-Session", token);
+  auto res = http.Post(("/v1/" + route).c_str(), headers, body.dump(), "application/json");
+  if (!res) return {};
+  return {res->status, json::parse(res->body, nullptr, false)};
+}
+
+class ClusterProcesses : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const LocalServers& servers = SharedLocalServers();
+    if (!servers.available) GTEST_SKIP() << "no local PostgreSQL and Redis: " << servers.whyNot;
+    static int counter = 0;
+    schema_ = "p" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    LocalSql(servers.postgresUri, "CREATE SCHEMA " + schema_);
+    uri_ = servers.postgresUri + "?options=-csearch_path%3D" + schema_;
+    for (int i = 0; i < 2; ++i) Start();
+  }
+
+  void TearDown() override {
+    for (auto& p : procs_) Kill(p, SIGTERM);
+    if (!schema_.empty()) {
+      try {
+        LocalSql(SharedLocalServers().postgresUri, "DROP SCHEMA " + schema_ + " CASCADE");
+      } catch (...) {
+      }
+    }
+  }
+
+  struct Proc {
+    pid_t pid = -1;
+    int port = 0;
+  };
+
+  void Start() {
+    Proc p;
+    p.port = FreeLoopbackPort();
+    std::string listen = "127.0.0.1:" + std::to_string(p.port);
+    std::string prefix = schema_ + ":";
+    const std::string redis = SharedLocalServers().redisAddress;
+    p.pid = fork();
+    if (p.pid == 0) {
+      int fd = ::open("/dev/null", O_WRONLY);
+      dup2(fd, 2);
+      // The run reports below claim play far faster than real time passes.
+      execl(ZUPI_BACKEND_EXE, "zupi-backend", "--db", uri_.c_str(), "--redis", redis.c_str(), "--redis-prefix",
+            prefix.c_str(), "--listen", listen.c_str(), "--data", ZUPI_BACKEND_DATA_DIR, "--player-rate", "0",
+            "--login-rate", "0", "--connections-per-address", "4000", "--play-clock-tolerance-ms", "100000000",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Up once /health answers (at most 20 s).
+    httplib::Client http("127.0.0.1", p.port);
+    http.set_connection_timeout(0, 200000);
+    bool up = false;
+    for (int i = 0; i < 200 && !up; ++i) {
+      auto res = http.Get("/health");
+      up = res && res->status == 200;
+      if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(up) << "zupi-backend did not start on " << listen;
+    procs_.push_back(p);
+  }
+
+  static void Kill(Proc& p, int sig) {
+    if (p.pid <= 0) return;
+    kill(p.pid, sig);
+    for (int i = 0; i < 200; ++i) {
+      if (waitpid(p.pid, nullptr, WNOHANG) == p.pid) {
+        p.pid = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    kill(p.pid, SIGKILL);
+    waitpid(p.pid, nullptr, 0);
+    p.pid = -1;
+  }
+
+  int Port(int i) const { return procs_[std::size_t(i) % procs_.size()].port; }
+
+  // Logs a device in on process `i`: (player id, session token).
+  std::pair<std::string, std::string> Login(int i, const std::string& device) {
+    auto a = Post(Port(i), "login", {{"deviceId", device}, {"createAccount", true}});
+    EXPECT_EQ(a.status, 200) << a.body.dump();
+    return {a.body.value("playerId", ""), a.body.value("sessionToken", "")};
+  }
+
+  std::string Sql(const std::string& sql) { return LocalSql(uri_, sql); }
+
+  std::string schema_;
+  std::string uri_;
+  std::vector<Proc> procs_;
+};
+
+json Buy(const std::string& item, std::int64_t price, const std::string& request) {
+  return {{"itemId", item}, {"currency", "DI"}, {"price", price}, {"requestId", request}};
+}
+
+TEST_F(ClusterProcesses, FiftyPurchasesOverTwoProcessesEndOnTheExactBalanceAndAReplayBuysOnce) {
+  auto [player, token] = Login(0, "device-rush");
+  Sql("UPDATE balances SET amount = 1000 WHERE player_id = '" + player + "'");
+  constexpr int kBuyers = 50;  // 50 x 25 = 1250 > 1000: exactly 40 go through
+  std::atomic<int> ok{0}, poor{0}, other{0};
+  std::vector<std::thread> buyers;
+  std::vector<json> answers(kBuyers);
+  for (int i = 0; i < kBuyers; ++i) {
+    // The session made on the first process is good on the second.
+    buyers.emplace_back([&, i] {
+      auto a = Post(Port(i), "purchase", Buy("Chocolate", 25, "rush-" + std::to_string(i)), token);
+      if (a.status == 200) {
+        ++ok;
+        answers[std::size_t(i)] = a.body;
+      } else if (a.body.is_object() && a.body["error"].value("code", 0) == 1003) {
+        ++poor;
+      } else {
+        ++other;
+      }
+    });
+  }
+  for (auto& t : buyers) t.join();
+  EXPECT_EQ(ok, 40);
+  EXPECT_EQ(poor, 10);
+  EXPECT_EQ(other, 0);
+  for (int i : {0, 1}) {
+    auto inv = Post(Port(i), "inventory", json::object(), token);
+    EXPECT_EQ(inv.body["balances"]["DI"], 0) << "process " << i;
+  }
+  EXPECT_EQ(Sql("SELECT COUNT(*) FROM purchases"), "40");
+  EXPECT_EQ(Sql("SELECT MIN(amount) FROM balances"), "0");
+
+  // A request id that went through, replayed on the other process: the first answer, nothing bought.
+  int first = 0;
+  while (answers[std::size_t(first)].is_null()) ++first;
+  Sql("UPDATE balances SET amount = 100 WHERE player_id = '" + player + "'");
+  auto replay = Post(Port(first + 1), "purchase", Buy("Chocolate", 25, "rush-" + std::to_string(first)), token);
+  EXPECT_EQ(replay.status, 200);
+  EXPECT_EQ(replay.body, answers[std::size_t(first)]);
+  EXPECT_EQ(Sql("SELECT COUNT(*) FROM purchases"), "40");
+  EXPECT_EQ(Sql("SELECT amount FROM balances WHERE player_id = '" + player + "'"), "100");
+}
+
+TEST_F(ClusterProcesses, FiftyPlayersRacingForOneNameOverTwoProcessesGiveOneWinner) {
+  constexpr int kPlayers = 50;
+  std::vector<std::string> tokens;
+  for (int i = 0; i < kPlayers; ++i) tokens.push_back(Login(i, "device-name-" + std::to_string(i)).second);
+  std::atomic<int> won{0}, taken{0};
+  std::vector<std::thread> racers;
+  for (int i = 0; i < kPlayers; ++i) {
+    // Different spellings that fold to one name.
+    racers.emplace_back([&, i] {
+      auto a = Post(Port(i), "display-name", {{"displayName", i % 2 ? "CAMPEÓN" : "campeón"}},
+                    tokens[std::size_t(i)]);
+      if (a.status == 200) ++won;
+      if (a.status == 409) ++taken;
+    });
+  }
+  for (auto& t : racers) t.join();
+  EXPECT_EQ(won, 1);
+  EXPECT_EQ(taken, kPlayers - 1);
+  EXPECT_EQ(Sql("SELECT COUNT(*) FROM players WHERE name_key IS NOT NULL"), "1");
+}
+
+TEST_F(ClusterProcesses, TheLeaderboardReadsTheSameFromEitherProcess) {
+  // Scores reported on alternating processes, with a tie that the earlier report wins.
+  const std::vector<std::int64_t> points = {900, 4000, 2500, 4000, 100, 7000, 2500, 3100};
+  std::vector<std::pair<std::string, std::string>> players;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    players.push_back(Login(int(i), "device-board-" + std::to_string(i)));
+    json report = {{"date", "2026.3.7"}, {"timePlayed", 30}, {"numEnemiesKills", 1}, {"points", points[i]},
+                   {"height", 50}};
+    auto a = Post(Port(int(i)), "cloud-function", {{"function", "UpdatePartidaData"}, {"args", report}},
+                  players[i].second);
+    ASSERT_EQ(a.status, 200) << a.body.dump();
+    ASSERT_TRUE(a.body["result"].value("accepted", false)) << a.body.dump();
+  }
+  json top[2], around[2];
+  for (int i : {0, 1}) {
+    top[i] = Post(Port(i), "leaderboard-top", {{"statistic", "MainVizirVivurZupiLeaderBoard"}, {"count", 100}},
+                  players[0].second)
+                 .body["rows"];
+    around[i] = Post(Port(i), "leaderboard-around",
+                     {{"statistic", "MainVizirVivurZupiLeaderBoard"}, {"count", 3}}, players[3].second)
+                    .body["rows"];
+  }
+  ASSERT_EQ(top[0].size(), points.size());
+  EXPECT_EQ(top[0], top[1]);
+  EXPECT_EQ(around[0], around[1]);
+  std::vector<std::string> order;
+  for (const auto& row : top[0]) order.push_back(row["playerId"]);
+  // 7000, then the two 4000s in the order reached (player 1 before player 3), ...
+  EXPECT_EQ(order[0], players[5].first);
+  EXPECT_EQ(order[1], players[1].first);
+  EXPECT_EQ(order[2], players[3].first);
+  EXPECT_EQ(top[0][7]["value"], 100);
+  ASSERT_EQ(around[0].size(), 3u);
+  EXPECT_EQ(around[0][1]["playerId"], players[3].first);
+}
+
+TEST_F(ClusterProcesses, KillingOneProcessDuringPurchasesLosesNoAnsweredPurchase) {
+  auto [player, token] = Login(0, "device-load");
+  Sql("UPDATE balances SET amount = 1000000 WHERE player_id = '" + player + "'");
+  constexpr int kThreads = 8;
+  constexpr int kPerThread = 60;
+  std::mutex mutex;
+  std::set<std::string> answered;
+  std::atomic<int> sent{0}, afterKill{0};
+  std::atomic<bool> killed{false};
+  std::vector<std::thread> load;
+  for (int t = 0; t < kThreads; ++t) {
+    load.emplace_back([&, t] {
+      for (int i = 0; i < kPerThread; ++i) {
+        std::string id = "load-" + std::to_string(t) + "-" + std::to_string(i);
+        int proc = (t + i) % 2;
+        ++sent;
+        auto a = Post(Port(proc), "purchase", Buy("Alubia", 20, id), token);
+        if (a.status != 200) continue;
+        std::lock_guard lock(mutex);
+        answered.insert(id);
+        if (killed && proc == 1) ++afterKill;
+      }
+    });
+  }
+  // Kill the first process in the middle of the load (bounded wait).
+  for (int i = 0; i < 400 && sent < kThreads * kPerThread / 3; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  Kill(procs_[0], SIGKILL);
+  killed = true;
+  for (auto& th : load) th.join();
+
+  EXPECT_GT(afterKill, 0) << "the surviving process kept serving";
+  std::int64_t rows = std::stoll(Sql("SELECT COUNT(*) FROM purchases"));
+  EXPECT_GE(rows, std::int64_t(answered.size()));
+  for (const auto& id : answered) {
+    ASSERT_EQ(Sql("SELECT COUNT(*) FROM purchases WHERE request_id = '" + id + "'"), "1") << id;
+  }
+  // Every purchase committed whole: its debit, its ledger row and its uses.
+  EXPECT_EQ(Sql("SELECT amount FROM balances WHERE player_id = '" + player + "'"),
+            std::to_string(1000000 - 20 * rows));
+  EXPECT_EQ(Sql("SELECT COUNT(*) FROM ledger WHERE reason = 'purchase'"), std::to_string(rows));
+  auto inv = Post(Port(1), "inventory", json::object(), token);
+  ASSERT_EQ(inv.status, 200);
+  EXPECT_EQ(inv.body["balances"]["DI"], 1000000 - 20 * rows);
+}
+
+// Two connections to Redis stand for two processes.
+TEST(RedisShared, ProcessesShareOneBudgetAndALateOlderChangeDoesNotUndoANewerOne) {
+  const LocalServers& servers = SharedLocalServers();
+  if (!servers.available) GTEST_SKIP() << "no local Redis: " << servers.whyNot;
+  const std::string prefix = "r" + std::to_string(getpid()) + ":";
+  auto a = ConnectRedis(servers.redisAddress, prefix, 1);
+  auto b = ConnectRedis(servers.redisAddress, prefix, 1);
+
+  auto budgetA = MakeRedisLimiter(a, "player", 1, 3);
+  auto budgetB = MakeRedisLimiter(b, "player", 1, 3);
+  const std::int64_t t = 1'000'000;
+  EXPECT_TRUE(budgetA->Allow("p1", t));
+  EXPECT_TRUE(budgetB->Allow("p1", t));
+  EXPECT_TRUE(budgetA->Allow("p1", t));
+  EXPECT_FALSE(budgetB->Allow("p1", t)) << "the burst of 3 is spent, whichever process asks";
+  EXPECT_TRUE(budgetB->Allow("p2", t)) << "budgets are per key";
+  EXPECT_TRUE(budgetA->Allow("p1", t + 1000)) << "one token back after a second";
+  EXPECT_FALSE(budgetB->Allow("p1", t + 1000));
+
+  auto boardA = MakeRedisRanking(a, "board-test");
+  auto boardB = MakeRedisRanking(b, "board-test");
+  boardA->Put("p1", 100, 5);
+  boardB->Put("p1", 50, 3);  // older, applied late by the other process
+  boardB->Put("p2", 100, 7);  // the same score reached later ranks after
+  boardA->Put("p3", 300, 8);
+  auto rows = boardB->Range(0, 10);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].playerId, "p3");
+  EXPECT_EQ(rows[1].playerId, "p1");
+  EXPECT_EQ(rows[1].value, 100);
+  EXPECT_EQ(rows[2].playerId, "p2");
+  EXPECT_EQ(boardA->PositionOf("p2"), 2);
+  EXPECT_EQ(boardA->Size(), 3u);
+  auto around = boardA->Around("p3", 2);  // at the top end: the window starts at 0
+  ASSERT_EQ(around.size(), 2u);
+  EXPECT_EQ(around[0].playerId, "p3");
+  EXPECT_EQ(around[1].position, 1);
+}
+
+TEST(PostgresMigrations, ApplyOnceWhenProcessesStartTogether) {
+  const LocalServers& servers = SharedLocalServers();
+  if (!servers.available) GTEST_SKIP() << "no local PostgreSQL: " << servers.whyNot;
+  const std::string schema = "m" + std::to_string(getpid());
+  LocalSql(servers.postgresUri, "CREATE SCHEMA " + schema);
+  const std::string uri = servers.postgresUri + "?options=-csearch_path%3D" + schema;
+  // Services starting at once on an empty database: one makes the schema,
+  // the others wait for it and find every version applied.
+  std::atomic<int> opened{0};
+  std::vector<std::thread> starts;
+  for (int i = 0; i < 6; ++i) {
+    starts.emplace_back([&] {
+      try {
+        OpenPostgresStorage(uri, 1);
+        ++opened;
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+      }
+    });
+  }
+  for (auto& t : starts) t.join();
+  EXPECT_EQ(opened, 6);
+  EXPECT_EQ(LocalSql(uri, "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_migrations"), "1,2");
+  // A later start over the migrated schema changes nothing and keeps the data.
+  LocalSql(uri, "INSERT INTO best_records VALUES ('m', 0, 'p', 5)");
+  OpenPostgresStorage(uri, 1);
+  EXPECT_EQ(LocalSql(uri, "SELECT COUNT(*) FROM schema_migrations"), "2");
+  EXPECT_EQ(LocalSql(uri, "SELECT value FROM best_records"), "5");
+  LocalSql(servers.postgresUri, "DROP SCHEMA " + schema + " CASCADE");
+}
+
+}  // namespace
+}  // namespace zupi::backend::testing

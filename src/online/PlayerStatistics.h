@@ -1,0 +1,83 @@
+// PlayerStatistics: the statistics panel of the leaderboard scene. When it
+// first starts it reads the player's "adsData" and then the best records of
+// all players (cloud function "GetBestRecordsLeaderBoards"); it then fills
+// five labels and grows five bars of its bar chart, each the player's figure
+// on a logarithmic 0..10 scale whose top is the best record of all players:
+//
+//   bar 0  tfEndurance   ability (always 10)       against lbMaxTimeGame
+//   bar 1  tfPoints      points per run            against aditivePoints
+//   bar 2  tfHeight      height (label: today's)   against mainResultPoints
+//   bar 3  tfAbility     runs a day                against lbMaxPlays
+//   bar 4  tfExperience  play time                 against maxTime
+//
+// A bar that beats the second best of all players stops at 90 % so the best
+// stays visibly ahead. Bars turn gold as they finish.
+//
+// Lifecycle: the reads start in Start (only when logged in); answers are
+// dropped once the panel is gone. Each time the panel is shown again after it
+// was filled, the bars grow again from 0.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "online/AdsInfoStatistics.h"
+#include "online/BarAnimatorValues.h"
+#include "platform/Fields.h"
+
+namespace engine {
+class BarChart;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace zupi {
+
+class PlayerStatistics : public engine::Component {
+  ZUPI_COMPONENT(PlayerStatistics)
+ public:
+  static void Fields(engine::FieldList& f);
+
+  void Start() override;
+  void OnEnable() override;
+  void Update() override;
+
+  void OnStatisticsDataReceived(const nlohmann::json& data);
+  void OnBestRecordsReceived(const nlohmann::json& answer);
+  void PrepareBarData();
+  // InverseLerp(log10(min + 1), log10(max + 1), log10(value + 1)) x 10, clamped to 0..10.
+  static float LogMarlizeValue(float min, float max, float value);
+  // A real in its shortest general decimal form ("2", "6.5", "0.333333").
+  static std::string Shortest(float v);
+
+  static constexpr const char* kAdsDataKey = "adsData";
+  static constexpr const char* kBestRecordsFunction = "GetBestRecordsLeaderBoards";
+  static constexpr engine::Color kFinishedBarColor{0.82f, 0.68f, 0.38f, 1};
+  static constexpr engine::Color kAllFinishedColor{0.84f, 0.68f, 0.38f, 1};
+
+  engine::Ref<engine::BarChart> bc;
+  engine::Ref<engine::Image> avatarImage;
+  engine::Ref<engine::Text> tfPlayerName;
+  engine::Ref<engine::Text> tfLeyendPlayerName;
+  engine::Ref<engine::Text> tfEndurance;
+  engine::Ref<engine::Text> tfPoints;
+  engine::Ref<engine::Text> tfHeight;
+  engine::Ref<engine::Text> tfAbility;
+  engine::Ref<engine::Text> tfExperience;
+
+  AdsInfoStatistics m_datosJsonPlayer;
+  BestRecordPF m_datosRecordsCloudScript;
+  std::vector<BarAnimatorValues> m_barsAnim;
+  bool m_isReady = false;
+  bool m_animatingBars = false;
+
+ private:
+  void RestartBars();
+
+  std::vector<engine::Color> m_startColors;
+  bool m_started = false;
+};
+
+}  // namespace zupi
