@@ -10,6 +10,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
+#include "platform/render/ScreenShake.h"
 
 namespace zupi {
 
@@ -60,6 +61,7 @@ void BaseEnemy::OnTriggerEnter2D(engine::Collider2D* other) {
 void BaseEnemy::DestroyAndMakeSmoke() {
   if (engine::GameObject* smoke = engine::Resources::Load("standartEnemyExplosion"))
     engine::Instantiate(smoke, transform().position());
+  engine::ScreenShake::Kick(0.8f);
   ProfsAndPrefs::currentPoints += 500;
   ProfsAndPrefs::numEnemyesKilledInLevel += 1;
   totalKills += 1;

@@ -7,6 +7,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "run/AcelerometerInput.h"
 #include "run/HatDisplacement.h"
+#include "platform/render/ScreenShake.h"
 
 namespace zupi {
 
@@ -36,6 +37,7 @@ void bathTubEnemy::OnTriggerEnter2D(engine::Collider2D* other) {
   auto* rb = o ? o->GetComponent<engine::Rigidbody2D>() : nullptr;
   if (!hero || !rb || rb->velocity().y >= 0 || o->transform().position().y <= transform().position().y) return;
   StartCoroutine(OneShotExplosion());
+  engine::ScreenShake::Kick(1.f);
   if (!idleAnim.empty() && !attackAnim.empty()) {
     m_captured = true;
   } else if (auto* anim = gameObject()->GetComponentInChildren<engine::Animator>()) {

@@ -3,8 +3,10 @@
 #include "audio/FXBetweenScenes.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
+#include "platform/Time.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiEvent.h"
+#include "profile/MotionSettings.h"
 #include "profile/ProfsAndPrefs.h"
 
 namespace zupi {
@@ -46,7 +48,19 @@ void SoundManager::OneShotOf(const std::vector<engine::AudioClip*>& clips) {
   OneShot(clips[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(clips.size())))]);
 }
 
-void SoundManager::PlayJumpFX() { OneShotOf(jumpSound); }
+void SoundManager::PlayJumpFX() {
+  // The clip is drawn exactly as for any other set (same draws of the
+  // game's random sequence); a chain of bounces then walks it through a few
+  // small pitch steps, back to its own pitch after a pause.
+  if (!m_playFX || jumpSound.empty()) return;
+  engine::AudioClip* clip = jumpSound[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(jumpSound.size())))];
+  float now = engine::Time::time();
+  m_jumpChain = now - m_lastJumpAt < 1.5f ? m_jumpChain + 1 : 0;
+  m_lastJumpAt = now;
+  static constexpr float kSteps[] = {0.f, 0.6f, 1.2f, 0.3f, -0.5f};
+  float semitones = kSteps[m_jumpChain % 5];
+  OneShot(MotionSettings::Juice() ? m_pitched.Get(clip, semitones) : clip);
+}
 void SoundManager::PlayEnemyDie() { OneShotOf(enemyDead); }
 void SoundManager::PlayFartFX() { OneShot(fartSound); }
 void SoundManager::PlayChocolatFX() { OneShot(chocolatSound); }

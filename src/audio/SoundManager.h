@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "audio/PitchedClips.h"
 #include "platform/Fields.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -97,6 +98,10 @@ class SoundManager : public engine::Component {
 
   bool m_fallSoundPlayed = false;
   bool m_playFX = true;
+  // Bounces in quick succession each sound a little higher or lower.
+  PitchedClips m_pitched;
+  int m_jumpChain = 0;
+  float m_lastJumpAt = -10;
 };
 
 }  // namespace zupi

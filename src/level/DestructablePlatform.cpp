@@ -3,6 +3,7 @@
 #include "level/ObjectPoolManager.h"
 #include "platform/Engine.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/ScreenShake.h"
 
 namespace zupi {
 
@@ -50,6 +51,7 @@ void DestructablePlatform::OnTriggerEnter2D(engine::Collider2D* other) {
   if (hitCounter == 2 || maxHit == 1) {
     StartCoroutine(AnimateFromTo(0, count - 1));
     StartCoroutine(WaitToDestroy(1));
+    engine::ScreenShake::Kick(0.5f);  // it cracks under him
   } else {
     StartCoroutine(AnimateFromTo(0, static_cast<int>(sprites1Hit.size())));
   }

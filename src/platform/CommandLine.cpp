@@ -18,6 +18,7 @@ const char* CommandLine::Usage() {
          "  --input-script FILE   replay timed inputs (JSON lines)\n"
          "  --screenshot FILE --at T   write the frame at game time T as PNG (repeatable)\n"
          "  --autoplay            let the demo player play\n"
+         "  --autoplay-keys       let the demo player play with the arrow keys\n"
          "  --draw-all            headless: draw every frame, not only screenshots (benchmarks)\n"
          "  --summary FILE        write a JSON summary of the run at exit\n"
          "  --log FILE            also write the debug log to FILE\n"
@@ -85,6 +86,7 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
       pendingShot.clear();
     } else if (a == "--summary") c.summaryFile = value("a file");
     else if (a == "--autoplay") c.autoplay = true;
+    else if (a == "--autoplay-keys") c.autoplay = c.autoplayKeys = true;
     else if (a == "--draw-all") c.drawAll = true;
     else if (a == "--realtime") c.realtime = true;
     else if (a == "--ads") c.adSettings = value("ad settings");

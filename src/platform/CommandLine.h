@@ -21,6 +21,7 @@ struct CommandLine {
   std::vector<std::pair<std::string, double>> screenshots;  // file, game time
   std::string summaryFile;
   bool autoplay = false;
+  bool autoplayKeys = false;  // the demo player steers with the arrow keys, not the tilt
   bool drawAll = false;   // headless: draw every frame (benchmarks)
   bool realtime = false;  // headless: pace frames to the wall clock
   std::string adSettings;  // the house ad network's settings (HouseAdSettings::Parse)

@@ -135,7 +135,8 @@ void AutoPlayer::ReadScreen(engine::World& world, engine::GameObject* heroObject
   // How fast a tilt moves him, as seen.
   if (std::fabs(lastTilt_) > 0.1f && std::fabs(v.x) > 0.5f && std::fabs(v.x) < 30.f)
     speedGain_ += (std::fabs(v.x / lastTilt_) - speedGain_) * 0.05f;
-  maxSpeed_ = std::min(10.f, 0.85f * speedGain_);
+  // Keys tilt at most 0.3 g: plan only for what they can reach.
+  maxSpeed_ = std::min(10.f, (useKeys_ ? engine::Input::kKeyFullTilt : 0.85f) * speedGain_);
   lastVy_ = v.y;
 
   std::unordered_map<const void*, Track> seenTracks;
@@ -317,8 +318,15 @@ AutoPlayer::Outcome AutoPlayer::Simulate(const Plan& plan) const {
   Box start = heroBox();
   for (size_t j = 0; j < platforms_.size(); ++j) inside[j] = start.Overlaps(platforms_[j].box);
   std::vector<char> taken(pickups_.size());
+  float keyTilt = engine::Input::acceleration().x;  // key mode: the keys lag behind the hand
   for (float t = kStep; t <= kHorizon; t += kStep) {
     float cmd = CommandedSpeed(plan, t, x);
+    if (useKeys_) {
+      float gain = std::max(1.f, speedGain_);
+      float want = std::clamp(cmd / gain, -engine::Input::kKeyFullTilt, engine::Input::kKeyFullTilt);
+      keyTilt = engine::Input::KeyTiltStep(keyTilt, want, kStep);
+      cmd = keyTilt * gain;
+    }
     float vx = std::fabs(cmd) > 0.3f ? cmd : 0.f;
     vy -= hero_.gravity * kStep;
     x += vx * kStep;
@@ -417,8 +425,29 @@ void AutoPlayer::ChoosePlan() {
 void AutoPlayer::Steer() {
   float speed = CommandedSpeed(plan_, 0, hero_.x);
   float tilt = std::clamp(speed / std::max(1.f, speedGain_), -1.f, 1.f);
+  if (useKeys_) {
+    SteerWithKeys(tilt);
+    return;
+  }
   lastTilt_ = tilt;
   engine::Input::SetScriptedAcceleration(tilt);
+}
+
+void AutoPlayer::SteerWithKeys(float wantedTilt) {
+  // Hold the arrow towards the wanted tilt while the keys' tilt is short of
+  // it, let go once past it (it falls back towards level), as a hand does.
+  // Letting go drops a frame's worth of release at once, so the hand holds
+  // on until half of that past the wanted tilt: the tilt then swings about it.
+  float now = engine::Input::acceleration().x;
+  lastTilt_ = now;
+  const float lead = engine::Input::kKeyFullTilt / engine::Input::kKeyReleaseSeconds * kStep / 2;
+  int key = 0;
+  if (wantedTilt > 0.01f && now < wantedTilt + lead) key = 1;
+  else if (wantedTilt < -0.01f && now > wantedTilt - lead) key = -1;
+  if (key == keyHeld_) return;
+  if (keyHeld_ != 0) engine::Input::InjectKey(keyHeld_ > 0 ? engine::KeyCode::RightArrow : engine::KeyCode::LeftArrow, false);
+  if (key != 0) engine::Input::InjectKey(key > 0 ? engine::KeyCode::RightArrow : engine::KeyCode::LeftArrow, true);
+  keyHeld_ = key;
 }
 
 void AutoPlayer::ShootEnemiesInPath() {

@@ -1,7 +1,8 @@
 // The demo player (--autoplay): looks at the screen as a player would (where
 // Zupi is and how he moves, where the platforms, spikes, enemies and pickups
 // are drawn and how they move) and acts only through the input layer: a
-// scripted tilt and injected taps. Every frame it tries a handful of ways to
+// scripted tilt and injected taps, or, with --autoplay-keys, the arrow keys
+// a desktop player holds (the same gentle key tilt as theirs). Every frame it tries a handful of ways to
 // steer through the rest of the current jump (towards each platform it can
 // see, at its middle or either end, now or once past the apex), plays each
 // one forward in its head with the same steering rule it then applies, and
@@ -25,6 +26,7 @@ class PlatformTwoSides;
 
 class AutoPlayer : public engine::EngineSystem {
  public:
+  explicit AutoPlayer(bool useKeys = false) : useKeys_(useKeys) {}
   void BeginFrame() override;
 
   // ---- pure helpers (exposed for tests) ----
@@ -105,10 +107,13 @@ class AutoPlayer : public engine::EngineSystem {
   float CommandedSpeed(const Plan& plan, float t, float x) const;
   void ChoosePlan();
   void Steer();
+  void SteerWithKeys(float wantedTilt);
   void ShootEnemiesInPath();
   void TapAt(engine::Vector2 screen);
   engine::Vector2 Velocity(const void* key, engine::Vector3 pos, float now);
 
+  bool useKeys_ = false;
+  int keyHeld_ = 0;          // -1 left arrow, 1 right arrow, 0 none (key mode)
   Hero hero_{};
   std::vector<SeenPlatform> platforms_;
   std::vector<SeenThing> enemies_;

@@ -82,7 +82,7 @@ nlohmann::json ProfileJson() {
 const bool registered = [] {
   engine::AppHooks::OnStart([](engine::Engine& e, const engine::CommandLine& cl) {
     e.AddSystem<RunWatcher>();
-    if (cl.autoplay) e.AddSystem<AutoPlayer>();
+    if (cl.autoplay) e.AddSystem<AutoPlayer>(cl.autoplayKeys);
   });
   engine::AppHooks::OnExit([](engine::Engine& e, const engine::CommandLine& cl, const engine::FrameStats& s) {
     if (cl.summaryFile.empty()) return true;

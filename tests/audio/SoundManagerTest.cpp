@@ -3,6 +3,7 @@
 #include <set>
 
 #include "audio/FXBetweenScenes.h"
+#include "audio/PitchedClips.h"
 #include "audio/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/audio/AudioEngineFixture.h"
+#include "profile/MotionSettings.h"
 #include "profile/ProfsAndPrefs.h"
 
 using namespace audiotest;
@@ -223,6 +225,48 @@ TEST_F(SoundManagerTest, RandomChoicesCoverEveryClipAndNothingElse) {
   sm->PlayJumpFX();
   sm->PlayEnemyDie();
   EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(SoundManagerTest, AChainOfBouncesStepsThroughSmallPitchShiftsAndComesBack) {
+  SoundManager* sm = StartManager(true, false);
+  sm->jumpSound = {sm->jumpSound[0]};  // one clip: only the pitch can change its length
+  auto lengthOfNextJump = [&] {
+    heard.clear();
+    sm->PlayJumpFX();
+    return heard.empty() ? 0.0 : heard.back().lengthSeconds;
+  };
+  const double own = 0.2;
+  std::vector<double> chain;
+  for (int i = 0; i < 5; ++i) {
+    chain.push_back(lengthOfNextJump());
+    Step(30);  // half a second between bounces
+  }
+  EXPECT_NEAR(chain[0], own, 1e-3);
+  EXPECT_LT(chain[1], own - 0.005);  // higher is shorter
+  EXPECT_LT(chain[2], chain[1]);
+  EXPECT_GT(chain[4], own + 0.005);  // and a step below
+  for (double l : chain) EXPECT_NEAR(l, own, 0.02);  // only a little
+  RunFor(2.f);
+  EXPECT_NEAR(lengthOfNextJump(), own, 1e-3);  // after a pause, his own pitch again
+
+  zupi::MotionSettings::SetReducedMotion(true);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(lengthOfNextJump(), own, 1e-3);
+    Step(30);
+  }
+  zupi::MotionSettings::SetReducedMotion(false);
+}
+
+TEST(PitchedClipsTest, AShiftResamplesTheSoundFasterOrSlower) {
+  engine::audio::Pcm in;
+  in.samples.resize(4410);
+  for (std::size_t i = 0; i < in.samples.size(); ++i) in.samples[i] = static_cast<int16_t>(i % 100 * 100);
+  EXPECT_EQ(zupi::PitchedClips::Shift(in, 12).Frames(), 2205u);  // an octave up: half as long
+  EXPECT_NEAR(static_cast<double>(zupi::PitchedClips::Shift(in, -12).Frames()), 8819.0, 1.0);
+  engine::audio::Pcm up = zupi::PitchedClips::Shift(in, 12);
+  EXPECT_EQ(up.samples[10], in.samples[20]);  // every other sample
+  zupi::PitchedClips clips;
+  EXPECT_EQ(clips.Get(nullptr, 1), nullptr);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(StoredProfileTest, ARunStartedDirectlyPlaysOnTheStoredProfile) {
   cl.headless = true;
   cl.scene = "LevelAutoGenerator";
   cl.seconds = 90.0;
-  cl.seed = 9;  // the demo player dies early on this seed
+  cl.seed = 12;  // the demo player dies early on this seed
   cl.autoplay = true;
   cl.dataDir = dir;
   cl.assetsDir = std::string(ZUPI_SOURCE_DIR "/assets");

@@ -52,8 +52,23 @@ def stat_line(name, label, y):
     ])
 
 
-def points_window(name, title):
+def points_window(name, title, record=False):
     p = f"{HUD}/panelHUD/{name}"
+    # The endless window adds the best score under the rows, and the record
+    # ribbon with its confetti (RecordRibbon decides when they show).
+    extra, extra_components = [], []
+    if record:
+        extra = [
+            stat_line("Best", "Mejor", -340),
+            obj("Confetti", rect((0.5, 0.5), (0, 0), (16, 24)), [img("ui/confetti", raycast=False)], active=False),
+            obj("RecordRibbon", rect((0.5, 1), (0, 46), (440, 116)), [img("ui/banner", raycast=False)],
+                [obj("Text", rect(stretch=((0, 0), (1, 1)), size=(-90, -30)),
+                     [text("¡Nuevo récord!", 40, "#ffffff", 4, True, 4, INK) | {"wrap": False, "autoSize": True,
+                                                                              "fontSizeMin": 24, "fontSizeMax": 40}])],
+                active=False),
+        ]
+        extra_components = [{"type": "RecordRibbon", "ribbon": f"{p}/RecordRibbon", "bestText": f"{p}/Best/Value",
+                             "confettiTemplate": f"{p}/Confetti"}]
     return window(name, title, [
         obj("Points", rect((0.5, 1), (0, -96), (400, 90), (0.5, 1)), [text("0", 72, "#f47b20", 4, True, 4, INK)]),
         stat_line("Distance", "Altura", -196),
@@ -61,10 +76,12 @@ def points_window(name, title):
         stat_line("Enemies", "Enemigos", -292),
         obj("ZupiMosquito", rect((0.5, 0), (0, 30), (150, 150), (0.5, 0)), [img("zupi/vizirVivurFart_0", raycast=False)],
             active=False),
+        *extra,
     ]) | {"components": [
         rect((0.5, 0.5), (0, 20), (460, 560)), img("ui/panel", None, sliced=True),
         {"type": "ModalWindow", "tfPoints": f"{p}/Points", "tfDistance": f"{p}/Distance/Value",
-         "tfTime": f"{p}/Time/Value", "tfEnemies": f"{p}/Enemies/Value", "ZupiMosquito": f"{p}/ZupiMosquito"}]}
+         "tfTime": f"{p}/Time/Value", "tfEnemies": f"{p}/Enemies/Value", "ZupiMosquito": f"{p}/ZupiMosquito"},
+        *extra_components]}
 
 
 def run_hud():
@@ -86,6 +103,21 @@ def run_hud():
         power_button(3, "ui/icon_burbuja", 60),
         power_button(4, "ui/icon_chocolate", 180),
     ])
+    # First runs only (the component decides): how to steer and shoot.
+    hint = obj("ControlsHint", rect((0.5, 0.5), (0, 250), (440, 110)),
+               [img("ui/panel", "#ffffffe6", sliced=True, raycast=False),
+                {"type": "ControlsHint", "label": f"{HUD}/ControlsHint/Text"}],
+               [obj("Text", rect(stretch=((0, 0), (1, 1)), size=(-24, -12)), [text("", 26, INK, 4)])])
+    # The run's little shows (RunJuice): the height banner, and the pieces a
+    # taken Diamantito sends flying (inactive templates, cloned per pickup).
+    juice = [
+        obj("HeightBanner", rect((0.5, 1), (0, -250), (420, 110)), [img("ui/banner", raycast=False)],
+            [obj("Text", rect(stretch=((0, 0), (1, 1)), size=(-60, -20)),
+                 [text("", 46, "#ffffff", 4, True, 4, INK)])], active=False),
+        obj("FloatPlus", rect((0, 0), (0, 0), (160, 64)), [text("+5", 46, "#ffffff", 4, True, 4, "#0b4a5e")],
+            active=False),
+        obj("Sparkle", rect((0, 0), (0, 0), (36, 36)), [img("ui/sparkle", raycast=False)], active=False),
+    ]
     blocking = obj("BlockingPanel", rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
                    [dimmer(), {"type": "Button", "onClick": []}], [
         obj("Title", rect((0.5, 0.5), (0, 120), (480, 90)), [text("Pausa", 64, "#ffffff", 4, True, 4, INK)]),
@@ -111,7 +143,7 @@ def run_hud():
         debug, music,
         points_window("advPointModal", "¡Nivel superado!"),
         cont,
-        points_window("endlessPointModal", "¡Fin de la partida!"),
+        points_window("endlessPointModal", "¡Fin de la partida!", record=True),
     ])
     canvas = {
         "name": "CanvasHUD", "tag": "GameCanvasHud",
@@ -129,8 +161,10 @@ def run_hud():
              "tfPowerUp4": f"{HUD}/ButtonBar/btnPowerUp4/Count/Text",
              "buttonBar": f"{HUD}/ButtonBar"},
             {"type": "InGameMobileButtons"},
+            {"type": "RunJuice", "banner": f"{HUD}/HeightBanner", "bannerText": f"{HUD}/HeightBanner/Text",
+             "floatTemplate": f"{HUD}/FloatPlus", "sparkleTemplate": f"{HUD}/Sparkle"},
         ],
-        "children": [top, bar, panel, blocking],
+        "children": [top, bar, hint, *juice, panel, blocking],
     }
     events = {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
     return [canvas, events]

@@ -61,7 +61,8 @@ def bottom_pill(name, label, calls, x=0, width=300, green=False, y=30):
 def slider(name, lo, hi, value, whole, calls):
     """A slider with the kit's track, fill and knob; `calls` hear its value."""
     t = (value - lo) / (hi - lo)
-    return obj(name, rect((1, 0.5), (-20, 0), (210, 46), (1, 0.5)), [
+    # Narrow enough that the knob at its lowest stays clear of the label.
+    return obj(name, rect((1, 0.5), (-20, 0), (176, 46), (1, 0.5)), [
         {"type": "Slider", "minValue": lo, "maxValue": hi, "wholeNumbers": whole, "value": value,
          "fillRect": "./Fill Area/Fill", "handleRect": "./Handle Slide Area/Handle",
          "targetGraphic": "./Handle Slide Area/Handle", "onValueChanged": list(calls)}], [
@@ -102,11 +103,26 @@ def options_panel():
             toggle_row("Row", "Apuntado fácil", "ImprovedFire", [menu("FireModeChange")], 0)["children"]),
         speed_row,
         volume_row,
+        reduced_motion_row(rows_y - 5 * 92),
     ]
     keyboard = {"type": "OptionsKeyboard", "rows": [f"{OPT}/BlockingModal/Panel/{r}"
                                                    for r in ("Musica", "FX", "Apuntado", "Velocidad", "Volumen",
-                                                             "btnListo")]}
-    return modal("OptionsMenu", "Opciones", 800, [name_line, *rows, done], extra=[keyboard])
+                                                             "Movimiento", "btnListo")]}
+    return modal("OptionsMenu", "Opciones", 884, [name_line, *rows, done], extra=[keyboard])
+
+
+def reduced_motion_row(y):
+    """Leaves out the extra movement of a run (squash, sparkles, shake, banners)."""
+    row = toggle_row("Row", "Menos movimiento", "ReducedMotionToggle",
+                     [call(f"{OPT}/BlockingModal/Panel/Movimiento/ReducedMotionToggle", "ReducedMotionToggle",
+                           "Changed")], 0)
+    for child in row["children"]:
+        if child["name"] == "ReducedMotionToggle":
+            child["components"].append({"type": "ReducedMotionToggle"})
+            next(c for c in child["components"] if c.get("type") == "Toggle")["isOn"] = False
+        if child["name"] == "Label":
+            child["components"][-1] |= {"wrap": False, "autoSize": True, "fontSizeMin": 20, "fontSizeMax": 30}
+    return obj("Movimiento", rect((0.5, 1), (0, y), (420, 84), (0.5, 1)), [], row["children"])
 
 
 def panels():
@@ -167,7 +183,9 @@ def game_content():
         ("btnLeeme", "menu/icon_info", "ShowLeeme", "Ayuda"),
         ("btnSalir", "ui/icon_close", "ShowModalExit", "Salir"),
     ]
-    row = [round_button(n, icon, (-215 + 86 * i, 112), [menu(m)], size=80, label=lab)
+    # Spread over the whole width, each label narrower than the spacing, so
+    # no label touches the next one.
+    row = [round_button(n, icon, (-225 + 90 * i, 112), [menu(m)], size=80, label=lab, label_width=80)
            for i, (n, icon, m, lab) in enumerate(icons)]
     return obj("GameContent", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [], [
         play,

@@ -76,10 +76,10 @@ def focus_mark():
                [img("ui/panel", "#ffd23f", sliced=True, raycast=False)], active=False)
 
 
-def round_button(name, icon, pos, calls, anchor=(0.5, 0), size=96, label=None):
+def round_button(name, icon, pos, calls, anchor=(0.5, 0), size=96, label=None, label_width=None):
     children = [obj("Icon", rect((0.5, 0.5), (0, 4), (size * 0.58, size * 0.58)), [img(icon, raycast=False)])]
     if label:
-        children.append(obj("Label", rect((0.5, 0), (0, -2), (size + 6, 24), (0.5, 1)),
+        children.append(obj("Label", rect((0.5, 0), (0, -2), (label_width or size + 6, 24), (0.5, 1)),
                             [text(label, 15, "#ffffff", 4, True, 2, INK) | {"wrap": False, "autoSize": True,
                                                                            "fontSizeMin": 11, "fontSizeMax": 15}]))
     return obj(name, rect(anchor, pos, (size, size), (0.5, 0.5)),

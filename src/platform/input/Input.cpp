@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
@@ -15,7 +16,6 @@
 namespace engine {
 namespace {
 
-constexpr float kKeyTiltRampPerSecond = 4.f;  // a quarter second from level to full tilt
 constexpr int kMouseFinger = 0;
 
 struct QueuedTouch {
@@ -294,17 +294,25 @@ void Input::BeginFrame(float dt) {
   }
   s.queuedButtons.clear();
 
-  // Keys steer like a tilted phone: the tilt ramps towards full and back.
-  float target = ((s.held.count(KeyCode::RightArrow) || s.held.count(KeyCode::D)) ? 1.f : 0.f) -
-                 ((s.held.count(KeyCode::LeftArrow) || s.held.count(KeyCode::A)) ? 1.f : 0.f);
-  float step = kKeyTiltRampPerSecond * dt;
-  s.keyTilt = s.keyTilt < target ? std::min(target, s.keyTilt + step) : std::max(target, s.keyTilt - step);
+  float target = kKeyFullTilt * (((s.held.count(KeyCode::RightArrow) || s.held.count(KeyCode::D)) ? 1.f : 0.f) -
+                                 ((s.held.count(KeyCode::LeftArrow) || s.held.count(KeyCode::A)) ? 1.f : 0.f));
+  s.keyTilt = KeyTiltStep(s.keyTilt, target, dt);
 
   float x;
   if (s.scripted) x = *s.scripted;
   else if (s.sensorX) x = *s.sensorX;
   else x = std::clamp(s.keyTilt + s.gamepadX, -1.f, 1.f);
   s.acceleration = {x, -1.f, 0};
+}
+
+// Keys steer like a phone tilted a little, never flat out: the tilt ramps
+// slowly away from level, so a tap nudges and a hold carries, and quickly back
+// towards it (also on the way through level to the other side), so he stops
+// where aimed.
+float Input::KeyTiltStep(float tilt, float target, float dt) {
+  bool towardsLevel = std::fabs(target) < std::fabs(tilt) || target * tilt < 0;
+  float step = kKeyFullTilt / (towardsLevel ? kKeyReleaseSeconds : kKeyRampUpSeconds) * dt;
+  return tilt < target ? std::min(target, tilt + step) : std::max(target, tilt - step);
 }
 
 void Input::Reset() {

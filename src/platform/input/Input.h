@@ -11,7 +11,9 @@
 //   The mouse's left button is finger 0 on a desktop.
 // - Positions are screen pixels with the origin at the bottom-left.
 // - Acceleration x is in g (-1 full left tilt, +1 full right). Scripted
-//   acceleration, once set, overrides the device until cleared.
+//   acceleration, once set, overrides the device until cleared. The arrow
+//   keys and A/D tilt gently (see KeyTiltStep); a gamepad's stick tilts the
+//   full range.
 #pragma once
 
 #include <functional>
@@ -58,6 +60,16 @@ class Input {
 
   static RuntimePlatform platform();
   static bool isMobilePlatform() { return platform() != RuntimePlatform::Desktop; }
+
+  // The keys' tilt: held, it grows to kKeyFullTilt (4.2 units/s at the
+  // default sensitivity, under a second across the field) over
+  // kKeyRampUpSeconds; let go, it is back to level within kKeyReleaseSeconds.
+  // The options' sensitivity multiplies it like any tilt.
+  static constexpr float kKeyFullTilt = 0.35f;
+  static constexpr float kKeyRampUpSeconds = 0.3f;
+  static constexpr float kKeyReleaseSeconds = 0.08f;
+  // One frame of that ramp: the keys' tilt moved towards target (in g).
+  static float KeyTiltStep(float tilt, float target, float dt);
 
   // ---- scripted input and tests --------------------------------------------
   static void SetScriptedAcceleration(float xInG);

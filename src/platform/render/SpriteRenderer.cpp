@@ -37,6 +37,13 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
   Color tint = sharedMaterial ? Multiply(color, sharedMaterial->color()) : color;
   SDL_Color c = ToSDL(tint);
   SDL_FPoint centre = ctx.ToTarget(transform().position());
+  if (squash.x != 1 || squash.y != 1) {
+    Vector3 p = transform().position();
+    SDL_FPoint pivot = ctx.ToTarget({p.x + squashPivot.x, p.y + squashPivot.y, p.z});
+    centre = {pivot.x + (centre.x - pivot.x) * squash.x, pivot.y + (centre.y - pivot.y) * squash.y};
+    w *= squash.x;
+    h *= squash.y;
+  }
   SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
   bool mirrorX = flipX != (s.x < 0), mirrorY = flipY != (s.y < 0);
   // World rotation is counter-clockwise; SDL's angle turns clockwise on screen.

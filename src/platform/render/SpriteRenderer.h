@@ -22,6 +22,14 @@ class SpriteRenderer : public RendererComponent {
   bool flipX = false;
   bool flipY = false;
 
+  // ---- run time only (not scene data) ---------------------------------------------
+  // A squash or stretch of the drawn picture alone (the transform, and so
+  // colliders and children, stay as they are), about a point `squashPivot`
+  // world units from the object's position. The picture keeps the raster of
+  // its unsquashed size, stretched, so squashing costs no new rasterising.
+  Vector2 squash{1, 1};
+  Vector2 squashPivot{0, 0};
+
   static void Fields(FieldList& f) {
     RendererComponent::Fields(f);
     f("sprite", &SpriteRenderer::sprite)("color", &SpriteRenderer::color)("flipX", &SpriteRenderer::flipX)(

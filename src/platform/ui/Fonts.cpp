@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <filesystem>
 #include <map>
 #include <tuple>
 
@@ -10,6 +11,8 @@
 namespace engine {
 
 namespace {
+
+constexpr const char* kDisplayFace = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 
 struct FontCache {
   std::map<std::tuple<bool, int, int>, TTF_Font*> fonts;
@@ -30,7 +33,11 @@ FontCache& Cache() {
 }  // namespace
 
 std::string Fonts::Path(bool bold) {
-  return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!bold) return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  // Headings, buttons and counters are bold: they take the rounded display
+  // face when it is installed, DejaVu Sans Bold otherwise.
+  static const bool haveDisplay = std::filesystem::exists(kDisplayFace);
+  return haveDisplay ? kDisplayFace : "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }
 
 TTF_Font* Fonts::Get(bool bold, int pixelSize, int outline) {

@@ -1,6 +1,8 @@
-// Fonts for interface text: DejaVu Sans and DejaVu Sans Bold (Debian's
-// fonts-dejavu-core, which covers Spanish), opened once per pixel size and
-// outline width and kept for the whole process.
+// Fonts for interface text: body text in DejaVu Sans (Debian's
+// fonts-dejavu-core, which covers Spanish); bold text (headings, buttons,
+// counters) in the rounded Comfortaa Bold (fonts-comfortaa), or DejaVu Sans
+// Bold where that is not installed. Opened once per pixel size and outline
+// width and kept for the whole process.
 //
 // Lifecycle: SDL_ttf starts on first use (no window needed, so text can be
 // measured in headless tests); fonts close at process exit. Get returns

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -72,6 +74,35 @@ TEST(ShippedClips, MusicLoopsLastHalfAMinuteToAMinuteAndJoinCleanly) {
     for (double t = 0.0; t + 2.0 <= clip->LengthSeconds(); t += 2.0) EXPECT_GT(Rms(pcm, t, t + 2.0), 0.02) << t;
   }
   EXPECT_GE(tracks, 3);
+}
+
+// Effects and music play together at full volume: the loudest of each must
+// add up to less than full scale, and every effect must sit near the music's
+// level (its loudest tenth of a second within -6..+9 dB of the music's
+// average), so neither buries the other.
+TEST(ShippedClips, EffectsSitOnTheMusicAndTheMixStaysUnclipped) {
+  int musicPeak = 0, effectPeak = 0;
+  double musicRms = 0;
+  int tracks = 0;
+  for (const auto& clip : Shipped().Clips()) {
+    if (!clip->isMusic()) continue;
+    musicPeak = std::max(musicPeak, Peak(clip->pcm()));
+    musicRms += Rms(clip->pcm(), 0.0, clip->LengthSeconds());
+    ++tracks;
+  }
+  ASSERT_GT(tracks, 0);
+  musicRms /= tracks;
+  for (const auto& clip : Shipped().Clips()) {
+    if (clip->isMusic()) continue;
+    SCOPED_TRACE(clip->name());
+    effectPeak = std::max(effectPeak, Peak(clip->pcm()));
+    double loudest = 0;
+    for (double t = 0.0; t + 0.1 <= clip->LengthSeconds(); t += 0.05) loudest = std::max(loudest, Rms(clip->pcm(), t, t + 0.1));
+    double db = 20 * std::log10(loudest / musicRms);
+    EXPECT_GT(db, -6.0);
+    EXPECT_LT(db, 9.0);
+  }
+  EXPECT_LT(musicPeak + effectPeak, 32767);
 }
 
 TEST(ShippedClips, ExportWritesOneWavPerClip) {

@@ -85,19 +85,28 @@ TEST_F(InputTest, MouseIsFingerZeroAndKeysReportDownHeldUp) {
   EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
 }
 
-TEST_F(InputTest, ArrowKeysTiltSmoothlyToFullAndBack) {
+TEST_F(InputTest, ArrowKeysTiltGentlyAndComeBackToLevelQuickly) {
   EXPECT_FLOAT_EQ(Input::acceleration().x, 0.f);
   Input::InjectKey(KeyCode::RightArrow, true);
-  Step(3);
+  Step(6);  // a tenth of a second: on the way, far from full
   float partial = Input::acceleration().x;
-  EXPECT_GT(partial, 0.f);
-  EXPECT_LT(partial, 1.f);
-  Step(20);
-  EXPECT_FLOAT_EQ(Input::acceleration().x, 1.f);
+  EXPECT_GT(partial, 0.05f);
+  EXPECT_LT(partial, 0.15f);
+  Step(30);
+  EXPECT_NEAR(Input::acceleration().x, Input::kKeyFullTilt, 1e-5f);  // a hold tops out well short of 1 g
+  EXPECT_LT(Input::kKeyFullTilt, 0.5f);
+  Input::InjectKey(KeyCode::RightArrow, false);
+  Step(6);
+  EXPECT_FLOAT_EQ(Input::acceleration().x, 0.f);  // let go: level again within 0.1 s
+  // The other way round, straight from a right hold: quickly through level, then the slow ramp.
+  Input::InjectKey(KeyCode::RightArrow, true);
+  Step(30);
   Input::InjectKey(KeyCode::RightArrow, false);
   Input::InjectKey(KeyCode::A, true);
-  Step(40);
-  EXPECT_FLOAT_EQ(Input::acceleration().x, -1.f);
+  Step(6);
+  EXPECT_LT(Input::acceleration().x, 0.f);
+  Step(30);
+  EXPECT_NEAR(Input::acceleration().x, -Input::kKeyFullTilt, 1e-5f);
   Input::SetScriptedAcceleration(0.3f);  // a script wins over the device
   Step();
   EXPECT_FLOAT_EQ(Input::acceleration().x, 0.3f);

@@ -113,24 +113,129 @@ def floating_island():
 
 
 def forest_branch():
-    """A branch growing in from the left edge; mirror it for the right side."""
+    """A branch growing in from the left edge; mirror it for the right side.
+    Far behind the play layer: pale, bluish, hazy wood and leaves with
+    outlines barely darker than their fills, so it never reads as a
+    platform to stand on."""
     s = Svg(340, 150)
-    ink = '#55523e'
-    wood = s.vgrad('#9a8670', '#6e5e4c', 'wood')
+    ink = '#93a6a0'
+    wood = s.vgrad('#c9cfc4', '#aab4ab', 'wood')
     s.add(path('M-170,-14 C-100,-20 -20,-8 60,-2 C100,0 140,-6 166,-12 C164,-4 150,6 120,10 C60,16 -40,22 -170,26 Z',
-               fill=wood, stroke=ink, sw=3))
-    s.add(path('M-20,4 C0,-20 20,-34 44,-44 C40,-36 24,-20 12,2 Z', fill=wood, stroke=ink, sw=3))
-    s.add(path('M-120,2 C-80,0 -40,6 0,8', stroke='#4a3626', sw=2.5, extra='stroke-opacity="0.6"'))
+               fill=wood, stroke=ink, sw=2))
+    s.add(path('M-20,4 C0,-20 20,-34 44,-44 C40,-36 24,-20 12,2 Z', fill=wood, stroke=ink, sw=2))
     rnd = random.Random(5)
     leaves = [(-110, -22), (-60, -18), (-20, -26), (44, -50), (70, -14), (110, -20), (150, -18), (20, 16), (-80, 30),
               (90, 16), (130, 6)]
     for x, y in leaves:
         a = rnd.uniform(-50, 50)
         k = rnd.uniform(0.8, 1.2)
-        s.add(group([path('M0,0 C6,-10 20,-12 28,-4 C20,6 8,8 0,0 Z', fill=s.vgrad('#8cc07a', '#5a8a4e', 'leaf'),
-                          stroke=ink, sw=2),
-                     path('M2,-1 L22,-5', stroke='#3e6e30', sw=1.4)],
+        s.add(group([path('M0,0 C6,-10 20,-12 28,-4 C20,6 8,8 0,0 Z', fill=s.vgrad('#c2dcc6', '#a3c3ad', 'leaf'),
+                          stroke=ink, sw=1.5)],
                     'translate(%s %s) rotate(%s) scale(%s)' % (f(x), f(y), f(a), f(k))))
+    # haze over it all: the air between the player and the far trees
+    s.add(ellipse(0, 4, 170, 44, fill='#e4f2ee', op=0.35))
+    return s
+
+
+def balloon(body_top, body_bot, line):
+    """A toy balloon on a string, drifting up the city's sky."""
+    s = Svg(80, 150)
+    s.add(path('M0,22 C-6,40 8,56 0,74', stroke='#7b8aa0', sw=2))
+    s.add(path('M0,-62 C30,-62 36,-30 30,-12 C24,6 10,16 0,20 C-10,16 -24,6 -30,-12 C-36,-30 -30,-62 0,-62 Z',
+               fill=s.vgrad(body_top, body_bot, 'balloon'), stroke=line, sw=2.5))
+    s.add(path('M-5,20 L5,20 L0,26 Z', fill=body_bot, stroke=line, sw=2))
+    s.add(ellipse(-12, -40, 7, 12, fill='#ffffff', op=0.45))
+    return s
+
+
+def birds():
+    """Three far birds in a loose V: a few strokes, no fill."""
+    s = Svg(160, 80)
+    for x, y, k in ((-40, 0, 1.0), (10, -18, 0.8), (50, 10, 0.9)):
+        s.add(path('M%s,%s q%s,%s %s,%s q%s,%s %s,%s' % (f(x - 18 * k), f(y), f(8 * k), f(-10 * k), f(18 * k), f(0),
+                                                       f(10 * k), f(-10 * k), f(18 * k), f(0)),
+                   stroke='#51607a', sw=3.5))
+    return s
+
+
+def mist():
+    """A long pale wisp of forest mist."""
+    s = Svg(300, 70)
+    for x, y, rx, ry, op in ((-80, 6, 80, 18, 0.35), (10, -4, 110, 24, 0.4), (100, 8, 60, 14, 0.3)):
+        s.add(ellipse(x, y, rx, ry, fill='#eef7f2', op=op))
+    return s
+
+
+def hot_air_balloon():
+    """A far hot-air balloon in stripes with a little basket."""
+    s = Svg(150, 210)
+    line = '#7a5a6a'
+    body = 'M0,-96 C46,-96 66,-62 62,-30 C58,0 30,26 16,44 L-16,44 C-30,26 -58,0 -62,-30 C-66,-62 -46,-96 0,-96 Z'
+    s.add(path(body, fill=s.vgrad('#ffd27a', '#f29a4a', 'hab'), stroke=line, sw=3))
+    for d, c in (('M0,-96 C-22,-80 -28,-30 -16,44 L-6,44 C-14,-20 -10,-76 0,-96 Z', '#f26b6b'),
+                 ('M0,-96 C22,-80 28,-30 16,44 L6,44 C14,-20 10,-76 0,-96 Z', '#f26b6b')):
+        s.add(path(d, fill=c, op=0.85))
+    s.add(path(body, stroke=line, sw=3))
+    s.add(path('M-14,46 L-12,70 M14,46 L12,70', stroke=line, sw=2))
+    s.add(rect(-16, 68, 32, 22, rx=4, fill=s.vgrad('#c89a62', '#8a6440', 'basket'), stroke=line, sw=2.5))
+    s.add(ellipse(-26, -60, 10, 18, fill='#ffffff', op=0.35))
+    return s
+
+
+def kite():
+    """A diamond kite with a bowed tail, high in the wind."""
+    s = Svg(140, 220)
+    line = '#55607a'
+    s.add(path('M0,-96 L46,-30 L0,30 L-46,-30 Z', fill=s.vgrad('#7fd3ff', '#3f8fe0', 'kite'), stroke=line, sw=3))
+    s.add(path('M0,-96 L0,30 M-46,-30 L46,-30', stroke=line, sw=2))
+    s.add(path('M0,-96 L46,-30 L0,-30 Z', fill='#ffe27a', op=0.9))
+    s.add(path('M0,30 C-20,56 20,76 0,100', stroke=line, sw=2))
+    for y, c in ((50, '#ff8a8a'), (72, '#ffe27a'), (94, '#a2f07a')):
+        s.add(path('M-10,%s L0,%s L10,%s L0,%s Z' % (y - 6, y, y - 6, y - 12), fill=c, stroke=line, sw=1.5))
+    return s
+
+
+def paper_lantern():
+    """A glowing paper lantern rising in the night."""
+    s = Svg(90, 130)
+    s.add(ellipse(0, 0, 44, 58, fill='#ffcf6a', op=0.22))
+    s.add(path('M-24,-40 L24,-40 L30,34 L-30,34 Z', fill=s.vgrad('#fff0b0', '#ff9a3c', 'lantern'),
+               stroke='#b0562a', sw=2.5))
+    for x in (-10, 10):
+        s.add(path('M%s,-40 L%s,34' % (x, x * 1.25), stroke='#d77a36', sw=1.5))
+    s.add(ellipse(0, 30, 12, 5, fill='#fff6c8', op=0.9))
+    return s
+
+
+def satellite():
+    """A small satellite with two panels, for the climb through space."""
+    s = Svg(200, 110)
+    line = '#3a3f66'
+    for x in (-86, 34):
+        s.add(rect(x, -20, 52, 40, rx=3, fill=s.vgrad('#5f7fe0', '#2f45a0', 'panel'), stroke=line, sw=2.5))
+        for k in (1, 2, 3):
+            s.add(path('M%s,-20 L%s,20' % (x + 13 * k, x + 13 * k), stroke='#9fb4ff', sw=1))
+    s.add(path('M-34,0 L34,0', stroke=line, sw=3))
+    s.add(rect(-20, -26, 40, 52, rx=8, fill=s.vgrad('#e8e8f0', '#a8acc0', 'body'), stroke=line, sw=2.5))
+    s.add(path('M0,-26 L0,-44', stroke=line, sw=2.5))
+    s.add(circle(0, -46, 5, fill='#ff6f8a', stroke=line, sw=1.5))
+    return s
+
+
+def fair_lights():
+    """A sagging string of coloured bulbs, the fairground's lights in the sky."""
+    s = Svg(300, 90)
+    s.add(path('M-140,-30 C-70,30 70,30 140,-30', stroke='#5a4a6a', sw=2.5))
+    colours = ['#ffd34d', '#ff6fa8', '#6fe0ff', '#a2f07a', '#ffb04d']
+    for i in range(9):
+        t = (i + 0.5) / 9
+        x = -140 + 280 * t
+        # the same cubic as the wire
+        y = (1 - t) ** 3 * -30 + 3 * (1 - t) ** 2 * t * 30 + 3 * (1 - t) * t * t * 30 + t ** 3 * -30
+        c = colours[i % len(colours)]
+        s.add(circle(x, y + 9, 14, fill=c, op=0.3))
+        s.add(circle(x, y + 9, 7, fill=c, stroke='#5a4a6a', sw=1.5))
+        s.add(circle(x - 2, y + 7, 2.5, fill='#ffffff', op=0.7))
     return s
 
 
@@ -255,6 +360,15 @@ def write_all(root):
         cloud_shape(puffs, w, h).save(out + 'cloud_%d.svg' % i)
     floating_island().save(out + 'floating_island.svg')
     forest_branch().save(out + 'forest_branch.svg')
+    balloon('#ff8a8a', '#d9485a', '#a8323f').save(out + 'balloon_red.svg')
+    balloon('#ffe27a', '#e8b531', '#a47d1c').save(out + 'balloon_yellow.svg')
+    birds().save(out + 'birds.svg')
+    mist().save(out + 'mist.svg')
+    fair_lights().save(out + 'fair_lights.svg')
+    hot_air_balloon().save(out + 'hot_air_balloon.svg')
+    kite().save(out + 'kite.svg')
+    paper_lantern().save(out + 'paper_lantern.svg')
+    satellite().save(out + 'satellite.svg')
     coaster_piece().save(out + 'rollercoaster_piece.svg')
     ferris_wheel().save(out + 'ferris_wheel.svg')
     ferris_cabin().save(out + 'ferris_cabin.svg')

@@ -287,8 +287,42 @@ def logo():
     return s
 
 
+def sparkle():
+    """A four-pointed glint with a soft halo: the twinkle around a taken gem."""
+    s = Svg(48, 48)
+    s.add(circle(0, 0, 14, fill=s.rgrad('#ffffff', '#9ff3ff', 'halo', cx=50, cy=50, r=50, inner_opacity=0.8,
+                                         outer_opacity=0)))
+    s.add(path('M0,-22 Q3,-3 22,0 Q3,3 0,22 Q-3,3 -22,0 Q-3,-3 0,-22 Z', fill='#ffffff', stroke='#3ec9e6', sw=1.5))
+    s.add(circle(0, 0, 3.5, fill='#e8fdff'))
+    return s
+
+
+def confetti():
+    """One confetti bit: a white rounded strip, tinted per piece by the game."""
+    s = Svg(16, 24)
+    s.add(rect(-6, -10, 12, 20, rx=3, fill='#ffffff'))
+    s.add(rect(-6, -10, 12, 6, rx=3, fill='#000000', op=0.12))
+    return s
+
+
+def banner():
+    """A wide ribbon panel with folded ends, for the height banners (stretched, not sliced)."""
+    s = Svg(420, 110)
+    ink = '#2a2350'
+    for side in (-1, 1):
+        x = side * 170
+        s.add(path('M%s,-22 L%s,-22 L%s,0 L%s,22 L%s,22 Z' % (f(x), f(x + side * 40), f(x + side * 28), f(x + side * 40), f(x)),
+                   fill='#d9541e', stroke=ink, sw=3))
+    s.add(path('M-180,-36 L180,-36 L180,30 L-180,30 Z', fill=s.vgrad('#ffb347', '#f47b20', 'ribbon'), stroke=ink, sw=3.5))
+    s.add(rect(-172, -30, 344, 10, rx=5, fill='#ffffff', op=0.35))
+    return s
+
+
 def write_all(root):
     out = root + '/ui/'
+    sparkle().save(out + 'sparkle.svg')
+    banner().save(out + 'banner.svg')
+    confetti().save(out + 'confetti.svg')
     panel().save(out + 'panel.svg')
     for st in ('normal', 'pressed', 'disabled'):
         pill('orange', st).save(out + 'button_pill_%s.svg' % st)
