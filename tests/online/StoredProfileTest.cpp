@@ -26,15 +26,8 @@ TEST(StoredProfileTest, ARunStartedDirectlyPlaysOnTheStoredProfile) {
     store.SetInt("playerSpeed", 2);
     store.SetInt("dateTimeFirstRunVersion", 1767000000);
   }
-  engine::CommandLine cl;
-  cl.headless = true;
-  cl.scene = "LevelAutoGenerator";
-  cl.seconds = 90.0;
-  cl.seed = 12;  // the demo player dies early on this seed
-  cl.autoplay = true;
-  cl.dataDir = dir;
-  cl.assetsDir = std::string(ZUPI_SOURCE_DIR "/assets");
-  cl.summaryFile = dir + "/s.json";
+  // The demo player dies early on seed 12.
+  engine::CommandLine cl = testsupport::HeadlessAutoplay("LevelAutoGenerator", 90.0, 12, dir);
   ASSERT_EQ(engine::RunApp(cl), 0);
 
   std::ifstream in(cl.summaryFile);

@@ -13,15 +13,7 @@ namespace {
 
 TEST(SummaryTest, AutoplayRunWritesEveryKeyAndTheProfile) {
   std::string dir = testsupport::MakeTempDir();
-  engine::CommandLine cl;
-  cl.headless = true;
-  cl.scene = "LevelAutoGenerator";
-  cl.seconds = 6.0;
-  cl.seed = 7;
-  cl.autoplay = true;
-  cl.dataDir = dir;
-  cl.assetsDir = std::string(ZUPI_SOURCE_DIR "/assets");
-  cl.summaryFile = dir + "/s.json";
+  engine::CommandLine cl = testsupport::HeadlessAutoplay("LevelAutoGenerator", 6.0, 7, dir);
   ASSERT_EQ(engine::RunApp(cl), 0);
 
   std::ifstream in(cl.summaryFile);

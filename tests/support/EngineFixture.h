@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/CommandLine.h"
 #include "platform/Engine.h"
 
 namespace testsupport {
@@ -17,6 +18,22 @@ inline std::string MakeTempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "zupi-test-XXXXXX").string();
   char* made = mkdtemp(tmpl.data());
   return made ? std::string(made) : std::string("/tmp");
+}
+
+// The command line of a headless run of the whole app in `dir`, with the
+// demo player, writing its summary to dir/s.json.
+inline engine::CommandLine HeadlessAutoplay(const std::string& scene, double seconds, uint32_t seed,
+                                            const std::string& dir) {
+  engine::CommandLine cl;
+  cl.headless = true;
+  cl.scene = scene;
+  cl.seconds = seconds;
+  cl.seed = seed;
+  cl.autoplay = true;
+  cl.dataDir = dir;
+  cl.assetsDir = std::string(ZUPI_SOURCE_DIR "/assets");
+  cl.summaryFile = dir + "/s.json";
+  return cl;
 }
 
 class EngineTest : public ::testing::Test {

@@ -11,7 +11,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, HERE)
 
-from ui import INK, CREAM, rect, obj, img, text, call, screen_canvas  # noqa: E402
+from ui import INK, CREAM, rect, obj, img, text, call, screen_canvas, write_json as write  # noqa: E402
 
 FULL = dict(stretch=((0, 0), (1, 1)), size=(0, 0))
 
@@ -91,14 +91,6 @@ def rewarded_ads_window():
          "RewardDescriptionText": "./MainPanel/Window/Description", "RewardNameText": "./MainPanel/Window/RewardName",
          "RewardImage": "./MainPanel/Window/RewardImage"},
     ], [panel])
-
-
-def write(path, data):
-    path = os.path.normpath(os.path.join(ROOT, path))
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-    print("wrote", path)
 
 
 def main():

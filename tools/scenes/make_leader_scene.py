@@ -15,7 +15,7 @@ sys.path.insert(0, HERE)
 sys.path.append(os.path.join(HERE, "..", "svgpreview", "art"))
 sys.dont_write_bytecode = True
 
-from ui import INK, rect, obj, img, text, call, round_button, screen_camera, screen_canvas  # noqa: E402
+from ui import INK, rect, obj, img, text, call, round_button, screen_camera, screen_canvas, write_json as write  # noqa: E402
 from minizupi import mini_zupi  # noqa: E402
 from leader import AVATARS  # noqa: E402
 
@@ -206,13 +206,6 @@ def test_scene():
     }
     events = {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
     return {"name": "LeaderTestScene", "objects": [camera(4), canvas, events]}
-
-
-def write(path, content):
-    path = os.path.normpath(os.path.join(ROOT, path))
-    with open(path, "w") as f:
-        f.write(json.dumps(content, indent=1, ensure_ascii=False) + "\n")
-    print("wrote", path)
 
 
 def main():

@@ -13,7 +13,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, HERE)
 
-from ui import INK, rect, obj, img, text, call, round_button, screen_camera  # noqa: E402
+from ui import INK, rect, obj, img, text, call, round_button, screen_camera, write_json as write  # noqa: E402
 from minizupi import mini_zupi  # noqa: E402
 from shop_assets import shop_assets_component  # noqa: E402
 
@@ -177,14 +177,6 @@ def scene():
     assets = {"name": "ShopAssets", "components": [shop_assets_component()]}
     events = {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
     return {"name": "ShopScene", "objects": [camera, assets, canvas(), events]}
-
-
-def write(path, data):
-    path = os.path.normpath(os.path.join(ROOT, path))
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-    print("wrote", path)
 
 
 def main():

@@ -117,3 +117,15 @@ def screen_camera(mode, start_sound=True, background="menu/menu_background"):
             {"type": "SpriteRenderer", "sprite": background, "sortingOrder": -100},
             {"type": "ScaleCanvas"}]}],
     }
+
+
+def write_json(relative, data):
+    """Writes scene data under the repository root, as every generator does."""
+    import json
+    import os
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    path = os.path.normpath(os.path.join(root, relative))
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    print("wrote", path)
