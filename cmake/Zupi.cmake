@@ -1,7 +1,19 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# zupi_library(<folder> [DEPS lib...]) makes the object library zupi_<folder>
+# zupi_library(<folder> [DEPS dep...]) makes the object library zupi_<folder>
 # from every .cpp of src/<folder> (sub-folders included).
+#
+# DEPS names the game folders (zupi_<folder>) whose headers this folder's code
+# includes, and any outside library it uses. A folder's code sees only its own
+# headers and those of its DEPS (and of their DEPS, since their headers
+# include those in turn): each folder has a view <build>/include/<folder>
+# holding nothing but a link src/<folder>, and a library's include path is
+# its own view plus the views of its DEPS' closure, never all of src/.
+# Including a header of a folder outside that set fails to compile.
+#
+# The game folders are not linked to each other (some still include each
+# other both ways, which object libraries cannot link); the include paths
+# are set once every folder is known, by zupi_finish_libraries().
 function(zupi_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -15,11 +27,62 @@ function(zupi_library folder)
     file(WRITE ${srcs} "// empty\n")
   endif()
   add_library(zupi_${folder} OBJECT ${srcs})
-  target_include_directories(zupi_${folder} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  # The JSON library and the standard containers are in almost every file.
-  target_precompile_headers(zupi_${folder} PRIVATE <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional>)
-  target_link_libraries(zupi_${folder} PUBLIC ${ARG_DEPS})
+  set(folder_deps)
+  set(outside_deps)
+  foreach(dep IN LISTS ARG_DEPS)
+    string(REGEX MATCH "^zupi_([a-z]+)$" m "${dep}")
+    if(m AND EXISTS ${PROJECT_SOURCE_DIR}/src/${CMAKE_MATCH_1})
+      list(APPEND folder_deps ${CMAKE_MATCH_1})
+    else()
+      list(APPEND outside_deps ${dep})
+    endif()
+  endforeach()
+  # The folder's own view of the source tree.
+  set(view ${PROJECT_BINARY_DIR}/include/${folder})
+  file(MAKE_DIRECTORY ${view})
+  if(NOT IS_SYMLINK ${view}/${folder})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${view}/${folder} SYMBOLIC)
+  endif()
+  set_property(GLOBAL PROPERTY ZUPI_FOLDER_DEPS_${folder} ${folder_deps})
+  set_property(GLOBAL PROPERTY ZUPI_OUTSIDE_DEPS_${folder} ${outside_deps})
+  set_property(GLOBAL APPEND PROPERTY ZUPI_GAME_FOLDERS ${folder})
   set_property(GLOBAL APPEND PROPERTY ZUPI_GAME_LIBS zupi_${folder})
+endfunction()
+
+# Gives every game library its include path (its own view and the views of
+# the closure of its DEPS) and the outside libraries of that closure. Called
+# once, after the last src/ folder was added.
+function(zupi_finish_libraries)
+  get_property(folders GLOBAL PROPERTY ZUPI_GAME_FOLDERS)
+  foreach(folder IN LISTS folders)
+    set(seen ${folder})
+    set(todo ${folder})
+    while(todo)
+      list(POP_FRONT todo f)
+      get_property(deps GLOBAL PROPERTY ZUPI_FOLDER_DEPS_${f})
+      foreach(d IN LISTS deps)
+        if(NOT d IN_LIST folders)
+          message(FATAL_ERROR "zupi_library(${f}): DEPS names zupi_${d}, which is not a game folder")
+        endif()
+        if(NOT d IN_LIST seen)
+          list(APPEND seen ${d})
+          list(APPEND todo ${d})
+        endif()
+      endforeach()
+    endwhile()
+    set(dirs)
+    set(outside)
+    foreach(f IN LISTS seen)
+      list(APPEND dirs ${PROJECT_BINARY_DIR}/include/${f})
+      get_property(o GLOBAL PROPERTY ZUPI_OUTSIDE_DEPS_${f})
+      list(APPEND outside ${o})
+    endforeach()
+    list(REMOVE_DUPLICATES outside)
+    target_include_directories(zupi_${folder} PRIVATE ${dirs})
+    target_link_libraries(zupi_${folder} PUBLIC ${outside})
+    # The JSON library and the standard containers are in almost every file.
+    target_precompile_headers(zupi_${folder} PRIVATE <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional>)
+  endforeach()
 endfunction()
 
 # Components register themselves from static initialisers, so the game's
@@ -28,6 +91,8 @@ endfunction()
 function(zupi_link_game target)
   get_property(libs GLOBAL PROPERTY ZUPI_GAME_LIBS)
   target_link_libraries(${target} PRIVATE ${libs})
+  # Executables sit above every folder and may include any of them.
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
 endfunction()
 
 # zupi_test(<folder>) builds tests/<folder>/*.cpp into test_<folder>.
