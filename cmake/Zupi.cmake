@@ -54,6 +54,15 @@ endfunction()
 # once, after the last src/ folder was added.
 function(zupi_finish_libraries)
   get_property(folders GLOBAL PROPERTY ZUPI_GAME_FOLDERS)
+  # The shared precompiled header, built with the engine's outside libraries
+  # so its flags are those of every game library.
+  set(pch_src ${PROJECT_BINARY_DIR}/zupi_pch.cpp)
+  file(CONFIGURE OUTPUT ${pch_src} CONTENT "// precompiled header only\n")
+  add_library(zupi_pch OBJECT ${pch_src})
+  get_property(engine_outside GLOBAL PROPERTY ZUPI_OUTSIDE_DEPS_platform)
+  target_link_libraries(zupi_pch PRIVATE ${engine_outside})
+  target_compile_options(zupi_pch PRIVATE -Winvalid-pch)
+  target_precompile_headers(zupi_pch PRIVATE <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional>)
   foreach(folder IN LISTS folders)
     set(seen ${folder})
     set(todo ${folder})
@@ -80,8 +89,13 @@ function(zupi_finish_libraries)
     list(REMOVE_DUPLICATES outside)
     target_include_directories(zupi_${folder} PRIVATE ${dirs})
     target_link_libraries(zupi_${folder} PUBLIC ${outside})
-    # The JSON library and the standard containers are in almost every file.
-    target_precompile_headers(zupi_${folder} PRIVATE <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional>)
+    # One precompiled header for every game library (built once, by
+    # zupi_pch): the JSON library and the standard containers are in almost
+    # every file. The flags are the same everywhere (only -I and -D of the
+    # folder's own settings differ, which the header does not use).
+    target_precompile_headers(zupi_${folder} REUSE_FROM zupi_pch)
+    # A header that no longer matches the flags would be skipped silently.
+    target_compile_options(zupi_${folder} PRIVATE -Winvalid-pch)
   endforeach()
 endfunction()
 
@@ -104,10 +118,23 @@ function(zupi_test folder)
   if(NOT srcs)
     return()
   endif()
+  if(NOT TARGET zupi_test_pch)
+    # One precompiled header for every test executable, built once: the test
+    # framework, the JSON library and the standard containers.
+    set(pch_src ${PROJECT_BINARY_DIR}/zupi_test_pch.cpp)
+    file(CONFIGURE OUTPUT ${pch_src} CONTENT "// precompiled header only\n")
+    add_library(zupi_test_pch OBJECT ${pch_src})
+    get_property(engine_outside GLOBAL PROPERTY ZUPI_OUTSIDE_DEPS_platform)
+    target_link_libraries(zupi_test_pch PRIVATE GTest::gtest ${engine_outside})
+    target_compile_options(zupi_test_pch PRIVATE -Winvalid-pch)
+    target_precompile_headers(zupi_test_pch PRIVATE <gtest/gtest.h> <nlohmann/json.hpp> <string> <vector> <map> <memory>)
+  endif()
   add_executable(test_${folder} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
   target_include_directories(test_${folder} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(test_${folder} PRIVATE GTest::gtest)
-  target_precompile_headers(test_${folder} PRIVATE <gtest/gtest.h> <nlohmann/json.hpp> <string> <vector> <map> <memory>)
+  target_precompile_headers(test_${folder} REUSE_FROM zupi_test_pch)
+  # A header that no longer matches the flags would be skipped silently.
+  target_compile_options(test_${folder} PRIVATE -Winvalid-pch)
   zupi_link_game(test_${folder})
   target_compile_definitions(test_${folder} PRIVATE ZUPI_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(test_${folder} DISCOVERY_MODE PRE_TEST
