@@ -1,10 +1,10 @@
 #include "actors/PowerUpChocolate.h"
 
 #include "audio/SoundManager.h"
+#include "hero/Hero.h"
 #include "platform/Engine.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "profile/ProfsAndPrefs.h"
-#include "run/AcelerometerInput.h"
 
 namespace zupi {
 

@@ -1,12 +1,12 @@
 #include "actors/PowerUpColchoneta.h"
 
 #include "audio/SoundManager.h"
+#include "hero/Hero.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "profile/ProfsAndPrefs.h"
-#include "run/AcelerometerInput.h"
 
 namespace zupi {
 
@@ -37,7 +37,7 @@ engine::Task PowerUpColchoneta::DebounceSoon() {
 
 void PowerUpColchoneta::OnTriggerStay2D(engine::Collider2D* other) {
   engine::GameObject* o = other ? other->gameObject() : nullptr;
-  auto* hero = o ? o->GetComponent<AcelerometerInput>() : nullptr;
+  auto* hero = o ? o->GetComponent<Hero>() : nullptr;
   auto* rb = o ? o->GetComponent<engine::Rigidbody2D>() : nullptr;
   float now = engine::Time::time();
   if (!hero || !rb || m_lastStay >= now || rb->velocity().y >= 0) return;

@@ -359,6 +359,10 @@ float AcelerometerInput::GetWorldHeight() const { return transform().position().
 
 HatDisplacement* AcelerometerInput::GetHatInterface() const { return HatGameObject.get(); }
 
+void AcelerometerInput::HideHat() {
+  if (HatDisplacement* hat = GetHatInterface()) hat->HideHat();
+}
+
 SoundManager* AcelerometerInput::Sound() const {
   return m_camera ? m_camera->GetComponent<SoundManager>() : SoundManager::OnMainCamera();
 }

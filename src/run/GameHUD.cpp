@@ -5,6 +5,7 @@
 #include "actors/BaseEnemy.h"
 #include "actors/PowerUpBase.h"
 #include "level/ObjectPoolManager.h"
+#include "level/PlatformLogic.h"
 #include "platform/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -44,6 +45,7 @@ void GameHUD::SetText(const engine::Ref<engine::Text>& label, const std::string&
 void GameHUD::Start() {
   m_startTime = Time::time();
   debugNumPlatNull = 0;
+  m_returnedToPoolAtStart = PlatformLogic::totalReturnedToPool;
   m_GameRuning = true;
   if (engine::GameObject* hero = engine::FindWithTag("Player")) m_playerScript = hero->GetComponent<AcelerometerInput>();
   if (engine::Camera* cam = engine::Camera::main()) m_objPollManager = cam->GetComponent<ObjectPoolManager>();
@@ -71,6 +73,7 @@ void GameHUD::Start() {
 }
 
 void GameHUD::Update() {
+  debugNumPlatNull = PlatformLogic::totalReturnedToPool - m_returnedToPoolAtStart;
   SetText(tfPoints, std::to_string(ProfsAndPrefs::currentPoints));
   SetText(tfDiamantitos, std::to_string(ProfsAndPrefs::currentDiamantitos));
   std::string height;
