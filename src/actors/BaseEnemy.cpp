@@ -5,6 +5,7 @@
 #include "actors/PowerUpBubbleImmunity.h"
 #include "audio/SoundManager.h"
 #include "hero/Hero.h"
+#include "hero/RunScore.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider2D.h"
@@ -62,7 +63,7 @@ void BaseEnemy::DestroyAndMakeSmoke() {
   if (engine::GameObject* smoke = engine::Resources::Load("standartEnemyExplosion"))
     engine::Instantiate(smoke, transform().position());
   engine::ScreenShake::Kick(0.8f);
-  ProfsAndPrefs::currentPoints += 500;
+  RunScore::Add(500);
   ProfsAndPrefs::numEnemyesKilledInLevel += 1;
   totalKills += 1;
   engine::Destroy(gameObject());

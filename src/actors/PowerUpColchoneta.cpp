@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "hero/Hero.h"
+#include "hero/RunScore.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider2D.h"
@@ -23,7 +24,7 @@ void PowerUpColchoneta::DoAction(engine::GameObject* hero) {
   if (!DynamicBody(hero)) return;
   if (SoundManager* sm = Sound()) sm->PlaySpringFX();
   SetImpulse(true);
-  ProfsAndPrefs::currentPoints += 500;
+  RunScore::Add(500);
   StartCoroutine(DebounceSoon());
 }
 

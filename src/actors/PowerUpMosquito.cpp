@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "hero/Hero.h"
+#include "hero/RunScore.h"
 #include "platform/Engine.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "profile/ProfsAndPrefs.h"
@@ -18,7 +19,7 @@ void PowerUpMosquito::DoAction(engine::GameObject* hero) {
   if (!DynamicBody(hero) || !ai) return;
   if (SoundManager* sm = Sound()) sm->PlaySpringFX();
   ai->FliyngOnMosquito(timeFlying, mosquitoForce);
-  ProfsAndPrefs::currentPoints += 500;
+  RunScore::Add(500);
   engine::Destroy(gameObject());
 }
 

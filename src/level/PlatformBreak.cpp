@@ -1,6 +1,7 @@
 #include "level/PlatformBreak.h"
 
 #include "hero/Hero.h"
+#include "hero/RunScore.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -21,7 +22,7 @@ void PlatformBreak::OnTriggerEnter2D(engine::Collider2D* other) {
   if (!hero || !rb || rb->isKinematic() || rb->velocity().y > 0) return;
   if (auto* r = GetComponent<engine::SpriteRenderer>(); r && breakPlatform) r->sprite = breakPlatform;
   isBroken = true;
-  ProfsAndPrefs::currentPoints += 200;
+  RunScore::Add(200);
 }
 
 void PlatformBreak::Update() {

@@ -4,6 +4,7 @@
 
 #include "audio/SoundManager.h"
 #include "hero/Hero.h"
+#include "hero/RunScore.h"
 #include "level/ObjectPoolManager.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider2D.h"
@@ -56,7 +57,7 @@ void PlatformLogic::LandHero(engine::Collider2D* other) {
   rb->SetVelocity({rb->velocity().x, static_cast<float>(static_cast<int>(thrust)) / 100.f});
   if (!m_hasJumpPlayer) {
     m_hasJumpPlayer = true;
-    ProfsAndPrefs::currentPoints += 100;
+    RunScore::Add(100);
     ++totalLandings;
   }
   if (m_sm) m_sm->PlayJumpFX();

@@ -4,6 +4,7 @@
 
 #include "actors/BaseEnemy.h"
 #include "actors/PowerUpBase.h"
+#include "hero/RunScore.h"
 #include "level/ObjectPoolManager.h"
 #include "level/PlatformLogic.h"
 #include "platform/Engine.h"
@@ -74,7 +75,7 @@ void GameHUD::Start() {
 
 void GameHUD::Update() {
   debugNumPlatNull = PlatformLogic::totalReturnedToPool - m_returnedToPoolAtStart;
-  SetText(tfPoints, std::to_string(ProfsAndPrefs::currentPoints));
+  SetText(tfPoints, std::to_string(RunScore::Points()));
   SetText(tfDiamantitos, std::to_string(ProfsAndPrefs::currentDiamantitos));
   std::string height;
   if (m_playerScript) {
