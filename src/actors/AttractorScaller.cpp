@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "hero/Hero.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider2D.h"
-#include "run/AcelerometerInput.h"
 
 namespace zupi {
 
 namespace {
-AcelerometerInput* HeroOf(engine::Collider2D* c) {
-  return c && c->gameObject() ? c->gameObject()->GetComponent<AcelerometerInput>() : nullptr;
+Hero* HeroOf(engine::Collider2D* c) {
+  return c && c->gameObject() ? c->gameObject()->GetComponent<Hero>() : nullptr;
 }
 }  // namespace
 
@@ -29,7 +29,7 @@ void AttractorScaller::OnTriggerEnter2D(engine::Collider2D* other) {
 }
 
 void AttractorScaller::OnTriggerStay2D(engine::Collider2D* other) {
-  AcelerometerInput* hero = HeroOf(other);
+  Hero* hero = HeroOf(other);
   if (!hero || hero->IsZupiDead()) return;
   engine::Vector3 h = hero->transform().position(), c = transform().position();
   float d = engine::Vector2::Distance({h.x, h.y}, {c.x, c.y});
@@ -40,7 +40,7 @@ void AttractorScaller::OnTriggerStay2D(engine::Collider2D* other) {
 }
 
 void AttractorScaller::OnTriggerExit2D(engine::Collider2D* other) {
-  AcelerometerInput* hero = HeroOf(other);
+  Hero* hero = HeroOf(other);
   if (!hero) return;
   engine::Debug::Log("Zupi sale del agujero negro");
   if (!hero->IsZupiDead()) hero->transform().SetLocalScale({1, 1, 1});

@@ -4,13 +4,14 @@
 #include "actors/BulletLogic.h"
 #include "actors/PowerUpBubbleImmunity.h"
 #include "audio/SoundManager.h"
+#include "hero/Hero.h"
+#include "hero/RunScore.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/render/ScreenShake.h"
 #include "platform/render/SpriteRenderer.h"
 #include "profile/ProfsAndPrefs.h"
-#include "run/AcelerometerInput.h"
-#include "platform/render/ScreenShake.h"
 
 namespace zupi {
 
@@ -36,9 +37,9 @@ void BaseEnemy::OnTriggerEnter2D(engine::Collider2D* other) {
     hitNumber += bullet->hitPower;
     if (m_sm) m_sm->PlayEnemyDie();
     engine::Destroy(o);
-  } else if (auto* hero = o->GetComponent<AcelerometerInput>()) {
+  } else if (auto* hero = o->GetComponent<Hero>()) {
     if (!m_spriteRenderer || !m_spriteRenderer->isVisible()) DestroyAndMakeSmoke();
-    isPlayerProtected = hero->m_haveInmunity;
+    isPlayerProtected = hero->HaveInmunity();
     for (engine::GameObject* c : o->children())
       if (auto* bubble = c->GetComponent<PowerUpBubbleImmunity>()) {
         isPlayerProtected = true;
@@ -48,8 +49,8 @@ void BaseEnemy::OnTriggerEnter2D(engine::Collider2D* other) {
     if (!isPlayerProtected || blackHole) {
       engine::Debug::Log("Muere vivur Zupi! -> " + gameObject()->name);
       if (!gameObject()->GetComponentByName("EnemyVentilator")) {
-        if (blackHole) hero->MakeFall(AcelerometerInput::fallCause::blackHole, this);
-        else hero->MakeFall(AcelerometerInput::fallCause::enemyCollision, nullptr);
+        if (blackHole) hero->MakeFall(Hero::fallCause::blackHole, this);
+        else hero->MakeFall(Hero::fallCause::enemyCollision, nullptr);
       }
     } else {
       hitNumber = numberOfHitsToDie + 1;
@@ -62,7 +63,7 @@ void BaseEnemy::DestroyAndMakeSmoke() {
   if (engine::GameObject* smoke = engine::Resources::Load("standartEnemyExplosion"))
     engine::Instantiate(smoke, transform().position());
   engine::ScreenShake::Kick(0.8f);
-  ProfsAndPrefs::currentPoints += 500;
+  RunScore::Add(500);
   ProfsAndPrefs::numEnemyesKilledInLevel += 1;
   totalKills += 1;
   engine::Destroy(gameObject());

@@ -2,11 +2,11 @@
 
 #include "actors/BaseEnemy.h"
 #include "audio/SoundManager.h"
+#include "hero/Hero.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
-#include "run/AcelerometerInput.h"
 
 namespace zupi {
 
@@ -17,7 +17,7 @@ void BaseEnemyChildScript::Start() {
 
 void BaseEnemyChildScript::OnTriggerEnter2D(engine::Collider2D* other) {
   engine::GameObject* o = other ? other->gameObject() : nullptr;
-  if (!o || !o->GetComponent<AcelerometerInput>() || !m_mainCam || !parent || parent->markedForDestroy()) return;
+  if (!o || !o->GetComponent<Hero>() || !m_mainCam || !parent || parent->markedForDestroy()) return;
   float heroY = m_mainCam->WorldToScreenPoint(o->transform().position()).y;
   float zoneY = m_mainCam->WorldToScreenPoint(transform().position()).y;
   if (heroY <= zoneY) return;

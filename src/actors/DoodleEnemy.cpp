@@ -1,9 +1,9 @@
 #include "actors/DoodleEnemy.h"
 
 #include "actors/BulletLogic.h"
+#include "hero/Hero.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider2D.h"
-#include "run/AcelerometerInput.h"
 
 namespace zupi {
 
@@ -14,9 +14,9 @@ void DoodleEnemy::OnTriggerEnter2D(engine::Collider2D* other) {
     engine::Debug::Log("Auuu");
     engine::Destroy(o);
     engine::Destroy(gameObject());
-  } else if (auto* hero = o->GetComponent<AcelerometerInput>()) {
+  } else if (auto* hero = o->GetComponent<Hero>()) {
     engine::Debug::Log("Muere vivur Zupi!");
-    hero->MakeFall(AcelerometerInput::fallCause::enemyCollision, nullptr);
+    hero->MakeFall(Hero::fallCause::enemyCollision, nullptr);
   }
 }
 

@@ -1,15 +1,15 @@
 #include "actors/EnemyLookAtPlayer.h"
 
+#include "hero/Hero.h"
 #include "platform/Engine.h"
 #include "platform/render/SpriteRenderer.h"
-#include "run/AcelerometerInput.h"
 
 namespace zupi {
 
 void EnemyLookAtPlayer::Awake() {
   BaseEnemy::Awake();
   m_spriteRenderer = m_renderer;
-  if (engine::GameObject* hero = engine::FindWithTag("Player")) m_player = hero->GetComponent<AcelerometerInput>();
+  if (engine::GameObject* hero = engine::FindWithTag("Player")) m_player = hero->GetComponent<Hero>();
 }
 
 void EnemyLookAtPlayer::Update() {

@@ -5,7 +5,7 @@
 
 namespace zupi {
 
-class AcelerometerInput;
+class Hero;
 
 class EnemyLookAtPlayer : public BaseEnemy {
   ZUPI_COMPONENT(EnemyLookAtPlayer)
@@ -14,7 +14,7 @@ class EnemyLookAtPlayer : public BaseEnemy {
   void Awake() override;
   void Update() override;
 
-  engine::Ref<AcelerometerInput> m_player;
+  engine::Ref<Hero> m_player;
 };
 
 }  // namespace zupi

@@ -1,17 +1,16 @@
 #include "actors/EnemyVentilator.h"
 
+#include "hero/Hero.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider2D.h"
-#include "run/AcelerometerInput.h"
-#include "run/HatDisplacement.h"
 
 namespace zupi {
 
 void EnemyVentilator::OnTriggerEnter2D(engine::Collider2D* other) {
   BaseEnemy::OnTriggerEnter2D(other);
-  auto* hero = other && other->gameObject() ? other->gameObject()->GetComponent<AcelerometerInput>() : nullptr;
+  auto* hero = other && other->gameObject() ? other->gameObject()->GetComponent<Hero>() : nullptr;
   if (isPlayerProtected || !hero) return;
-  if (HatDisplacement* hat = hero->GetHatInterface()) hat->HideHat();
+  hero->HideHat();
   engine::Debug::Log("Lanzamos hacia la pantalla.");
   hero->LaunchToCamera();
 }

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "audio/SoundManager.h"
+#include "hero/Hero.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "profile/ProfsAndPrefs.h"
-#include "run/AcelerometerInput.h"
 
 namespace zupi {
 
@@ -25,7 +25,7 @@ engine::Rigidbody2D* PowerUpBase::DynamicBody(engine::GameObject* hero) {
 
 void PowerUpBase::OnTriggerEnter2D(engine::Collider2D* other) {
   engine::GameObject* o = other ? other->gameObject() : nullptr;
-  if (!o || !o->GetComponent<AcelerometerInput>() || gameObject()->markedForDestroy()) return;
+  if (!o || !o->GetComponent<Hero>() || gameObject()->markedForDestroy()) return;
   ProfsAndPrefs::numItemsCollectedInLevel += 1;
   totalTaken += 1;
   DoAction(o);

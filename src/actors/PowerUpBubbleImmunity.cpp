@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "hero/Hero.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/SpriteRenderer.h"
-#include "run/AcelerometerInput.h"
 
 namespace zupi {
 
@@ -36,7 +36,7 @@ void PowerUpBubbleImmunity::AddInmunityTime(float t) {
 
 void PowerUpBubbleImmunity::DoAction(engine::GameObject* hero) {
   SetAnimBool("isFinishing", false);
-  m_ThePlayer = hero ? hero->GetComponent<AcelerometerInput>() : nullptr;
+  m_ThePlayer = hero ? hero->GetComponent<Hero>() : nullptr;
   if (!hero) return;
   bool extended = false;
   for (engine::GameObject* c : hero->children())
@@ -83,7 +83,7 @@ void PowerUpBubbleImmunity::Update() {
     return;
   }
   float now = Time::time();
-  if (m_ThePlayer && m_ThePlayer->isMosquito) {
+  if (m_ThePlayer && m_ThePlayer->IsFlyingOnMosquito()) {
     endTime += Time::deltaTime();
     ShowMosquitoPicture(true);
     return;

@@ -13,7 +13,7 @@ class Animator;
 
 namespace zupi {
 
-class AcelerometerInput;
+class Hero;
 
 class PowerUpBubbleImmunity : public PowerUpBase {
   ZUPI_COMPONENT(PowerUpBubbleImmunity)
@@ -32,7 +32,7 @@ class PowerUpBubbleImmunity : public PowerUpBase {
   float trigeredAtTime = 0;
   float endTime = 0;
   bool trigered = false;
-  engine::Ref<AcelerometerInput> m_ThePlayer;
+  engine::Ref<Hero> m_ThePlayer;
 
  private:
   void SetAnimBool(const char* name, bool v);

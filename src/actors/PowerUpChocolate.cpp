@@ -1,10 +1,11 @@
 #include "actors/PowerUpChocolate.h"
 
 #include "audio/SoundManager.h"
+#include "hero/Hero.h"
+#include "hero/RunScore.h"
 #include "platform/Engine.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "profile/ProfsAndPrefs.h"
-#include "run/AcelerometerInput.h"
 
 namespace zupi {
 
@@ -18,7 +19,7 @@ void PowerUpChocolate::DoAction(engine::GameObject* hero) {
   if (!rb) return;
   if (SoundManager* sm = Sound()) sm->PlayChocolatFX();
   rb->SetVelocity({rb->velocity().x, jumpForce});
-  ProfsAndPrefs::currentPoints += 250;
+  RunScore::Add(250);
   engine::Destroy(gameObject());
 }
 

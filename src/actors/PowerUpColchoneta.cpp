@@ -1,12 +1,13 @@
 #include "actors/PowerUpColchoneta.h"
 
 #include "audio/SoundManager.h"
+#include "hero/Hero.h"
+#include "hero/RunScore.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "profile/ProfsAndPrefs.h"
-#include "run/AcelerometerInput.h"
 
 namespace zupi {
 
@@ -23,7 +24,7 @@ void PowerUpColchoneta::DoAction(engine::GameObject* hero) {
   if (!DynamicBody(hero)) return;
   if (SoundManager* sm = Sound()) sm->PlaySpringFX();
   SetImpulse(true);
-  ProfsAndPrefs::currentPoints += 500;
+  RunScore::Add(500);
   StartCoroutine(DebounceSoon());
 }
 
@@ -37,7 +38,7 @@ engine::Task PowerUpColchoneta::DebounceSoon() {
 
 void PowerUpColchoneta::OnTriggerStay2D(engine::Collider2D* other) {
   engine::GameObject* o = other ? other->gameObject() : nullptr;
-  auto* hero = o ? o->GetComponent<AcelerometerInput>() : nullptr;
+  auto* hero = o ? o->GetComponent<Hero>() : nullptr;
   auto* rb = o ? o->GetComponent<engine::Rigidbody2D>() : nullptr;
   float now = engine::Time::time();
   if (!hero || !rb || m_lastStay >= now || rb->velocity().y >= 0) return;

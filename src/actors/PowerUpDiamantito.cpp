@@ -1,6 +1,7 @@
 #include "actors/PowerUpDiamantito.h"
 
 #include "audio/SoundManager.h"
+#include "hero/RunScore.h"
 #include "platform/Engine.h"
 #include "profile/ProfsAndPrefs.h"
 
@@ -10,7 +11,7 @@ void PowerUpDiamantito::DoAction(engine::GameObject*) {
   ProfsAndPrefs::currentDiamantitos += 5;
   ProfsAndPrefs::numDiamonsCollectedInLevel += 5;
   if (SoundManager* sm = Sound()) sm->PlayBackSound();
-  ProfsAndPrefs::currentPoints += 350;
+  RunScore::Add(350);
   engine::Destroy(gameObject());
 }
 

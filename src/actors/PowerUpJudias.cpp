@@ -1,10 +1,11 @@
 #include "actors/PowerUpJudias.h"
 
 #include "audio/SoundManager.h"
+#include "hero/Hero.h"
+#include "hero/RunScore.h"
 #include "platform/Engine.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "profile/ProfsAndPrefs.h"
-#include "run/AcelerometerInput.h"
 
 namespace zupi {
 
@@ -14,11 +15,11 @@ void PowerUpJudias::Fields(engine::FieldList& f) {
 }
 
 void PowerUpJudias::DoAction(engine::GameObject* hero) {
-  auto* ai = hero ? hero->GetComponent<AcelerometerInput>() : nullptr;
+  auto* ai = hero ? hero->GetComponent<Hero>() : nullptr;
   if (!DynamicBody(hero) || !ai) return;
   if (SoundManager* sm = Sound()) sm->PlayFartFX();
   ai->FliyngOnFarts(timeFlying, fartForce);
-  ProfsAndPrefs::currentPoints += 350;
+  RunScore::Add(350);
   engine::Destroy(gameObject());
 }
 

@@ -1,10 +1,11 @@
 #include "actors/PowerUpMosquito.h"
 
 #include "audio/SoundManager.h"
+#include "hero/Hero.h"
+#include "hero/RunScore.h"
 #include "platform/Engine.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "profile/ProfsAndPrefs.h"
-#include "run/AcelerometerInput.h"
 
 namespace zupi {
 
@@ -14,11 +15,11 @@ void PowerUpMosquito::Fields(engine::FieldList& f) {
 }
 
 void PowerUpMosquito::DoAction(engine::GameObject* hero) {
-  auto* ai = hero ? hero->GetComponent<AcelerometerInput>() : nullptr;
+  auto* ai = hero ? hero->GetComponent<Hero>() : nullptr;
   if (!DynamicBody(hero) || !ai) return;
   if (SoundManager* sm = Sound()) sm->PlaySpringFX();
   ai->FliyngOnMosquito(timeFlying, mosquitoForce);
-  ProfsAndPrefs::currentPoints += 500;
+  RunScore::Add(500);
   engine::Destroy(gameObject());
 }
 

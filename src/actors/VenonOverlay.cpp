@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "hero/Hero.h"
 #include "platform/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
-#include "run/AcelerometerInput.h"
 #include "run/CameraFollow.h"
 
 namespace zupi {
@@ -28,7 +28,7 @@ void VenonOverlay::Awake() {
 
 void VenonOverlay::OnEnable() {
   m_playerGO = engine::FindWithTag("Player");
-  m_playerScript = m_playerGO ? m_playerGO->GetComponent<AcelerometerInput>() : nullptr;
+  m_playerScript = m_playerGO ? m_playerGO->GetComponent<Hero>() : nullptr;
   m_rotVector = {0, 0, m_playerGO ? m_playerGO->transform().rotation() : 0.f};
   m_cam = engine::Camera::main();
   if (!VenonQuads.empty() && VenonQuads[0]) m_originalAlphaColor = m_currentAlphaColor = VenonQuads[0]->color;
@@ -79,7 +79,7 @@ void VenonOverlay::Update() {
     return;
   }
   bool heroOnScreen = m_playerGO && m_cam && m_cam->WorldToScreenPoint(m_playerGO->transform().position()).y > 0;
-  bool alive = m_playerScript && !m_playerScript->m_ZupiDie;
+  bool alive = m_playerScript && !m_playerScript->IsZupiDead();
   float dt = Time::deltaTime();
   if (heroOnScreen && alive) {
     FollowHero();

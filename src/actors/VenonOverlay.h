@@ -17,7 +17,7 @@ class Camera;
 
 namespace zupi {
 
-class AcelerometerInput;
+class Hero;
 
 class VenonOverlay : public engine::Component {
   ZUPI_COMPONENT(VenonOverlay)
@@ -38,7 +38,7 @@ class VenonOverlay : public engine::Component {
   float ActiveUntil() const { return m_ActiveUntil; }
 
   engine::Ref<engine::GameObject> m_playerGO;
-  engine::Ref<AcelerometerInput> m_playerScript;
+  engine::Ref<Hero> m_playerScript;
   float m_ActiveUntil = 0;
   engine::Vector3 m_rotVector{};
   engine::Ref<engine::Camera> m_cam;

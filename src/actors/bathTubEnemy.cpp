@@ -1,13 +1,12 @@
 #include "actors/bathTubEnemy.h"
 
+#include "hero/Hero.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "platform/render/SpriteRenderer.h"
-#include "run/AcelerometerInput.h"
-#include "run/HatDisplacement.h"
 #include "platform/render/ScreenShake.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace zupi {
 
@@ -33,7 +32,7 @@ void bathTubEnemy::Update() {
 
 void bathTubEnemy::OnTriggerEnter2D(engine::Collider2D* other) {
   engine::GameObject* o = other ? other->gameObject() : nullptr;
-  auto* hero = o ? o->GetComponent<AcelerometerInput>() : nullptr;
+  auto* hero = o ? o->GetComponent<Hero>() : nullptr;
   auto* rb = o ? o->GetComponent<engine::Rigidbody2D>() : nullptr;
   if (!hero || !rb || rb->velocity().y >= 0 || o->transform().position().y <= transform().position().y) return;
   StartCoroutine(OneShotExplosion());
@@ -43,8 +42,8 @@ void bathTubEnemy::OnTriggerEnter2D(engine::Collider2D* other) {
   } else if (auto* anim = gameObject()->GetComponentInChildren<engine::Animator>()) {
     anim->SetBool("isZupiOnBath", true);
   }
-  hero->MakeFall(AcelerometerInput::fallCause::bathTubeCollision, nullptr);
-  if (HatDisplacement* hat = hero->GetHatInterface()) hat->HideHat();
+  hero->MakeFall(Hero::fallCause::bathTubeCollision, nullptr);
+  hero->HideHat();
 }
 
 engine::Task bathTubEnemy::OneShotExplosion() {

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "hero/Hero.h"
 #include "platform/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
-#include "run/AcelerometerInput.h"
 
 namespace zupi {
 
@@ -20,7 +20,7 @@ void BkgObjectSpawner::Fields(engine::FieldList& f) {
 
 void BkgObjectSpawner::Start() {
   m_player = engine::FindWithTag("Player");
-  m_playerReference = m_player ? m_player->GetComponent<AcelerometerInput>() : nullptr;
+  m_playerReference = m_player ? m_player->GetComponent<Hero>() : nullptr;
   m_spawnObjects = true;
 }
 

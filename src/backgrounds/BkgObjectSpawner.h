@@ -12,7 +12,7 @@
 
 namespace zupi {
 
-class AcelerometerInput;
+class Hero;
 
 class BkgObjectSpawner : public engine::Component {
   ZUPI_COMPONENT(BkgObjectSpawner)
@@ -30,7 +30,7 @@ class BkgObjectSpawner : public engine::Component {
   BkgObjectScript::movementDir objDir = BkgObjectScript::movementDir::left;
   float m_lastUpdate = 0;
   float m_lastYPos = -9999;
-  engine::Ref<AcelerometerInput> m_playerReference;
+  engine::Ref<Hero> m_playerReference;
   bool m_spawnObjects = false;
 
  private:

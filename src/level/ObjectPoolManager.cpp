@@ -7,14 +7,14 @@
 #include <limits>
 #include <sstream>
 
+#include "hero/Hero.h"
 #include "level/PlatformLogic.h"
 #include "platform/Engine.h"
-#include "platform/physics/Physics2D.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "profile/ProfsAndPrefs.h"
-#include "run/AcelerometerInput.h"
 
 namespace zupi {
 
@@ -122,7 +122,7 @@ void ObjectPoolManager::Awake() {
 
   GameObject* hero = engine::FindWithTag("Player");
   if (!hero) Log("Q: Player not found in scene!!!!");
-  playerRef = hero ? hero->GetComponent<AcelerometerInput>() : nullptr;
+  playerRef = hero ? hero->GetComponent<Hero>() : nullptr;
   if (hero && !playerRef) Log("Q: Player does not have Acelerometer Input Script attached!!!");
 
   diferentEnemies = static_cast<int>(enemiesObjets.size());

@@ -23,7 +23,7 @@ class OnOffPlatform;
 class DestructablePlatformAfterTime;
 class BaseEnemy;
 class PowerUpBase;
-class AcelerometerInput;
+class Hero;
 
 class ObjectPoolManager : public engine::Component {
   ZUPI_COMPONENT(ObjectPoolManager)
@@ -54,7 +54,7 @@ class ObjectPoolManager : public engine::Component {
   float timeBetweenEnemyAperance = 3;
   float m_lastEnemyAperance = 0;
   float lastDiamantitoForzado = 0;
-  engine::Ref<AcelerometerInput> playerRef;
+  engine::Ref<Hero> playerRef;
   int diferentPlatforms = 0, diferentEnemies = 0, diferentPowerUps = 0;
   float maxHeightPopullated = -3.4028235e38f;
   float lastHeightPopullated = 0;

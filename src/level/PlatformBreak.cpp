@@ -1,11 +1,12 @@
 #include "level/PlatformBreak.h"
 
+#include "hero/Hero.h"
+#include "hero/RunScore.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "profile/ProfsAndPrefs.h"
-#include "run/AcelerometerInput.h"
 
 namespace zupi {
 
@@ -16,12 +17,12 @@ void PlatformBreak::Fields(engine::FieldList& f) {
 
 void PlatformBreak::OnTriggerEnter2D(engine::Collider2D* other) {
   engine::GameObject* o = other ? other->gameObject() : nullptr;
-  auto* hero = o ? o->GetComponent<AcelerometerInput>() : nullptr;
+  auto* hero = o ? o->GetComponent<Hero>() : nullptr;
   auto* rb = o ? o->GetComponent<engine::Rigidbody2D>() : nullptr;
   if (!hero || !rb || rb->isKinematic() || rb->velocity().y > 0) return;
   if (auto* r = GetComponent<engine::SpriteRenderer>(); r && breakPlatform) r->sprite = breakPlatform;
   isBroken = true;
-  ProfsAndPrefs::currentPoints += 200;
+  RunScore::Add(200);
 }
 
 void PlatformBreak::Update() {

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "audio/SoundManager.h"
+#include "hero/Hero.h"
+#include "hero/RunScore.h"
 #include "level/ObjectPoolManager.h"
 #include "platform/Engine.h"
 #include "platform/physics/Collider2D.h"
@@ -10,8 +12,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "profile/ProfsAndPrefs.h"
-#include "run/AcelerometerInput.h"
-#include "run/GameHUD.h"
 
 namespace zupi {
 
@@ -31,7 +31,7 @@ void PlatformLogic::Start() {
   if (m_SpriteRenderer && m_SpriteRenderer->sprite) spriteVertices = m_SpriteRenderer->sprite->vertices();
   hitCounter = 0;
   if (engine::Camera* cam = engine::Camera::main()) m_sm = cam->GetComponent<SoundManager>();
-  if (engine::GameObject* hero = engine::FindWithTag("Player")) m_playerScript = hero->GetComponent<AcelerometerInput>();
+  if (engine::GameObject* hero = engine::FindWithTag("Player")) m_playerScript = hero->GetComponent<Hero>();
   m_hasJumpPlayer = false;
 }
 
@@ -47,17 +47,17 @@ void PlatformLogic::OnTriggerEnter2D(engine::Collider2D* other) { LandHero(other
 
 void PlatformLogic::LandHero(engine::Collider2D* other) {
   engine::GameObject* o = other ? other->gameObject() : nullptr;
-  auto* hero = o ? o->GetComponent<AcelerometerInput>() : nullptr;
+  auto* hero = o ? o->GetComponent<Hero>() : nullptr;
   auto* rb = o ? o->GetComponent<engine::Rigidbody2D>() : nullptr;
   if (!hero || !rb || rb->isKinematic() || rb->velocity().y > 0) return;
 
-  if (!hero->acelerometerActive) StartCoroutine(ActiveAcelerometer(hero));
+  if (!hero->IsSteeringOn()) StartCoroutine(ActiveAcelerometer(hero));
   if (engine::GameObject* smoke = engine::Resources::Load("jumpSmoke"))
     engine::Instantiate(smoke, o->transform().position());
   rb->SetVelocity({rb->velocity().x, static_cast<float>(static_cast<int>(thrust)) / 100.f});
   if (!m_hasJumpPlayer) {
     m_hasJumpPlayer = true;
-    ProfsAndPrefs::currentPoints += 100;
+    RunScore::Add(100);
     ++totalLandings;
   }
   if (m_sm) m_sm->PlayJumpFX();
@@ -65,10 +65,10 @@ void PlatformLogic::LandHero(engine::Collider2D* other) {
   hitCounter += 1;
 }
 
-engine::Task PlatformLogic::ActiveAcelerometer(AcelerometerInput* player) {
-  engine::Ref<AcelerometerInput> ref(player);
+engine::Task PlatformLogic::ActiveAcelerometer(Hero* player) {
+  engine::Ref<Hero> ref(player);
   co_await engine::WaitForSeconds{0.5f};
-  if (ref) ref->acelerometerActive = true;
+  if (ref) ref->SetSteeringOn(true);
 }
 
 engine::Task PlatformLogic::BouncePlatform() {
@@ -100,8 +100,7 @@ void PlatformLogic::ReturnToPoolIfBelowScreen() {
     if (parent->children().empty()) engine::Destroy(parent);
   }
   if (ObjectPoolManager::SharedInstance) ObjectPoolManager::SharedInstance->DisablePooleableObject(this);
-  if (engine::GameObject* hud = engine::Find("CanvasHUD"))
-    if (auto* h = hud->GetComponent<GameHUD>()) h->debugNumPlatNull += 1;
+  ++totalReturnedToPool;
 }
 
 bool PlatformLogic::AreAllSpritesOutOfScreenLow() const {

@@ -12,7 +12,7 @@
 namespace zupi {
 
 class SoundManager;
-class AcelerometerInput;
+class Hero;
 
 class PlatformLogic : public PolledGameObject {
   ZUPI_COMPONENT(PlatformLogic)
@@ -35,7 +35,7 @@ class PlatformLogic : public PolledGameObject {
   std::vector<engine::Vector2> spriteVertices;
   engine::Ref<engine::SpriteRenderer> m_SpriteRenderer;
   engine::Ref<SoundManager> m_sm;
-  engine::Ref<AcelerometerInput> m_playerScript;
+  engine::Ref<Hero> m_playerScript;
   bool m_hasJumpPlayer = false;
   float m_bounceSinValue = 0;
   engine::Vector3 m_startPos{};
@@ -48,11 +48,14 @@ class PlatformLogic : public PolledGameObject {
 
   void Reposition(engine::Vector3 t) override;
   engine::Task BouncePlatform();
-  engine::Task ActiveAcelerometer(AcelerometerInput* player);
+  engine::Task ActiveAcelerometer(Hero* player);
   bool AreAllSpritesOutOfScreenLow() const;
 
   // How many landings paid points in this process (tools and summaries).
   static inline int totalLandings = 0;
+  // How many platforms fell below the screen and went back to the pool in
+  // this process (the HUD's debug counter reads it).
+  static inline int totalReturnedToPool = 0;
 
  protected:
   // The landing rule; variants that react differently call it when they bounce.

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "hero/Hero.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "profile/ProfsAndPrefs.h"
-#include "run/AcelerometerInput.h"
 
 namespace zupi {
 
@@ -55,7 +55,7 @@ void PlatformTwoSides::OnTriggerEnter2D(engine::Collider2D* other) {
 }
 
 void PlatformTwoSides::CheckSpikeContact(bool landing) {
-  AcelerometerInput* hero = m_playerScript.get();
+  Hero* hero = m_playerScript.get();
   auto* zone = spikeZone && spikeZone->activeInHierarchy() ? spikeZone->GetComponent<engine::Collider2D>() : nullptr;
   auto* body = hero ? hero->GetComponent<engine::BoxCollider2D>() : nullptr;
   if (!zone || !body || !body->enabled()) {
@@ -80,7 +80,7 @@ void PlatformTwoSides::CheckSpikeContact(bool landing) {
     if (c->GetComponentByName("PowerUpBubbleImmunity")) return;
   if (gameObject()->GetComponentByName("EnemyVentilator")) return;
   engine::Debug::Log("Pinchos! -> " + gameObject()->name);
-  hero->MakeFall(AcelerometerInput::fallCause::enemyCollision, nullptr);
+  hero->MakeFall(Hero::fallCause::enemyCollision, nullptr);
 }
 
 ZUPI_REGISTER(PlatformTwoSides)

@@ -9,6 +9,7 @@
 #include "backgrounds/FilageVFX.h"
 #include "backgrounds/SpriteTrailRenderer.h"
 #include "online/Backend.h"
+#include "hero/RunScore.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Input.h"
@@ -79,7 +80,7 @@ void AcelerometerInput::Start() {
   if (m_sRenderer) m_sRenderer->SetEnabled(true);
   lastShootTime = 0;
   m_haveInmunity = false;
-  ProfsAndPrefs::currentPoints = 0;
+  RunScore::Start();
   m_ZupiDie = false;
   m_sensitivity = static_cast<float>(ProfsAndPrefs::playerSpeed * 5 + 2);
   if (engine::GameObject* hud = engine::FindWithTag("GameCanvasHud")) m_gameHud = hud->GetComponent<GameHUD>();
@@ -121,7 +122,7 @@ void AcelerometerInput::TiltStep() {
     }
   }
   SetLabel(accelText, "Accel: " + std::to_string(dirX));
-  SetLabel(infoText, std::to_string(ProfsAndPrefs::currentPoints));
+  SetLabel(infoText, std::to_string(RunScore::Points()));
 
   Vector3 p = transform().position();
   if (p.x > worldBorder) transform().SetPosition({-worldBorder, p.y, p.z});
@@ -358,6 +359,10 @@ void AcelerometerInput::SetLabel(const engine::Ref<engine::GameObject>& label, c
 float AcelerometerInput::GetWorldHeight() const { return transform().position().y; }
 
 HatDisplacement* AcelerometerInput::GetHatInterface() const { return HatGameObject.get(); }
+
+void AcelerometerInput::HideHat() {
+  if (HatDisplacement* hat = GetHatInterface()) hat->HideHat();
+}
 
 SoundManager* AcelerometerInput::Sound() const {
   return m_camera ? m_camera->GetComponent<SoundManager>() : SoundManager::OnMainCamera();

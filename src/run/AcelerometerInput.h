@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "hero/Hero.h"
 #include "platform/Coroutine.h"
 #include "platform/Fields.h"
 #include "platform/ads/AdNetwork.h"
@@ -34,10 +35,10 @@ struct AnimFrame {
   int32_t frameNumber = 0;
 };
 
-class AcelerometerInput : public engine::Component, public engine::AdLoadListener, public engine::AdShowListener {
+class AcelerometerInput : public Hero, public engine::AdLoadListener, public engine::AdShowListener {
   ZUPI_COMPONENT(AcelerometerInput)
  public:
-  enum class fallCause { enemyCollision = 0, bathTubeCollision = 1, outOfbounds = 2, camera = 3, ventilator = 4, blackHole = 5 };
+  using fallCause = Hero::fallCause;
 
   float dirX = 0;
   float m_lastDirChangeTime = 0;
@@ -83,10 +84,13 @@ class AcelerometerInput : public engine::Component, public engine::AdLoadListene
   void FixedUpdate() override;
 
   // ---- queries ----
-  float GetWorldHeight() const;
+  float GetWorldHeight() const override;
   float GetCurrentMaxHeight() const { return maxY; }
-  bool HaveInmunity() const { return m_haveInmunity; }
-  bool IsZupiDead() const { return m_ZupiDie; }
+  bool HaveInmunity() const override { return m_haveInmunity; }
+  bool IsZupiDead() const override { return m_ZupiDie; }
+  bool IsSteeringOn() const override { return acelerometerActive; }
+  void SetSteeringOn(bool on) override { acelerometerActive = on; }
+  bool IsFlyingOnMosquito() const override { return isMosquito; }
   HatDisplacement* GetHatInterface() const;
   AnimFrame GetCurrentAnimInfo() const { return animationAndFrame; }
 
@@ -97,22 +101,23 @@ class AcelerometerInput : public engine::Component, public engine::AdLoadListene
   void DrawRectangle(const engine::Rect&) const {}
 
   // ---- power-up states ----
-  void FliyngOnFarts(float timeFarting, float fartForce);
-  void FliyngOnMosquito(float timeMosquito, float mosquitoForce);
-  void JumpOnColchoneta(float colchonetaImpulseForce);
+  void FliyngOnFarts(float timeFarting, float fartForce) override;
+  void FliyngOnMosquito(float timeMosquito, float mosquitoForce) override;
+  void JumpOnColchoneta(float colchonetaImpulseForce) override;
   engine::Task DisableFlyingOnFarts(float timeFarting);
   engine::Task DisableFlyingOnMosquito(float mosquitoTime);
   engine::Task DisableJumpOnColchoneta(float inmunityTime);
 
   // ---- death, continue and end of run ----
-  void MakeFall(fallCause cause, BaseEnemy* enemy);
+  void MakeFall(fallCause cause, BaseEnemy* enemy) override;
   engine::Task MakeFallOrContinue(fallCause cause, engine::Ref<BaseEnemy> enemy);
   void ZupiGameOver(fallCause cause, BaseEnemy* enemy);
   void ContinueWithAds();
   void ContinueWhitoutAds();
   engine::Task ShowEstrellitasOverZupi();
   engine::Task AttractZupi(float time, engine::Ref<BaseEnemy> enemy);
-  void LaunchToCamera();
+  void LaunchToCamera() override;
+  void HideHat() override;
   engine::Task GoBackToScene(std::string sceneName, float time);
   void goToScene(const std::string& sceneName, float timeDelay);
   engine::Task ShowLevelStats(std::string sceneName, float time);

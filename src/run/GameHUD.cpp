@@ -4,7 +4,9 @@
 
 #include "actors/BaseEnemy.h"
 #include "actors/PowerUpBase.h"
+#include "hero/RunScore.h"
 #include "level/ObjectPoolManager.h"
+#include "level/PlatformLogic.h"
 #include "platform/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -44,6 +46,7 @@ void GameHUD::SetText(const engine::Ref<engine::Text>& label, const std::string&
 void GameHUD::Start() {
   m_startTime = Time::time();
   debugNumPlatNull = 0;
+  m_returnedToPoolAtStart = PlatformLogic::totalReturnedToPool;
   m_GameRuning = true;
   if (engine::GameObject* hero = engine::FindWithTag("Player")) m_playerScript = hero->GetComponent<AcelerometerInput>();
   if (engine::Camera* cam = engine::Camera::main()) m_objPollManager = cam->GetComponent<ObjectPoolManager>();
@@ -71,7 +74,8 @@ void GameHUD::Start() {
 }
 
 void GameHUD::Update() {
-  SetText(tfPoints, std::to_string(ProfsAndPrefs::currentPoints));
+  debugNumPlatNull = PlatformLogic::totalReturnedToPool - m_returnedToPoolAtStart;
+  SetText(tfPoints, std::to_string(RunScore::Points()));
   SetText(tfDiamantitos, std::to_string(ProfsAndPrefs::currentDiamantitos));
   std::string height;
   if (m_playerScript) {

@@ -42,7 +42,9 @@ class GameHUD : public engine::Component {
   engine::Ref<engine::GameObject> m_debugWindow, m_debugMusic, m_modalPointsAdventure, m_modalWindowContinue,
       m_modalPointsEndless;
   engine::Ref<ObjectPoolManager> m_objPollManager;
+  // Platforms returned to the pool since this HUD started.
   int debugNumPlatNull = 0;
+  int m_returnedToPoolAtStart = 0;
   float m_startTime = 0;
 
   static inline engine::Notice OnModalWindowContinue;

@@ -2,6 +2,7 @@
 // once; a running dip is not restarted; a pause snaps the platform back.
 #include <gtest/gtest.h>
 
+#include "hero/RunScore.h"
 #include "level/PlatformLogic.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "run/AcelerometerInput.h"
@@ -62,6 +63,18 @@ TEST_F(LandingTest, FallingOntoAPlatformBouncesPaysOnceAndSwitchesSteeringOn) {
   platform->Reposition(platform->transform().position());
   ASSERT_TRUE(RunUntilBounce(3));
   EXPECT_EQ(ProfsAndPrefs::currentPoints, 200) << "placed again, it pays again";
+}
+
+TEST_F(LandingTest, PointsGoToTheRunScoreAndTheProfileAlikeAndANewRunStartsAtZero) {
+  ASSERT_TRUE(RunUntilBounce(2));
+  EXPECT_EQ(RunScore::Points(), 100) << "what the HUD shows";
+  EXPECT_EQ(ProfsAndPrefs::currentPoints, 100) << "what the end of the run saves";
+  engine::Destroy(hero);
+  Step();
+  Build(R"([{"name": "Zupi", "tag": "Player", "components": [{"type": "AcelerometerInput"}]}])");
+  Step();
+  EXPECT_EQ(RunScore::Points(), 0) << "the next run's hero starts a new score";
+  EXPECT_EQ(ProfsAndPrefs::currentPoints, 0);
 }
 
 TEST_F(LandingTest, RisingThroughAPlatformGivesNothing) {

@@ -8,7 +8,7 @@
 #include "platform/Engine.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
-#include "run/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 
 namespace zupi {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "run/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 
 using zupi::AutoPlayer;
 

@@ -1,4 +1,4 @@
-#include "run/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 
 #include <algorithm>
 #include <cmath>
