@@ -123,12 +123,20 @@ void WantedTextureSize(const std::vector<SDL_FPoint>& pts, const std::vector<Vec
   h = std::clamp(static_cast<int>((y1 - y0) / dv), 8, 2048);
 }
 
-// The common case of a textured quad lying square on the screen (skies,
-// scrolling backdrops): copied as rectangles, one per texture repeat. The
-// software renderer fills triangles pixel by pixel and is many times slower.
-// An opaque texture at full alpha is copied without blending (the same
-// pixels, a cheaper copy).
-bool DrawSquareQuad(SDL_Renderer* sdl, SDL_Texture* tex, const Vtx tri[6], bool opaque) {
+// A textured quad lying square on the screen: its rectangle in target
+// pixels, the texture coordinates at its edges (t = 1 - v runs downwards
+// like texture rows) and its one colour.
+struct SquareQuad {
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  float uLeft = 0, uRight = 0, tTop = 0, tBottom = 0;
+  float r = 1, g = 1, b = 1, a = 1;
+};
+
+Uint8 Byte(float f) { return static_cast<Uint8>(std::clamp(f, 0.f, 1.f) * 255.f + 0.5f); }
+
+// False when the six corners are not such a quad (turned, sheared, or a
+// gradient of vertex colours, which needs the triangles).
+bool AsSquareQuad(const Vtx tri[6], SquareQuad& q) {
   float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
   for (int k = 0; k < 6; ++k) {
     x0 = std::min(x0, tri[k].x), x1 = std::max(x1, tri[k].x);
@@ -143,7 +151,7 @@ bool DrawSquareQuad(SDL_Renderer* sdl, SDL_Texture* tex, const Vtx tri[6], bool 
     bool left = std::fabs(v.x - x0) < eps, right = std::fabs(v.x - x1) < eps;
     bool top = std::fabs(v.y - y0) < eps, bottom = std::fabs(v.y - y1) < eps;
     if ((!left && !right) || (!top && !bottom)) return false;  // not a corner
-    float t = 1.f - v.v;  // texture rows run downwards
+    float t = 1.f - v.v;
     auto same = [](bool& have, float& slot, float value) {
       if (!have) {
         have = true;
@@ -156,36 +164,109 @@ bool DrawSquareQuad(SDL_Renderer* sdl, SDL_Texture* tex, const Vtx tri[6], bool 
     if (!same(top ? haveT : haveB, top ? tTop : tBottom, t)) return false;
     if (std::fabs(v.r - tri[0].r) > 1e-3f || std::fabs(v.g - tri[0].g) > 1e-3f ||
         std::fabs(v.b - tri[0].b) > 1e-3f || std::fabs(v.a - tri[0].a) > 1e-3f)
-      return false;  // a gradient of vertex colours needs the triangles
+      return false;
   }
   if (!(haveL && haveR && haveT && haveB) || uRight <= uLeft || tBottom <= tTop) return false;
+  q = {x0, x1, y0, y1, uLeft, uRight, tTop, tBottom, tri[0].r, tri[0].g, tri[0].b, tri[0].a};
+  return true;
+}
+
+// Copied as rectangles, one per texture repeat, each stretched from the
+// texture. The software renderer fills triangles pixel by pixel and is many
+// times slower. An opaque texture at full alpha is copied without blending
+// (the same pixels, a cheaper copy).
+void DrawSquareQuad(SDL_Renderer* sdl, SDL_Texture* tex, const SquareQuad& q, bool opaque) {
   int tw = 0, th = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-  if (tw <= 0 || th <= 0) return false;
-  auto b = [](float f) { return static_cast<Uint8>(std::clamp(f, 0.f, 1.f) * 255.f + 0.5f); };
-  SDL_SetTextureColorMod(tex, b(tri[0].r), b(tri[0].g), b(tri[0].b));
-  SDL_SetTextureAlphaMod(tex, b(tri[0].a));
-  int i0 = static_cast<int>(std::floor(uLeft)), j0 = static_cast<int>(std::floor(tTop));
-  if ((std::ceil(uRight) - i0) * (std::ceil(tBottom) - j0) > 256) return true;  // absurd tiling: skip
-  bool copy = opaque && b(tri[0].a) == 255;
+  if (tw <= 0 || th <= 0) return;
+  SDL_SetTextureColorMod(tex, Byte(q.r), Byte(q.g), Byte(q.b));
+  SDL_SetTextureAlphaMod(tex, Byte(q.a));
+  int i0 = static_cast<int>(std::floor(q.uLeft)), j0 = static_cast<int>(std::floor(q.tTop));
+  if ((std::ceil(q.uRight) - i0) * (std::ceil(q.tBottom) - j0) > 256) return;  // absurd tiling: skip
+  bool copy = opaque && Byte(q.a) == 255;
   if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-  for (int i = i0; i < uRight; ++i) {
-    float ua = std::max(uLeft, static_cast<float>(i)), ub = std::min(uRight, static_cast<float>(i + 1));
+  for (int i = i0; i < q.uRight; ++i) {
+    float ua = std::max(q.uLeft, static_cast<float>(i)), ub = std::min(q.uRight, static_cast<float>(i + 1));
     if (ub <= ua) continue;
-    for (int j = j0; j < tBottom; ++j) {
-      float ta = std::max(tTop, static_cast<float>(j)), tb = std::min(tBottom, static_cast<float>(j + 1));
+    for (int j = j0; j < q.tBottom; ++j) {
+      float ta = std::max(q.tTop, static_cast<float>(j)), tb = std::min(q.tBottom, static_cast<float>(j + 1));
       if (tb <= ta) continue;
       SDL_Rect src{static_cast<int>((ua - i) * tw), static_cast<int>((ta - j) * th), 0, 0};
       src.w = std::max(1, static_cast<int>(std::lround((ub - i) * tw)) - src.x);
       src.h = std::max(1, static_cast<int>(std::lround((tb - j) * th)) - src.y);
-      SDL_FRect dst{x0 + (ua - uLeft) / (uRight - uLeft) * (x1 - x0), y0 + (ta - tTop) / (tBottom - tTop) * (y1 - y0),
-                    (ub - ua) / (uRight - uLeft) * (x1 - x0), (tb - ta) / (tBottom - tTop) * (y1 - y0)};
+      SDL_FRect dst{q.x0 + (ua - q.uLeft) / (q.uRight - q.uLeft) * (q.x1 - q.x0),
+                    q.y0 + (ta - q.tTop) / (q.tBottom - q.tTop) * (q.y1 - q.y0),
+                    (ub - ua) / (q.uRight - q.uLeft) * (q.x1 - q.x0), (tb - ta) / (q.tBottom - q.tTop) * (q.y1 - q.y0)};
       SDL_RenderCopyF(sdl, tex, &src, &dst);
     }
   }
   if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);  // the texture is shared with other draws
+}
+
+// Pixels one texture repeat covers on screen, rounded (0 when out of reason).
+void TileSize(const SquareQuad& q, int& w, int& h) {
+  float fw = (q.x1 - q.x0) / (q.uRight - q.uLeft), fh = (q.y1 - q.y0) / (q.tBottom - q.tTop);
+  bool fits = fw >= 1 && fh >= 1 && fw <= 4096 && fh <= 4096;
+  w = fits ? static_cast<int>(std::lround(fw)) : 0;
+  h = fits ? static_cast<int>(std::lround(fh)) : 0;
+}
+
+// Where the target's pixels [from, to) start in a tile of `size` pixels
+// repeating across [p0, p1) with texture coordinates [c0, c1): the first
+// pixel's place in the tile.
+int TilePhase(int from, float p0, float p1, float c0, float c1, int size) {
+  float c = c0 + (from + 0.5f - p0) / (p1 - p0) * (c1 - c0);
+  int at = static_cast<int>(std::floor((c - std::floor(c)) * size));
+  return std::clamp(at, 0, size - 1);
+}
+
+// On the software renderer: the quad from plain copies of `tile`, one
+// texture repeat rasterised at exactly its size on screen, so nothing is
+// stretched. Each target row and column steps one pixel through the tile
+// and wraps at its edge: the repeats meet with no gap and no overlap.
+bool DrawExactTiles(DrawContext& ctx, SDL_Texture* tile, int tw, int th, const SquareQuad& q, bool opaque) {
+  int X0 = std::max(0, static_cast<int>(std::lround(q.x0))), X1 = std::min(ctx.targetW, static_cast<int>(std::lround(q.x1)));
+  int Y0 = std::max(0, static_cast<int>(std::lround(q.y0))), Y1 = std::min(ctx.targetH, static_cast<int>(std::lround(q.y1)));
+  if (X1 <= X0 || Y1 <= Y0) return true;
+  if ((static_cast<long>(X1 - X0) / tw + 2) * ((Y1 - Y0) / th + 2) > 256) return false;
+  Uint8 alpha = Byte(q.a);
+  SDL_SetTextureColorMod(tile, Byte(q.r), Byte(q.g), Byte(q.b));
+  SDL_SetTextureAlphaMod(tile, alpha);
+  SDL_SetTextureBlendMode(tile, opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  int sy = TilePhase(Y0, q.y0, q.y1, q.tTop, q.tBottom, th);
+  for (int y = Y0; y < Y1;) {
+    int rows = std::min(Y1 - y, th - sy);
+    int sx = TilePhase(X0, q.x0, q.x1, q.uLeft, q.uRight, tw);
+    for (int x = X0; x < X1;) {
+      int cols = std::min(X1 - x, tw - sx);
+      SDL_Rect src{sx, sy, cols, rows}, dst{x, y, cols, rows};
+      SDL_RenderCopy(ctx.sdl, tile, &src, &dst);
+      x += cols;
+      sx = 0;
+    }
+    y += rows;
+    sy = 0;
+  }
   return true;
 }
+
+// The quad's six corners from the mesh data (false if it is not one quad).
+bool QuadCorners(const std::vector<SDL_FPoint>& pts, const std::vector<Vector2>& uv,
+                 const std::vector<SDL_Color>& colors, const std::vector<int>& tris, Vector2 offset, Vector2 scale,
+                 float alpha, Color tint, Vtx quad[6]) {
+  if (tris.size() != 6) return false;
+  for (int k = 0; k < 6; ++k) {
+    size_t idx = static_cast<size_t>(tris[static_cast<size_t>(k)]);
+    if (idx >= pts.size()) return false;
+    Vector2 st = idx < uv.size() ? uv[idx] : Vector2{};
+    SDL_Color c = idx < colors.size() ? colors[idx] : SDL_Color{255, 255, 255, 255};
+    quad[k] = {pts[idx].x, pts[idx].y, st.x * scale.x + offset.x, st.y * scale.y + offset.y,
+               c.r / 255.f * tint.r, c.g / 255.f * tint.g, c.b / 255.f * tint.b, c.a / 255.f * tint.a * alpha};
+  }
+  return true;
+}
+
+bool CpuDrawn(const DrawContext& ctx) { return ctx.renderer && ctx.renderer->software(); }
 
 void DrawPass(DrawContext& ctx, Sprite* texture, bool silhouette, Vector2 offset, Vector2 scale, float alpha,
               const std::vector<SDL_FPoint>& pts, const std::vector<Vector2>& uv, const std::vector<SDL_Color>& colors,
@@ -199,21 +280,19 @@ void DrawPass(DrawContext& ctx, Sprite* texture, bool silhouette, Vector2 offset
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
   }
-  if (tex && tris.size() == 6) {
-    Vtx quad[6];
-    bool ok = true;
-    for (int k = 0; k < 6 && ok; ++k) {
-      size_t idx = static_cast<size_t>(tris[static_cast<size_t>(k)]);
-      if (idx >= pts.size()) ok = false;
-      else {
-        Vector2 st = idx < uv.size() ? uv[idx] : Vector2{};
-        SDL_Color c = idx < colors.size() ? colors[idx] : SDL_Color{255, 255, 255, 255};
-        quad[k] = {pts[idx].x, pts[idx].y, st.x * scale.x + offset.x, st.y * scale.y + offset.y,
-                   c.r / 255.f * tint.r, c.g / 255.f * tint.g, c.b / 255.f * tint.b, c.a / 255.f * tint.a * alpha};
-      }
+  Vtx quad[6];
+  SquareQuad q;
+  if (tex && QuadCorners(pts, uv, colors, tris, offset, scale, alpha, tint, quad) && AsSquareQuad(quad, q)) {
+    if (!silhouette && CpuDrawn(ctx)) {
+      int tw = 0, th = 0;
+      TileSize(q, tw, th);
+      const Sprite::Raster* tile =
+          tw > 0 ? texture->StableRasterFor(tw, th, 0, false, false, ctx.renderer->framesDrawn()) : nullptr;
+      if (tile && DrawExactTiles(ctx, tile->texture, tw, th, q, tile->opaque)) return;
     }
-    bool opaque = !silhouette && ctx.renderer && ctx.renderer->software() && texture->textureOpaque();
-    if (ok && DrawSquareQuad(ctx.sdl, tex, quad, opaque)) return;
+    bool opaque = !silhouette && CpuDrawn(ctx) && texture->textureOpaque();
+    DrawSquareQuad(ctx.sdl, tex, q, opaque);
+    return;
   }
   std::vector<SDL_Vertex> out;
   out.reserve(tris.size() * 2);
@@ -236,6 +315,51 @@ void DrawPass(DrawContext& ctx, Sprite* texture, bool silhouette, Vector2 offset
   if (!out.empty()) SDL_RenderGeometry(ctx.sdl, tex, out.data(), static_cast<int>(out.size()), nullptr, 0);
 }
 
+// A day-night sky part way through its blend, on the software renderer: the
+// two exact tiles are blended into one once per mix (SDL's own blend, so the
+// pixels are those of drawing the two passes onto the frame), and each frame
+// copies that tile. False when the sky is not a plain opaque quad at full
+// colour, which takes the two passes.
+bool DrawBlendedSky(DrawContext& ctx, Sprite* first, Sprite* second, float mix, Vector2 offset, Vector2 scale,
+                    const std::vector<SDL_FPoint>& pts, const std::vector<Vector2>& uv,
+                    const std::vector<SDL_Color>& colors, const std::vector<int>& tris, Color tint) {
+  if (!CpuDrawn(ctx) || !first || !second) return false;
+  Vtx quad[6], over[6];
+  SquareQuad q, qo;
+  if (!QuadCorners(pts, uv, colors, tris, offset, scale, 1, tint, quad) || !AsSquareQuad(quad, q)) return false;
+  if (!QuadCorners(pts, uv, colors, tris, offset, scale, mix, tint, over) || !AsSquareQuad(over, qo)) return false;
+  if (Byte(q.r) != 255 || Byte(q.g) != 255 || Byte(q.b) != 255 || Byte(q.a) != 255) return false;
+  int tw = 0, th = 0;
+  TileSize(q, tw, th);
+  if (tw <= 0) return false;
+  // Both pictures at their usual sizes first, as the two passes ask for them.
+  int w = 0, h = 0;
+  WantedTextureSize(pts, uv, scale, w, h);
+  if (!first->TextureFor(w, h) || !second->TextureFor(w, h)) return false;
+  uint64_t frame = ctx.renderer->framesDrawn();
+  const Sprite::Raster* a = first->StableRasterFor(tw, th, 0, false, false, frame);
+  const Sprite::Raster* b = second->StableRasterFor(tw, th, 0, false, false, frame);
+  if (!a || !b || !a->opaque) return false;
+  Uint8 alpha = Byte(qo.a);
+  bool fresh = false;
+  SDL_Texture* blended = ctx.renderer->ComposedTexture({first, second, alpha}, tw, th, fresh);
+  if (!blended) return false;
+  if (fresh) {
+    SDL_Texture* target = SDL_GetRenderTarget(ctx.sdl);
+    SDL_SetRenderTarget(ctx.sdl, blended);
+    SDL_SetTextureColorMod(a->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(a->texture, 255);
+    SDL_SetTextureBlendMode(a->texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(ctx.sdl, a->texture, nullptr, nullptr);
+    SDL_SetTextureColorMod(b->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(b->texture, alpha);
+    SDL_SetTextureBlendMode(b->texture, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(ctx.sdl, b->texture, nullptr, nullptr);
+    SDL_SetRenderTarget(ctx.sdl, target);
+  }
+  return DrawExactTiles(ctx, blended, tw, th, q, true);
+}
+
 }  // namespace
 
 void DrawMaterialTriangles(DrawContext& ctx, const Material& m, const std::vector<SDL_FPoint>& pts,
@@ -247,6 +371,9 @@ void DrawMaterialTriangles(DrawContext& ctx, const Material& m, const std::vecto
   Vector2 off = m.mainTextureOffset(), sc = m.GetTextureScale("_MainTex");
   if (s == "Sky/DayNight" || s == "Zentrik/reference") {
     float mix = Mathf::Clamp01(m.GetFloat("_MixValue"));
+    if (mix > 0 && mix < 1 &&
+        DrawBlendedSky(ctx, m.mainTexture(), m.GetTexture("_SecondTex"), mix, off, sc, pts, uv, colors, tris, t))
+      return;
     if (mix < 1) DrawPass(ctx, m.mainTexture(), false, off, sc, 1, pts, uv, colors, tris, t);
     if (mix > 0 && m.GetTexture("_SecondTex"))
       DrawPass(ctx, m.GetTexture("_SecondTex"), false, off, sc, mix < 1 ? mix : 1, pts, uv, colors, tris, t);

@@ -35,6 +35,7 @@ Renderer::~Renderer() {
   if (frame_) SDL_DestroyTexture(frame_);
   if (scratch_) SDL_DestroyTexture(scratch_);
   if (cpuScratch_) SDL_DestroyTexture(cpuScratch_);
+  for (Composed& c : composed_) SDL_DestroyTexture(c.texture);
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
   if (g_current == this) g_current = nullptr;
@@ -112,6 +113,39 @@ SDL_Texture* Renderer::CpuScratch(int w, int h) {
   }
   SDL_SetTextureBlendMode(cpuScratch_, SDL_BLENDMODE_BLEND);
   return cpuScratch_;
+}
+
+SDL_Texture* Renderer::ComposedTexture(ComposeKey key, int w, int h, bool& fresh) {
+  constexpr size_t kKept = 2;
+  fresh = false;
+  if (!sdl_ || w <= 0 || h <= 0) return nullptr;
+  ++composeClock_;
+  for (Composed& c : composed_) {
+    if (c.key == key && c.w == w && c.h == h) {
+      c.lastUse = composeClock_;
+      return c.texture;
+    }
+  }
+  Composed* slot = nullptr;
+  if (composed_.size() >= kKept) {
+    slot = &*std::min_element(composed_.begin(), composed_.end(),
+                              [](const Composed& a, const Composed& b) { return a.lastUse < b.lastUse; });
+    if (slot->w != w || slot->h != h) {
+      SDL_DestroyTexture(slot->texture);
+      slot->texture = nullptr;
+    }
+  } else {
+    slot = &composed_.emplace_back();
+  }
+  if (!slot->texture)
+    slot->texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!slot->texture) {
+    composed_.erase(composed_.begin() + (slot - composed_.data()));
+    return nullptr;
+  }
+  *slot = {key, w, h, slot->texture, composeClock_};
+  fresh = true;
+  return slot->texture;
 }
 
 void Renderer::AddScreenLayer(ScreenLayer* l) {

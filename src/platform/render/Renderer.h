@@ -144,6 +144,20 @@ class Renderer : public EngineSystem {
   SDL_Texture* CpuScratch(int w, int h);
   // A list the CPU drawing code reuses between draws (no allocation a draw).
   std::vector<render::PixelRect>& CpuStrips() { return cpuStrips_; }
+  // What a composed texture shows: made from `a` and `b` (pictures, or
+  // anything else that names its content for good) with `value` (say, the mix
+  // of a blend).
+  struct ComposeKey {
+    const void* a = nullptr;
+    const void* b = nullptr;
+    int value = 0;
+    bool operator==(const ComposeKey&) const = default;
+  };
+  // A target texture of w x h pixels in the frame's format that drawing code
+  // fills once and copies from in later frames, found again by its key;
+  // `fresh` is set when it is new (or reused for another key) and has to be
+  // filled. The two most recently asked for are kept.
+  SDL_Texture* ComposedTexture(ComposeKey key, int w, int h, bool& fresh);
 
  private:
   bool CreateWindowAndRenderer();
@@ -162,6 +176,14 @@ class Renderer : public EngineSystem {
   SDL_Texture* cpuScratch_ = nullptr;
   int cpuScratchW_ = 0, cpuScratchH_ = 0;
   std::vector<render::PixelRect> cpuStrips_;
+  struct Composed {
+    ComposeKey key;
+    int w = 0, h = 0;
+    SDL_Texture* texture = nullptr;
+    uint64_t lastUse = 0;
+  };
+  std::vector<Composed> composed_;
+  uint64_t composeClock_ = 0;
   bool software_ = false;
   int outputW_ = 0, outputH_ = 0;
   Viewport viewport_;

@@ -246,6 +246,76 @@ TEST_F(RenderTest, SkyMaterialBlendsItsTexturesAndImageEffectsPassTheFrame) {
   r.RemoveImageEffect(&effect);
 }
 
+// A full-screen quad repeating a half-red half-blue picture: once its
+// drawing holds still it is copied from an exact raster of one repeat. The
+// repeats must sit where the texture coordinates put them and meet without
+// a gap (the green background would show through).
+TEST_F(RenderTest, RepeatedTexturesOnAQuadMeetWithoutGapsInEveryFrame) {
+  Renderer& r = AddRenderer();
+  MakeCamera();
+  GameObject* q = world().CreateObject("Quad");
+  q->AddComponent<MeshFilter>()->mesh = Mesh::Quad(3, 16.f / 3);  // the whole 540 x 960 screen
+  Material& m = q->AddComponent<MeshRenderer>()->material();
+  m.shader = "Unlit/Texture";
+  m.SetMainTexture(SpriteLibrary::Get("sample/split"));
+  m.SetTextureScale("_MainTex", {2, 3});  // repeats of 270 x 320 pixels
+  const Color red{1, 0, 0}, blue{0, 0, 1};
+  struct Case {
+    Vector2 offset;
+  } cases[] = {{{0, 0}}, {{0.25f, 0.5f}}, {{0.6f, 0.37f}}, {{-0.1f, 7.9f}}};
+  for (const Case& c : cases) {
+    m.SetMainTextureOffset(c.offset);
+    for (int frame = 0; frame < 3; ++frame) {  // the stretched first frame, then the exact copies
+      r.Draw();
+      for (int x = 0; x < 540; x += 1) {
+        float u = (x + 0.5f) / 540 * 2 + c.offset.x;
+        float f = u - std::floor(u);
+        if (std::fabs(f - 0.5f) < 0.01f || f < 0.01f || f > 0.99f) continue;  // an edge between colours
+        ASSERT_TRUE(Near(r.ReadPixel(x, 300), f < 0.5f ? red : blue)) << "column " << x << ", frame " << frame;
+      }
+      float redX = std::fmod((0.25f - c.offset.x) * 270, 270.f);  // the middle of a red half
+      int x = static_cast<int>(redX < 0 ? redX + 270 : redX);
+      for (int y = 0; y < 960; ++y)
+        ASSERT_TRUE(Near(r.ReadPixel(x, y), red)) << "row " << y << ", frame " << frame;
+    }
+  }
+}
+
+// The day-night sky drawn part way through its blend: the blended picture
+// that later frames copy follows the mix and the colour as they change.
+TEST_F(RenderTest, SkyBlendFollowsItsMixFromFrameToFrame) {
+  Renderer& r = AddRenderer();
+  MakeCamera();
+  GameObject* sky = world().CreateObject("Sky");
+  sky->AddComponent<MeshFilter>()->mesh = Mesh::Quad(3, 16.f / 3);
+  Material& m = sky->AddComponent<MeshRenderer>()->material();
+  m.shader = "Sky/DayNight";
+  m.SetMainTexture(SpriteLibrary::Get("sample/red_square"));
+  m.SetTexture("_SecondTex", SpriteLibrary::Get("sample/blue_square"));
+  struct Case {
+    float mix;
+    Color color;
+    Color expected;
+  } cases[] = {
+      {0.25f, {1, 1, 1, 1}, {0.75f, 0, 0.25f}}, {0.75f, {1, 1, 1, 1}, {0.25f, 0, 0.75f}},
+      {0.25f, {1, 1, 1, 1}, {0.75f, 0, 0.25f}}, {0, {1, 1, 1, 1}, {1, 0, 0}},
+      {1, {1, 1, 1, 1}, {0, 0, 1}},             {0.5f, {1, 1, 1, 0.5f}, {0.375f, 0.375f, 0.25f}},
+      {0.5f, {1, 1, 1, 1}, {0.5f, 0, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    m.SetFloat("_MixValue", c.mix);
+    m.SetColor("_Color", c.color);
+    for (int frame = 0; frame < 3; ++frame) {
+      r.Draw();
+      for (Vector2 p : {Vector2{270, 480}, Vector2{3, 2}, Vector2{536, 957}}) {
+        Color got = r.ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        EXPECT_TRUE(Near(got, c.expected)) << "mix " << c.mix << " alpha " << c.color.a << " frame " << frame << " at "
+                                           << p.x << "," << p.y << ": " << got.r << " " << got.g << " " << got.b;
+      }
+    }
+  }
+}
+
 // The sample scene: a ball falls onto a platform, bounces and comes to rest on it.
 TEST_F(RenderTest, PhysicsSampleBallSettlesOnThePlatformAndIsDrawn) {
   Renderer& r = AddRenderer();
