@@ -342,11 +342,10 @@ bool DrawBlendedSky(DrawContext& ctx, Sprite* first, Sprite* second, float mix, 
   if (!a || !b || !a->opaque) return false;
   Uint8 alpha = Byte(qo.a);
   bool fresh = false;
-  SDL_Texture* blended = ctx.renderer->ComposedTexture({first, second, alpha}, tw, th, fresh);
+  SDL_Texture* blended = ctx.renderer->ComposedTexture({first, second, {alpha}}, tw, th, fresh);
   if (!blended) return false;
   if (fresh) {
-    SDL_Texture* target = SDL_GetRenderTarget(ctx.sdl);
-    SDL_SetRenderTarget(ctx.sdl, blended);
+    ctx.renderer->ComposeInto(blended, [&] {
     SDL_SetTextureColorMod(a->texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(a->texture, 255);
     SDL_SetTextureBlendMode(a->texture, SDL_BLENDMODE_NONE);
@@ -355,7 +354,7 @@ bool DrawBlendedSky(DrawContext& ctx, Sprite* first, Sprite* second, float mix, 
     SDL_SetTextureAlphaMod(b->texture, alpha);
     SDL_SetTextureBlendMode(b->texture, SDL_BLENDMODE_BLEND);
     SDL_RenderCopy(ctx.sdl, b->texture, nullptr, nullptr);
-    SDL_SetRenderTarget(ctx.sdl, target);
+    });
   }
   return DrawExactTiles(ctx, blended, tw, th, q, true);
 }

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -115,37 +116,62 @@ SDL_Texture* Renderer::CpuScratch(int w, int h) {
   return cpuScratch_;
 }
 
-SDL_Texture* Renderer::ComposedTexture(ComposeKey key, int w, int h, bool& fresh) {
-  constexpr size_t kKept = 2;
+SDL_Texture* Renderer::ComposedTexture(const ComposeKey& key, int w, int h, bool& fresh) {
+  constexpr size_t kMaxComposed = 64;
   fresh = false;
-  if (!sdl_ || w <= 0 || h <= 0) return nullptr;
-  ++composeClock_;
+  if (!sdl_ || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
   for (Composed& c : composed_) {
-    if (c.key == key && c.w == w && c.h == h) {
-      c.lastUse = composeClock_;
-      return c.texture;
+    if (!(c.key == key && c.w == w && c.h == h)) continue;
+    if (!c.texture) {
+      if (c.frame == framesDrawn_) return nullptr;  // twice in one frame is not yet steady
+      c.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+      if (!c.texture) return nullptr;
+      SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+      fresh = true;
     }
+    c.frame = framesDrawn_;
+    return c.texture;
   }
-  Composed* slot = nullptr;
-  if (composed_.size() >= kKept) {
-    slot = &*std::min_element(composed_.begin(), composed_.end(),
-                              [](const Composed& a, const Composed& b) { return a.lastUse < b.lastUse; });
-    if (slot->w != w || slot->h != h) {
-      SDL_DestroyTexture(slot->texture);
-      slot->texture = nullptr;
-    }
-  } else {
-    slot = &composed_.emplace_back();
+  if (composed_.size() < kMaxComposed) composed_.push_back({key, w, h, nullptr, framesDrawn_});
+  return nullptr;
+}
+
+void Renderer::DropUnusedComposed() {
+  std::erase_if(composed_, [this](const Composed& c) {
+    if (c.frame == framesDrawn_) return false;
+    if (c.texture) SDL_DestroyTexture(c.texture);
+    return true;
+  });
+}
+
+Renderer::ComposeState Renderer::BeginCompose(SDL_Texture* target) {
+  ComposeState s;
+  s.target = SDL_GetRenderTarget(sdl_);
+  s.clipped = SDL_RenderIsClipEnabled(sdl_);
+  SDL_Rect clip{};
+  SDL_RenderGetClipRect(sdl_, &clip);
+  s.clip[0] = clip.x, s.clip[1] = clip.y, s.clip[2] = clip.w, s.clip[3] = clip.h;
+  SDL_GetRenderDrawColor(sdl_, &s.color[0], &s.color[1], &s.color[2], &s.color[3]);
+  SDL_SetRenderTarget(sdl_, target);
+  return s;
+}
+
+void Renderer::EndCompose(const ComposeState& s) {
+  SDL_SetRenderTarget(sdl_, s.target);
+  SDL_Rect clip{s.clip[0], s.clip[1], s.clip[2], s.clip[3]};
+  SDL_RenderSetClipRect(sdl_, s.clipped ? &clip : nullptr);
+  SDL_SetRenderDrawColor(sdl_, s.color[0], s.color[1], s.color[2], s.color[3]);
+}
+
+const void* Renderer::TextureToken(SDL_Texture* texture) {
+  static uintptr_t last = 0;
+  if (!texture) return nullptr;
+  void* token = SDL_GetTextureUserData(texture);
+  if (!token) {
+    token = reinterpret_cast<void*>(++last);
+    SDL_SetTextureUserData(texture, token);
   }
-  if (!slot->texture)
-    slot->texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (!slot->texture) {
-    composed_.erase(composed_.begin() + (slot - composed_.data()));
-    return nullptr;
-  }
-  *slot = {key, w, h, slot->texture, composeClock_};
-  fresh = true;
-  return slot->texture;
+  return token;
 }
 
 void Renderer::AddScreenLayer(ScreenLayer* l) {
@@ -196,6 +222,7 @@ void Renderer::Draw() {
   // SDL batches drawing until something forces it; do the work here, so
   // frame timings show where it goes (and not in a later texture release).
   SDL_RenderFlush(sdl_);
+  DropUnusedComposed();
   ++framesDrawn_;
 }
 
@@ -263,17 +290,67 @@ void Renderer::ToTargetRect(Rect r, float& x, float& y, float& w, float& h) cons
   h = r.height;
 }
 
+namespace {
+int Bits(float f) { return std::bit_cast<int>(f); }
+
+// Copies `tex` into the whole of the current target as it is: no tint, no
+// blending, stretched as the software renderer stretches a copy.
+void CopyPlain(SDL_Renderer* sdl, SDL_Texture* tex, const SDL_Rect* from, const SDL_FRect* to) {
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(tex, &mode);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_RenderCopyF(sdl, tex, from, to);
+  SDL_SetTextureBlendMode(tex, mode);
+}
+
+// `composed` drawn like `tex` would be: its tint and blend mode, at `to`.
+void CopyComposed(SDL_Renderer* sdl, SDL_Texture* composed, SDL_Texture* tex, SDL_Color c, const SDL_Rect& to) {
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(tex, &mode);
+  SDL_SetTextureBlendMode(composed, mode);
+  SDL_SetTextureColorMod(composed, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(composed, c.a);
+  SDL_RenderCopy(sdl, composed, nullptr, &to);
+}
+
+bool StaticTexture(SDL_Texture* tex, int& w, int& h) {
+  int access = 0;
+  return SDL_QueryTexture(tex, nullptr, &access, &w, &h) == 0 && access == SDL_TEXTUREACCESS_STATIC;
+}
+}  // namespace
+
+// On the software renderer a stretched copy makes temporary surfaces and
+// stretches again at every draw. One drawn the same way in consecutive
+// frames is stretched once into a composed texture (the same stretch, so the
+// same pixels) and copied from then on.
+bool Renderer::CopyStretched(SDL_Texture* tex, const SDL_Rect* from, const SDL_FRect& dst, SDL_Color c) {
+  int tw = 0, th = 0;
+  if (!StaticTexture(tex, tw, th)) return false;
+  SDL_Rect src = from ? *from : SDL_Rect{0, 0, tw, th};
+  // Whole pixels, as the software renderer places a copy.
+  SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+  if (to.w <= 0 || to.h <= 0 || (to.w == src.w && to.h == src.h)) return false;
+  bool fresh = false;
+  SDL_Texture* composed = ComposedTexture({tex, TextureToken(tex), {src.x, src.y, src.w, src.h}}, to.w, to.h, fresh);
+  if (!composed) return false;
+  if (fresh) ComposeInto(composed, [&] { CopyPlain(sdl_, tex, &src, nullptr); });
+  CopyComposed(sdl_, composed, tex, c, to);
+  return true;
+}
+
 void Renderer::DrawTexture(SDL_Texture* tex, Rect screenRect, Color color, float degrees, Flip flip, Rect source) {
   if (!tex || !sdl_ || color.a <= 0) return;
   SDL_FRect dst;
   ToTargetRect(screenRect, dst.x, dst.y, dst.w, dst.h);
   SDL_Color c = ToSDL(color);
-  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(tex, c.a);
-
   SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.width),
                static_cast<int>(source.height)};
   const SDL_Rect* from = source.width > 0 ? &src : nullptr;
+  if (degrees == 0 && flip == Flip::None && software_ && CopyStretched(tex, from, dst, c)) return;
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
   if (degrees == 0 && flip == Flip::None) {
     // The plain copy: the software renderer's rotate/flip path builds a
     // temporary surface for every draw, even at angle 0.
@@ -284,7 +361,7 @@ void Renderer::DrawTexture(SDL_Texture* tex, Rect screenRect, Color color, float
 }
 
 void Renderer::DrawNineSlice(SDL_Texture* tex, Rect r, SliceBorder b, float scale, Color color, bool fillCenter) {
-  if (!tex || !sdl_) return;
+  if (!tex || !sdl_ || color.a <= 0) return;
   int tw = 0, th = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
   // Corners never overlap: shrink the borders when the rectangle is small.
@@ -297,15 +374,53 @@ void Renderer::DrawNineSlice(SDL_Texture* tex, Rect r, SliceBorder b, float scal
   float sy[4] = {0, b.top, th - b.bottom, static_cast<float>(th)};
   float dx[4] = {r.x, r.x + l, r.x + r.width - rr, r.x + r.width};
   float dyTop[4] = {r.y + r.height, r.y + r.height - t, r.y + bo, r.y};
+  struct Piece {
+    SDL_Rect src;
+    SDL_FRect dst;  // target pixels
+  };
+  Piece pieces[9];
+  int count = 0;
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       if (row == 1 && col == 1 && !fillCenter) continue;
       Rect src(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
       Rect dst(dx[col], dyTop[row + 1], dx[col + 1] - dx[col], dyTop[row] - dyTop[row + 1]);
       if (src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0) continue;
-      DrawTexture(tex, dst, color, 0, Flip::None, src);
+      Piece& p = pieces[count++];
+      p.src = {static_cast<int>(src.x), static_cast<int>(src.y), static_cast<int>(src.width), static_cast<int>(src.height)};
+      ToTargetRect(dst, p.dst.x, p.dst.y, p.dst.w, p.dst.h);
     }
   }
+  SDL_Color c = ToSDL(color);
+  // The software renderer: the nine pieces composed once into one picture
+  // at whole-pixel offsets (each piece lands on the pixels it would cover on
+  // the frame) and copied with the tint in later frames.
+  if (software_ && StaticTexture(tex, tw, th)) {
+    float x, y, w, h;
+    ToTargetRect(r, x, y, w, h);
+    int ox = static_cast<int>(std::floor(x)), oy = static_cast<int>(std::floor(y));
+    int cw = static_cast<int>(std::ceil(x + w)) - ox, ch = static_cast<int>(std::ceil(y + h)) - oy;
+    bool fresh = false;
+    ComposeKey key{tex, TextureToken(tex), {Bits(x - ox), Bits(y - oy), Bits(w), Bits(h), Bits(l), Bits(rr), Bits(bo),
+                                            Bits(t), fillCenter ? 1 : 0, Bits(scale)}};
+    if (SDL_Texture* composed = ComposedTexture(key, cw, ch, fresh)) {
+      if (fresh) {
+        ComposeInto(composed, [&] {
+          SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+          SDL_RenderClear(sdl_);
+          for (int i = 0; i < count; ++i) {
+            SDL_FRect at{pieces[i].dst.x - ox, pieces[i].dst.y - oy, pieces[i].dst.w, pieces[i].dst.h};
+            CopyPlain(sdl_, tex, &pieces[i].src, &at);
+          }
+        });
+      }
+      CopyComposed(sdl_, composed, tex, c, {ox, oy, cw, ch});
+      return;
+    }
+  }
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  for (int i = 0; i < count; ++i) SDL_RenderCopyF(sdl_, tex, &pieces[i].src, &pieces[i].dst);
 }
 
 void Renderer::FillRect(Rect r, Color color) {

@@ -16,6 +16,7 @@
 // - Drawing happens only in Render() (frame phase 8); game code never draws.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@
 #include "platform/Math.h"
 #include "platform/render/Resample.h"
 
+struct SDL_Color;
+struct SDL_FRect;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
@@ -144,20 +148,33 @@ class Renderer : public EngineSystem {
   SDL_Texture* CpuScratch(int w, int h);
   // A list the CPU drawing code reuses between draws (no allocation a draw).
   std::vector<render::PixelRect>& CpuStrips() { return cpuStrips_; }
-  // What a composed texture shows: made from `a` and `b` (pictures, or
-  // anything else that names its content for good) with `value` (say, the mix
-  // of a blend).
+  // What a composed texture shows: made from `a` and `b` (pictures, or a
+  // texture and its TextureToken) with `values` (a mix, a layout).
   struct ComposeKey {
     const void* a = nullptr;
     const void* b = nullptr;
-    int value = 0;
+    std::array<int, 10> values{};
     bool operator==(const ComposeKey&) const = default;
   };
   // A target texture of w x h pixels in the frame's format that drawing code
-  // fills once and copies from in later frames, found again by its key;
-  // `fresh` is set when it is new (or reused for another key) and has to be
-  // filled. The two most recently asked for are kept.
-  SDL_Texture* ComposedTexture(ComposeKey key, int w, int h, bool& fresh);
+  // fills once and copies from in later frames, found again by its key.
+  // nullptr the first frame a key is asked for (draw directly then: most
+  // drawings that change do so every frame) and when a frame's drawing left
+  // it out; from the next frame on, the texture, with `fresh` set when it
+  // has to be filled. One is kept while some frame's drawing asks for it;
+  // the end of a frame drops the others.
+  SDL_Texture* ComposedTexture(const ComposeKey& key, int w, int h, bool& fresh);
+  // Fills `target` by drawing through `fill`, then puts back the frame's
+  // target, its clip rectangle and the draw colour.
+  template <class F>
+  void ComposeInto(SDL_Texture* target, F&& fill) {
+    ComposeState s = BeginCompose(target);
+    fill();
+    EndCompose(s);
+  }
+  // A number that names one texture for as long as it lives (a later texture
+  // at the same address gets another), for the keys above.
+  static const void* TextureToken(SDL_Texture* texture);
 
  private:
   bool CreateWindowAndRenderer();
@@ -179,11 +196,20 @@ class Renderer : public EngineSystem {
   struct Composed {
     ComposeKey key;
     int w = 0, h = 0;
-    SDL_Texture* texture = nullptr;
-    uint64_t lastUse = 0;
+    SDL_Texture* texture = nullptr;  // nullptr: seen once, waiting for the next frame
+    uint64_t frame = 0;              // the last frame that asked for it
   };
+  struct ComposeState {
+    SDL_Texture* target = nullptr;
+    int clip[4] = {0, 0, 0, 0};  // x, y, w, h
+    bool clipped = false;
+    unsigned char color[4] = {0, 0, 0, 0};
+  };
+  ComposeState BeginCompose(SDL_Texture* target);
+  void EndCompose(const ComposeState& s);
+  void DropUnusedComposed();
+  bool CopyStretched(SDL_Texture* tex, const SDL_Rect* from, const SDL_FRect& dst, SDL_Color c);
   std::vector<Composed> composed_;
-  uint64_t composeClock_ = 0;
   bool software_ = false;
   int outputW_ = 0, outputH_ = 0;
   Viewport viewport_;
