@@ -1,5 +1,6 @@
 // Cameras, sprites, sorting, visibility and a headless drawing checked by
 // the colours that must be at known points.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -314,6 +315,71 @@ TEST_F(RenderTest, SkyBlendFollowsItsMixFromFrameToFrame) {
       }
     }
   }
+}
+
+// Screen drawing of a stretched texture and of a 9-slice, each composed
+// once its drawing holds still: what later frames copy must follow the tint,
+// the size and the texture.
+class StretchedLayer : public ScreenLayer {
+ public:
+  SDL_Texture* texture = nullptr;
+  Color color = Color::White();
+  float width = 100;
+  void DrawScreen(Renderer& r) override {
+    r.DrawTexture(texture, {10, 10, width, 50}, color);
+    r.DrawNineSlice(texture, {200, 10, width, 80}, {4, 4, 4, 4}, 1, color);
+  }
+};
+
+SDL_Texture* FlatTexture(Renderer& r, Uint8 red, Uint8 green, Uint8 blue) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, red, green, blue, 255));
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r.sdl(), s);
+  SDL_FreeSurface(s);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+TEST_F(RenderTest, ComposedScreenDrawingFollowsTintSizeAndTexture) {
+  Renderer& r = AddRenderer();
+  MakeCamera();  // a green background
+  StretchedLayer layer;
+  r.AddScreenLayer(&layer);
+  layer.texture = FlatTexture(r, 255, 0, 0);
+  struct Step {
+    const char* what;
+    Color color;
+    float width;
+    bool newTexture;
+    Color expected;
+  } steps[] = {
+      {"red", {1, 1, 1, 1}, 100, false, {1, 0, 0}},
+      {"half-transparent", {1, 1, 1, 0.5f}, 100, false, {0.5f, 0.5f, 0}},
+      {"darker", {0.5f, 0.5f, 0.5f, 1}, 100, false, {0.5f, 0, 0}},
+      {"wider", {1, 1, 1, 1}, 150, false, {1, 0, 0}},
+      {"a blue texture", {1, 1, 1, 1}, 150, true, {0, 0, 1}},
+  };
+  for (const Step& s : steps) {
+    layer.color = s.color;
+    layer.width = s.width;
+    if (s.newTexture) {
+      // What a new texture at a dead one's address looks like: other pixels,
+      // no token yet. A key made of the address alone would find red.
+      std::vector<Uint32> blue(16 * 16, 0xff0000ffu);
+      SDL_UpdateTexture(layer.texture, nullptr, blue.data(), 16 * 4);
+      SDL_SetTextureUserData(layer.texture, nullptr);
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+      r.Draw();
+      for (int x : {12, 60, 8 + static_cast<int>(s.width)})
+        EXPECT_TRUE(Near(r.ReadPixel(x, 30), s.expected)) << s.what << ", frame " << frame << ", stretched x " << x;
+      for (int x : {202, 250, 198 + static_cast<int>(s.width)})
+        EXPECT_TRUE(Near(r.ReadPixel(x, 50), s.expected)) << s.what << ", frame " << frame << ", 9-slice x " << x;
+      EXPECT_TRUE(Near(r.ReadPixel(12 + static_cast<int>(s.width), 30), {0, 1, 0})) << s.what << ": past its end";
+    }
+  }
+  r.RemoveScreenLayer(&layer);
+  SDL_DestroyTexture(layer.texture);
 }
 
 // The sample scene: a ball falls onto a platform, bounces and comes to rest on it.
