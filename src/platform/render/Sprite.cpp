@@ -62,7 +62,18 @@ constexpr size_t kMaxCachedSizes = 4;
 // Exact rasters per sprite, and drawings remembered while waiting for a
 // second frame: a few each, the least recently used goes first.
 constexpr size_t kMaxStableRasters = 8;
-constexpr size_t kMaxCandidates = 8;
+constexpr size_t kMaxCandidates = 16;
+
+// Multiplies RGBA pixels (bytes R, G, B, A in memory) by `argb`
+// (0xAARRGGBB) with SDL's arithmetic for colour and alpha modulation.
+void Tint(uint8_t* pixels, int w, int h, int pitch, uint32_t argb) {
+  const unsigned m[4] = {(argb >> 16) & 255, (argb >> 8) & 255, argb & 255, argb >> 24};
+  for (int y = 0; y < h; ++y) {
+    uint8_t* p = pixels + static_cast<ptrdiff_t>(y) * pitch;
+    for (int x = 0; x < w; ++x, p += 4)
+      for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(p[k] * m[k] / 255);
+  }
+}
 
 }  // namespace
 
@@ -70,6 +81,7 @@ struct Sprite::Derived {
   int w = 0, h = 0;
   double degrees = 0;
   bool flipX = false, flipY = false;
+  uint32_t tint = 0xffffffff;
   bool operator==(const Derived&) const = default;
 };
 
@@ -265,9 +277,10 @@ SDL_Surface* Sprite::SurfaceFor(int pixelWidth, int pixelHeight, render::PixelRe
   return nullptr;
 }
 
-const Sprite::Raster* Sprite::StableRasterFor(int w, int h, double degrees, bool flipX, bool flipY, uint64_t frame) {
+const Sprite::Raster* Sprite::StableRasterFor(int w, int h, double degrees, bool flipX, bool flipY, uint64_t frame,
+                                              uint32_t tint) {
   if (w <= 0 || h <= 0) return nullptr;
-  Derived key{w, h, degrees, flipX, flipY};
+  Derived key{w, h, degrees, flipX, flipY, tint};
   Cache& c = *cache_;
   for (auto& e : c.stable) {
     if (e.key == key) {
@@ -324,6 +337,14 @@ Sprite::Raster Sprite::MakeRaster(const Derived& key) {
       SDL_UnlockSurface(result);
       SDL_UnlockSurface(sized);
       raster = {nullptr, box.x, box.y, box.w, box.h};
+    }
+  }
+  if (result && key.tint != 0xffffffff) {
+    if (result == source) result = SDL_DuplicateSurface(source);  // the cached picture stays as it is
+    if (result) {
+      SDL_LockSurface(result);
+      Tint(static_cast<uint8_t*>(result->pixels), result->w, result->h, result->pitch, key.tint);
+      SDL_UnlockSurface(result);
     }
   }
   if (result) {

@@ -76,7 +76,10 @@ class Sprite {
   // The cached raster for that drawing once it has been asked for in two
   // different frames (`frame` counts the frames drawn); nullptr before, and
   // for drawings that change every frame, which the caller draws another way.
-  const Raster* StableRasterFor(int w, int h, double degrees, bool flipX, bool flipY, uint64_t frame);
+  // `tint` (0xAARRGGBB) is multiplied into its pixels, as SDL's colour and
+  // alpha modulation would do at every copy (opaque white: the picture as it is).
+  const Raster* StableRasterFor(int w, int h, double degrees, bool flipX, bool flipY, uint64_t frame,
+                                uint32_t tint = 0xffffffff);
 
   // Pixel size of the texture TextureFor returned last (0, 0 before).
   int textureWidth() const;

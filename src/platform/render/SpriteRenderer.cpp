@@ -80,7 +80,17 @@ void SpriteRenderer::DrawOnCpu(DrawContext& ctx, const SDL_FRect& dst, double de
   int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
   if (w <= 0 || h <= 0) return;
   bool plain = degrees == 0 && !mirrorX && !mirrorY;
-  if (const Sprite::Raster* r = sprite->StableRasterFor(w, h, degrees, mirrorX, mirrorY, ctx.renderer->framesDrawn())) {
+  // A steady tint (colour and alpha) goes into the raster too: SDL blends a
+  // tinted copy on a much slower path than a plain one. One that changes
+  // from frame to frame tints the untinted raster at each copy.
+  uint64_t frame = ctx.renderer->framesDrawn();
+  uint32_t argb = (static_cast<uint32_t>(c.a) << 24) | (static_cast<uint32_t>(c.r) << 16) |
+                  (static_cast<uint32_t>(c.g) << 8) | c.b;
+  const Sprite::Raster* r =
+      argb != 0xffffffff ? sprite->StableRasterFor(w, h, degrees, mirrorX, mirrorY, frame, argb) : nullptr;
+  if (r) c = {255, 255, 255, 255};
+  else r = sprite->StableRasterFor(w, h, degrees, mirrorX, mirrorY, frame);
+  if (r) {
     SDL_SetTextureColorMod(r->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(r->texture, c.a);
     // Blending an opaque picture at full alpha changes nothing; a copy is cheaper.

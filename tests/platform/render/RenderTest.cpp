@@ -181,6 +181,46 @@ TEST_F(RenderTest, TurnedSpritesLookTheSameMovingOrHeldStill) {
   EXPECT_TRUE(Near(at({-1, 1.45f}), blue)) << "and 1 high";
 }
 
+// A steady tint is drawn into a sprite's raster: the picture must follow a
+// tint that changes, holds, changes back, or flickers from frame to frame.
+TEST_F(RenderTest, TintedSpritesFollowTheirTintFrameByFrame) {
+  Renderer& r = AddRenderer();
+  MakeCamera();  // a green background
+  SpriteRenderer* still = MakeSprite("Still", "sample/red_square", {0, 0});
+  SpriteRenderer* turned = MakeSprite("Turned", "sample/red_square", {0, 1.5f});
+  turned->transform().SetRotation(30);
+  turned->flipX = true;
+  struct Step {
+    Color tint;
+    Color expected;  // red tinted over green
+  } steps[] = {
+      {{1, 1, 1, 1}, {1, 0, 0}},         {{0.5f, 0.5f, 0.5f, 1}, {0.5f, 0, 0}}, {{1, 1, 1, 0.5f}, {0.5f, 0.5f, 0}},
+      {{0.5f, 1, 1, 0.5f}, {0.25f, 0.5f, 0}}, {{1, 1, 1, 1}, {1, 0, 0}},
+  };
+  Camera* cam = Camera::main();
+  auto at = [&](Vector2 w) {
+    Vector3 p = cam->WorldToScreenPoint(w);
+    return r.ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  auto check = [&](const Step& s, const std::string& when) {
+    EXPECT_TRUE(Near(at({0, 0}), s.expected)) << when;
+    EXPECT_TRUE(Near(at({0, 1.5f}), s.expected)) << when << " (turned)";
+  };
+  for (const Step& s : steps) {
+    still->color = turned->color = s.tint;
+    for (int frame = 0; frame < 3; ++frame) {
+      r.Draw();
+      check(s, "held, frame " + std::to_string(frame));
+    }
+  }
+  for (int frame = 0; frame < 6; ++frame) {
+    const Step& s = steps[frame % 2 + 1];
+    still->color = turned->color = s.tint;
+    r.Draw();
+    check(s, "flickering, frame " + std::to_string(frame));
+  }
+}
+
 // A screen layer draws in screen pixels with the origin at the bottom-left.
 class Marker : public ScreenLayer {
  public:
