@@ -212,8 +212,12 @@ void Renderer::Draw() {
   EnsureFrameTargets();
   if (!frame_) return;
   SDL_SetRenderTarget(sdl_, frame_);
-  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-  SDL_RenderClear(sdl_);
+  // Black where no camera draws; a first camera that clears covers it all.
+  std::vector<Camera*> cameras = Camera::allCameras();
+  if (cameras.empty() || !cameras.front()->clearWithBackground) {
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+  }
   DrawWorld();
   ApplyImageEffects();
   SDL_SetRenderTarget(sdl_, frame_);
