@@ -63,6 +63,7 @@ constexpr size_t kMaxCachedSizes = 4;
 // second frame: a few each, the least recently used goes first.
 constexpr size_t kMaxStableRasters = 8;
 constexpr size_t kMaxCandidates = 16;
+constexpr int kTintedFrames = 8;
 
 // Multiplies RGBA pixels (bytes R, G, B, A in memory) by `argb`
 // (0xAARRGGBB) with SDL's arithmetic for colour and alpha modulation.
@@ -103,7 +104,8 @@ struct Sprite::Cache {
   };
   struct Candidate {
     Derived key;
-    uint64_t firstFrame = 0;
+    uint64_t lastFrame = 0;
+    int frames = 1;  // different frames that asked for it
   };
   std::vector<Entry> entries;
   std::vector<Stable> stable;
@@ -294,7 +296,11 @@ const Sprite::Raster* Sprite::StableRasterFor(int w, int h, double degrees, bool
     c.candidates.push_back({key, frame});
     return nullptr;
   }
-  if (seen->firstFrame == frame) return nullptr;  // twice in one frame is not yet steady
+  if (seen->lastFrame == frame) return nullptr;  // twice in one frame is not yet steady
+  seen->lastFrame = frame;
+  // A tint is steady only when it holds longer: a fade changes it every few
+  // frames and would make a raster for each step.
+  if (++seen->frames < (tint == 0xffffffff ? 2 : kTintedFrames)) return nullptr;
   c.candidates.erase(seen);
   Raster raster = MakeRaster(key);
   if (!raster.texture) return nullptr;

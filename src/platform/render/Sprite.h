@@ -77,7 +77,8 @@ class Sprite {
   // different frames (`frame` counts the frames drawn); nullptr before, and
   // for drawings that change every frame, which the caller draws another way.
   // `tint` (0xAARRGGBB) is multiplied into its pixels, as SDL's colour and
-  // alpha modulation would do at every copy (opaque white: the picture as it is).
+  // alpha modulation would do at every copy (opaque white: the picture as it
+  // is); a tinted drawing is steady once asked for in eight frames.
   const Raster* StableRasterFor(int w, int h, double degrees, bool flipX, bool flipY, uint64_t frame,
                                 uint32_t tint = 0xffffffff);
 

@@ -208,7 +208,7 @@ TEST_F(RenderTest, TintedSpritesFollowTheirTintFrameByFrame) {
   };
   for (const Step& s : steps) {
     still->color = turned->color = s.tint;
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < 10; ++frame) {  // long enough to count as a steady tint
       r.Draw();
       check(s, "held, frame " + std::to_string(frame));
     }
