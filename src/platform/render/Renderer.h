@@ -158,11 +158,11 @@ class Renderer : public EngineSystem {
   };
   // A target texture of w x h pixels in the frame's format that drawing code
   // fills once and copies from in later frames, found again by its key.
-  // nullptr the first frame a key is asked for (draw directly then: most
-  // drawings that change do so every frame) and when a frame's drawing left
-  // it out; from the next frame on, the texture, with `fresh` set when it
-  // has to be filled. One is kept while some frame's drawing asks for it;
-  // the end of a frame drops the others.
+  // nullptr in the first frame that asks for a key (the caller draws
+  // directly then: drawings that change mostly change in every frame); in
+  // the next frame the texture, with `fresh` set, to be filled, and from
+  // then on the same texture. The end of a frame that did not ask for a key
+  // drops its texture.
   SDL_Texture* ComposedTexture(const ComposeKey& key, int w, int h, bool& fresh);
   // Fills `target` by drawing through `fill`, then puts back the frame's
   // target, its clip rectangle and the draw colour.
