@@ -143,7 +143,7 @@ bool Collider2D::NeedsRebuild() {
   if (built_.onParentBody && !rigidbody_.get()) return true;
   // Any change of this transform or a parent's (the body's included) bumps
   // the move serial; without one, scale and placement are as built.
-  if (transform().moveSerial() == built_.moveSerial) return false;
+  if (gameObject()->transform().moveSerial() == built_.moveSerial) return false;
   Built now = built_;
   MeasurePlacement(now);
   if (!(now.scale == built_.scale) || now.onParentBody != built_.onParentBody ||
@@ -260,7 +260,7 @@ void Collider2D::ForgetWorld() {
 void Collider2D::SyncToBody() {
   if (!body_) return;
   if (NeedsRebuild()) Rebuild();
-  if (ownsBody_ && syncedSerial_ != transform().moveSerial()) {
+  if (ownsBody_ && syncedSerial_ != gameObject()->transform().moveSerial()) {
     body_->SetTransform(ToB2(transform().position()), ToRadians(transform().rotation()));
     syncedSerial_ = transform().moveSerial();
   }

@@ -166,8 +166,15 @@ void PhysicsWorld2D::OnEnd(b2Contact* contact) {
 }
 
 void PhysicsWorld2D::CompactLists() {
-  std::erase_if(bodies_, [](const Ref<Rigidbody2D>& r) { return !r || !r->body(); });
-  std::erase_if(staticColliders_, [](const Ref<Collider2D>& r) { return !r || !r->ownsBody(); });
+  // One look-up of each Ref: this runs before every step and query.
+  std::erase_if(bodies_, [](const Ref<Rigidbody2D>& r) {
+    Rigidbody2D* rb = r.get();
+    return !rb || !rb->body();
+  });
+  std::erase_if(staticColliders_, [](const Ref<Collider2D>& r) {
+    Collider2D* c = r.get();
+    return !c || !c->ownsBody();
+  });
 }
 
 void PhysicsWorld2D::SyncAll() {
