@@ -13,7 +13,9 @@
 # - start-up: wall time of the executable from start to its first drawn menu
 #   frame and exit, with the sound cache warm and cold;
 # - physics: microseconds of the engine's whole fixed step in a city run,
-#   against REF and against raw Box2D stepping the same bodies;
+#   against REF and against raw Box2D stepping the same bodies (back to back,
+#   and, for comparison, with the caches emptied before each step, as the rest
+#   of a game frame leaves them for the engine's step);
 # - pictures: screenshots of this checkout against REF's at the same moment.
 #
 # ROWS (environment) picks the rows to measure, comma-separated from render,
@@ -153,6 +155,9 @@ if "physics" in rows:
     print("%-34s %10.2f %10.2f %7.2f" % ("physics step us (engine)", a, b, ratio(b, a)))
     print("%-34s %10.2f %10.2f %7.2f  <= 2.00 x raw %.2f us" % ("physics step / raw Box2D", ratio(a, raw), ratio(b, raw),
                                                              ratio(b, a), raw))
+    cold = med([r["rawCold"]["median"] for r in p["ref"] + p["new"]])
+    print("%-34s %10.2f %10.2f %7.2f  (raw with caches cold %.2f us)" % ("  the same against raw, cold", ratio(a, cold),
+                                                                      ratio(b, cold), ratio(b, a), cold))
 
 # ---- the auto-player and the pictures ------------------------------------------------
 if "render" in rows:
