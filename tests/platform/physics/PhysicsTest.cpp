@@ -9,6 +9,7 @@
 #include "platform/Fields.h"
 #include "platform/physics/ConstantForce2D.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -265,7 +266,8 @@ TEST_F(PhysicsTest, ShapesFollowFieldChangesWithoutRestartingContacts) {
 // now. Every change below must be noticed, for a collider on a child of a
 // body and for a static one on a child of a plain object.
 TEST_F(PhysicsTest, EveryChangeOfAShapeOrItsPlaceIsNoticedBeforeTheNextQuery) {
-  enum Kind { kBox, kCircle, kEdge, kPolygon };
+  enum Kind { kBox, kCircle, kEdge, kPolygon, kOutline };
+  Sprite small("small", "", {100, 100}, 100), wide("wide", "", {300, 100}, 100);
   struct Case {
     const char* what;
     Kind kind;
@@ -305,6 +307,8 @@ TEST_F(PhysicsTest, EveryChangeOfAShapeOrItsPlaceIsNoticedBeforeTheNextQuery) {
          o->GetComponent<PolygonCollider2D>()->points = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0, 2.5f}};
        },
        at({1, 2})},
+      {"outlined sprite", kOutline,
+       [&](GameObject*, GameObject* o) { o->GetComponent<SpriteRenderer>()->sprite = &wide; }, at({2.3f, 0})},
   };
   for (bool onBody : {true, false}) {
     for (const Case& c : cases) {
@@ -322,6 +326,10 @@ TEST_F(PhysicsTest, EveryChangeOfAShapeOrItsPlaceIsNoticedBeforeTheNextQuery) {
         case kPolygon:
           part->AddComponent<PolygonCollider2D>()->points = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0, 0.5f}};
           collider = part->GetComponent<Collider2D>();
+          break;
+        case kOutline:
+          part->AddComponent<SpriteRenderer>()->sprite = &small;
+          collider = part->AddComponent<PolygonCollider2D>();  // no points: the sprite's outline
           break;
       }
       Step();
