@@ -13,14 +13,16 @@
 # - start-up: wall time of the executable from start to its first drawn menu
 #   frame and exit, with the sound cache warm and cold;
 # - physics: microseconds of the engine's whole fixed step in a city run,
-#   against REF and against raw Box2D stepping the same bodies;
+#   against REF and against raw Box2D stepping the same bodies (back to back,
+#   and, for comparison, with the caches emptied before each step, as the rest
+#   of a game frame leaves them for the engine's step);
 # - pictures: screenshots of this checkout against REF's at the same moment.
 #
-# ROWS picks some of the rows (comma-separated: render, venom, startup,
-# physics, pictures; all of them by default), e.g.
-#   ROWS=render,pictures bench/perf_bench.sh ../ref 40 7 11 23
-# JOBS sets the build's parallel jobs (4 by default); SHOTS_DIR keeps the
-# screenshots of the pictures row there, to look at.
+# ROWS (environment) picks the rows to measure, comma-separated from render,
+# venom, startup, physics and pictures (all of them by default), for example
+# `ROWS=physics bench/perf_bench.sh REF`; the auto-player's heights come with
+# the render row. JOBS sets the build's parallel jobs (4 by default);
+# SHOTS_DIR keeps the screenshots of the pictures row there, to look at.
 #
 # Both checkouts are built in Release (REF's benchmark program in
 # REF/build-perf-bench, from this checkout's bench/game_bench.cpp). Runs of the
@@ -64,10 +66,6 @@ import json, os, shutil, statistics, subprocess, sys, tempfile, time
 
 here, ref, seconds, seeds = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
 BUDGET = 1000 / 60
-ROWS = set(os.environ["ROWS"].split(","))
-unknown = ROWS - {"render", "venom", "startup", "physics", "pictures"}
-if unknown:
-    sys.exit("perf_bench: unknown rows " + ", ".join(sorted(unknown)))
 tmp = tempfile.mkdtemp(prefix="perf_bench_")
 env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_CACHE_HOME=os.path.join(tmp, "cache"))
 builds = {"ref": (os.path.join(ref, "build-perf-bench", "game_bench"), os.path.join(ref, "build", "zupi")),
@@ -83,13 +81,17 @@ def med(xs):
 def ratio(a, b):
     return a / b if b else float("nan")
 
+rows = set(os.environ["ROWS"].split(","))
+unknown = rows - {"render", "venom", "startup", "physics", "pictures"}
+if unknown:
+    sys.exit("perf_bench: unknown rows in ROWS: " + ", ".join(sorted(unknown)))
 print("%-34s %10s %10s %7s  %s" % ("figure", "ref", "new", "new/ref", "aim"))
 
-worlds = [("city", "LevelAutoGenerator"), ("forest", "ForestLevelAutoGenerator"), ("fairground", "ExeWorldLevelAutoGenerator")]
-venom_nat = {"ref": [], "new": []}
-heights = []
 # ---- render, per world ---------------------------------------------------------
-if "render" in ROWS:
+worlds = [("city", "LevelAutoGenerator"), ("forest", "ForestLevelAutoGenerator"), ("fairground", "ExeWorldLevelAutoGenerator")]
+venom_nat = {"ref": [], "new": []}  # venom frames met in the render row's autoplay runs
+if "render" in rows:
+    heights = []
     for label, scene in worlds:
         runs = {"ref": [], "new": []}
         for seed in seeds:
@@ -105,7 +107,7 @@ if "render" in ROWS:
         print("%-34s %10.3f %10.3f %7.2f" % ("render p99 ms, " + label, a, b, ratio(b, a)))
 
 # ---- venom overlay ---------------------------------------------------------------
-if "venom" in ROWS:
+if "venom" in rows:
     v = {"ref": [], "new": []}
     for seed in seeds:
         for which in ("ref", "new"):
@@ -122,7 +124,7 @@ if "venom" in ROWS:
                                                                 len(venom_nat["new"]), len(worlds) * len(seeds)))
 
 # ---- start-up ----------------------------------------------------------------------
-if "startup" in ROWS:
+if "startup" in rows:
     def startup(which, cold):
         zupi = builds[which][1]
         data = os.path.join(tmp, "data-" + which)
@@ -144,7 +146,7 @@ if "startup" in ROWS:
     print("%-34s %10.1f %10.1f %7.2f" % ("  the same, sound cache cold", cold["ref"], cold["new"], ratio(cold["new"], cold["ref"])))
 
 # ---- physics -------------------------------------------------------------------------
-if "physics" in ROWS:
+if "physics" in rows:
     p = {"ref": [], "new": []}
     for seed in seeds:
         for which in ("ref", "new"):
@@ -154,13 +156,16 @@ if "physics" in ROWS:
     print("%-34s %10.2f %10.2f %7.2f" % ("physics step us (engine)", a, b, ratio(b, a)))
     print("%-34s %10.2f %10.2f %7.2f  <= 2.00 x raw %.2f us" % ("physics step / raw Box2D", ratio(a, raw), ratio(b, raw),
                                                              ratio(b, a), raw))
+    cold = med([r["rawCold"]["median"] for r in p["ref"] + p["new"]])
+    print("%-34s %10.2f %10.2f %7.2f  (raw with caches cold %.2f us)" % ("  the same against raw, cold", ratio(a, cold),
+                                                                      ratio(b, cold), ratio(b, a), cold))
 
 # ---- the auto-player and the pictures ------------------------------------------------
-if heights:
+if "render" in rows:
     same = all(abs(r - n) < 1e-3 for _, _, r, n in heights)
     print("auto-player heights %s: %s" % ("unchanged" if same else "CHANGED",
           ", ".join("%s/%s %.2f%s" % (l, s, n, "" if abs(r - n) < 1e-3 else " (ref %.2f)" % r) for l, s, r, n in heights)))
-if "pictures" in ROWS:
+if "pictures" in rows:
     shots = []
     for label, scene in worlds:
         for which in ("ref", "new"):
