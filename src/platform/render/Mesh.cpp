@@ -359,6 +359,36 @@ bool DrawBlendedSky(DrawContext& ctx, Sprite* first, Sprite* second, float mix, 
   return DrawExactTiles(ctx, blended, tw, th, q, true);
 }
 
+// What DrawMaterialTriangles would draw when that is one opaque exact tile
+// covering the whole target, drawn; false (nothing drawn) otherwise.
+bool DrawOpaqueCover(DrawContext& ctx, const Material& m, const std::vector<SDL_FPoint>& pts,
+                     const std::vector<Vector2>& uv, const std::vector<SDL_Color>& colors,
+                     const std::vector<int>& tris) {
+  if (!CpuDrawn(ctx) || m.shader == "GUI/Text Shader") return false;
+  Sprite* texture = m.mainTexture();
+  if (m.shader == "Sky/DayNight" || m.shader == "Zentrik/reference") {
+    float mix = Mathf::Clamp01(m.GetFloat("_MixValue"));
+    if (mix >= 1) texture = m.GetTexture("_SecondTex");  // only the second pass, at full alpha
+    else if (mix > 0) return false;                      // two passes
+  }
+  if (!texture) return false;
+  Vector2 off = m.mainTextureOffset(), sc = m.GetTextureScale("_MainTex");
+  int w = 0, h = 0;
+  WantedTextureSize(pts, uv, sc, w, h);
+  if (!texture->TextureFor(w, h)) return false;
+  Vtx quad[6];
+  SquareQuad q;
+  if (!QuadCorners(pts, uv, colors, tris, off, sc, 1, m.color(), quad) || !AsSquareQuad(quad, q)) return false;
+  if (Byte(q.r) != 255 || Byte(q.g) != 255 || Byte(q.b) != 255 || Byte(q.a) != 255) return false;
+  if (std::lround(q.x0) > 0 || std::lround(q.y0) > 0 || std::lround(q.x1) < ctx.targetW ||
+      std::lround(q.y1) < ctx.targetH)
+    return false;
+  int tw = 0, th = 0;
+  TileSize(q, tw, th);
+  const Sprite::Raster* tile = tw > 0 ? texture->StableRasterFor(tw, th, 0, false, false, ctx.renderer->framesDrawn()) : nullptr;
+  return tile && tile->opaque && DrawExactTiles(ctx, tile->texture, tw, th, q, true);
+}
+
 }  // namespace
 
 void DrawMaterialTriangles(DrawContext& ctx, const Material& m, const std::vector<SDL_FPoint>& pts,
@@ -405,6 +435,19 @@ void MeshRenderer::Draw(DrawContext& ctx) {
   static const Material kDefault;
   DrawMaterialTriangles(ctx, sharedMaterial ? *sharedMaterial : kDefault, pts, mesh.uv, cols, mesh.triangles,
                         Color::White());
+}
+
+bool MeshRenderer::DrawCoveringTarget(DrawContext& ctx) {
+  MeshFilter* mf = GetComponent<MeshFilter>();
+  if (!mf || !mf->mesh || !CpuDrawn(ctx)) return false;
+  const Mesh& mesh = *mf->mesh;
+  std::vector<SDL_FPoint> pts;
+  pts.reserve(mesh.vertices.size());
+  for (const Vector3& v : mesh.vertices) pts.push_back(ctx.ToTarget(transform().TransformPoint(v)));
+  std::vector<SDL_Color> cols;
+  for (const Color& c : mesh.colors) cols.push_back(ToSDL(c));
+  static const Material kDefault;
+  return DrawOpaqueCover(ctx, sharedMaterial ? *sharedMaterial : kDefault, pts, mesh.uv, cols, mesh.triangles);
 }
 
 // ---- full-screen passes -------------------------------------------------------------

@@ -50,6 +50,7 @@ class MeshRenderer : public RendererComponent {
  public:
   Bounds bounds() const override;
   void Draw(DrawContext& ctx) override;
+  bool DrawCoveringTarget(DrawContext& ctx) override;
   static void Fields(FieldList& f) { RendererComponent::Fields(f); }
 };
 

@@ -234,11 +234,6 @@ void Renderer::DrawWorld() {
   std::vector<Camera*> cameras = Camera::allCameras();
   std::vector<RendererComponent*> all = RendererComponent::All();
   for (Camera* cam : cameras) {
-    if (cam->clearWithBackground) {
-      SDL_Color c = ToSDL(cam->backgroundColor);
-      SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, 255);
-      SDL_RenderClear(sdl_);
-    }
     DrawContext ctx{this, sdl_, cam, viewport_.w, viewport_.h, viewport_.h / (2.f * cam->orthographicSize)};
     std::vector<RendererComponent*> drawn;
     for (RendererComponent* r : all)
@@ -249,8 +244,25 @@ void Renderer::DrawWorld() {
       if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
       return a->transform().position().z > b->transform().position().z;
     });
-    for (RendererComponent* r : drawn) r->Draw(ctx);
+    // The clear waits for the first renderer: one that covers the whole
+    // frame opaquely (a sky) makes it needless.
+    bool clear = cam->clearWithBackground;
+    for (RendererComponent* r : drawn) {
+      if (clear) {
+        clear = false;
+        if (r->DrawCoveringTarget(ctx)) continue;
+        ClearWith(cam->backgroundColor);
+      }
+      r->Draw(ctx);
+    }
+    if (clear) ClearWith(cam->backgroundColor);
   }
+}
+
+void Renderer::ClearWith(Color color) {
+  SDL_Color c = ToSDL(color);
+  SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, 255);
+  SDL_RenderClear(sdl_);
 }
 
 void Renderer::ApplyImageEffects() {

@@ -181,6 +181,7 @@ class Renderer : public EngineSystem {
   void UpdateViewport();
   void EnsureFrameTargets();
   void DrawWorld();
+  void ClearWith(Color color);
   void ApplyImageEffects();
   void DrawScreenLayers();
   void Present();

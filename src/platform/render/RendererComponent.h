@@ -46,6 +46,10 @@ class RendererComponent : public Component {
 
   // ---- engine side -------------------------------------------------------------
   virtual void Draw(DrawContext& ctx) = 0;
+  // Draws itself and says true when that covers the whole target with opaque
+  // pixels, so the camera need not clear under it; false, having drawn
+  // nothing, otherwise (the default).
+  virtual bool DrawCoveringTarget(DrawContext&) { return false; }
   int sortingLayerIndex() const { return SortingLayers::IndexOf(sortingLayerName); }
   // Enabled renderers on active objects, in creation order.
   static std::vector<RendererComponent*> All();

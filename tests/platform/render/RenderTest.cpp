@@ -323,7 +323,8 @@ TEST_F(RenderTest, RepeatedTexturesOnAQuadMeetWithoutGapsInEveryFrame) {
 }
 
 // The day-night sky drawn part way through its blend: the blended picture
-// that later frames copy follows the mix and the colour as they change.
+// that later frames copy follows the mix and the colour as they change. An
+// opaque sky spares the camera its clear; a fading one must not.
 TEST_F(RenderTest, SkyBlendFollowsItsMixFromFrameToFrame) {
   Renderer& r = AddRenderer();
   MakeCamera();
@@ -340,7 +341,8 @@ TEST_F(RenderTest, SkyBlendFollowsItsMixFromFrameToFrame) {
   } cases[] = {
       {0.25f, {1, 1, 1, 1}, {0.75f, 0, 0.25f}}, {0.75f, {1, 1, 1, 1}, {0.25f, 0, 0.75f}},
       {0.25f, {1, 1, 1, 1}, {0.75f, 0, 0.25f}}, {0, {1, 1, 1, 1}, {1, 0, 0}},
-      {1, {1, 1, 1, 1}, {0, 0, 1}},             {0.5f, {1, 1, 1, 0.5f}, {0.375f, 0.375f, 0.25f}},
+      {1, {1, 1, 1, 1}, {0, 0, 1}},             {1, {1, 1, 1, 0.5f}, {0, 0.5f, 0.5f}},
+      {0.5f, {1, 1, 1, 0.5f}, {0.375f, 0.375f, 0.25f}},
       {0.5f, {1, 1, 1, 1}, {0.5f, 0, 0.5f}},
   };
   for (const Case& c : cases) {
