@@ -167,6 +167,3 @@ struct Registrar {
     return ::engine::detail::MakeType<Class>(#Class);                                      \
   }                                                                                        \
   static const ::engine::detail::Registrar zupi_registrar_##Class{Class::StaticType()};
-
-// Until every folder includes it where it lists fields.
-#include "platform/FieldTraits.h"
