@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 #include "Sha256.h"
@@ -247,6 +249,7 @@ class Connection {
   // True outside a transaction: SQLite also ends one by itself on some
   // errors (a full disk, an I/O error), which rolls the whole of it back.
   bool InAutocommit() const { return sqlite3_get_autocommit(db_) != 0; }
+  sqlite3* Handle() const { return db_; }
 
  private:
   sqlite3* db_ = nullptr;
@@ -277,6 +280,18 @@ class SqliteStore : public SqliteStorage {
     std::mutex mutex;
     std::unique_ptr<Connection> connection;
   };
+  // Copies the WAL back into the database file on a connection and thread
+  // of its own once the WAL has grown, so that no write waits for it.
+  struct Checkpointer {
+    std::unique_ptr<Connection> connection;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool due = false;
+    bool stopping = false;
+    std::thread thread;
+  };
+  static int OnWalCommit(void* self, sqlite3*, const char*, int pages);
+  void RunCheckpoints();
 
   void Migrate();
   void MigrateToHashedDevices();
@@ -286,10 +301,16 @@ class SqliteStore : public SqliteStorage {
   SqliteOptions options_;
   std::unique_ptr<Connection> writer_;
   std::vector<std::unique_ptr<Reader>> readers_;
+  Checkpointer checkpointer_;
 
   mutable std::mutex queueMutex_;
   std::deque<Write*> queue_;
   bool committing_ = false;
+  // While a group gathers, new writes wake its committer.
+  bool gathering_ = false;
+  std::condition_variable gather_;
+  std::size_t lastGroup_ = 1;
+  std::chrono::microseconds lastCommit_{0};
   std::uint64_t writes_ = 0;
   std::uint64_t groups_ = 0;
 };
@@ -681,6 +702,9 @@ class SqliteTx : public StorageTx {
   Connection& s_;
 };
 
+// The longest a committer waits for the writes of the last group to return.
+constexpr std::chrono::microseconds kMaxGatherTime{1000};
+
 bool IsMemoryDatabase(const std::string& path) {
   return path.empty() || path == ":memory:" || path.find("mode=memory") != std::string::npos;
 }
@@ -693,6 +717,9 @@ Connection::Connection(const std::string& path, bool readOnly) {
     throw std::runtime_error("cannot open database " + path + ": " + msg);
   }
   sqlite3_busy_timeout(db_, 5000);
+  // Pages of the database file are read through a shared mapping instead of
+  // being copied into each connection's cache.
+  Exec("PRAGMA mmap_size=1073741824");
   // A reader's connection refuses every write, so a read that strays into
   // one fails instead of racing the writer.
   if (readOnly) Exec("PRAGMA query_only=1");
@@ -741,12 +768,56 @@ SqliteStore::SqliteStore(const std::string& path, SqliteOptions options) : optio
       reader->connection = std::make_unique<Connection>(path, true);
       readers_.push_back(std::move(reader));
     }
+    // The hook replaces SQLite's own checkpoint at the end of a commit.
+    checkpointer_.connection = std::make_unique<Connection>(path, false);
+    checkpointer_.thread = std::thread([this] { RunCheckpoints(); });
+    sqlite3_wal_hook(writer_->Handle(), &SqliteStore::OnWalCommit, this);
   }
 }
 
 SqliteStore::~SqliteStore() {
+  if (checkpointer_.thread.joinable()) {
+    sqlite3_wal_hook(writer_->Handle(), nullptr, nullptr);
+    {
+      std::lock_guard lock(checkpointer_.mutex);
+      checkpointer_.stopping = true;
+    }
+    checkpointer_.wake.notify_one();
+    checkpointer_.thread.join();
+  }
+  checkpointer_.connection.reset();
   readers_.clear();
-  writer_.reset();
+  writer_.reset();  // the last connection to close checkpoints what is left
+}
+
+// SQLite's own rule for when to checkpoint: a WAL of 1000 pages.
+constexpr int kCheckpointPages = 1000;
+
+int SqliteStore::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
+  if (pages >= kCheckpointPages) {
+    auto& c = static_cast<SqliteStore*>(self)->checkpointer_;
+    {
+      std::lock_guard lock(c.mutex);
+      c.due = true;
+    }
+    c.wake.notify_one();
+  }
+  return SQLITE_OK;
+}
+
+void SqliteStore::RunCheckpoints() {
+  std::unique_lock lock(checkpointer_.mutex);
+  for (;;) {
+    checkpointer_.wake.wait(lock, [&] { return checkpointer_.due || checkpointer_.stopping; });
+    if (checkpointer_.stopping) return;
+    checkpointer_.due = false;
+    lock.unlock();
+    // Passive: copies what no reader still needs and never blocks a writer
+    // or a reader; what it leaves is copied at the next one.
+    sqlite3_wal_checkpoint_v2(checkpointer_.connection->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                              nullptr);
+    lock.lock();
+  }
 }
 
 void SqliteStore::Migrate() {
@@ -832,22 +903,38 @@ void SqliteStore::Transact(const std::function<void(StorageTx&)>& work) {
   write.work = &work;
   std::unique_lock lock(queueMutex_);
   queue_.push_back(&write);
+  if (gathering_) gather_.notify_one();
   while (!write.done) {
     if (committing_) {
       write.wake.wait(lock);
       continue;
     }
     committing_ = true;
-    std::vector<Write*> group;
     std::size_t most = std::max<std::size_t>(1, options_.maxGroup);
+    // The writers of the last group are usually about to send their next
+    // writes: while they were answered, the first of them came back alone.
+    // Gather for a fraction of the last commit's time before starting, so
+    // that they share a commit instead of taking turns one by one.
+    std::size_t expected = std::min(lastGroup_, most);
+    if (expected > 1 && queue_.size() < expected) {
+      auto window = std::min<std::chrono::microseconds>(lastCommit_ / 2, kMaxGatherTime);
+      gathering_ = true;
+      gather_.wait_for(lock, window, [&] { return queue_.size() >= expected; });
+      gathering_ = false;
+    }
+    std::vector<Write*> group;
     while (!queue_.empty() && group.size() < most) {
       group.push_back(queue_.front());
       queue_.pop_front();
     }
     lock.unlock();
+    auto begun = std::chrono::steady_clock::now();
     RunGroup(group);
+    auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun);
     lock.lock();
     committing_ = false;
+    lastGroup_ = group.size();
+    lastCommit_ = took;
     writes_ += group.size();
     ++groups_;
     for (Write* w : group) {
