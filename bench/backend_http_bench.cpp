@@ -83,9 +83,16 @@ struct Server {
       dup2(out[1], 2);
       close(out[0]);
       close(out[1]);
-      std::string db = dir + "/b.db";
-      execl(exe.c_str(), exe.c_str(), "--db", db.c_str(), "--listen", "127.0.0.1:0", "--data", data.c_str(),
-            static_cast<char*>(nullptr));
+      // EXE may carry options of its own after blanks ("build/zupi-backend --readers 8").
+      std::vector<std::string> words;
+      std::istringstream split(exe);
+      for (std::string w; split >> w;) words.push_back(w);
+      for (const std::string& w : std::vector<std::string>{"--db", dir + "/b.db", "--listen", "127.0.0.1:0", "--data", data})
+        words.push_back(w);
+      std::vector<char*> args;
+      for (auto& w : words) args.push_back(w.data());
+      args.push_back(nullptr);
+      execv(args[0], args.data());
       _exit(127);
     }
     close(out[1]);

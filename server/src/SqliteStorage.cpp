@@ -723,6 +723,9 @@ Connection::Connection(const std::string& path, bool readOnly) {
   // A reader's connection refuses every write, so a read that strays into
   // one fails instead of racing the writer.
   if (readOnly) Exec("PRAGMA query_only=1");
+  // Readers are many and read the file through the mapping: a small cache
+  // each (for pages found in the WAL) keeps the pool's memory modest.
+  if (readOnly) Exec("PRAGMA cache_size=-1024");
 }
 
 Connection::~Connection() {

@@ -23,8 +23,9 @@
 namespace zupi::backend {
 
 struct SqliteOptions {
-  // Read connections beside the writer.
-  std::size_t readers = 16;
+  // Read connections beside the writer: as many as the HTTP server's
+  // workers, so that no read waits for a connection.
+  std::size_t readers = 64;
   // At most this many writes commit as one group.
   std::size_t maxGroup = 64;
 };
