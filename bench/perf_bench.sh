@@ -4,6 +4,7 @@
 # commit), raw Box2D and the 16.7 ms frame budget.
 #
 #   bench/perf_bench.sh REF [seconds] [seeds...]
+#   bench/perf_bench.sh REF --only service [rounds]
 #
 # - render: median render ms a frame of headless autoplay runs (software
 #   renderer, 540x960, every frame drawn) in each endless world, and the
@@ -14,7 +15,13 @@
 #   frame and exit, with the sound cache warm and cold;
 # - physics: microseconds of the engine's whole fixed step in a city run,
 #   against REF and against raw Box2D stepping the same bodies;
-# - pictures: screenshots of this checkout against REF's at the same moment.
+# - pictures: screenshots of this checkout against REF's at the same moment;
+# - service: the HTTP routes of REF's zupi-backend and this checkout's, each
+#   its own process over its own SQLite file, at 1, 8 and 64 connections
+#   (bench_backend_http: requests a second, p50/p99 ms and the server
+#   process's cores, the median of `rounds` rounds of 2 s, 3 by default, the
+#   two servers alternating). About 4 minutes; `--only service` runs these
+#   rows alone and builds only the two servers and the driver.
 #
 # Both checkouts are built in Release (REF's benchmark program in
 # REF/build-perf-bench, from this checkout's bench/game_bench.cpp). Runs of the
@@ -25,11 +32,65 @@ here=$(pwd)
 ref=${1:?usage: bench/perf_bench.sh REF [seconds] [seeds...]}
 ref=$(cd "$ref" && pwd)
 shift
+only=""
+if [ "${1:-}" = "--only" ]; then
+  only=${2:?usage: bench/perf_bench.sh REF --only service [rounds]}
+  shift 2
+fi
+[ -z "$only" ] || [ "$only" = service ] || { echo "perf_bench: --only knows only 'service'" >&2; exit 2; }
+jobs=${JOBS:-5}
+tmp_service=$(mktemp)
+trap 'rm -f "$tmp_service"' EXIT
+
+# The service rows: REF's zupi-backend against this checkout's.
+service_rows() {
+  local rounds=${1:-3}
+  echo "building the services of this checkout and $ref ..." >&2
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build -j"$jobs" --target zupi-backend bench_backend_http >/dev/null
+  cmake -S "$ref" -B "$ref/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$ref/build" -j"$jobs" --target zupi-backend >/dev/null
+  build/bench_backend_http --server "ref=$ref/build/zupi-backend" --server "new=$here/build/zupi-backend" \
+    --rounds "$rounds" --seconds 2 --json >"$tmp_service"
+  python3 - "$tmp_service" <<'SERVICE'
+import json, sys
+
+rows = json.loads(open(sys.argv[1]).read().splitlines()[-1])
+by = {(r["route"], r["connections"]): r for r in rows}
+
+def ratio(a, b):
+    return b / a if a else float("nan")
+
+print("%-34s %10s %10s %7s  %s" % ("service figure", "ref", "new", "new/ref", "aim"))
+for r in rows:
+    route, conn, a, b = r["route"], r["connections"], r["ref"], r["new"]
+    kind = "write" if r["write"] else "read"
+    read64 = conn == 64 and not r["write"]
+    print("%-34s %10.0f %10.0f %7.2f  %s" % ("%s %s /s, %d conn" % (kind, route, conn), a["rate"], b["rate"],
+                                           ratio(a["rate"], b["rate"]), ">= 2.00" if read64 else ""))
+    print("%-34s %10.2f %10.2f %7.2f" % ("  p50 ms", a["p50"], b["p50"], ratio(a["p50"], b["p50"])))
+    print("%-34s %10.2f %10.2f %7.2f  %s" % ("  p99 ms", a["p99"], b["p99"], ratio(a["p99"], b["p99"]),
+                                           "<= 0.25" if read64 else ""))
+    print("%-34s %10.1f %10.1f" % ("  server cores", a["cores"], b["cores"]))
+    if a["failed"] or b["failed"]:
+        print("  failed requests: ref %d, new %d" % (a["failed"], b["failed"]))
+for route in dict.fromkeys(r["route"] for r in rows):
+    if (route, 8) in by and (route, 64) in by:
+        a8, a64 = by[(route, 8)]["ref"]["rate"], by[(route, 64)]["ref"]["rate"]
+        b8, b64 = by[(route, 8)]["new"]["rate"], by[(route, 64)]["new"]["rate"]
+        print("%-34s %10.2f %10.2f %7s  %s" % ("%s /s at 64 conn / at 8" % route, ratio(a8, a64), ratio(b8, b64), "",
+                                             "" if by[(route, 8)]["write"] else ">= 1.00"))
+SERVICE
+}
+
+if [ "$only" = service ]; then
+  service_rows "${1:-3}"
+  exit
+fi
 seconds=${1:-40}
 shift || true
 seeds=("$@")
 [ ${#seeds[@]} -eq 0 ] && seeds=(7 11 23)
-jobs=${JOBS:-5}
 
 echo "building this checkout and $ref ..." >&2
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -161,3 +222,5 @@ for label, a, b in shots:
           (label, d["meanDiff"], 100 * d["over8"], 100 * d["over32"], d["maxDiff"]))
 shutil.rmtree(tmp, ignore_errors=True)
 PY
+
+service_rows 3
