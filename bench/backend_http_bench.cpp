@@ -18,6 +18,7 @@
 // Every figure printed is the median over the rounds. With --json the last
 // line is one JSON object with every row, for bench/perf_bench.sh.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -96,20 +97,30 @@ struct Server {
       _exit(127);
     }
     close(out[1]);
-    // The log's "listening" line names the port; the rest of the log is read
-    // (and dropped) on a thread so that the server never blocks on it.
-    FILE* log = fdopen(out[0], "r");
-    char line[4096];
-    while (port == 0 && std::fgets(line, sizeof line, log)) {
-      if (!std::strstr(line, "event=listening")) continue;
-      if (const char* p = std::strstr(line, " port=")) port = std::atoi(p + 6);
+    // The log's "listening" line names the port; the rest of the log (a line
+    // per request) is read in large blocks and dropped on a thread, through a
+    // wide pipe, so that the server never waits for its reader.
+    fcntl(out[0], F_SETPIPE_SZ, 1 << 20);
+    std::string seen;
+    char block[1 << 16];
+    while (port == 0) {
+      ssize_t n = read(out[0], block, sizeof block);
+      if (n <= 0) break;
+      seen.append(block, std::size_t(n));
+      auto at = seen.find("event=listening");
+      auto end = at == std::string::npos ? at : seen.find('\n', at);
+      if (end == std::string::npos) continue;
+      auto p = seen.find(" port=", at);
+      if (p < end) port = std::atoi(seen.c_str() + p + 6);
+      if (port == 0) break;
     }
-    if (port == 0) throw std::runtime_error(name + ": " + exe + " did not start");
-    std::thread([log] {
-      char buf[4096];
-      while (std::fgets(buf, sizeof buf, log)) {
+    if (port == 0) throw std::runtime_error(name + ": " + exe + " did not start: " + seen);
+    int fd = out[0];
+    std::thread([fd] {
+      std::vector<char> buf(1 << 20);
+      while (read(fd, buf.data(), buf.size()) > 0) {
       }
-      std::fclose(log);
+      close(fd);
     }).detach();
   }
 

@@ -932,7 +932,16 @@ void SqliteStore::Transact(const std::function<void(StorageTx&)>& work) {
     }
     lock.unlock();
     auto begun = std::chrono::steady_clock::now();
-    RunGroup(group);
+    try {
+      RunGroup(group);
+    } catch (...) {
+      // Only a failure outside the writes themselves (no memory left) ends
+      // up here: none of them counts as done.
+      for (Write* w : group) {
+        if (!w->error) w->error = std::current_exception();
+      }
+      writer_->TryExec("ROLLBACK");
+    }
     auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun);
     lock.lock();
     committing_ = false;
@@ -974,8 +983,8 @@ void SqliteStore::RunGroup(std::vector<Write*>& group) {
     bool whole = true;
     for (std::size_t i = 0; i < group.size() && whole; ++i) {
       if (state[i] != State::Waiting) continue;
-      c.Prepare("SAVEPOINT grouped").Run();
       try {
+        c.Prepare("SAVEPOINT grouped").Run();
         SqliteTx tx(c);
         (*group[i]->work)(tx);
         c.Prepare("RELEASE grouped").Run();
