@@ -294,7 +294,10 @@ int main(int argc, char** argv) {
       std::string v = next();
       auto eq = v.find('=');
       if (eq == std::string::npos) throw std::runtime_error("--server NAME=EXE");
-      servers.push_back({v.substr(0, eq), v.substr(eq + 1)});
+      Server server;
+      server.name = v.substr(0, eq);
+      server.exe = v.substr(eq + 1);
+      servers.push_back(server);
     } else if (a == "--data") {
       data = next();
     } else if (a == "--seconds") {
