@@ -758,14 +758,19 @@ SqliteStore::SqliteStore(const std::string& path, SqliteOptions options) : optio
   bool memory = IsMemoryDatabase(path);
   if (!memory && path.rfind("file:", 0) != 0) MakePrivateFile(path);
   writer_ = std::make_unique<Connection>(path, false);
-  writer_->Exec("PRAGMA journal_mode=WAL");
+  bool wal = false;
+  {
+    auto q = writer_->Prepare("PRAGMA journal_mode=WAL");
+    wal = q.Step() && q.Text(0) == "wal";
+  }
   // Every commit reaches the disk before its writes are answered; grouping
   // writes shares that one sync among all of them.
   writer_->Exec("PRAGMA synchronous=FULL");
   Migrate();
-  // Each copy of a database in memory is a database of its own: reads then
-  // go through the writer.
-  if (!memory) {
+  // Each copy of a database in memory is a database of its own, and without
+  // a WAL (a file system that cannot share its memory map) readers would
+  // block the writer: reads then go through the writer.
+  if (!memory && wal) {
     for (std::size_t i = 0; i < options_.readers; ++i) {
       auto reader = std::make_unique<Reader>();
       reader->connection = std::make_unique<Connection>(path, true);
