@@ -10,7 +10,9 @@
 //                                         the city run: render ms per frame
 //   game_bench physics SEED               the engine's physics step in a city
 //                                         run against a raw Box2D world with the
-//                                         same bodies, microseconds a step
+//                                         same bodies (stepped back to back, and
+//                                         with the caches emptied before each
+//                                         step), microseconds a step
 //   game_bench venom SEED PNG             also saves the overlay's frame at 1 s
 //   game_bench compare A.png B.png        how far two screenshots differ
 //
@@ -217,13 +219,26 @@ int Physics(uint32_t seed) {
   engine::PhysicsWorld2D* physics = engine::PhysicsWorld2D::Get();
   int bodies = physics->world().GetBodyCount();
   std::unique_ptr<b2World> raw = CloneWorld(physics->world());
+  std::unique_ptr<b2World> rawCold = CloneWorld(physics->world());
   std::vector<double> rawUs;
   for (int i = 0; i < 1000; ++i) {
     auto t0 = Clock::now();
     raw->Step(0.02f, 8, 3);
     rawUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
   }
-  nlohmann::json out{{"seed", seed}, {"bodies", bodies}, {"engine", Stats(engineUs)}, {"raw", Stats(rawUs)}};
+  // The same, with the caches emptied before each step as a game frame between
+  // two steps does (an 8 MB sweep): what the same bodies cost stepped cold.
+  std::vector<unsigned char> sweep(8 << 20, 1);
+  unsigned sum = 0;
+  std::vector<double> rawColdUs;
+  for (int i = 0; i < 1000; ++i) {
+    for (size_t k = 0; k < sweep.size(); k += 64) sum += sweep[k]++;
+    auto t0 = Clock::now();
+    rawCold->Step(0.02f, 8, 3);
+    rawColdUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  }
+  nlohmann::json out{{"seed", seed},           {"bodies", bodies},           {"engine", Stats(engineUs)},
+                     {"raw", Stats(rawUs)},    {"rawCold", Stats(rawColdUs)}, {"sweepSum", sum}};
   std::printf("%s\n", out.dump().c_str());
   return 0;
 }

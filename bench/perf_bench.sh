@@ -4,6 +4,7 @@
 # commit), raw Box2D and the 16.7 ms frame budget.
 #
 #   bench/perf_bench.sh REF [seconds] [seeds...]
+#   bench/perf_bench.sh REF --only service [rounds]
 #
 # - render: median render ms a frame of headless autoplay runs (software
 #   renderer, 540x960, every frame drawn) in each endless world, and the
@@ -13,8 +14,22 @@
 # - start-up: wall time of the executable from start to its first drawn menu
 #   frame and exit, with the sound cache warm and cold;
 # - physics: microseconds of the engine's whole fixed step in a city run,
-#   against REF and against raw Box2D stepping the same bodies;
-# - pictures: screenshots of this checkout against REF's at the same moment.
+#   against REF and against raw Box2D stepping the same bodies (back to back,
+#   and, for comparison, with the caches emptied before each step, as the rest
+#   of a game frame leaves them for the engine's step);
+# - pictures: screenshots of this checkout against REF's at the same moment;
+# - service: the HTTP routes of REF's zupi-backend and this checkout's, each
+#   its own process over its own SQLite file, at 1, 8 and 64 connections
+#   (bench_backend_http: requests a second, p50/p99 ms and the server
+#   process's cores, the median of SERVICE_ROUNDS rounds of 2 s, 3 by
+#   default, the two servers alternating). About 4 minutes.
+#
+# ROWS (environment) picks the rows to measure, comma-separated from render,
+# venom, startup, physics, pictures and service (all of them by default), for
+# example `ROWS=physics bench/perf_bench.sh REF`; the auto-player's heights
+# come with the render row. `--only service [rounds]` is `ROWS=service` (only
+# the two servers and the driver are built then). JOBS sets the build's
+# parallel jobs (4 by default).
 #
 # Both checkouts are built in Release (REF's benchmark program in
 # REF/build-perf-bench, from this checkout's bench/game_bench.cpp). Runs of the
@@ -25,11 +40,65 @@ here=$(pwd)
 ref=${1:?usage: bench/perf_bench.sh REF [seconds] [seeds...]}
 ref=$(cd "$ref" && pwd)
 shift
+if [ "${1:-}" = "--only" ]; then
+  [ "${2:-}" = service ] || { echo "perf_bench: --only knows only 'service'" >&2; exit 2; }
+  ROWS=service
+  SERVICE_ROUNDS=${3:-${SERVICE_ROUNDS:-3}}
+  set --
+fi
 seconds=${1:-40}
 shift || true
 seeds=("$@")
 [ ${#seeds[@]} -eq 0 ] && seeds=(7 11 23)
-jobs=${JOBS:-5}
+jobs=${JOBS:-4}
+export ROWS=${ROWS:-render,venom,startup,physics,pictures,service}
+tmp_service=$(mktemp)
+trap 'rm -f "$tmp_service"' EXIT
+
+# The service rows: REF's zupi-backend against this checkout's.
+service_rows() {
+  local rounds=${1:-3}
+  echo "building the services of this checkout and $ref ..." >&2
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build -j"$jobs" --target zupi-backend bench_backend_http >/dev/null
+  cmake -S "$ref" -B "$ref/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$ref/build" -j"$jobs" --target zupi-backend >/dev/null
+  build/bench_backend_http --server "ref=$ref/build/zupi-backend" --server "new=$here/build/zupi-backend" \
+    --rounds "$rounds" --seconds 2 --json >"$tmp_service"
+  python3 - "$tmp_service" <<'SERVICE'
+import json, sys
+
+rows = json.loads(open(sys.argv[1]).read().splitlines()[-1])
+by = {(r["route"], r["connections"]): r for r in rows}
+
+def ratio(a, b):
+    return b / a if a else float("nan")
+
+print("%-34s %10s %10s %7s  %s" % ("service figure", "ref", "new", "new/ref", "aim"))
+for r in rows:
+    route, conn, a, b = r["route"], r["connections"], r["ref"], r["new"]
+    kind = "write" if r["write"] else "read"
+    read64 = conn == 64 and not r["write"]
+    print("%-34s %10.0f %10.0f %7.2f  %s" % ("%s %s /s, %d conn" % (kind, route, conn), a["rate"], b["rate"],
+                                           ratio(a["rate"], b["rate"]), ">= 2.00" if read64 else ""))
+    print("%-34s %10.2f %10.2f %7.2f" % ("  p50 ms", a["p50"], b["p50"], ratio(a["p50"], b["p50"])))
+    print("%-34s %10.2f %10.2f %7.2f  %s" % ("  p99 ms", a["p99"], b["p99"], ratio(a["p99"], b["p99"]),
+                                           "<= 0.25" if read64 else ""))
+    print("%-34s %10.1f %10.1f" % ("  server cores", a["cores"], b["cores"]))
+    if a["failed"] or b["failed"]:
+        print("  failed requests: ref %d, new %d" % (a["failed"], b["failed"]))
+for route in dict.fromkeys(r["route"] for r in rows):
+    if (route, 8) in by and (route, 64) in by:
+        a8, a64 = by[(route, 8)]["ref"]["rate"], by[(route, 64)]["ref"]["rate"]
+        b8, b64 = by[(route, 8)]["new"]["rate"], by[(route, 64)]["new"]["rate"]
+        print("%-34s %10.2f %10.2f %7s  %s" % ("%s /s at 64 conn / at 8" % route, ratio(a8, a64), ratio(b8, b64), "",
+                                             "" if by[(route, 8)]["write"] else ">= 1.00"))
+SERVICE
+}
+
+# The game's rows; the service's come after them.
+game_rows=$(echo ",$ROWS," | sed 's/,service,/,/g; s/^,//; s/,$//')
+if [ -n "$game_rows" ]; then
 
 echo "building this checkout and $ref ..." >&2
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -72,92 +141,108 @@ def med(xs):
 def ratio(a, b):
     return a / b if b else float("nan")
 
+rows = set(os.environ["ROWS"].split(","))
+unknown = rows - {"render", "venom", "startup", "physics", "pictures", "service"}
+if unknown:
+    sys.exit("perf_bench: unknown rows in ROWS: " + ", ".join(sorted(unknown)))
 print("%-34s %10s %10s %7s  %s" % ("figure", "ref", "new", "new/ref", "aim"))
 
 # ---- render, per world ---------------------------------------------------------
 worlds = [("city", "LevelAutoGenerator"), ("forest", "ForestLevelAutoGenerator"), ("fairground", "ExeWorldLevelAutoGenerator")]
-venom_nat = {"ref": [], "new": []}
-heights = []
-for label, scene in worlds:
-    runs = {"ref": [], "new": []}
-    for seed in seeds:
-        for which in ("ref", "new"):
-            r = bench(which, "world", scene, seed, seconds)
-            runs[which].append(r)
-            if r["venom"]["n"]:
-                venom_nat[which].append(r["venom"]["median"])
-        heights.append((label, seed, runs["ref"][-1]["maxY"], runs["new"][-1]["maxY"]))
-    a, b = med([r["render"]["median"] for r in runs["ref"]]), med([r["render"]["median"] for r in runs["new"]])
-    print("%-34s %10.3f %10.3f %7.2f  <= 0.40" % ("render median ms, " + label, a, b, ratio(b, a)))
-    a, b = med([r["render"]["p99"] for r in runs["ref"]]), med([r["render"]["p99"] for r in runs["new"]])
-    print("%-34s %10.3f %10.3f %7.2f" % ("render p99 ms, " + label, a, b, ratio(b, a)))
+venom_nat = {"ref": [], "new": []}  # venom frames met in the render row's autoplay runs
+if "render" in rows:
+    heights = []
+    for label, scene in worlds:
+        runs = {"ref": [], "new": []}
+        for seed in seeds:
+            for which in ("ref", "new"):
+                r = bench(which, "world", scene, seed, seconds)
+                runs[which].append(r)
+                if r["venom"]["n"]:
+                    venom_nat[which].append(r["venom"]["median"])
+            heights.append((label, seed, runs["ref"][-1]["maxY"], runs["new"][-1]["maxY"]))
+        a, b = med([r["render"]["median"] for r in runs["ref"]]), med([r["render"]["median"] for r in runs["new"]])
+        print("%-34s %10.3f %10.3f %7.2f  <= 0.40" % ("render median ms, " + label, a, b, ratio(b, a)))
+        a, b = med([r["render"]["p99"] for r in runs["ref"]]), med([r["render"]["p99"] for r in runs["new"]])
+        print("%-34s %10.3f %10.3f %7.2f" % ("render p99 ms, " + label, a, b, ratio(b, a)))
 
 # ---- venom overlay ---------------------------------------------------------------
-v = {"ref": [], "new": []}
-for seed in seeds:
-    for which in ("ref", "new"):
-        v[which].append(bench(which, "venom", seed)["render"])
-a, b = med([r["median"] for r in v["ref"]]), med([r["median"] for r in v["new"]])
-print("%-34s %10.3f %10.3f %7.2f  <= 0.25" % ("venom render median ms", a, b, ratio(b, a)))
-a, b = max(r["p99"] for r in v["ref"]), max(r["p99"] for r in v["new"])
-print("%-34s %10.3f %10.3f %7.2f  <= %.1f (budget)" % ("venom render p99 ms (worst seed)", a, b, ratio(b, a), BUDGET))
-a, b = max(r["max"] for r in v["ref"]), max(r["max"] for r in v["new"])
-print("%-34s %10.3f %10.3f %7.2f  <= %.1f (budget)" % ("venom render max ms", a, b, ratio(b, a), BUDGET))
-if venom_nat["ref"] or venom_nat["new"]:
-    a, b = med(venom_nat["ref"]), med(venom_nat["new"])
-    print("%-34s %10.3f %10.3f %7.2f  (%d/%d runs met it)" % ("venom met in autoplay, median ms", a, b, ratio(b, a),
-                                                            len(venom_nat["new"]), len(worlds) * len(seeds)))
+if "venom" in rows:
+    v = {"ref": [], "new": []}
+    for seed in seeds:
+        for which in ("ref", "new"):
+            v[which].append(bench(which, "venom", seed)["render"])
+    a, b = med([r["median"] for r in v["ref"]]), med([r["median"] for r in v["new"]])
+    print("%-34s %10.3f %10.3f %7.2f  <= 0.25" % ("venom render median ms", a, b, ratio(b, a)))
+    a, b = max(r["p99"] for r in v["ref"]), max(r["p99"] for r in v["new"])
+    print("%-34s %10.3f %10.3f %7.2f  <= %.1f (budget)" % ("venom render p99 ms (worst seed)", a, b, ratio(b, a), BUDGET))
+    a, b = max(r["max"] for r in v["ref"]), max(r["max"] for r in v["new"])
+    print("%-34s %10.3f %10.3f %7.2f  <= %.1f (budget)" % ("venom render max ms", a, b, ratio(b, a), BUDGET))
+    if venom_nat["ref"] or venom_nat["new"]:
+        a, b = med(venom_nat["ref"]), med(venom_nat["new"])
+        print("%-34s %10.3f %10.3f %7.2f  (%d/%d runs met it)" % ("venom met in autoplay, median ms", a, b, ratio(b, a),
+                                                                len(venom_nat["new"]), len(worlds) * len(seeds)))
 
 # ---- start-up ----------------------------------------------------------------------
-def startup(which, cold):
-    zupi = builds[which][1]
-    data = os.path.join(tmp, "data-" + which)
-    times = []
-    for _ in range(7):
-        if cold:
-            shutil.rmtree(env["XDG_CACHE_HOME"], ignore_errors=True)
-        t0 = time.perf_counter()
-        subprocess.run([zupi, "--headless", "--draw-all", "--seconds", "0.016", "--data-dir", data], env=env,
-                       capture_output=True, check=True)
-        times.append((time.perf_counter() - t0) * 1000)
-    return med(times)
+if "startup" in rows:
+    def startup(which, cold):
+        zupi = builds[which][1]
+        data = os.path.join(tmp, "data-" + which)
+        times = []
+        for _ in range(7):
+            if cold:
+                shutil.rmtree(env["XDG_CACHE_HOME"], ignore_errors=True)
+            t0 = time.perf_counter()
+            subprocess.run([zupi, "--headless", "--draw-all", "--seconds", "0.016", "--data-dir", data], env=env,
+                           capture_output=True, check=True)
+            times.append((time.perf_counter() - t0) * 1000)
+        return med(times)
 
-startup("new", False)  # fills the cache
-warm = {w: startup(w, False) for w in ("ref", "new")}
-cold = {w: startup(w, True) for w in ("ref", "new")}
-print("%-34s %10.1f %10.1f %7.2f  <= 0.60" % ("start to first menu frame ms", warm["ref"], warm["new"],
-                                            ratio(warm["new"], warm["ref"])))
-print("%-34s %10.1f %10.1f %7.2f" % ("  the same, sound cache cold", cold["ref"], cold["new"], ratio(cold["new"], cold["ref"])))
+    startup("new", False)  # fills the cache
+    warm = {w: startup(w, False) for w in ("ref", "new")}
+    cold = {w: startup(w, True) for w in ("ref", "new")}
+    print("%-34s %10.1f %10.1f %7.2f  <= 0.60" % ("start to first menu frame ms", warm["ref"], warm["new"],
+                                                ratio(warm["new"], warm["ref"])))
+    print("%-34s %10.1f %10.1f %7.2f" % ("  the same, sound cache cold", cold["ref"], cold["new"], ratio(cold["new"], cold["ref"])))
 
 # ---- physics -------------------------------------------------------------------------
-p = {"ref": [], "new": []}
-for seed in seeds:
-    for which in ("ref", "new"):
-        p[which].append(bench(which, "physics", seed))
-a, b = med([r["engine"]["median"] for r in p["ref"]]), med([r["engine"]["median"] for r in p["new"]])
-raw = med([r["raw"]["median"] for r in p["ref"] + p["new"]])
-print("%-34s %10.2f %10.2f %7.2f" % ("physics step us (engine)", a, b, ratio(b, a)))
-print("%-34s %10.2f %10.2f %7.2f  <= 2.00 x raw %.2f us" % ("physics step / raw Box2D", ratio(a, raw), ratio(b, raw),
-                                                         ratio(b, a), raw))
+if "physics" in rows:
+    p = {"ref": [], "new": []}
+    for seed in seeds:
+        for which in ("ref", "new"):
+            p[which].append(bench(which, "physics", seed))
+    a, b = med([r["engine"]["median"] for r in p["ref"]]), med([r["engine"]["median"] for r in p["new"]])
+    raw = med([r["raw"]["median"] for r in p["ref"] + p["new"]])
+    print("%-34s %10.2f %10.2f %7.2f" % ("physics step us (engine)", a, b, ratio(b, a)))
+    print("%-34s %10.2f %10.2f %7.2f  <= 2.00 x raw %.2f us" % ("physics step / raw Box2D", ratio(a, raw), ratio(b, raw),
+                                                             ratio(b, a), raw))
+    cold = med([r["rawCold"]["median"] for r in p["ref"] + p["new"]])
+    print("%-34s %10.2f %10.2f %7.2f  (raw with caches cold %.2f us)" % ("  the same against raw, cold", ratio(a, cold),
+                                                                      ratio(b, cold), ratio(b, a), cold))
 
 # ---- the auto-player and the pictures ------------------------------------------------
-same = all(abs(r - n) < 1e-3 for _, _, r, n in heights)
-print("auto-player heights %s: %s" % ("unchanged" if same else "CHANGED",
-      ", ".join("%s/%s %.2f%s" % (l, s, n, "" if abs(r - n) < 1e-3 else " (ref %.2f)" % r) for l, s, r, n in heights)))
-shots = []
-for label, scene in worlds:
+if "render" in rows:
+    same = all(abs(r - n) < 1e-3 for _, _, r, n in heights)
+    print("auto-player heights %s: %s" % ("unchanged" if same else "CHANGED",
+          ", ".join("%s/%s %.2f%s" % (l, s, n, "" if abs(r - n) < 1e-3 else " (ref %.2f)" % r) for l, s, r, n in heights)))
+if "pictures" in rows:
+    shots = []
+    for label, scene in worlds:
+        for which in ("ref", "new"):
+            subprocess.run([builds[which][1], "--headless", "--draw-all", "--scene", scene, "--autoplay", "--seed", seeds[0],
+                            "--seconds", "8.1", "--data-dir", os.path.join(tmp, "shots-" + which),
+                            "--screenshot", os.path.join(tmp, "%s-%s.png" % (label, which)), "--at", "8"],
+                           env=env, capture_output=True, check=True)
+        shots.append((label, os.path.join(tmp, "%s-ref.png" % label), os.path.join(tmp, "%s-new.png" % label)))
     for which in ("ref", "new"):
-        subprocess.run([builds[which][1], "--headless", "--draw-all", "--scene", scene, "--autoplay", "--seed", seeds[0],
-                        "--seconds", "8.1", "--data-dir", os.path.join(tmp, "shots-" + which),
-                        "--screenshot", os.path.join(tmp, "%s-%s.png" % (label, which)), "--at", "8"],
-                       env=env, capture_output=True, check=True)
-    shots.append((label, os.path.join(tmp, "%s-ref.png" % label), os.path.join(tmp, "%s-new.png" % label)))
-for which in ("ref", "new"):
-    bench(which, "venom", seeds[0], os.path.join(tmp, "venom-%s.png" % which))
-shots.append(("venom", os.path.join(tmp, "venom-ref.png"), os.path.join(tmp, "venom-new.png")))
-for label, a, b in shots:
-    d = bench("new", "compare", a, b)
-    print("pictures, %-10s mean diff %.3f levels, %.3f %% of pixels over 8, %.3f %% over 32, max %d" %
-          (label, d["meanDiff"], 100 * d["over8"], 100 * d["over32"], d["maxDiff"]))
+        bench(which, "venom", seeds[0], os.path.join(tmp, "venom-%s.png" % which))
+    shots.append(("venom", os.path.join(tmp, "venom-ref.png"), os.path.join(tmp, "venom-new.png")))
+    for label, a, b in shots:
+        d = bench("new", "compare", a, b)
+        print("pictures, %-10s mean diff %.3f levels, %.3f %% of pixels over 8, %.3f %% over 32, max %d" %
+              (label, d["meanDiff"], 100 * d["over8"], 100 * d["over32"], d["maxDiff"]))
 shutil.rmtree(tmp, ignore_errors=True)
 PY
+fi
+
+case ",$ROWS," in *,service,*) service_rows "${SERVICE_ROUNDS:-3}" ;; esac

@@ -78,7 +78,8 @@ def points_window(name, title, record=False):
             active=False),
         *extra,
     ]) | {"components": [
-        rect((0.5, 0.5), (0, 20), (460, 560)), img("ui/panel", None, sliced=True),
+        # The endless window sits lower so its ribbon clears the run's top counters.
+        rect((0.5, 0.5), (0, -50 if record else 20), (460, 560)), img("ui/panel", None, sliced=True),
         {"type": "ModalWindow", "tfPoints": f"{p}/Points", "tfDistance": f"{p}/Distance/Value",
          "tfTime": f"{p}/Time/Value", "tfEnemies": f"{p}/Enemies/Value", "ZupiMosquito": f"{p}/ZupiMosquito"},
         *extra_components]}

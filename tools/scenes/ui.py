@@ -66,7 +66,9 @@ def toggle_row(name, label, toggle_name, calls, y):
                   obj("ImageBtnOn", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [img("ui/toggle_on")])])
     return obj(name, rect((0.5, 1), (0, y), (420, 84), (0.5, 1)), [], [
         focus_mark(),
-        obj("Label", rect((0, 0.5), (16, 0), (250, 60), (0, 0.5)), [text(label, 32, INK, 3, True)]),
+        # A long label shrinks rather than run into the toggle.
+        obj("Label", rect((0, 0.5), (16, 0), (236, 60), (0, 0.5)),
+            [text(label, 32, INK, 3, True) | {"wrap": False, "autoSize": True, "fontSizeMin": 20, "fontSizeMax": 32}]),
         toggle,
     ])
 

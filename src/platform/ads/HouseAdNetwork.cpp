@@ -109,18 +109,20 @@ void HouseAdNetwork::Initialize(const std::string& gameId, bool testMode, bool, 
   });
 }
 
+// Load and show failures carry a message in the player's language: the reward
+// window shows it as it is.
 void HouseAdNetwork::Load(const std::string& adUnitId, AdLoadListener* listener) {
   Guard<AdLoadListener> who(listener);
   if (!initialized_) {
     After(0, [who, adUnitId] {
-      if (auto* l = who.get()) l->OnAdFailedToLoad(adUnitId, AdErrors::kNotInitialized, "the ad network is not initialised");
+      if (auto* l = who.get()) l->OnAdFailedToLoad(adUnitId, AdErrors::kNotInitialized, "Los vídeos aún no están listos.");
     });
     return;
   }
   bool fill = NextRandom() < settings_.fillRate;
   After(settings_.loadDelay, [this, who, adUnitId, fill] {
     if (!fill) {
-      if (auto* l = who.get()) l->OnAdFailedToLoad(adUnitId, AdErrors::kNoFill, "no ad to show right now");
+      if (auto* l = who.get()) l->OnAdFailedToLoad(adUnitId, AdErrors::kNoFill, "Ahora mismo no hay vídeos. Prueba más tarde.");
       return;
     }
     loaded_.insert(adUnitId);
@@ -135,16 +137,16 @@ void HouseAdNetwork::Show(const std::string& adUnitId, AdShowListener* listener)
       if (auto* l = who.get()) l->OnAdShowFailure(adUnitId, error, message);
     });
   };
-  if (!initialized_) return fail(AdErrors::kNotInitialized, "the ad network is not initialised");
-  if (!loaded_.count(adUnitId)) return fail(AdErrors::kNotReady, "the ad unit has not loaded");
+  if (!initialized_) return fail(AdErrors::kNotInitialized, "Los vídeos aún no están listos.");
+  if (!loaded_.count(adUnitId)) return fail(AdErrors::kNotReady, "El vídeo aún no se ha cargado.");
   if (settings_.showOutcome == "fail") return fail(AdErrors::kVideoPlayerError, "the video could not be played");
   GameObject* prototype = Assets::Template("HouseAdCard");
   World* world = World::Current();
-  if (!prototype || !world) return fail(AdErrors::kVideoPlayerError, "no card to show");
+  if (!prototype || !world) return fail(AdErrors::kVideoPlayerError, "No se pudo mostrar el vídeo.");
   loaded_.erase(adUnitId);
   GameObject* cardObject = world->Instantiate(prototype);
   HouseAdCard* card = cardObject ? cardObject->GetComponent<HouseAdCard>() : nullptr;
-  if (!card) return fail(AdErrors::kVideoPlayerError, "no card to show");
+  if (!card) return fail(AdErrors::kVideoPlayerError, "No se pudo mostrar el vídeo.");
   HouseAdCard::Events events;
   events.started = [who, adUnitId] {
     if (auto* l = who.get()) l->OnAdShowStart(adUnitId);

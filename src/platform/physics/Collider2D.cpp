@@ -143,17 +143,40 @@ b2Body* Collider2D::ChooseBody(bool& owns, Rigidbody2D*& rb) {
   return b;
 }
 
-void Collider2D::CurrentSignature(std::vector<float>& out) const {
-  out.clear();
-  ShapeSignature(out);
+void Collider2D::MeasurePlacement(Built& b) const {
   Vector3 s = transform().lossyScale();
-  out.insert(out.end(), {isTrigger ? 1.f : 0.f, offset.x, offset.y, density, friction, bounciness, s.x, s.y});
+  b.scale = {s.x, s.y};
   Rigidbody2D* rb = rigidbody_.get();
-  if (rb && rb->gameObject() != gameObject()) {
+  b.onParentBody = rb && rb->gameObject() != gameObject();
+  if (b.onParentBody) {
     // A collider on a child of the body: its place relative to the body matters.
     Vector3 rel = rb->transform().InverseTransformPoint(transform().position());
-    out.insert(out.end(), {rel.x, rel.y, transform().rotation() - rb->transform().rotation()});
+    b.placeOnBody = {rel.x, rel.y};
+    b.turnOnBody = transform().rotation() - rb->transform().rotation();
+  } else {
+    b.placeOnBody = {};
+    b.turnOnBody = 0;
   }
+  b.moveSerial = transform().moveSerial();
+}
+
+bool Collider2D::NeedsRebuild() {
+  if (ShapeChanged() || isTrigger != built_.isTrigger || !(offset == built_.offset) ||
+      density != built_.density || friction != built_.friction || bounciness != built_.bounciness)
+    return true;
+  // The body's component went away (its object is deleted): the placement
+  // relative to it no longer applies.
+  if (built_.onParentBody && !rigidbody_.get()) return true;
+  // Any change of this transform or a parent's (the body's included) bumps
+  // the move serial; without one, scale and placement are as built.
+  if (gameObject()->transform().moveSerial() == built_.moveSerial) return false;
+  Built now = built_;
+  MeasurePlacement(now);
+  if (!(now.scale == built_.scale) || now.onParentBody != built_.onParentBody ||
+      !(now.placeOnBody == built_.placeOnBody) || now.turnOnBody != built_.turnOnBody)
+    return true;
+  built_.moveSerial = now.moveSerial;
+  return false;
 }
 
 void Collider2D::Rebuild() {
@@ -226,7 +249,13 @@ void Collider2D::Rebuild() {
     }
   }
   if (rb) rb->UpdateMass();
-  CurrentSignature(builtSignature_);
+  KeepShape();
+  built_.isTrigger = isTrigger;
+  built_.offset = offset;
+  built_.density = density;
+  built_.friction = friction;
+  built_.bounciness = bounciness;
+  MeasurePlacement(built_);
   syncedSerial_ = transform().moveSerial();
 }
 
@@ -256,12 +285,8 @@ void Collider2D::ForgetWorld() {
 
 void Collider2D::SyncToBody() {
   if (!body_) return;
-  // Every collider is checked every step: reuse one buffer rather than
-  // allocating a signature each time.
-  thread_local std::vector<float> sig;
-  CurrentSignature(sig);
-  if (sig != builtSignature_) Rebuild();
-  if (ownsBody_ && syncedSerial_ != transform().moveSerial()) {
+  if (NeedsRebuild()) Rebuild();
+  if (ownsBody_ && syncedSerial_ != gameObject()->transform().moveSerial()) {
     body_->SetTransform(ToB2(transform().position()), ToRadians(transform().rotation()));
     syncedSerial_ = transform().moveSerial();
   }
@@ -307,17 +332,21 @@ void BoxCollider2D::EmitShapes(ShapeSink& sink) const {
   float hx = size.x * 0.5f, hy = size.y * 0.5f;
   sink.Polygon({{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}}, edgeRadius);
 }
-void BoxCollider2D::ShapeSignature(std::vector<float>& out) const {
-  out.insert(out.end(), {size.x, size.y, edgeRadius});
+bool BoxCollider2D::ShapeChanged() const { return !(size == builtSize_) || edgeRadius != builtEdgeRadius_; }
+void BoxCollider2D::KeepShape() {
+  builtSize_ = size;
+  builtEdgeRadius_ = edgeRadius;
 }
 
 void CircleCollider2D::EmitShapes(ShapeSink& sink) const { sink.Circle({0, 0}, radius); }
-void CircleCollider2D::ShapeSignature(std::vector<float>& out) const { out.push_back(radius); }
+bool CircleCollider2D::ShapeChanged() const { return radius != builtRadius_; }
+void CircleCollider2D::KeepShape() { builtRadius_ = radius; }
 
 void EdgeCollider2D::EmitShapes(ShapeSink& sink) const { sink.Chain(points, edgeRadius); }
-void EdgeCollider2D::ShapeSignature(std::vector<float>& out) const {
-  out.push_back(edgeRadius);
-  for (Vector2 p : points) out.insert(out.end(), {p.x, p.y});
+bool EdgeCollider2D::ShapeChanged() const { return points != builtPoints_ || edgeRadius != builtEdgeRadius_; }
+void EdgeCollider2D::KeepShape() {
+  builtPoints_ = points;
+  builtEdgeRadius_ = edgeRadius;
 }
 
 void PolygonCollider2D::EmitShapes(ShapeSink& sink) const {
@@ -328,10 +357,19 @@ void PolygonCollider2D::EmitShapes(ShapeSink& sink) const {
   SpriteRenderer* sr = GetComponent<SpriteRenderer>();
   if (sr && sr->sprite) sink.Polygon(sr->sprite->vertices(), 0);
 }
-void PolygonCollider2D::ShapeSignature(std::vector<float>& out) const {
-  for (Vector2 p : points) out.insert(out.end(), {p.x, p.y});
-  SpriteRenderer* sr = points.empty() ? GetComponent<SpriteRenderer>() : nullptr;
-  out.push_back(sr && sr->sprite ? static_cast<float>(reinterpret_cast<uintptr_t>(sr->sprite) & 0xffff) : 0.f);
+namespace {
+const void* OutlinedSprite(const PolygonCollider2D& c) {
+  if (!c.points.empty()) return nullptr;
+  SpriteRenderer* sr = c.GetComponent<SpriteRenderer>();
+  return sr ? sr->sprite : nullptr;
+}
+}  // namespace
+bool PolygonCollider2D::ShapeChanged() const {
+  return points != builtPoints_ || OutlinedSprite(*this) != builtSprite_;
+}
+void PolygonCollider2D::KeepShape() {
+  builtPoints_ = points;
+  builtSprite_ = OutlinedSprite(*this);
 }
 
 }  // namespace engine

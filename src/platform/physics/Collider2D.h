@@ -73,18 +73,34 @@ class Collider2D : public Component {
     virtual void Chain(const std::vector<Vector2>& localPoints, float radius) = 0;
   };
   virtual void EmitShapes(ShapeSink& sink) const = 0;
-  // Numbers that change whenever the shape must be rebuilt.
-  virtual void ShapeSignature(std::vector<float>& out) const = 0;
+  // The subclass's own shape fields against those of the last build (checked
+  // before every step, so without allocating), and keeping them at a build.
+  virtual bool ShapeChanged() const = 0;
+  virtual void KeepShape() = 0;
 
  private:
-  void CurrentSignature(std::vector<float>& out) const;
+  // What the fixtures were built from, beyond the subclass's shape fields.
+  // The parts that come from transforms (scale, place on a parent's body) are
+  // only recomputed when the transform's move serial says it or a parent moved.
+  struct Built {
+    bool isTrigger = false;
+    Vector2 offset{};
+    float density = 0, friction = 0, bounciness = 0;
+    Vector2 scale{};
+    bool onParentBody = false;  // the body's component sits on a parent object
+    Vector2 placeOnBody{};
+    float turnOnBody = 0;
+    uint32_t moveSerial = 0;
+  };
+  void MeasurePlacement(Built& b) const;
+  bool NeedsRebuild();
   b2Body* ChooseBody(bool& owns, Rigidbody2D*& rb);
 
   b2Body* body_ = nullptr;
   bool ownsBody_ = false;
   Ref<Rigidbody2D> rigidbody_;
   std::vector<b2Fixture*> fixtures_;
-  std::vector<float> builtSignature_;
+  Built built_;
   uint32_t syncedSerial_ = 0;
   bool rebuilding_ = false;  // a body being made may ask this collider to rebuild again
 };
@@ -98,7 +114,12 @@ class BoxCollider2D : public Collider2D {
 
  protected:
   void EmitShapes(ShapeSink& sink) const override;
-  void ShapeSignature(std::vector<float>& out) const override;
+  bool ShapeChanged() const override;
+  void KeepShape() override;
+
+ private:
+  Vector2 builtSize_{};
+  float builtEdgeRadius_ = 0;
 };
 
 class CircleCollider2D : public Collider2D {
@@ -109,7 +130,11 @@ class CircleCollider2D : public Collider2D {
 
  protected:
   void EmitShapes(ShapeSink& sink) const override;
-  void ShapeSignature(std::vector<float>& out) const override;
+  bool ShapeChanged() const override;
+  void KeepShape() override;
+
+ private:
+  float builtRadius_ = 0;
 };
 
 // An open line of segments (a floor, a one-sided ledge).
@@ -122,7 +147,12 @@ class EdgeCollider2D : public Collider2D {
 
  protected:
   void EmitShapes(ShapeSink& sink) const override;
-  void ShapeSignature(std::vector<float>& out) const override;
+  bool ShapeChanged() const override;
+  void KeepShape() override;
+
+ private:
+  std::vector<Vector2> builtPoints_;
+  float builtEdgeRadius_ = 0;
 };
 
 // A convex outline (up to 8 points; a concave list is reduced to its hull).
@@ -135,7 +165,12 @@ class PolygonCollider2D : public Collider2D {
 
  protected:
   void EmitShapes(ShapeSink& sink) const override;
-  void ShapeSignature(std::vector<float>& out) const override;
+  bool ShapeChanged() const override;
+  void KeepShape() override;
+
+ private:
+  std::vector<Vector2> builtPoints_;
+  const void* builtSprite_ = nullptr;  // the sprite outlined when there are no points
 };
 
 struct ContactPoint2D {

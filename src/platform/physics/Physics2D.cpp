@@ -11,17 +11,19 @@
 namespace engine {
 
 namespace {
-// Every fixture whose box touches `area`.
-std::vector<b2Fixture*> FixturesIn(b2World& world, const b2AABB& area) {
+// Every fixture whose box touches `area`, into `found` (emptied first; a
+// buffer kept by the caller, so that a step allocates nothing).
+void FixturesIn(b2World& world, const b2AABB& area, std::vector<b2Fixture*>& found) {
   struct Query : b2QueryCallback {
-    std::vector<b2Fixture*> found;
+    std::vector<b2Fixture*>* found;
     bool ReportFixture(b2Fixture* f) override {
-      found.push_back(f);
+      found->push_back(f);
       return true;
     }
   } q;
+  found.clear();
+  q.found = &found;
   world.QueryAABB(&q, area);
-  return std::move(q.found);
 }
 }  // namespace
 using namespace physics;
@@ -61,11 +63,11 @@ struct PhysicsWorld2D::Filter : b2ContactFilter {
 
 struct PhysicsWorld2D::Sweep {
   Ref<Rigidbody2D> rb;
-  b2Body* body;
-  b2Vec2 c0;
-  float a0;
+  b2Body* body = nullptr;
+  b2Vec2 c0{0, 0};
+  float a0 = 0;
   std::vector<b2AABB> boxes0;  // per fixture, at the start of the step
-  float minHalfExtent;
+  float minHalfExtent = 0;
 };
 
 // ---- the world -------------------------------------------------------------------
@@ -164,8 +166,15 @@ void PhysicsWorld2D::OnEnd(b2Contact* contact) {
 }
 
 void PhysicsWorld2D::CompactLists() {
-  std::erase_if(bodies_, [](const Ref<Rigidbody2D>& r) { return !r || !r->body(); });
-  std::erase_if(staticColliders_, [](const Ref<Collider2D>& r) { return !r || !r->ownsBody(); });
+  // One look-up of each Ref: this runs before every step and query.
+  std::erase_if(bodies_, [](const Ref<Rigidbody2D>& r) {
+    Rigidbody2D* rb = r.get();
+    return !rb || !rb->body();
+  });
+  std::erase_if(staticColliders_, [](const Ref<Collider2D>& r) {
+    Collider2D* c = r.get();
+    return !c || !c->ownsBody();
+  });
 }
 
 void PhysicsWorld2D::SyncAll() {
@@ -180,10 +189,9 @@ void PhysicsWorld2D::FixedStep(float dt) {
   ++steps_;
   SyncAll();
   world_->SetGravity(ToB2(g_gravity));
-  std::vector<Sweep> sweeps;
-  RecordSweeps(sweeps);
+  RecordSweeps();
   world_->Step(dt, 8, 3);
-  CheckSweeps(sweeps);
+  CheckSweeps();
   TrackKinematicTriggers();
   CopyPosesToTransforms();
   Deliver();
@@ -199,12 +207,21 @@ void PhysicsWorld2D::CopyPosesToTransforms() {
 // trigger between two steps. Each step the dynamic bodies that moved further
 // than their own size are swept against the triggers along their path.
 
-void PhysicsWorld2D::RecordSweeps(std::vector<Sweep>& out) {
+void PhysicsWorld2D::RecordSweeps() {
+  // The records (and their boxes) are kept from step to step and refilled.
+  sweepCount_ = 0;
   for (auto& r : bodies_) {
     Rigidbody2D* rb = r.get();
     b2Body* b = rb ? rb->body() : nullptr;
     if (!b || !b->IsEnabled() || b->GetType() != b2_dynamicBody || !b->IsAwake() || !b->GetFixtureList()) continue;
-    Sweep s{rb, b, b->GetWorldCenter(), b->GetAngle(), {}, 1e9f};
+    if (sweepCount_ == sweeps_.size()) sweeps_.emplace_back();
+    Sweep& s = sweeps_[sweepCount_++];
+    s.rb = rb;
+    s.body = b;
+    s.c0 = b->GetWorldCenter();
+    s.a0 = b->GetAngle();
+    s.boxes0.clear();
+    s.minHalfExtent = 1e9f;
     for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
       b2AABB box;
       f->GetShape()->ComputeAABB(&box, b->GetTransform(), 0);
@@ -217,28 +234,33 @@ void PhysicsWorld2D::RecordSweeps(std::vector<Sweep>& out) {
       b2Vec2 ext = box.GetExtents();
       s.minHalfExtent = std::min(s.minHalfExtent, std::min(ext.x, ext.y));
     }
-    out.push_back(std::move(s));
   }
 }
 
-void PhysicsWorld2D::CheckSweeps(const std::vector<Sweep>& sweeps) {
+void PhysicsWorld2D::CheckSweeps() {
+  // The pairs Box2D reported this step, gathered only when a body went far.
   std::set<PairKey> seenThisStep;
-  for (const Event& e : events_)
-    if (e.a && e.b) seenThisStep.insert(KeyOf(e.a.get(), e.b.get()));
+  bool gathered = false;
 
-  for (const Sweep& s : sweeps) {
+  for (size_t si = 0; si < sweepCount_; ++si) {
+    const Sweep& s = sweeps_[si];
     if (!s.rb || s.rb->body() != s.body) continue;
     b2Body* body = s.body;
     b2Vec2 c1 = body->GetWorldCenter();
     if ((c1 - s.c0).Length() <= 1.8f * s.minHalfExtent) continue;  // cannot skip anything this short
+    if (!gathered) {
+      for (const Event& e : events_)
+        if (e.a && e.b) seenThisStep.insert(KeyOf(e.a.get(), e.b.get()));
+      gathered = true;
+    }
     size_t fi = 0;
     for (b2Fixture* mine = body->GetFixtureList(); mine && fi < s.boxes0.size(); mine = mine->GetNext(), ++fi) {
       b2AABB swept = s.boxes0[fi];
       b2AABB now;
       mine->GetShape()->ComputeAABB(&now, body->GetTransform(), 0);
       swept.Combine(now);
-      std::vector<b2Fixture*> candidates = FixturesIn(*world_, swept);
-      for (b2Fixture* other : candidates) {
+      FixturesIn(*world_, swept, candidates_);
+      for (b2Fixture* other : candidates_) {
         if (other->GetBody() == body || !(other->IsSensor() || mine->IsSensor())) continue;
         if (!ShouldCollide(mine, other)) continue;
         Collider2D* ca = Collider2D::FromFixture(mine);
@@ -285,7 +307,10 @@ void PhysicsWorld2D::CheckSweeps(const std::vector<Sweep>& sweeps) {
 // trigger must still notice static colliders (and the other way round).
 
 void PhysicsWorld2D::TrackKinematicTriggers() {
-  std::map<PairKey, std::pair<Ref<Collider2D>, Ref<Collider2D>>> now;
+  // This step's overlaps, sorted by pair and each pair once, in a buffer kept
+  // from step to step; compared with the last step's to find enters and exits.
+  std::vector<ManualOverlap>& now = overlapsNow_;
+  now.clear();
   for (auto& r : bodies_) {
     Rigidbody2D* rb = r.get();
     b2Body* body = rb ? rb->body() : nullptr;
@@ -293,41 +318,47 @@ void PhysicsWorld2D::TrackKinematicTriggers() {
     for (b2Fixture* mine = body->GetFixtureList(); mine; mine = mine->GetNext()) {
       b2AABB box;
       mine->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
-      std::vector<b2Fixture*> candidates = FixturesIn(*world_, box);
-      for (b2Fixture* other : candidates) {
+      FixturesIn(*world_, box, candidates_);
+      for (b2Fixture* other : candidates_) {
         b2Body* ob = other->GetBody();
         if (ob == body || ob->GetType() == b2_dynamicBody) continue;
         if (!(mine->IsSensor() || other->IsSensor()) || !ShouldCollide(mine, other)) continue;
         Collider2D* ca = Collider2D::FromFixture(mine);
         Collider2D* cb = Collider2D::FromFixture(other);
         if (!ca || !cb) continue;
-        PairKey key = KeyOf(ca, cb);
-        if (now.count(key)) continue;
         if (!b2TestOverlap(mine->GetShape(), 0, other->GetShape(), 0, body->GetTransform(), ob->GetTransform()))
           continue;
         bool swap = ca->instanceId() > cb->instanceId();
-        now[key] = swap ? std::pair<Ref<Collider2D>, Ref<Collider2D>>{cb, ca} : std::pair<Ref<Collider2D>, Ref<Collider2D>>{ca, cb};
+        now.push_back({KeyOf(ca, cb), swap ? cb : ca, swap ? ca : cb});
       }
     }
   }
-  for (auto& [key, refs] : now) {
-    if (manualOverlaps_.count(key)) continue;
-    Pair& p = pairs_[key];
+  auto byKey = [](const ManualOverlap& x, const ManualOverlap& y) { return x.key < y.key; };
+  std::stable_sort(now.begin(), now.end(), byKey);
+  now.erase(std::unique(now.begin(), now.end(), [](const ManualOverlap& x, const ManualOverlap& y) { return x.key == y.key; }),
+            now.end());
+  auto contains = [&byKey](const std::vector<ManualOverlap>& v, const PairKey& key) {
+    ManualOverlap probe{key, nullptr, nullptr};
+    return std::binary_search(v.begin(), v.end(), probe, byKey);
+  };
+  for (const ManualOverlap& o : now) {
+    if (contains(manualOverlaps_, o.key)) continue;
+    Pair& p = pairs_[o.key];
     if (p.touching++ > 0) continue;
-    p.a = refs.first;
-    p.b = refs.second;
+    p.a = o.a;
+    p.b = o.b;
     p.trigger = true;
     p.enteredAtStep = steps_;
     events_.push_back(MakeEvent(EventKind::TriggerEnter, p.a, p.b));
   }
-  for (auto& [key, refs] : manualOverlaps_) {
-    if (now.count(key)) continue;
-    auto it = pairs_.find(key);
+  for (const ManualOverlap& o : manualOverlaps_) {
+    if (contains(now, o.key)) continue;
+    auto it = pairs_.find(o.key);
     if (it == pairs_.end() || --it->second.touching > 0) continue;
     pairs_.erase(it);
-    events_.push_back(MakeEvent(EventKind::TriggerExit, refs.first, refs.second));
+    events_.push_back(MakeEvent(EventKind::TriggerExit, o.a, o.b));
   }
-  manualOverlaps_ = std::move(now);
+  manualOverlaps_.swap(now);
 }
 
 // ---- delivery ------------------------------------------------------------------
@@ -336,8 +367,8 @@ namespace {
 
 // Components that hear about a collider's contacts: those of its object and,
 // for a collider on a child of a body, those of the body's object.
-std::vector<Ref<Component>> Receivers(Collider2D* c) {
-  std::vector<Ref<Component>> out;
+void Receivers(Collider2D* c, std::vector<Ref<Component>>& out) {
+  out.clear();
   auto addFrom = [&out](GameObject* o) {
     if (!o || !o->activeInHierarchy() || o->markedForDestroy()) return;
     for (const auto& comp : o->components())
@@ -346,7 +377,6 @@ std::vector<Ref<Component>> Receivers(Collider2D* c) {
   addFrom(c->gameObject());
   Rigidbody2D* rb = c->attachedRigidbody();
   if (rb && rb->gameObject() != c->gameObject()) addFrom(rb->gameObject());
-  return out;
 }
 
 Collision2D MakeCollision(Collider2D* self, Collider2D* other, Vector2 normalTowardsSelf,
@@ -368,7 +398,8 @@ void PhysicsWorld2D::DeliverOne(const Event& e) {
   Collider2D* b = e.b.get();
   if (!a || !b) return;  // one side is gone: nothing meaningful to report
   auto send = [&](Collider2D* self, Collider2D* other, bool selfIsA) {
-    std::vector<Ref<Component>> receivers = Receivers(self);
+    std::vector<Ref<Component>>& receivers = receivers_;
+    Receivers(self, receivers);
     Collision2D col;
     if (e.kind == EventKind::CollisionEnter || e.kind == EventKind::CollisionExit)
       col = MakeCollision(self, other, selfIsA ? -e.normalAtoB : e.normalAtoB,
@@ -397,15 +428,18 @@ void PhysicsWorld2D::Deliver() {
     events_.clear();
     for (const Event& e : batch) DeliverOne(e);
   }
-  std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> stays;
+  std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>>& stays = stays_;
+  stays.clear();
   for (const auto& [key, p] : pairs_)
     if (p.trigger && p.touching > 0 && p.enteredAtStep != steps_) stays.emplace_back(p.a, p.b);
   for (auto& [ra, rb] : stays) {
     if (!ra || !rb || !AreTouching(ra.get(), rb.get())) continue;
-    for (auto& r : Receivers(ra.get()))
+    Receivers(ra.get(), receivers_);
+    for (auto& r : receivers_)
       if (r && rb) r->OnTriggerStay2D(rb.get());
     if (!ra || !rb) continue;
-    for (auto& r : Receivers(rb.get()))
+    Receivers(rb.get(), receivers_);
+    for (auto& r : receivers_)
       if (r && ra) r->OnTriggerStay2D(ra.get());
   }
 }

@@ -122,11 +122,15 @@ class PhysicsWorld2D : public EngineSystem {
     Vector2 velocityA{}, velocityB{};
   };
   struct Sweep;
+  struct ManualOverlap {
+    PairKey key;
+    Ref<Collider2D> a, b;  // a has the lower instance id
+  };
 
   static Event MakeEvent(EventKind kind, Ref<Collider2D> a, Ref<Collider2D> b);
   static PairKey KeyOf(const Collider2D* a, const Collider2D* b);
-  void RecordSweeps(std::vector<Sweep>& out);
-  void CheckSweeps(const std::vector<Sweep>& sweeps);
+  void RecordSweeps();
+  void CheckSweeps();
   void TrackKinematicTriggers();
   void CopyPosesToTransforms();
   void Deliver();
@@ -141,8 +145,15 @@ class PhysicsWorld2D : public EngineSystem {
   std::map<PairKey, Pair> pairs_;
   std::vector<Event> events_;
   // Trigger overlaps between bodies Box2D never pairs (kinematic with static
-  // or kinematic), found by our own overlap test each step.
-  std::map<PairKey, std::pair<Ref<Collider2D>, Ref<Collider2D>>> manualOverlaps_;
+  // or kinematic), found by our own overlap test each step, sorted by pair.
+  std::vector<ManualOverlap> manualOverlaps_;
+  // Buffers a step reuses rather than allocating each time.
+  std::vector<ManualOverlap> overlapsNow_;
+  std::vector<Sweep> sweeps_;
+  size_t sweepCount_ = 0;  // the records of sweeps_ this step filled
+  std::vector<b2Fixture*> candidates_;
+  std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> stays_;
+  std::vector<Ref<Component>> receivers_;
   uint64_t steps_ = 0;
 };
 

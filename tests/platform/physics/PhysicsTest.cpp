@@ -2,6 +2,7 @@
 // tunnelling at the hero's fastest fall, activation, teleports, queries.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/Fields.h"
 #include "platform/physics/ConstantForce2D.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -259,6 +261,89 @@ TEST_F(PhysicsTest, ShapesFollowFieldChangesWithoutRestartingContacts) {
   Step(3);
   EXPECT_EQ(Count("Hero:exit:Zone"), 1);
   EXPECT_NEAR(zone->GetComponent<Collider2D>()->bounds().center.x, 5.f, 1e-4);
+}
+
+// Colliders are not told about changes: before each step and query the
+// engine compares what a shape was built from with the fields and transforms
+// now. Every change below must be noticed, for a collider on a child of a
+// body and for a static one on a child of a plain object.
+TEST_F(PhysicsTest, EveryChangeOfAShapeOrItsPlaceIsNoticedBeforeTheNextQuery) {
+  enum Kind { kBox, kCircle, kEdge, kPolygon, kOutline };
+  Sprite small("small", "", {100, 100}, 100), wide("wide", "", {300, 100}, 100);
+  struct Case {
+    const char* what;
+    Kind kind;
+    std::function<void(GameObject* parent, GameObject* part)> change;
+    std::function<bool(Collider2D* c)> seen;  // true only once the change is in the fixtures
+  };
+  auto at = [](Vector2 p) { return [p](Collider2D* c) { return Physics2D::OverlapPoint(p) == c; }; };
+  auto box = [](GameObject* o) { return o->GetComponent<BoxCollider2D>(); };
+  const Case cases[] = {
+      {"box size", kBox, [&](GameObject*, GameObject* o) { box(o)->size = {3, 1}; }, at({2.3f, 0})},
+      {"edge radius", kBox, [&](GameObject*, GameObject* o) { box(o)->edgeRadius = 0.5f; }, at({1.8f, 0})},
+      {"offset", kBox, [&](GameObject*, GameObject* o) { box(o)->offset = {0, 2}; }, at({1, 2})},
+      {"trigger", kBox, [&](GameObject*, GameObject* o) { box(o)->isTrigger = true; },
+       [](Collider2D*) { return !Physics2D::Raycast({1, 5}, {0, -1}, 10); }},
+      {"size while disabled", kBox,
+       [&](GameObject*, GameObject* o) {
+         box(o)->SetEnabled(false);
+         box(o)->size = {1, 4};
+         box(o)->SetEnabled(true);
+       },
+       at({1, 1.8f})},
+      {"parent moved", kBox, [](GameObject* p, GameObject*) { p->transform().SetPosition({0, 3, 0}); }, at({1, 3})},
+      {"parent's scale", kBox, [](GameObject* p, GameObject*) { p->transform().SetLocalScale({2, 1, 1}); },
+       at({2.8f, 0})},
+      {"own scale", kBox, [](GameObject*, GameObject* o) { o->transform().SetLocalScale({1, 3, 1}); }, at({1, 1.3f})},
+      {"place on the parent", kBox, [](GameObject*, GameObject* o) { o->transform().SetLocalPosition({0, 3, 0}); },
+       at({0, 3})},
+      {"turn on the parent", kBox, [](GameObject*, GameObject* o) { o->transform().SetLocalRotation(45); },
+       at({1.65f, 0})},
+      {"circle radius", kCircle, [](GameObject*, GameObject* o) { o->GetComponent<CircleCollider2D>()->radius = 1.5f; },
+       at({2.3f, 0})},
+      {"edge points", kEdge,
+       [](GameObject*, GameObject* o) { o->GetComponent<EdgeCollider2D>()->points = {{0, 2}, {1, 2}}; },
+       [](Collider2D* c) { return Physics2D::OverlapBox({1.5f, 2}, {0.2f, 0.2f}) == c; }},
+      {"polygon points", kPolygon,
+       [](GameObject*, GameObject* o) {
+         o->GetComponent<PolygonCollider2D>()->points = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0, 2.5f}};
+       },
+       at({1, 2})},
+      {"outlined sprite", kOutline,
+       [&](GameObject*, GameObject* o) { o->GetComponent<SpriteRenderer>()->sprite = &wide; }, at({2.3f, 0})},
+  };
+  for (bool onBody : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (onBody ? ", on a body" : ", static"));
+      GameObject* parent = world().CreateObject("Parent");
+      if (onBody) parent->AddComponent<Rigidbody2D>()->SetIsKinematic(true);
+      GameObject* part = world().CreateObject("Part");
+      part->SetParent(parent);
+      part->transform().SetLocalPosition({1, 0, 0});
+      Collider2D* collider = nullptr;
+      switch (c.kind) {
+        case kBox: collider = part->AddComponent<BoxCollider2D>(); break;
+        case kCircle: collider = part->AddComponent<CircleCollider2D>(); break;
+        case kEdge: collider = part->AddComponent<EdgeCollider2D>(); break;
+        case kPolygon:
+          part->AddComponent<PolygonCollider2D>()->points = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0, 0.5f}};
+          collider = part->GetComponent<Collider2D>();
+          break;
+        case kOutline:
+          part->AddComponent<SpriteRenderer>()->sprite = &small;
+          collider = part->AddComponent<PolygonCollider2D>();  // no points: the sprite's outline
+          break;
+      }
+      Step();
+      EXPECT_FALSE(c.seen(collider));
+      c.change(parent, part);
+      EXPECT_TRUE(c.seen(collider));
+      Step();
+      EXPECT_TRUE(c.seen(collider));
+      engine::Destroy(parent);
+      Step();
+    }
+  }
 }
 
 TEST_F(PhysicsTest, ScenesBuildBodiesFromData) {
