@@ -4,6 +4,7 @@
 # commit), raw Box2D and the 16.7 ms frame budget.
 #
 #   bench/perf_bench.sh REF [seconds] [seeds...]
+#   bench/perf_bench.sh REF --only service [rounds]
 #
 # - render: median render ms a frame of headless autoplay runs (software
 #   renderer, 540x960, every frame drawn) in each endless world, and the
@@ -16,13 +17,20 @@
 #   against REF and against raw Box2D stepping the same bodies (back to back,
 #   and, for comparison, with the caches emptied before each step, as the rest
 #   of a game frame leaves them for the engine's step);
-# - pictures: screenshots of this checkout against REF's at the same moment.
+# - pictures: screenshots of this checkout against REF's at the same moment;
+# - service: the HTTP routes of REF's zupi-backend and this checkout's, each
+#   its own process over its own SQLite file, at 1, 8 and 64 connections
+#   (bench_backend_http: requests a second, p50/p99 ms and the server
+#   process's cores, the median of SERVICE_ROUNDS rounds of 2 s, 3 by
+#   default, the two servers alternating). About 4 minutes.
 #
 # ROWS (environment) picks the rows to measure, comma-separated from render,
-# venom, startup, physics and pictures (all of them by default), for example
-# `ROWS=physics bench/perf_bench.sh REF`; the auto-player's heights come with
-# the render row. JOBS sets the build's parallel jobs (4 by default);
-# SHOTS_DIR keeps the screenshots of the pictures row there, to look at.
+# venom, startup, physics, pictures and service (all of them by default), for
+# example `ROWS=physics bench/perf_bench.sh REF`; the auto-player's heights
+# come with the render row. `--only service [rounds]` is `ROWS=service` (only
+# the two servers and the driver are built then). JOBS sets the build's
+# parallel jobs (4 by default); SHOTS_DIR keeps the screenshots of the
+# pictures row there, to look at.
 #
 # Both checkouts are built in Release (REF's benchmark program in
 # REF/build-perf-bench, from this checkout's bench/game_bench.cpp). Runs of the
@@ -33,12 +41,65 @@ here=$(pwd)
 ref=${1:?usage: bench/perf_bench.sh REF [seconds] [seeds...]}
 ref=$(cd "$ref" && pwd)
 shift
+if [ "${1:-}" = "--only" ]; then
+  [ "${2:-}" = service ] || { echo "perf_bench: --only knows only 'service'" >&2; exit 2; }
+  ROWS=service
+  SERVICE_ROUNDS=${3:-${SERVICE_ROUNDS:-3}}
+  set --
+fi
 seconds=${1:-40}
 shift || true
 seeds=("$@")
 [ ${#seeds[@]} -eq 0 ] && seeds=(7 11 23)
 jobs=${JOBS:-4}
-export ROWS=${ROWS:-render,venom,startup,physics,pictures}
+export ROWS=${ROWS:-render,venom,startup,physics,pictures,service}
+tmp_service=$(mktemp)
+trap 'rm -f "$tmp_service"' EXIT
+
+# The service rows: REF's zupi-backend against this checkout's.
+service_rows() {
+  local rounds=${1:-3}
+  echo "building the services of this checkout and $ref ..." >&2
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build -j"$jobs" --target zupi-backend bench_backend_http >/dev/null
+  cmake -S "$ref" -B "$ref/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$ref/build" -j"$jobs" --target zupi-backend >/dev/null
+  build/bench_backend_http --server "ref=$ref/build/zupi-backend" --server "new=$here/build/zupi-backend" \
+    --rounds "$rounds" --seconds 2 --json >"$tmp_service"
+  python3 - "$tmp_service" <<'SERVICE'
+import json, sys
+
+rows = json.loads(open(sys.argv[1]).read().splitlines()[-1])
+by = {(r["route"], r["connections"]): r for r in rows}
+
+def ratio(a, b):
+    return b / a if a else float("nan")
+
+print("%-34s %10s %10s %7s  %s" % ("service figure", "ref", "new", "new/ref", "aim"))
+for r in rows:
+    route, conn, a, b = r["route"], r["connections"], r["ref"], r["new"]
+    kind = "write" if r["write"] else "read"
+    read64 = conn == 64 and not r["write"]
+    print("%-34s %10.0f %10.0f %7.2f  %s" % ("%s %s /s, %d conn" % (kind, route, conn), a["rate"], b["rate"],
+                                           ratio(a["rate"], b["rate"]), ">= 2.00" if read64 else ""))
+    print("%-34s %10.2f %10.2f %7.2f" % ("  p50 ms", a["p50"], b["p50"], ratio(a["p50"], b["p50"])))
+    print("%-34s %10.2f %10.2f %7.2f  %s" % ("  p99 ms", a["p99"], b["p99"], ratio(a["p99"], b["p99"]),
+                                           "<= 0.25" if read64 else ""))
+    print("%-34s %10.1f %10.1f" % ("  server cores", a["cores"], b["cores"]))
+    if a["failed"] or b["failed"]:
+        print("  failed requests: ref %d, new %d" % (a["failed"], b["failed"]))
+for route in dict.fromkeys(r["route"] for r in rows):
+    if (route, 8) in by and (route, 64) in by:
+        a8, a64 = by[(route, 8)]["ref"]["rate"], by[(route, 64)]["ref"]["rate"]
+        b8, b64 = by[(route, 8)]["new"]["rate"], by[(route, 64)]["new"]["rate"]
+        print("%-34s %10.2f %10.2f %7s  %s" % ("%s /s at 64 conn / at 8" % route, ratio(a8, a64), ratio(b8, b64), "",
+                                             "" if by[(route, 8)]["write"] else ">= 1.00"))
+SERVICE
+}
+
+# The game's rows; the service's come after them.
+game_rows=$(echo ",$ROWS," | sed 's/,service,/,/g; s/^,//; s/,$//')
+if [ -n "$game_rows" ]; then
 
 echo "building this checkout and $ref ..." >&2
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -82,7 +143,7 @@ def ratio(a, b):
     return a / b if b else float("nan")
 
 rows = set(os.environ["ROWS"].split(","))
-unknown = rows - {"render", "venom", "startup", "physics", "pictures"}
+unknown = rows - {"render", "venom", "startup", "physics", "pictures", "service"}
 if unknown:
     sys.exit("perf_bench: unknown rows in ROWS: " + ", ".join(sorted(unknown)))
 print("%-34s %10s %10s %7s  %s" % ("figure", "ref", "new", "new/ref", "aim"))
@@ -187,3 +248,6 @@ if "pictures" in rows:
                 shutil.copy(f, os.environ["SHOTS_DIR"])
 shutil.rmtree(tmp, ignore_errors=True)
 PY
+fi
+
+case ",$ROWS," in *,service,*) service_rows "${SERVICE_ROUNDS:-3}" ;; esac

@@ -40,6 +40,7 @@ struct Options {
   std::string redis;
   std::string redisPrefix = "zupi:";
   double dbPool = 8;
+  SqliteOptions sqlite;
   ServiceConfig service;
   HttpServerOptions http;
 };
@@ -60,12 +61,13 @@ void Usage() {
                "  --idle-timeout-ms T                 wait for the next request on a connection (%d)\n"
                "  --request-timeout-ms T              time a request may take to arrive (%d)\n"
                "  --threads N                         workers answering complete requests (%zu)\n"
+               "  --readers N                         read connections to a SQLite file beside its writer (%zu)\n"
                "  --play-clock-tolerance-ms T         play an account's reports may claim beyond the wall\n"
                "                                      time seen, in all (%lld; raise it only for a test server\n"
                "                                      fed by headless runs that play faster than real time)\n",
                d.service.rateLimitPerSecond, d.service.rateLimitBurst, d.http.loginsPerSecondPerAddress,
                d.http.loginBurstPerAddress, d.http.maxConnectionsPerAddress, d.http.maxConnections,
-               d.http.idleTimeoutMs, d.http.requestTimeoutMs, d.http.threads,
+               d.http.idleTimeoutMs, d.http.requestTimeoutMs, d.http.threads, d.sqlite.readers,
                static_cast<long long>(d.service.playClockToleranceMs));
 }
 
@@ -112,6 +114,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
               : a == "--idle-timeout-ms"         ? number(o.http.idleTimeoutMs)
               : a == "--request-timeout-ms"      ? number(o.http.requestTimeoutMs)
               : a == "--threads"                 ? number(o.http.threads)
+              : a == "--readers"                 ? number(o.sqlite.readers)
               : a == "--play-clock-tolerance-ms" ? number(o.service.playClockToleranceMs)
                                                  : false;
     if (!ok) return false;
@@ -188,7 +191,7 @@ int main(int argc, char** argv) {
 
   try {
     std::shared_ptr<Storage> storage = IsPostgresUri(o.db) ? OpenPostgresStorage(o.db, int(o.dbPool))
-                                                           : OpenSqliteStorage(o.db);
+                                                           : OpenSqliteStorage(o.db, o.sqlite);
     ServiceConfig config = o.service;
     config.titleId = o.titleId;
     HttpServerOptions serverOptions = o.http;

@@ -289,7 +289,8 @@ std::unique_ptr<BackendClient> MakeInProcessClient(std::shared_ptr<BackendServic
 std::unique_ptr<BackendClient> MakeBackendClient(const BackendClientSettings& settings) {
   if (!settings.serverAddress.empty()) return MakeHttpClient(settings.serverAddress, settings.serverSecret);
   return std::make_unique<InProcessClient>([settings] {
-    std::shared_ptr<Storage> storage = OpenSqliteStorage(settings.databasePath);
+    // The in-process service answers one client's requests one at a time.
+    std::shared_ptr<Storage> storage = OpenSqliteStorage(settings.databasePath, SqliteOptions{1, 64});
     ServiceConfig config;
     config.titleId = settings.titleId;
     if (settings.clock) config.clock = settings.clock;

@@ -102,7 +102,7 @@ BackendService::BackendService(std::shared_ptr<Storage> storage, GameData data, 
 void BackendService::RebuildLeaderboardIndex() {
   std::int64_t maxSeq = 0;
   std::vector<Ranking::Change> rows;
-  storage_->Transact([&](StorageTx& tx) {
+  storage_->Read([&](StorageTx& tx) {
     rows.clear();
     maxSeq = 0;
     tx.ForEachStatistic(kMainLeaderboard, [&](const StatisticRow& row) {
@@ -181,12 +181,12 @@ std::string BackendService::Authenticate(const std::string& sessionToken) {
   std::string hash = Sha256Hex(sessionToken);
   std::optional<SessionRow> session;
   {
-    std::lock_guard lock(sessionMutex_);
+    std::shared_lock lock(sessionMutex_);
     auto it = sessionCache_.find(hash);
     if (it != sessionCache_.end()) session = it->second;
   }
   if (!session) {
-    storage_->Transact([&](StorageTx& tx) { session = tx.FindSession(hash); });
+    storage_->Read([&](StorageTx& tx) { session = tx.FindSession(hash); });
     if (session) {
       std::lock_guard lock(sessionMutex_);
       if (sessionCache_.size() > kMaxSessionCache) sessionCache_.clear();
@@ -236,7 +236,7 @@ Json BackendService::ItemRecord(const ItemRow& row) const {
 Json BackendService::ReadInventory(const std::string& playerId) {
   Json items = Json::array();
   std::map<std::string, std::int64_t> balances;
-  storage_->Transact([&](StorageTx& tx) {
+  storage_->Read([&](StorageTx& tx) {
     items = Json::array();
     for (const auto& row : tx.ListItems(playerId)) items.push_back(ItemRecord(row));
     balances = tx.ListBalances(playerId);
@@ -370,7 +370,7 @@ Json BackendService::Consume(const std::string& playerId, const std::string& ins
 Json BackendService::ReadPlayerData(const std::string& playerId, const std::vector<std::string>& keys) {
   std::map<std::string, std::string> values;
   std::int64_t today = UtcDay(Now());
-  storage_->Transact([&](StorageTx& tx) {
+  storage_->Read([&](StorageTx& tx) {
     values = tx.GetPlayerData(playerId, keys);
     // Read on a new day, adsData already shows the day begun: today's figures
     // are 0 then, not yesterday's (stored at the next call that writes it).
@@ -423,7 +423,7 @@ Json BackendService::ChangeDisplayName(const std::string& playerId, const std::s
 Json BackendService::FindAccountByName(const std::string& displayName) {
   std::string key = FoldDisplayName(TrimBlanks(displayName));
   std::optional<PlayerRow> found;
-  if (!key.empty()) storage_->Transact([&](StorageTx& tx) { found = tx.FindPlayerByNameKey(key); });
+  if (!key.empty()) storage_->Read([&](StorageTx& tx) { found = tx.FindPlayerByNameKey(key); });
   if (!found) ThrowError(404, ErrorCode::AccountNotFound, "no account has that display name");
   return ProfileRecord(*found);
 }
@@ -460,7 +460,7 @@ Json BackendService::LeaderboardRows(const std::vector<RankedEntry>& entries) {
   for (const auto& e : entries) ids.push_back(e.playerId);
   std::unordered_map<std::string, PlayerRow> profiles;
   if (!ids.empty()) {
-    storage_->Transact([&](StorageTx& tx) {
+    storage_->Read([&](StorageTx& tx) {
       for (auto& p : tx.FindPlayers(ids)) profiles.emplace(p.playerId, std::move(p));
     });
   }
@@ -509,7 +509,7 @@ Json BackendService::ReadAdPlacements(const std::string& playerId, const std::st
   std::int64_t today = UtcDay(now);
   std::int64_t minutesToReset = ((today + 1) * 86'400'000 - now + 59'999) / 60'000;
   Json list = Json::array();
-  storage_->Transact([&](StorageTx& tx) {
+  storage_->Read([&](StorageTx& tx) {
     list = Json::array();
     for (const auto& p : data_.placements) {
       if (p.appId != appId || p.placementName != placementName) continue;

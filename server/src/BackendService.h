@@ -18,6 +18,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -178,7 +179,8 @@ class BackendService {
   std::atomic<std::int64_t> nextSeq_{1};
   std::atomic<std::int64_t> loginsSinceSweep_{0};
 
-  std::mutex sessionMutex_;
+  // Looked up by every request, written at logins: readers share the lock.
+  std::shared_mutex sessionMutex_;
   std::unordered_map<std::string, SessionRow> sessionCache_;  // token hash -> session
 };
 

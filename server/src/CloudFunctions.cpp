@@ -378,7 +378,7 @@ Json BackendService::RunCountAd(const std::string& playerId, bool shown) {
 Json BackendService::RunIsAdDisponsable(const std::string& playerId) {
   std::int64_t now = Now();
   bool show = false;
-  storage_->Transact([&](StorageTx& tx) {
+  storage_->Read([&](StorageTx& tx) {
     Json ads = LoadAdsData(tx, playerId, UtcDay(now));
     bool firstDead = data_.tuning.adsFirstDayDead && Field(ads, "NumTotalPlaysToday") >= 1 &&
                      Field(ads, "adsShowedToday") == 0;
@@ -488,7 +488,7 @@ Json BackendService::RunGetBestRecords() {
     record[std::string(key) + "_second"] = 1;
   }
   const std::string prefix = kPanelPrefix;
-  storage_->Transact([&](StorageTx& tx) {
+  storage_->Read([&](StorageTx& tx) {
     for (const auto& row : tx.ListBestRecords()) {
       if (row.measure.rfind(prefix, 0) != 0 || row.playerId.empty()) continue;
       std::string key = row.measure.substr(prefix.size());

@@ -32,8 +32,10 @@ struct HttpServerOptions {
   int port = 0;  // 0 lets the system choose
   std::string serverSecret;
   bool logRequests = true;
-  // Workers that answer complete requests.
-  std::size_t threads = 16;
+  // Workers that answer complete requests. A worker stays with a keep-alive
+  // connection while its requests follow closely, so fewer workers than busy
+  // connections make the others wait their turn in the gate.
+  std::size_t threads = 64;
   // A connection may wait this long for the first byte of its next request...
   int idleTimeoutMs = 5000;
   // ...and a request must then arrive completely within this time.

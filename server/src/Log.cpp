@@ -1,5 +1,10 @@
 #include "Log.h"
 
+#include <limits.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -10,7 +15,18 @@ namespace {
 
 std::mutex g_mutex;
 std::function<void(const std::string&)> g_sink;
-LogLevel g_minLevel = LogLevel::Info;
+std::atomic<bool> g_hasSink{false};
+std::atomic<int> g_minLevel{int(LogLevel::Info)};
+
+void WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += std::size_t(n);
+  }
+}
 
 const char* LevelName(LogLevel level) {
   switch (level) {
@@ -63,10 +79,7 @@ void AppendValue(std::string& line, std::string_view value) {
 }  // namespace
 
 void LogEvent(LogLevel level, std::string_view event, std::initializer_list<LogField> fields) {
-  {
-    std::lock_guard lock(g_mutex);
-    if (level < g_minLevel) return;
-  }
+  if (int(level) < g_minLevel.load(std::memory_order_relaxed)) return;
   std::string line = "ts=" + TimeStamp() + " level=" + LevelName(level) + " event=";
   AppendValue(line, event);
   for (const auto& [key, value] : fields) {
@@ -75,22 +88,31 @@ void LogEvent(LogLevel level, std::string_view event, std::initializer_list<LogF
     line.push_back('=');
     AppendValue(line, value);
   }
+  // A line of at most PIPE_BUF bytes is one write, which reaches a pipe or
+  // an appended file whole however many threads write at once: no lock for
+  // the request log. Longer lines and sinks go one at a time.
+  if (!g_hasSink.load(std::memory_order_acquire) && line.size() < PIPE_BUF) {
+    line.push_back('\n');
+    WriteAll(2, line);
+    return;
+  }
   std::lock_guard lock(g_mutex);
   if (g_sink) {
     g_sink(line);
   } else {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    line.push_back('\n');
+    WriteAll(2, line);
   }
 }
 
 void SetLogSink(std::function<void(const std::string& line)> sink) {
   std::lock_guard lock(g_mutex);
   g_sink = std::move(sink);
+  g_hasSink.store(bool(g_sink), std::memory_order_release);
 }
 
 void SetMinLogLevel(LogLevel level) {
-  std::lock_guard lock(g_mutex);
-  g_minLevel = level;
+  g_minLevel.store(int(level), std::memory_order_relaxed);
 }
 
 }  // namespace zupi::backend

@@ -1,6 +1,7 @@
 #include "RateLimiter.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace zupi::backend {
 namespace {
@@ -9,9 +10,10 @@ constexpr std::size_t kMaxTrackedKeys = 100'000;
 
 bool RateLimiter::Allow(const std::string& key, std::int64_t nowMillis) {
   if (perSecond_ <= 0) return true;
-  std::lock_guard lock(mutex_);
-  if (buckets_.size() > kMaxTrackedKeys) DropFullBuckets(nowMillis);
-  auto [it, fresh] = buckets_.try_emplace(key, Bucket{burst_, nowMillis});
+  Shard& shard = shards_[std::hash<std::string>{}(key) % kShards];
+  std::lock_guard lock(shard.mutex);
+  if (shard.buckets.size() > kMaxTrackedKeys / kShards) DropFullBuckets(shard, nowMillis);
+  auto [it, fresh] = shard.buckets.try_emplace(key, Bucket{burst_, nowMillis});
   Bucket& b = it->second;
   if (!fresh && nowMillis > b.at) {
     b.tokens = std::min(burst_, b.tokens + double(nowMillis - b.at) * perSecond_ / 1000.0);
@@ -23,10 +25,10 @@ bool RateLimiter::Allow(const std::string& key, std::int64_t nowMillis) {
 }
 
 // A bucket that has refilled completely behaves like an absent one.
-void RateLimiter::DropFullBuckets(std::int64_t nowMillis) {
-  for (auto it = buckets_.begin(); it != buckets_.end();) {
+void RateLimiter::DropFullBuckets(Shard& shard, std::int64_t nowMillis) {
+  for (auto it = shard.buckets.begin(); it != shard.buckets.end();) {
     double refilled = it->second.tokens + double(nowMillis - it->second.at) * perSecond_ / 1000.0;
-    it = refilled >= burst_ ? buckets_.erase(it) : std::next(it);
+    it = refilled >= burst_ ? shard.buckets.erase(it) : std::next(it);
   }
 }
 

@@ -30,12 +30,18 @@ class RateLimiter : public RequestLimiter {
     double tokens = 0;
     std::int64_t at = 0;
   };
-  void DropFullBuckets(std::int64_t nowMillis);
+  // The buckets are spread over shards by key, each under its own lock, so
+  // that requests of different players rarely wait for one another.
+  struct alignas(64) Shard {
+    std::mutex mutex;
+    std::unordered_map<std::string, Bucket> buckets;
+  };
+  static constexpr std::size_t kShards = 64;
+  void DropFullBuckets(Shard& shard, std::int64_t nowMillis);
 
   double perSecond_;
   double burst_;
-  std::mutex mutex_;
-  std::unordered_map<std::string, Bucket> buckets_;
+  Shard shards_[kShards];
 };
 
 }  // namespace zupi::backend

@@ -6,9 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 #include "Sha256.h"
@@ -226,23 +232,87 @@ class Query {
   int index_ = 0;
 };
 
-class SqliteTx;
-
-class SqliteStorage : public Storage {
+// One SQLite connection with its cache of prepared statements. A connection
+// is used by one thread at a time (the writer's by the thread committing a
+// group, a reader's by the thread that holds its slot).
+class Connection {
  public:
-  explicit SqliteStorage(const std::string& path);
-  ~SqliteStorage() override;
-
-  void Transact(const std::function<void(StorageTx&)>& work) override;
+  Connection(const std::string& path, bool readOnly);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
 
   Query Prepare(const char* sql);
   void Exec(const char* sql);
-  void MigrateToHashedDevices();
+  // Exec that reports failure instead of throwing (for rollbacks).
+  bool TryExec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+  // True outside a transaction: SQLite also ends one by itself on some
+  // errors (a full disk, an I/O error), which rolls the whole of it back.
+  bool InAutocommit() const { return sqlite3_get_autocommit(db_) != 0; }
+  sqlite3* Handle() const { return db_; }
 
  private:
   sqlite3* db_ = nullptr;
-  std::mutex mutex_;
   std::unordered_map<const char*, sqlite3_stmt*> statements_;
+};
+
+class SqliteStore : public SqliteStorage {
+ public:
+  SqliteStore(const std::string& path, SqliteOptions options);
+  ~SqliteStore() override;
+
+  void Transact(const std::function<void(StorageTx&)>& work) override;
+  void Read(const std::function<void(StorageTx&)>& work) override;
+  WriteCounters Counters() const override;
+  std::size_t QueuedWrites() const override;
+  std::size_t Readers() const override { return readers_.size(); }
+
+ private:
+  // A write waiting in the queue; `done` and `error` are set by the thread
+  // that committed (or failed) the group it was part of.
+  struct Write {
+    const std::function<void(StorageTx&)>* work = nullptr;
+    bool done = false;
+    std::exception_ptr error;
+    std::condition_variable wake;
+  };
+  struct Reader {
+    std::mutex mutex;
+    std::unique_ptr<Connection> connection;
+  };
+  // Copies the WAL back into the database file on a connection and thread
+  // of its own once the WAL has grown, so that no write waits for it.
+  struct Checkpointer {
+    std::unique_ptr<Connection> connection;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool due = false;
+    bool stopping = false;
+    std::thread thread;
+  };
+  static int OnWalCommit(void* self, sqlite3*, const char*, int pages);
+  void RunCheckpoints();
+
+  void Migrate();
+  void MigrateToHashedDevices();
+  void RunGroup(std::vector<Write*>& group);
+  bool RunGroupOnce(std::vector<Write*>& group);
+
+  SqliteOptions options_;
+  std::unique_ptr<Connection> writer_;
+  std::vector<std::unique_ptr<Reader>> readers_;
+  Checkpointer checkpointer_;
+
+  mutable std::mutex queueMutex_;
+  std::deque<Write*> queue_;
+  bool committing_ = false;
+  // While a group gathers, new writes wake its committer.
+  bool gathering_ = false;
+  std::condition_variable gather_;
+  std::size_t lastGroup_ = 1;
+  std::chrono::microseconds lastCommit_{0};
+  std::uint64_t writes_ = 0;
+  std::uint64_t groups_ = 0;
 };
 
 constexpr std::size_t kMaxPlayersPerLookup = 100;
@@ -278,7 +348,7 @@ ItemRow ReadItem(Query& q) {
 
 class SqliteTx : public StorageTx {
  public:
-  explicit SqliteTx(SqliteStorage& s) : s_(s) {}
+  explicit SqliteTx(Connection& s) : s_(s) {}
 
   bool InsertPlayer(const PlayerRow& r) override {
     static const char* sql =
@@ -629,58 +699,41 @@ class SqliteTx : public StorageTx {
     return ReadPlayer(q);
   }
 
-  SqliteStorage& s_;
+  Connection& s_;
 };
 
-SqliteStorage::SqliteStorage(const std::string& path) {
-  if (path != ":memory:" && path.rfind("file:", 0) != 0) MakePrivateFile(path);
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+// The longest a committer waits for the writes of the last group to return.
+constexpr std::chrono::microseconds kMaxGatherTime{1000};
+
+bool IsMemoryDatabase(const std::string& path) {
+  return path.empty() || path == ":memory:" || path.find("mode=memory") != std::string::npos;
+}
+
+Connection::Connection(const std::string& path, bool readOnly) {
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (readOnly ? 0 : SQLITE_OPEN_CREATE);
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     throw std::runtime_error("cannot open database " + path + ": " + msg);
   }
   sqlite3_busy_timeout(db_, 5000);
-  Exec("PRAGMA journal_mode=WAL");
-  Exec("PRAGMA synchronous=NORMAL");
-  Transact([&](StorageTx&) {
-    bool existed = false;
-    {
-      auto q = Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'players'");
-      existed = q.Step() && q.Int(0) > 0;
-    }
-    int version = 0;
-    {
-      auto q = Prepare("PRAGMA user_version");
-      if (q.Step()) version = int(q.Int(0));
-    }
-    if (existed && version < 2) MigrateToHashedDevices();
-    Exec(kSchema);
-    Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
-  });
+  // Pages of the database file are read through a shared mapping instead of
+  // being copied into each connection's cache.
+  Exec("PRAGMA mmap_size=1073741824");
+  // A reader's connection refuses every write, so a read that strays into
+  // one fails instead of racing the writer.
+  if (readOnly) Exec("PRAGMA query_only=1");
+  // Readers are many and read the file through the mapping: a small cache
+  // each (for pages found in the WAL) keeps the pool's memory modest.
+  if (readOnly) Exec("PRAGMA cache_size=-1024");
 }
 
-// Version 1 kept device ids in the clear: hash them in place.
-void SqliteStorage::MigrateToHashedDevices() {
-  Exec("ALTER TABLE players RENAME COLUMN device_id TO device_hash");
-  std::vector<std::pair<std::string, std::string>> rows;
-  {
-    auto q = Prepare("SELECT player_id, device_hash FROM players");
-    while (q.Step()) rows.emplace_back(q.Text(0), q.Text(1));
-  }
-  for (const auto& [player, device] : rows) {
-    auto q = Prepare("UPDATE players SET device_hash = ? WHERE player_id = ?");
-    q.Bind(Sha256Hex(device)).Bind(player);
-    q.Run();
-  }
-}
-
-SqliteStorage::~SqliteStorage() {
+Connection::~Connection() {
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   sqlite3_close(db_);
 }
 
-Query SqliteStorage::Prepare(const char* sql) {
+Query Connection::Prepare(const char* sql) {
   auto it = statements_.find(sql);
   if (it == statements_.end()) {
     sqlite3_stmt* stmt = nullptr;
@@ -692,7 +745,7 @@ Query SqliteStorage::Prepare(const char* sql) {
   return Query(db_, it->second);
 }
 
-void SqliteStorage::Exec(const char* sql) {
+void Connection::Exec(const char* sql) {
   char* err = nullptr;
   if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
     std::string msg = err ? err : "unknown";
@@ -701,23 +754,288 @@ void SqliteStorage::Exec(const char* sql) {
   }
 }
 
-void SqliteStorage::Transact(const std::function<void(StorageTx&)>& work) {
-  std::lock_guard lock(mutex_);
-  Exec("BEGIN IMMEDIATE");
+SqliteStore::SqliteStore(const std::string& path, SqliteOptions options) : options_(options) {
+  bool memory = IsMemoryDatabase(path);
+  if (!memory && path.rfind("file:", 0) != 0) MakePrivateFile(path);
+  writer_ = std::make_unique<Connection>(path, false);
+  bool wal = false;
+  {
+    auto q = writer_->Prepare("PRAGMA journal_mode=WAL");
+    wal = q.Step() && q.Text(0) == "wal";
+  }
+  // Every commit reaches the disk before its writes are answered; grouping
+  // writes shares that one sync among all of them.
+  writer_->Exec("PRAGMA synchronous=FULL");
+  Migrate();
+  // Each copy of a database in memory is a database of its own, and without
+  // a WAL (a file system that cannot share its memory map) readers would
+  // block the writer: reads then go through the writer.
+  if (!memory && wal) {
+    for (std::size_t i = 0; i < options_.readers; ++i) {
+      auto reader = std::make_unique<Reader>();
+      reader->connection = std::make_unique<Connection>(path, true);
+      readers_.push_back(std::move(reader));
+    }
+    // The hook replaces SQLite's own checkpoint at the end of a commit.
+    checkpointer_.connection = std::make_unique<Connection>(path, false);
+    checkpointer_.thread = std::thread([this] { RunCheckpoints(); });
+    sqlite3_wal_hook(writer_->Handle(), &SqliteStore::OnWalCommit, this);
+  }
+}
+
+SqliteStore::~SqliteStore() {
+  if (checkpointer_.thread.joinable()) {
+    sqlite3_wal_hook(writer_->Handle(), nullptr, nullptr);
+    {
+      std::lock_guard lock(checkpointer_.mutex);
+      checkpointer_.stopping = true;
+    }
+    checkpointer_.wake.notify_one();
+    checkpointer_.thread.join();
+  }
+  checkpointer_.connection.reset();
+  readers_.clear();
+  writer_.reset();  // the last connection to close checkpoints what is left
+}
+
+// SQLite's own rule for when to checkpoint: a WAL of 1000 pages.
+constexpr int kCheckpointPages = 1000;
+
+int SqliteStore::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
+  if (pages >= kCheckpointPages) {
+    auto& c = static_cast<SqliteStore*>(self)->checkpointer_;
+    {
+      std::lock_guard lock(c.mutex);
+      c.due = true;
+    }
+    c.wake.notify_one();
+  }
+  return SQLITE_OK;
+}
+
+void SqliteStore::RunCheckpoints() {
+  std::unique_lock lock(checkpointer_.mutex);
+  for (;;) {
+    checkpointer_.wake.wait(lock, [&] { return checkpointer_.due || checkpointer_.stopping; });
+    if (checkpointer_.stopping) return;
+    checkpointer_.due = false;
+    lock.unlock();
+    // Passive: copies what no reader still needs and never blocks a writer
+    // or a reader; what it leaves is copied at the next one.
+    sqlite3_wal_checkpoint_v2(checkpointer_.connection->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                              nullptr);
+    lock.lock();
+  }
+}
+
+void SqliteStore::Migrate() {
+  Connection& c = *writer_;
+  c.Exec("BEGIN IMMEDIATE");
   try {
-    SqliteTx tx(*this);
-    work(tx);
-    Exec("COMMIT");
+    bool existed = false;
+    {
+      auto q = c.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'players'");
+      existed = q.Step() && q.Int(0) > 0;
+    }
+    int version = 0;
+    {
+      auto q = c.Prepare("PRAGMA user_version");
+      if (q.Step()) version = int(q.Int(0));
+    }
+    if (existed && version < 2) MigrateToHashedDevices();
+    c.Exec(kSchema);
+    c.Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+    c.Exec("COMMIT");
   } catch (...) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    c.TryExec("ROLLBACK");
     throw;
   }
 }
 
+// Version 1 kept device ids in the clear: hash them in place.
+void SqliteStore::MigrateToHashedDevices() {
+  Connection& c = *writer_;
+  c.Exec("ALTER TABLE players RENAME COLUMN device_id TO device_hash");
+  std::vector<std::pair<std::string, std::string>> rows;
+  {
+    auto q = c.Prepare("SELECT player_id, device_hash FROM players");
+    while (q.Step()) rows.emplace_back(q.Text(0), q.Text(1));
+  }
+  for (const auto& [player, device] : rows) {
+    auto q = c.Prepare("UPDATE players SET device_hash = ? WHERE player_id = ?");
+    q.Bind(Sha256Hex(device)).Bind(player);
+    q.Run();
+  }
+}
+
+// A reader takes the first free connection from a starting point of its own
+// thread (so that threads spread over the pool without a shared lock) and
+// waits on that starting one when all are busy. Its reads form one
+// transaction: one snapshot of committed data, whatever the writer is doing.
+void SqliteStore::Read(const std::function<void(StorageTx&)>& work) {
+  if (readers_.empty()) {
+    Transact(work);
+    return;
+  }
+  static std::atomic<std::size_t> nextStart{0};
+  thread_local std::size_t start = nextStart++;
+  std::size_t n = readers_.size();
+  Reader* reader = nullptr;
+  for (std::size_t i = 0; i < n && !reader; ++i) {
+    Reader* r = readers_[(start + i) % n].get();
+    if (r->mutex.try_lock()) reader = r;
+  }
+  if (!reader) {
+    reader = readers_[start % n].get();
+    reader->mutex.lock();
+  }
+  std::lock_guard lock(reader->mutex, std::adopt_lock);
+  Connection& c = *reader->connection;
+  c.Prepare("BEGIN").Run();
+  try {
+    SqliteTx tx(c);
+    work(tx);
+    c.Prepare("COMMIT").Run();
+  } catch (...) {
+    c.TryExec("ROLLBACK");
+    throw;
+  }
+}
+
+// Writes queue up; the first writer that finds no group being committed
+// commits the queue's writes (its own among them) as one group and answers
+// the others when the group is on disk. Writes that arrive meanwhile form the
+// next group, so no write waits for a timer.
+void SqliteStore::Transact(const std::function<void(StorageTx&)>& work) {
+  Write write;
+  write.work = &work;
+  std::unique_lock lock(queueMutex_);
+  queue_.push_back(&write);
+  if (gathering_) gather_.notify_one();
+  while (!write.done) {
+    if (committing_) {
+      write.wake.wait(lock);
+      continue;
+    }
+    committing_ = true;
+    std::size_t most = std::max<std::size_t>(1, options_.maxGroup);
+    // The writers of the last group are usually about to send their next
+    // writes: while they were answered, the first of them came back alone.
+    // Gather for a fraction of the last commit's time before starting, so
+    // that they share a commit instead of taking turns one by one.
+    std::size_t expected = std::min(lastGroup_, most);
+    if (expected > 1 && queue_.size() < expected) {
+      auto window = std::min<std::chrono::microseconds>(lastCommit_ / 2, kMaxGatherTime);
+      gathering_ = true;
+      gather_.wait_for(lock, window, [&] { return queue_.size() >= expected; });
+      gathering_ = false;
+    }
+    std::vector<Write*> group;
+    while (!queue_.empty() && group.size() < most) {
+      group.push_back(queue_.front());
+      queue_.pop_front();
+    }
+    lock.unlock();
+    auto begun = std::chrono::steady_clock::now();
+    try {
+      RunGroup(group);
+    } catch (...) {
+      // Only a failure outside the writes themselves (no memory left) ends
+      // up here: none of them counts as done.
+      for (Write* w : group) {
+        if (!w->error) w->error = std::current_exception();
+      }
+      writer_->TryExec("ROLLBACK");
+    }
+    auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun);
+    lock.lock();
+    committing_ = false;
+    lastGroup_ = group.size();
+    lastCommit_ = took;
+    writes_ += group.size();
+    ++groups_;
+    for (Write* w : group) {
+      w->done = true;
+      if (w != &write) w->wake.notify_one();
+    }
+    // The oldest waiting write commits the next group.
+    if (!queue_.empty()) queue_.front()->wake.notify_one();
+  }
+  lock.unlock();
+  if (write.error) std::rethrow_exception(write.error);
+}
+
+// Each write of the group runs inside a savepoint: one that throws is rolled
+// back alone (its caller gets the error) and the others commit. When SQLite
+// loses the whole transaction (an I/O error, a full disk) or the commit
+// fails, the writes that had run are run again in a new transaction (a
+// write's callback sets everything it hands out on every run); after the
+// last attempt they get the error. No write is answered as done unless its
+// group committed.
+void SqliteStore::RunGroup(std::vector<Write*>& group) {
+  constexpr int kAttempts = 3;
+  enum class State { Waiting, Ran, Failed };
+  std::vector<State> state(group.size(), State::Waiting);
+  std::exception_ptr lost;
+  Connection& c = *writer_;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    try {
+      c.Exec("BEGIN IMMEDIATE");
+    } catch (...) {
+      lost = std::current_exception();
+      continue;
+    }
+    bool whole = true;
+    for (std::size_t i = 0; i < group.size() && whole; ++i) {
+      if (state[i] != State::Waiting) continue;
+      try {
+        c.Prepare("SAVEPOINT grouped").Run();
+        SqliteTx tx(c);
+        (*group[i]->work)(tx);
+        c.Prepare("RELEASE grouped").Run();
+        state[i] = State::Ran;
+      } catch (...) {
+        group[i]->error = std::current_exception();
+        state[i] = State::Failed;
+        if (c.InAutocommit() || !c.TryExec("ROLLBACK TO grouped") || !c.TryExec("RELEASE grouped")) {
+          whole = false;
+          lost = group[i]->error;
+        }
+      }
+    }
+    if (whole) {
+      try {
+        c.Prepare("COMMIT").Run();
+        return;  // every write that ran is committed
+      } catch (...) {
+        lost = std::current_exception();
+      }
+    }
+    if (!c.InAutocommit()) c.TryExec("ROLLBACK");
+    for (auto& s : state) {
+      if (s == State::Ran) s = State::Waiting;
+    }
+  }
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    if (state[i] == State::Waiting) {
+      group[i]->error = lost ? lost : std::make_exception_ptr(std::runtime_error("sqlite: write not committed"));
+    }
+  }
+}
+
+SqliteStorage::WriteCounters SqliteStore::Counters() const {
+  std::lock_guard lock(queueMutex_);
+  return {writes_, groups_};
+}
+
+std::size_t SqliteStore::QueuedWrites() const {
+  std::lock_guard lock(queueMutex_);
+  return queue_.size();
+}
 }  // namespace
 
-std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path) {
-  return std::make_unique<SqliteStorage>(path);
+std::unique_ptr<SqliteStorage> OpenSqliteStorage(const std::string& path, SqliteOptions options) {
+  return std::make_unique<SqliteStore>(path, options);
 }
 
 }  // namespace zupi::backend

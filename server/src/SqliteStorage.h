@@ -1,9 +1,20 @@
 // SQLite implementation of Storage: one database file (created on first use) in
-// WAL mode, or ":memory:" for tests and fuzzing. One connection shared by all
-// threads, each transaction holding it exclusively; statements are prepared once
-// and bound with parameters. The schema uses only portable SQL types.
+// WAL mode, or ":memory:" for tests and fuzzing. Statements are prepared once
+// per connection and bound with parameters; the schema uses only portable SQL
+// types.
+//
+// Connections: one writer and a pool of readers. Reads (Storage::Read) run on
+// a reader connection of their own, beside each other and beside the writer,
+// and see committed data only. Writes (Storage::Transact) queue for the
+// writer and commit in groups: the writes that wait while a group commits form
+// the next group, one transaction in which each write is a savepoint of its
+// own, so one that fails is rolled back alone. A write returns only when its
+// group is committed and synced to disk (synchronous=FULL). A database in
+// memory has no readers: its reads go through the writer.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,6 +22,26 @@
 
 namespace zupi::backend {
 
-std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path);
+struct SqliteOptions {
+  // Read connections beside the writer: as many as the HTTP server's
+  // workers, so that no read waits for a connection.
+  std::size_t readers = 64;
+  // At most this many writes commit as one group.
+  std::size_t maxGroup = 64;
+};
+
+class SqliteStorage : public Storage {
+ public:
+  struct WriteCounters {
+    std::uint64_t writes = 0;  // write transactions finished, committed or failed
+    std::uint64_t groups = 0;  // commits of the writer they went through
+  };
+  virtual WriteCounters Counters() const = 0;
+  // Writes waiting for the group being committed.
+  virtual std::size_t QueuedWrites() const = 0;
+  virtual std::size_t Readers() const = 0;
+};
+
+std::unique_ptr<SqliteStorage> OpenSqliteStorage(const std::string& path, SqliteOptions options = {});
 
 }  // namespace zupi::backend

@@ -175,6 +175,10 @@ class Storage {
   virtual ~Storage() = default;
   // Runs `work` as one transaction (see the header comment).
   virtual void Transact(const std::function<void(StorageTx&)>& work) = 0;
+  // Runs `work`, which only reads, as one transaction that sees committed
+  // data only; a storage may run such reads beside each other and beside a
+  // write. By default a transaction like any other.
+  virtual void Read(const std::function<void(StorageTx&)>& work) { Transact(work); }
 };
 
 }  // namespace zupi::backend

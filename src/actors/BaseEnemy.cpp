@@ -7,6 +7,7 @@
 #include "hero/Hero.h"
 #include "hero/RunScore.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/ScreenShake.h"

@@ -1,10 +1,13 @@
 #include "actors/BombScript.h"
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/anim/Animation.h"
 #include "platform/physics/Collider2D.h"
 
 namespace zupi {
+
+void BombScript::Fields(engine::FieldList& f) { f("prevBomb", &BombScript::prevBomb); }
 
 void BombScript::Start() {
   m_anim = GetComponent<engine::Animation>();

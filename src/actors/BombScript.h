@@ -16,7 +16,7 @@ class BombScript : public engine::Component {
  public:
   engine::Ref<BombScript> prevBomb;
 
-  static void Fields(engine::FieldList& f) { f("prevBomb", &BombScript::prevBomb); }
+  static void Fields(engine::FieldList& f);
   void Start() override;
   void OnTriggerEnter2D(engine::Collider2D* other) override;
   void AnimateBomb();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"
@@ -13,6 +14,8 @@
 namespace zupi {
 
 using engine::Time;
+
+void BomberZupiController::Fields(engine::FieldList& f) { f("speedX", &BomberZupiController::speedX); }
 
 void BomberZupiController::Start() {
   _rb = GetComponent<engine::Rigidbody2D>();

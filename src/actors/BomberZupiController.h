@@ -19,7 +19,7 @@ class BomberZupiController : public engine::Component {
  public:
   float speedX = 7;
 
-  static void Fields(engine::FieldList& f) { f("speedX", &BomberZupiController::speedX); }
+  static void Fields(engine::FieldList& f);
   void Start() override;
   void Update() override { MoveBomberZupi(); }
   void FixedUpdate() override;

@@ -1,9 +1,12 @@
 #include "actors/BulletLogic.h"
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/RendererComponent.h"
 
 namespace zupi {
+
+void BulletLogic::Fields(engine::FieldList& f) { f("hitPower", &BulletLogic::hitPower); }
 
 void BulletLogic::Start() { m_renderer = GetComponent<engine::RendererComponent>(); }
 

@@ -14,7 +14,7 @@ class BulletLogic : public engine::Component {
   ZUPI_COMPONENT(BulletLogic)
  public:
   int hitPower = 99;
-  static void Fields(engine::FieldList& f) { f("hitPower", &BulletLogic::hitPower); }
+  static void Fields(engine::FieldList& f);
   void Start() override;
   void Update() override;
 

@@ -6,6 +6,8 @@
 
 namespace zupi {
 
+void EnemyLookAtPlayer::Fields(engine::FieldList& f) { BaseEnemy::Fields(f); }
+
 void EnemyLookAtPlayer::Awake() {
   BaseEnemy::Awake();
   m_spriteRenderer = m_renderer;

@@ -10,7 +10,7 @@ class Hero;
 class EnemyLookAtPlayer : public BaseEnemy {
   ZUPI_COMPONENT(EnemyLookAtPlayer)
  public:
-  static void Fields(engine::FieldList& f) { BaseEnemy::Fields(f); }
+  static void Fields(engine::FieldList& f);
   void Awake() override;
   void Update() override;
 

@@ -3,6 +3,7 @@
 #include "level/PiensitoPlatform.h"
 #include "level/PlatformLogic.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace zupi {

@@ -6,6 +6,8 @@
 
 namespace zupi {
 
+void EnemyVentilator::Fields(engine::FieldList& f) { BaseEnemy::Fields(f); }
+
 void EnemyVentilator::OnTriggerEnter2D(engine::Collider2D* other) {
   BaseEnemy::OnTriggerEnter2D(other);
   auto* hero = other && other->gameObject() ? other->gameObject()->GetComponent<Hero>() : nullptr;

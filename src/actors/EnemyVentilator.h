@@ -9,7 +9,7 @@ namespace zupi {
 class EnemyVentilator : public BaseEnemy {
   ZUPI_COMPONENT(EnemyVentilator)
  public:
-  static void Fields(engine::FieldList& f) { BaseEnemy::Fields(f); }
+  static void Fields(engine::FieldList& f);
   void OnTriggerEnter2D(engine::Collider2D* other) override;
 };
 

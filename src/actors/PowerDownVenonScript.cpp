@@ -2,6 +2,7 @@
 
 #include "actors/VenonOverlay.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 
 namespace zupi {
 

@@ -5,11 +5,14 @@
 #include "audio/SoundManager.h"
 #include "hero/Hero.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "profile/ProfsAndPrefs.h"
 
 namespace zupi {
+
+void PowerUpBase::Fields(engine::FieldList& f) { f("giveInmunity", &PowerUpBase::giveInmunity); }
 
 void PowerUpBase::Start() { m_sm = SoundManager::OnMainCamera(); }
 

@@ -19,7 +19,7 @@ class PowerUpBase : public PolledGameObject {
  public:
   bool giveInmunity = false;
 
-  static void Fields(engine::FieldList& f) { f("giveInmunity", &PowerUpBase::giveInmunity); }
+  static void Fields(engine::FieldList& f);
   void Start() override;
   void OnTriggerEnter2D(engine::Collider2D* other) override;
 

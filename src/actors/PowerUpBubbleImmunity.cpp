@@ -4,6 +4,7 @@
 
 #include "hero/Hero.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/SpriteRenderer.h"

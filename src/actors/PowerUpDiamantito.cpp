@@ -7,6 +7,8 @@
 
 namespace zupi {
 
+void PowerUpDiamantito::Fields(engine::FieldList& f) { PowerUpBase::Fields(f); }
+
 void PowerUpDiamantito::DoAction(engine::GameObject*) {
   ProfsAndPrefs::currentDiamantitos += 5;
   ProfsAndPrefs::numDiamonsCollectedInLevel += 5;

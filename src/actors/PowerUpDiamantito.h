@@ -9,7 +9,7 @@ namespace zupi {
 class PowerUpDiamantito : public PowerUpBase {
   ZUPI_COMPONENT(PowerUpDiamantito)
  public:
-  static void Fields(engine::FieldList& f) { PowerUpBase::Fields(f); }
+  static void Fields(engine::FieldList& f);
   void Update() override { Drift(); }
   void DoAction(engine::GameObject* hero) override;
 };

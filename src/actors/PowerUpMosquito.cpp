@@ -4,6 +4,7 @@
 #include "hero/Hero.h"
 #include "hero/RunScore.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "profile/ProfsAndPrefs.h"
 

@@ -4,6 +4,7 @@
 
 #include "hero/Hero.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "run/CameraFollow.h"
@@ -12,6 +13,8 @@ namespace zupi {
 
 using engine::Color;
 using engine::Time;
+
+void VenonOverlay::Fields(engine::FieldList& f) { f("VenonQuads", &VenonOverlay::VenonQuads); }
 
 VenonOverlay* VenonOverlay::OnMainCamera() {
   engine::Camera* cam = engine::Camera::main();

@@ -24,7 +24,7 @@ class VenonOverlay : public engine::Component {
  public:
   std::vector<engine::Ref<engine::SpriteRenderer>> VenonQuads;
 
-  static void Fields(engine::FieldList& f) { f("VenonQuads", &VenonOverlay::VenonQuads); }
+  static void Fields(engine::FieldList& f);
   // The overlay the main camera points at, if any.
   static VenonOverlay* OnMainCamera();
 

@@ -4,6 +4,7 @@
 #include "ads/RewardedAdsModule.h"
 #include "online/Backend.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/input/Input.h"

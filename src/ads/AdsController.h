@@ -3,7 +3,7 @@
 // window or an interstitial. Rewarded ads win over interstitials.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/Component.h"
 #include "platform/Fields.h"

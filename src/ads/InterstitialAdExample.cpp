@@ -1,5 +1,6 @@
 #include "ads/InterstitialAdExample.h"
 
+#include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/input/Input.h"
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "adventure/BaseAdventureAction.h"
+#include "platform/FieldTraits.h"
 #include "platform/Time.h"
 
 namespace zupi {

@@ -3,6 +3,7 @@
 #include "adventure/LevelUiManager.h"
 #include "adventure/uiButtonWolrdLevel.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "profile/ProfsAndPrefs.h"
 
 namespace zupi {

@@ -2,6 +2,7 @@
 
 #include "adventure/BallonsEndLevel.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "run/AcelerometerInput.h"

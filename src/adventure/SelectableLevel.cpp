@@ -1,5 +1,6 @@
 #include "adventure/SelectableLevel.h"
 
+#include "platform/FieldTraits.h"
 #include "platform/Scene.h"
 #include "platform/ui/UiEvent.h"
 

@@ -1,6 +1,7 @@
 #include "adventure/ShowItemsAtSignal.h"
 
 #include "actors/PowerUpBase.h"
+#include "platform/FieldTraits.h"
 
 namespace zupi {
 

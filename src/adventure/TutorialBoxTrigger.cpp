@@ -1,6 +1,7 @@
 #include "adventure/TutorialBoxTrigger.h"
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"

@@ -1,6 +1,7 @@
 #include "adventure/enablePlatforms.h"
 
 #include "level/PlatformLogic.h"
+#include "platform/FieldTraits.h"
 
 namespace zupi {
 

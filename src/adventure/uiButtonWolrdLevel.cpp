@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/ui/Graphic.h"

@@ -2,6 +2,7 @@
 
 #include "audio/FXBetweenScenes.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/ui/Selectable.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "level/PlatformLogic.h"
 #include "platform/AppHooks.h"
 #include "platform/Engine.h"

@@ -4,12 +4,17 @@
 
 #include "backgrounds/BkgObjectScript.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace zupi {
 
 using engine::Random;
+
+void BkgFloatingLandSpawner::Fields(engine::FieldList& f) {
+  f("landsToSpawn", &BkgFloatingLandSpawner::landsToSpawn)("distance", &BkgFloatingLandSpawner::distance);
+}
 
 void BkgFloatingLandSpawner::Start() {
   m_cam = engine::Camera::main();

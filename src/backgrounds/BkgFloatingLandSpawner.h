@@ -20,9 +20,7 @@ namespace zupi {
 class BkgFloatingLandSpawner : public engine::Component {
   ZUPI_COMPONENT(BkgFloatingLandSpawner)
  public:
-  static void Fields(engine::FieldList& f) {
-    f("landsToSpawn", &BkgFloatingLandSpawner::landsToSpawn)("distance", &BkgFloatingLandSpawner::distance);
-  }
+  static void Fields(engine::FieldList& f);
 
   void Start() override;
   void Update() override;

@@ -4,12 +4,17 @@
 
 #include "backgrounds/BkgObjectScript.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace zupi {
 
 using engine::Random;
+
+void BkgForestBranch::Fields(engine::FieldList& f) {
+  f("objectsToSpawn", &BkgForestBranch::objectsToSpawn)("distance", &BkgForestBranch::distance);
+}
 
 void BkgForestBranch::Start() {
   m_cam = engine::Camera::main();

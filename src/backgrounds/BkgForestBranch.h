@@ -19,9 +19,7 @@ namespace zupi {
 class BkgForestBranch : public engine::Component {
   ZUPI_COMPONENT(BkgForestBranch)
  public:
-  static void Fields(engine::FieldList& f) {
-    f("objectsToSpawn", &BkgForestBranch::objectsToSpawn)("distance", &BkgForestBranch::distance);
-  }
+  static void Fields(engine::FieldList& f);
 
   void Start() override;
   void Update() override;

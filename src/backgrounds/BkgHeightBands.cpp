@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/Camera.h"
 
 namespace zupi {

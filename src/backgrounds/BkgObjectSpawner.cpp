@@ -4,6 +4,7 @@
 
 #include "hero/Hero.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"

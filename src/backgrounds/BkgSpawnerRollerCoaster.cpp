@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
@@ -10,6 +11,11 @@
 namespace zupi {
 
 using engine::Random;
+
+void BkgSpawnerRollerCoaster::Fields(engine::FieldList& f) {
+  f("rollerToSpawn", &BkgSpawnerRollerCoaster::rollerToSpawn)("meanDistance",
+                                                              &BkgSpawnerRollerCoaster::meanDistance);
+}
 
 void BkgSpawnerRollerCoaster::Start() {
   m_cam = engine::Camera::main();

@@ -19,9 +19,7 @@ namespace zupi {
 class BkgSpawnerRollerCoaster : public engine::Component {
   ZUPI_COMPONENT(BkgSpawnerRollerCoaster)
  public:
-  static void Fields(engine::FieldList& f) {
-    f("rollerToSpawn", &BkgSpawnerRollerCoaster::rollerToSpawn)("meanDistance", &BkgSpawnerRollerCoaster::meanDistance);
-  }
+  static void Fields(engine::FieldList& f);
 
   void Start() override;
   void Update() override;

@@ -1,6 +1,12 @@
 #include "backgrounds/DrunkImageEffect.h"
 
+#include "platform/FieldTraits.h"
+
 namespace zupi {
+
+void DrunkImageEffect::Fields(engine::FieldList& f) {
+  f("EffectMaterial", &DrunkImageEffect::EffectMaterial);
+}
 
 void DrunkImageEffect::OnEnable() {
   m_registeredWith = engine::Renderer::Current();

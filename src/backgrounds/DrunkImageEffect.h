@@ -14,7 +14,7 @@ namespace zupi {
 class DrunkImageEffect : public engine::Component, public engine::ImageEffect {
   ZUPI_COMPONENT(DrunkImageEffect)
  public:
-  static void Fields(engine::FieldList& f) { f("EffectMaterial", &DrunkImageEffect::EffectMaterial); }
+  static void Fields(engine::FieldList& f);
 
   void OnEnable() override;
   void OnDisable() override;

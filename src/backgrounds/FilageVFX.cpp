@@ -1,12 +1,15 @@
 #include "backgrounds/FilageVFX.h"
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace zupi {
 
 using engine::Random;
+
+void FilageVFX::Fields(engine::FieldList& f) { f("spriteImages", &FilageVFX::spriteImages); }
 
 void FilageVFX::Awake() {
   // The glass may sit on this object or on a child of it.

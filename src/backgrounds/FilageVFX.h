@@ -22,7 +22,7 @@ namespace zupi {
 class FilageVFX : public engine::Component {
   ZUPI_COMPONENT(FilageVFX)
  public:
-  static void Fields(engine::FieldList& f) { f("spriteImages", &FilageVFX::spriteImages); }
+  static void Fields(engine::FieldList& f);
 
   void Awake() override;
   void Update() override;

@@ -2,9 +2,12 @@
 
 #include "backgrounds/FilageVFX.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/Mesh.h"
 
 namespace zupi {
+
+void InGameBKGFilage::Fields(engine::FieldList& f) { f("UseFilage", &InGameBKGFilage::UseFilage); }
 
 void InGameBKGFilage::Start() {
   filageRenderer = GetComponent<engine::MeshRenderer>();

@@ -21,7 +21,7 @@ namespace zupi {
 class InGameBKGFilage : public engine::Component {
   ZUPI_COMPONENT(InGameBKGFilage)
  public:
-  static void Fields(engine::FieldList& f) { f("UseFilage", &InGameBKGFilage::UseFilage); }
+  static void Fields(engine::FieldList& f);
 
   void Start() override;
   void Update() override;

@@ -1,12 +1,17 @@
 #include "backgrounds/InGameBackgroundLayers.h"
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace zupi {
 
 using engine::Vector3;
+
+void InGameBackgroundLayers::Fields(engine::FieldList& f) {
+  f("backgroundLayerDepth", &InGameBackgroundLayers::backgroundLayerDepth);
+}
 
 void InGameBackgroundLayers::Awake() { FetchCameraAndRenderer(); }
 

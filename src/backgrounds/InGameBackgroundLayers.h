@@ -20,7 +20,7 @@ namespace zupi {
 class InGameBackgroundLayers : public engine::Component {
   ZUPI_COMPONENT(InGameBackgroundLayers)
  public:
-  static void Fields(engine::FieldList& f) { f("backgroundLayerDepth", &InGameBackgroundLayers::backgroundLayerDepth); }
+  static void Fields(engine::FieldList& f);
 
   void Awake() override;
   void Start() override;

@@ -5,6 +5,7 @@
 #include "backgrounds/BkgFloatingLandSpawner.h"
 #include "backgrounds/BkgObjectSpawner.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RendererComponent.h"
 #include "profile/ProfsAndPrefs.h"

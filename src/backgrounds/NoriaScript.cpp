@@ -1,8 +1,11 @@
 #include "backgrounds/NoriaScript.h"
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 
 namespace zupi {
+
+void NoriaScript::Fields(engine::FieldList& f) { f("NoriaSpeed", &NoriaScript::NoriaSpeed); }
 
 void NoriaScript::Update() {
   transform().SetLocalRotation(transform().localRotation() + NoriaSpeed);

@@ -11,7 +11,7 @@ namespace zupi {
 class NoriaScript : public engine::Component {
   ZUPI_COMPONENT(NoriaScript)
  public:
-  static void Fields(engine::FieldList& f) { f("NoriaSpeed", &NoriaScript::NoriaSpeed); }
+  static void Fields(engine::FieldList& f);
 
   void Update() override;
 

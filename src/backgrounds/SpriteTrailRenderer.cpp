@@ -2,6 +2,7 @@
 
 #include "backgrounds/SpriteTrailObject.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace zupi {

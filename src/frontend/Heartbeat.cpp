@@ -1,5 +1,6 @@
 #include "frontend/Heartbeat.h"
 
+#include "platform/FieldTraits.h"
 #include "platform/Time.h"
 
 namespace zupi {

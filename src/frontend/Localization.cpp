@@ -1,5 +1,6 @@
 #include "frontend/Localization.h"
 
+#include "platform/FieldTraits.h"
 #include "platform/ui/Culture.h"
 #include "platform/ui/Text.h"
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/FieldTraits.h"
 #include "platform/Time.h"
 
 namespace zupi {

@@ -7,6 +7,7 @@
 #include "online/Backend.h"
 #include "online/BackendLogin.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/SystemInfo.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Graphic.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frontend/UIAnimatedElement.h"
+#include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Time.h"

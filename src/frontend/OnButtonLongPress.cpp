@@ -1,5 +1,7 @@
 #include "frontend/OnButtonLongPress.h"
 
+#include "platform/FieldTraits.h"
+
 namespace zupi {
 
 void OnButtonLongPress::Fields(engine::FieldList& f) {

@@ -1,5 +1,6 @@
 #include "frontend/OptionsKeyboard.h"
 
+#include "platform/FieldTraits.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Selectable.h"
 

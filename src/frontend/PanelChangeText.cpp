@@ -1,5 +1,6 @@
 #include "frontend/PanelChangeText.h"
 
+#include "platform/FieldTraits.h"
 #include "platform/ui/Text.h"
 
 namespace zupi {

@@ -6,6 +6,7 @@
 #include "frontend/Utils.h"
 #include "online/Backend.h"
 #include "online/BackendLogin.h"
+#include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Random.h"

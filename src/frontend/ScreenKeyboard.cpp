@@ -1,6 +1,7 @@
 #include "frontend/ScreenKeyboard.h"
 
 #include "frontend/Utils.h"
+#include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Graphic.h"

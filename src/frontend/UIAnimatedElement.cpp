@@ -1,5 +1,6 @@
 #include "frontend/UIAnimatedElement.h"
 
+#include "platform/FieldTraits.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/ui/Graphic.h"

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/audio/WavReader.h"
 

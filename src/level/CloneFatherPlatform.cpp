@@ -8,6 +8,7 @@
 #include "level/PlatformPingPong.h"
 #include "level/PolledGameObject.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -15,6 +16,8 @@ namespace zupi {
 
 using engine::GameObject;
 using engine::Vector3;
+
+void CloneFatherPlatform::Fields(engine::FieldList& f) { f("minRadious", &CloneFatherPlatform::minRadious); }
 
 namespace {
 engine::SpriteRenderer* SpriteOf(const GameObject* o) {

@@ -15,7 +15,7 @@ class CloneFatherPlatform : public engine::Component {
  public:
   float minRadious = 0.25f;
 
-  static void Fields(engine::FieldList& f) { f("minRadious", &CloneFatherPlatform::minRadious); }
+  static void Fields(engine::FieldList& f);
   void Start() override;
 
   void AnalizeAndCreateSuportPlatform();

@@ -2,6 +2,7 @@
 
 #include "level/ObjectPoolManager.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/ScreenShake.h"
 

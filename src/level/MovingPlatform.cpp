@@ -1,6 +1,7 @@
 #include "level/MovingPlatform.h"
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 
 namespace zupi {
 

@@ -10,6 +10,7 @@
 #include "hero/Hero.h"
 #include "level/PlatformLogic.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"

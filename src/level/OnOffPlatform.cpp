@@ -1,6 +1,7 @@
 #include "level/OnOffPlatform.h"
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/SpriteRenderer.h"
 

@@ -2,6 +2,7 @@
 
 #include "level/PlatformLogic.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/physics/Physics2D.h"
 
 namespace zupi {

@@ -1,9 +1,12 @@
 #include "level/PlaneTextureOffset.h"
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/RendererComponent.h"
 
 namespace zupi {
+
+void PlaneTextureOffset::Fields(engine::FieldList& f) { f("offsetSpeed", &PlaneTextureOffset::offsetSpeed); }
 
 void PlaneTextureOffset::Start() { myRenderer = GetComponent<engine::RendererComponent>(); }
 

@@ -13,7 +13,7 @@ class PlaneTextureOffset : public engine::Component {
   ZUPI_COMPONENT(PlaneTextureOffset)
  public:
   float offsetSpeed = 0.9f;
-  static void Fields(engine::FieldList& f) { f("offsetSpeed", &PlaneTextureOffset::offsetSpeed); }
+  static void Fields(engine::FieldList& f);
   void Start() override;
   void Update() override;
 

@@ -7,6 +7,7 @@
 #include "hero/RunScore.h"
 #include "level/ObjectPoolManager.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"

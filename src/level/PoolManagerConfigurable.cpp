@@ -5,6 +5,7 @@
 
 #include "level/PlatformLogic.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/SpriteRenderer.h"
@@ -13,6 +14,10 @@ namespace zupi {
 
 using engine::Random;
 using engine::Vector3;
+
+void PoolManagerConfigurable::Fields(engine::FieldList& f) {
+  f("basePlatform", &PoolManagerConfigurable::basePlatform);
+}
 
 void PoolManagerConfigurable::Start() {
   m_cam = engine::Camera::main();

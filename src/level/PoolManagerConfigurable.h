@@ -18,7 +18,7 @@ class PoolManagerConfigurable : public engine::Component {
  public:
   engine::Ref<PlatformLogic> basePlatform;
 
-  static void Fields(engine::FieldList& f) { f("basePlatform", &PoolManagerConfigurable::basePlatform); }
+  static void Fields(engine::FieldList& f);
   void Start() override;
   void InstantiateGroup(engine::GameObject* go, int quantity);
 

@@ -1,6 +1,7 @@
 #include "level/SegmentCreatorBase.h"
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/Camera.h"
 
 namespace zupi {

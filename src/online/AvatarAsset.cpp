@@ -1,5 +1,7 @@
 #include "online/AvatarAsset.h"
 
+#include "platform/FieldTraits.h"
+
 namespace zupi {
 
 ZUPI_REGISTER(AvatarAsset)

@@ -8,6 +8,7 @@
 #include "online/LeaderBoardItemVisual.h"
 #include "online/PlayerStatistics.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"

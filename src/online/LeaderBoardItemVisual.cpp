@@ -1,6 +1,7 @@
 #include "online/LeaderBoardItemVisual.h"
 
 #include "online/AvatarAsset.h"
+#include "platform/FieldTraits.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 

@@ -6,6 +6,7 @@
 #include "online/Backend.h"
 #include "online/LeaderBoard.h"
 #include "online/PlayerStatistics.h"
+#include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/input/Input.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "online/Backend.h"
+#include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/Random.h"

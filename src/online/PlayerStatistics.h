@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "online/AdsInfoStatistics.h"
 #include "online/BarAnimatorValues.h"

@@ -10,9 +10,10 @@
 //   OnDestroy  once, when destroyed (only if Awake ran)
 // Contact callbacks arrive after the physics step, never inside it.
 //
-// Every concrete component class says ZUPI_COMPONENT(Class) in its body,
-// declares its public fields in `static void Fields(engine::FieldList&)`,
-// and says ZUPI_REGISTER(Class) once in its .cpp (see Fields.h).
+// Every concrete component class says ZUPI_COMPONENT(Class) in its body and
+// declares `static void Fields(engine::FieldList&)`; its .cpp defines Fields
+// (its public fields by name) and says ZUPI_REGISTER(Class) once (see
+// Fields.h).
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 

@@ -2,18 +2,26 @@
 // so scene data, templates and tests can set them by name, and cloning an
 // object tree copies them (remapping references that point inside the tree).
 //
+//   // Platform.h: names the list, needs no JSON
 //   class Platform : public engine::Component {
 //     ZUPI_COMPONENT(Platform)
 //    public:
 //     int thrust = 650;
 //     engine::Ref<engine::GameObject> smoke;
-//     static void Fields(engine::FieldList& f) { f("thrust", &Platform::thrust)("smoke", &Platform::smoke); }
+//     static void Fields(engine::FieldList& f);
 //   };
-//   ZUPI_REGISTER(Platform)            // once, in the .cpp
 //
-// A derived component calls its base's Fields first. Field types are read
-// through FieldTraits<T>; other layers add specialisations for their asset
-// types (sprites, clips).
+//   // Platform.cpp: the list itself, with the field types' traits
+//   #include "platform/FieldTraits.h"
+//   void Platform::Fields(engine::FieldList& f) { f("thrust", &Platform::thrust)("smoke", &Platform::smoke); }
+//   ZUPI_REGISTER(Platform)
+//
+// A derived component calls its base's Fields first. This header names the
+// JSON type only (Json is declared, not defined): a header that includes it
+// stays light, and the full JSON library is compiled only where fields are
+// listed or values are built ("platform/FieldTraits.h", which has the traits
+// of the engine's field types; other layers add specialisations for their
+// asset types, such as sprites and clips).
 //
 // References in data are strings:
 //   "/Root/Child"   an object by absolute path in the scene (or template)
@@ -28,10 +36,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
@@ -69,123 +76,22 @@ class CloneContext {
   }
 };
 
+// How a field type is read from data, written back and copied when cloning:
+//   static void Read(T&, const Json&, LoadContext&);
+//   static Json Write(const T&);
+//   static void Copy(T& dst, const T& src, const CloneContext&);
+// The engine's own (numbers, strings, enums, vectors, colours, rects, Json,
+// Ref<T>, std::vector<T>) are in "platform/FieldTraits.h". A layer adds one
+// for an asset type by declaring the specialisation in its header and
+// defining Read and Write in its .cpp.
 template <class T, class Enable = void>
 struct FieldTraits;
 
-// Plain values.
-template <class T>
-struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> || std::is_same_v<T, std::string>>> {
-  static void Read(T& v, const Json& j, LoadContext& ctx) {
-    try {
-      if constexpr (std::is_same_v<T, bool>) {
-        v = j.is_boolean() ? j.get<bool>() : j.get<int>() != 0;
-      } else {
-        v = j.get<T>();
-      }
-    } catch (const std::exception&) {
-      ctx.Fail("bad value " + j.dump());
-    }
-  }
-  static Json Write(const T& v) { return v; }
-  static void Copy(T& dst, const T& src, const CloneContext&) { dst = src; }
-};
-
-template <class T>
-struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
-  static void Read(T& v, const Json& j, LoadContext& ctx) {
-    if (!j.is_number_integer()) ctx.Fail("enum value must be an integer, got " + j.dump());
-    v = static_cast<T>(j.get<int>());
-  }
-  static Json Write(const T& v) { return static_cast<int>(v); }
-  static void Copy(T& dst, const T& src, const CloneContext&) { dst = src; }
-};
-
-template <>
-struct FieldTraits<Vector2> {
-  static void Read(Vector2& v, const Json& j, LoadContext& ctx);
-  static Json Write(const Vector2& v) { return Json::array({v.x, v.y}); }
-  static void Copy(Vector2& d, const Vector2& s, const CloneContext&) { d = s; }
-};
-template <>
-struct FieldTraits<Vector3> {
-  static void Read(Vector3& v, const Json& j, LoadContext& ctx);
-  static Json Write(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
-  static void Copy(Vector3& d, const Vector3& s, const CloneContext&) { d = s; }
-};
-template <>
-struct FieldTraits<Color> {
-  static void Read(Color& v, const Json& j, LoadContext& ctx);
-  static Json Write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
-  static void Copy(Color& d, const Color& s, const CloneContext&) { d = s; }
-};
-template <>
-struct FieldTraits<Rect> {
-  static void Read(Rect& v, const Json& j, LoadContext& ctx);
-  static Json Write(const Rect& v) { return Json::array({v.x, v.y, v.width, v.height}); }
-  static void Copy(Rect& d, const Rect& s, const CloneContext&) { d = s; }
-};
-template <>
-struct FieldTraits<Json> {
-  static void Read(Json& v, const Json& j, LoadContext&) { v = j; }
-  static Json Write(const Json& v) { return v; }
-  static void Copy(Json& d, const Json& s, const CloneContext&) { d = s; }
-};
-
-// References to objects and components.
-template <class T>
-struct FieldTraits<Ref<T>> {
-  static void Read(Ref<T>& v, const Json& j, LoadContext& ctx) {
-    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
-      v = nullptr;
-      return;
-    }
-    if (!j.is_string()) ctx.Fail("reference must be a string, got " + j.dump());
-    std::string ref = j.get<std::string>();
-    GameObject* self = ctx.self;
-    ctx.Defer([&v, ref, self, &ctx] {
-      ctx.self = self;
-      GameObject* o = ctx.resolve(ref, self);
-      if (!o) ctx.Fail("unresolved reference \"" + ref + "\"");
-      if constexpr (std::is_same_v<T, GameObject>) {
-        v = o;
-      } else {
-        T* c = o->GetComponent<T>();
-        if (!c) ctx.Fail("\"" + ref + "\" has no component of the wanted type");
-        v = c;
-      }
-    });
-  }
-  static Json Write(const Ref<T>& v) {
-    T* p = v.get();
-    if (!p) return nullptr;
-    if constexpr (std::is_same_v<T, GameObject>) return p->path();
-    else return p->gameObject()->path();
-  }
-  static void Copy(Ref<T>& dst, const Ref<T>& src, const CloneContext& ctx) {
-    if constexpr (std::is_same_v<T, GameObject>) dst = ctx.Remap(src.get());
-    else dst = ctx.Remap(src.get());
-  }
-};
-
-template <class T>
-struct FieldTraits<std::vector<T>> {
-  static void Read(std::vector<T>& v, const Json& j, LoadContext& ctx) {
-    if (!j.is_array()) ctx.Fail("list expected, got " + j.dump());
-    v.clear();
-    v.resize(j.size());
-    for (size_t i = 0; i < j.size(); ++i) FieldTraits<T>::Read(v[i], j[i], ctx);
-  }
-  static Json Write(const std::vector<T>& v) {
-    Json a = Json::array();
-    for (const auto& e : v) a.push_back(FieldTraits<T>::Write(e));
-    return a;
-  }
-  static void Copy(std::vector<T>& dst, const std::vector<T>& src, const CloneContext& ctx) {
-    dst.clear();
-    dst.resize(src.size());
-    for (size_t i = 0; i < src.size(); ++i) FieldTraits<T>::Copy(dst[i], src[i], ctx);
-  }
-};
+namespace detail {
+// Makes the FieldInfo of one member; defined in "platform/FieldTraits.h".
+template <class C, class M>
+struct FieldOps;
+}  // namespace detail
 
 struct FieldInfo {
   std::string name;
@@ -194,20 +100,14 @@ struct FieldInfo {
   std::function<void(Component& dst, const Component& src, const CloneContext&)> copy;
 };
 
+// Collects a class's fields in order. Adding one needs the field type's
+// FieldTraits, so only a file that includes "platform/FieldTraits.h" (the
+// component's .cpp) can list fields; elsewhere the call does not compile.
 class FieldList {
  public:
   template <class C, class M>
   FieldList& operator()(const char* name, M C::*member) {
-    FieldInfo f;
-    f.name = name;
-    f.read = [member](Component& c, const Json& j, LoadContext& ctx) {
-      FieldTraits<M>::Read(static_cast<C&>(c).*member, j, ctx);
-    };
-    f.write = [member](const Component& c) { return FieldTraits<M>::Write(static_cast<const C&>(c).*member); };
-    f.copy = [member](Component& d, const Component& s, const CloneContext& ctx) {
-      FieldTraits<M>::Copy(static_cast<C&>(d).*member, static_cast<const C&>(s).*member, ctx);
-    };
-    fields.push_back(std::move(f));
+    fields.push_back(detail::FieldOps<C, M>::Make(name, member));
     return *this;
   }
   std::vector<FieldInfo> fields;

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/FieldTraits.h"
 #include "platform/Log.h"
 
 namespace engine {

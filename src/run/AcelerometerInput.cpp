@@ -11,6 +11,7 @@
 #include "online/Backend.h"
 #include "hero/RunScore.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"

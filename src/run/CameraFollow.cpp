@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "backgrounds/FilageVFX.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "run/AcelerometerInput.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Graphic.h"

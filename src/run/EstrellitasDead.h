@@ -9,7 +9,7 @@ class EstrellitasDead : public engine::Component {
   ZUPI_COMPONENT(EstrellitasDead)
  public:
   engine::Ref<engine::GameObject> estrellitasAnimation;
-  static void Fields(engine::FieldList& f) { f("estrellitasAnimation", &EstrellitasDead::estrellitasAnimation); }
+  static void Fields(engine::FieldList& f);
   void Start() override { HideEstrellitas(); }
   void ShowEstrellitas() {
     if (estrellitasAnimation) estrellitasAnimation->SetActive(true);

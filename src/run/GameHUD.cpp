@@ -8,6 +8,7 @@
 #include "level/ObjectPoolManager.h"
 #include "level/PlatformLogic.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Culture.h"

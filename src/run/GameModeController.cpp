@@ -1,6 +1,7 @@
 #include "run/GameModeController.h"
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "profile/ProfsAndPrefs.h"
 
 namespace zupi {

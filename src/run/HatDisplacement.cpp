@@ -1,6 +1,7 @@
 #include "run/HatDisplacement.h"
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/SpriteRenderer.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"

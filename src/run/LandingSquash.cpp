@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/physics/Rigidbody2D.h"

@@ -4,6 +4,7 @@
 
 #include "audio/SoundManager.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "profile/ProfsAndPrefs.h"

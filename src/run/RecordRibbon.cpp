@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/Time.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"

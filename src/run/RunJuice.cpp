@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"

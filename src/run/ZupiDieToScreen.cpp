@@ -4,6 +4,7 @@
 
 #include "audio/SoundManager.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/input/Input.h"
 #include "platform/render/SpriteRenderer.h"
 #include "run/AcelerometerInput.h"

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/Random.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Graphic.h"

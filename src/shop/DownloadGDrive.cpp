@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/render/Sprite.h"

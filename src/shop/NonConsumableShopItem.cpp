@@ -1,5 +1,6 @@
 #include "shop/NonConsumableShopItem.h"
 
+#include "platform/FieldTraits.h"
 #include "platform/ui/Graphic.h"
 #include "profile/ProfsAndPrefs.h"
 #include "shop/ShopItemScript.h"

@@ -1,5 +1,7 @@
 #include "shop/ShopAssetsContainer.h"
 
+#include "platform/FieldTraits.h"
+
 namespace engine {
 void FieldTraits<zupi::ShopSprite>::Read(zupi::ShopSprite& v, const Json& j, LoadContext& ctx) {
   if (!j.is_object()) ctx.Fail("shop sprite record expected");

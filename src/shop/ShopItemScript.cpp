@@ -1,6 +1,7 @@
 #include "shop/ShopItemScript.h"
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"

@@ -6,6 +6,7 @@
 #include "online/Backend.h"
 #include "online/BackendInventory.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/ui/UiEvent.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"

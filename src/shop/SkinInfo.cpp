@@ -2,6 +2,7 @@
 
 #include "online/BackendInventory.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"

@@ -5,6 +5,7 @@
 
 #include "online/BackendInventory.h"
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/ui/UiEvent.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"

@@ -3,6 +3,8 @@
 // the bomber hovers at most five times between two landings.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "actors/AttractorScaller.h"
 #include "actors/BombScript.h"
 #include "platform/physics/Collider2D.h"

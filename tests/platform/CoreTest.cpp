@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Fields.h"
+#include "platform/FieldTraits.h"
 #include "platform/Notice.h"
 #include "support/EngineFixture.h"
 

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/ui/Graphic.h"
 #include "shop/DownloadGDrive.h"
 #include "support/EngineFixture.h"

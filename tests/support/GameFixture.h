@@ -2,6 +2,8 @@
 // the hero, platforms; headless, fixed 1/60 s frames.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Scene.h"
 #include "platform/render/Screen.h"
 #include "profile/ProfsAndPrefs.h"

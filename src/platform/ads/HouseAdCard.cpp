@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"

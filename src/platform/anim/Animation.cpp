@@ -1,11 +1,16 @@
 #include "platform/anim/Animation.h"
 
+#include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 
 namespace engine {
 
 ZUPI_REGISTER(Animation)
+
+void Animation::Fields(FieldList& f) {
+  f("clip", &Animation::clip)("clips", &Animation::clips)("playAutomatically", &Animation::playAutomatically);
+}
 
 bool Animation::Play() { return Play(clip.empty() && !clips.empty() ? clips.front() : clip); }
 

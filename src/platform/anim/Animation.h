@@ -32,9 +32,7 @@ class Animation : public Component {
   std::vector<std::string> clips;  // others it may play
   bool playAutomatically = true;
 
-  static void Fields(FieldList& f) {
-    f("clip", &Animation::clip)("clips", &Animation::clips)("playAutomatically", &Animation::playAutomatically);
-  }
+  static void Fields(FieldList& f);
 
  private:
   const AnimationClip* playing_ = nullptr;

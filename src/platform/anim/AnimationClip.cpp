@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
@@ -11,6 +12,10 @@
 namespace engine {
 
 ZUPI_REGISTER(Animator)
+
+void Animator::Fields(FieldList& f) {
+  f("controller", &Animator::controller)("speed", &Animator::speed)("unscaledTime", &Animator::unscaledTime);
+}
 
 // ---- controllers as data -----------------------------------------------------------
 

@@ -104,9 +104,7 @@ class Animator : public Component {
   float speed = 1;
   bool unscaledTime = false;
 
-  static void Fields(FieldList& f) {
-    f("controller", &Animator::controller)("speed", &Animator::speed)("unscaledTime", &Animator::unscaledTime);
-  }
+  static void Fields(FieldList& f);
 
  private:
   struct Value {

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/audio/ClipCache.h"
@@ -80,5 +81,7 @@ void FieldTraits<AudioClip*>::Read(AudioClip*& v, const Json& j, LoadContext& ct
   if (!AudioClips::Exists(name)) ctx.Fail("unknown audio clip \"" + name + "\"");
   v = AudioClips::Get(name);
 }
+
+Json FieldTraits<AudioClip*>::Write(AudioClip* const& v) { return v ? Json(v->name()) : Json(nullptr); }
 
 }  // namespace engine

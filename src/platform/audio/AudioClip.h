@@ -53,7 +53,7 @@ class AudioClips {
 template <>
 struct FieldTraits<AudioClip*> {
   static void Read(AudioClip*& v, const Json& j, LoadContext& ctx);
-  static Json Write(AudioClip* const& v) { return v ? Json(v->name()) : Json(nullptr); }
+  static Json Write(AudioClip* const& v);
   static void Copy(AudioClip*& d, AudioClip* const& s, const CloneContext&) { d = s; }
 };
 

@@ -5,6 +5,7 @@
 
 #include <box2d/box2d.h>
 
+#include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/physics/Box2DMath.h"
 #include "platform/physics/Physics2D.h"
@@ -18,6 +19,31 @@ ZUPI_REGISTER(BoxCollider2D)
 ZUPI_REGISTER(CircleCollider2D)
 ZUPI_REGISTER(EdgeCollider2D)
 ZUPI_REGISTER(PolygonCollider2D)
+
+void Collider2D::Fields(FieldList& f) {
+  f("isTrigger", &Collider2D::isTrigger)("offset", &Collider2D::offset)("density", &Collider2D::density)(
+      "friction", &Collider2D::friction)("bounciness", &Collider2D::bounciness);
+}
+
+void BoxCollider2D::Fields(FieldList& f) {
+  Collider2D::Fields(f);
+  f("size", &BoxCollider2D::size)("edgeRadius", &BoxCollider2D::edgeRadius);
+}
+
+void CircleCollider2D::Fields(FieldList& f) {
+  Collider2D::Fields(f);
+  f("radius", &CircleCollider2D::radius);
+}
+
+void EdgeCollider2D::Fields(FieldList& f) {
+  Collider2D::Fields(f);
+  f("points", &EdgeCollider2D::points)("edgeRadius", &EdgeCollider2D::edgeRadius);
+}
+
+void PolygonCollider2D::Fields(FieldList& f) {
+  Collider2D::Fields(f);
+  f("points", &PolygonCollider2D::points);
+}
 
 namespace {
 

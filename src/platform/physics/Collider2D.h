@@ -61,10 +61,7 @@ class Collider2D : public Component {
   float friction = 0.4f;
   float bounciness = 0;
 
-  static void Fields(FieldList& f) {
-    f("isTrigger", &Collider2D::isTrigger)("offset", &Collider2D::offset)("density", &Collider2D::density)(
-        "friction", &Collider2D::friction)("bounciness", &Collider2D::bounciness);
-  }
+  static void Fields(FieldList& f);
 
  protected:
   // Shapes in the collider object's local units (offset and scale applied by
@@ -113,10 +110,7 @@ class BoxCollider2D : public Collider2D {
  public:
   Vector2 size{1, 1};
   float edgeRadius = 0;
-  static void Fields(FieldList& f) {
-    Collider2D::Fields(f);
-    f("size", &BoxCollider2D::size)("edgeRadius", &BoxCollider2D::edgeRadius);
-  }
+  static void Fields(FieldList& f);
 
  protected:
   void EmitShapes(ShapeSink& sink) const override;
@@ -132,10 +126,7 @@ class CircleCollider2D : public Collider2D {
   ZUPI_COMPONENT(CircleCollider2D)
  public:
   float radius = 0.5f;
-  static void Fields(FieldList& f) {
-    Collider2D::Fields(f);
-    f("radius", &CircleCollider2D::radius);
-  }
+  static void Fields(FieldList& f);
 
  protected:
   void EmitShapes(ShapeSink& sink) const override;
@@ -152,10 +143,7 @@ class EdgeCollider2D : public Collider2D {
  public:
   std::vector<Vector2> points{{-0.5f, 0}, {0.5f, 0}};
   float edgeRadius = 0;
-  static void Fields(FieldList& f) {
-    Collider2D::Fields(f);
-    f("points", &EdgeCollider2D::points)("edgeRadius", &EdgeCollider2D::edgeRadius);
-  }
+  static void Fields(FieldList& f);
 
  protected:
   void EmitShapes(ShapeSink& sink) const override;
@@ -173,10 +161,7 @@ class PolygonCollider2D : public Collider2D {
   ZUPI_COMPONENT(PolygonCollider2D)
  public:
   std::vector<Vector2> points;
-  static void Fields(FieldList& f) {
-    Collider2D::Fields(f);
-    f("points", &PolygonCollider2D::points);
-  }
+  static void Fields(FieldList& f);
 
  protected:
   void EmitShapes(ShapeSink& sink) const override;

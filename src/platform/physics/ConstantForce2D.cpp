@@ -1,10 +1,16 @@
 #include "platform/physics/ConstantForce2D.h"
 
+#include "platform/FieldTraits.h"
 #include "platform/physics/Rigidbody2D.h"
 
 namespace engine {
 
 ZUPI_REGISTER(ConstantForce2D)
+
+void ConstantForce2D::Fields(FieldList& f) {
+  f("force", &ConstantForce2D::force)("relativeForce", &ConstantForce2D::relativeForce)(
+      "torque", &ConstantForce2D::torque);
+}
 
 void ConstantForce2D::FixedUpdate() {
   Rigidbody2D* rb = GetComponent<Rigidbody2D>();

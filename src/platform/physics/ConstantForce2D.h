@@ -17,10 +17,7 @@ class ConstantForce2D : public Component {
   Vector2 relativeForce{};
   float torque = 0;
 
-  static void Fields(FieldList& f) {
-    f("force", &ConstantForce2D::force)("relativeForce", &ConstantForce2D::relativeForce)(
-        "torque", &ConstantForce2D::torque);
-  }
+  static void Fields(FieldList& f);
 };
 
 }  // namespace engine

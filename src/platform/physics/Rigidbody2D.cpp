@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include "platform/FieldTraits.h"
 #include "platform/physics/Box2DMath.h"
 #include "platform/physics/Physics2D.h"
 
@@ -9,6 +10,14 @@ namespace engine {
 using namespace physics;
 
 ZUPI_REGISTER(Rigidbody2D)
+
+void Rigidbody2D::Fields(FieldList& f) {
+  f("bodyType", &Rigidbody2D::bodyType)("simulated", &Rigidbody2D::simulated)("mass", &Rigidbody2D::mass)(
+      "linearDrag", &Rigidbody2D::linearDrag)("angularDrag", &Rigidbody2D::angularDrag)(
+      "gravityScale", &Rigidbody2D::gravityScale)("freezeRotation", &Rigidbody2D::freezeRotation)(
+      "collisionDetectionMode", &Rigidbody2D::collisionDetectionMode)("initialVelocity",
+                                                                       &Rigidbody2D::initialVelocity);
+}
 
 namespace {
 b2BodyType ToB2Type(RigidbodyType2D t) {

@@ -85,13 +85,7 @@ class Rigidbody2D : public Component {
   CollisionDetectionMode2D collisionDetectionMode = CollisionDetectionMode2D::Discrete;
   Vector2 initialVelocity{};
 
-  static void Fields(FieldList& f) {
-    f("bodyType", &Rigidbody2D::bodyType)("simulated", &Rigidbody2D::simulated)("mass", &Rigidbody2D::mass)(
-        "linearDrag", &Rigidbody2D::linearDrag)("angularDrag", &Rigidbody2D::angularDrag)(
-        "gravityScale", &Rigidbody2D::gravityScale)("freezeRotation", &Rigidbody2D::freezeRotation)(
-        "collisionDetectionMode", &Rigidbody2D::collisionDetectionMode)("initialVelocity",
-                                                                         &Rigidbody2D::initialVelocity);
-  }
+  static void Fields(FieldList& f);
 
  private:
   void ApplySettings();

@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/FieldTraits.h"
 #include "platform/render/Screen.h"
 
 namespace engine {
 
 ZUPI_REGISTER(Camera)
+
+void Camera::Fields(FieldList& f) {
+  f("orthographicSize", &Camera::orthographicSize)("depth", &Camera::depth)(
+      "backgroundColor", &Camera::backgroundColor)("clearWithBackground", &Camera::clearWithBackground)(
+      "cullingMask", &Camera::cullingMask);
+}
 
 namespace {
 std::vector<Ref<Camera>>& Enabled() {

@@ -46,11 +46,7 @@ class Camera : public Component {
   bool clearWithBackground = true;  // false: draws over what lower cameras drew
   int cullingMask = -1;             // layers (GameObject::layer) it draws
 
-  static void Fields(FieldList& f) {
-    f("orthographicSize", &Camera::orthographicSize)("depth", &Camera::depth)(
-        "backgroundColor", &Camera::backgroundColor)("clearWithBackground", &Camera::clearWithBackground)(
-        "cullingMask", &Camera::cullingMask);
-  }
+  static void Fields(FieldList& f);
 };
 
 }  // namespace engine

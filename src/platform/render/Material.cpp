@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/render/Sprite.h"
@@ -109,5 +110,7 @@ void FieldTraits<MaterialRef>::Read(MaterialRef& v, const Json& j, LoadContext& 
     ctx.Fail("a material is a name or an object, got " + j.dump());
   }
 }
+
+Json FieldTraits<MaterialRef>::Write(const MaterialRef& v) { return v ? Json(v->name) : Json(nullptr); }
 
 }  // namespace engine

@@ -78,7 +78,7 @@ using MaterialRef = std::shared_ptr<Material>;
 template <>
 struct FieldTraits<MaterialRef> {
   static void Read(MaterialRef& v, const Json& j, LoadContext& ctx);
-  static Json Write(const MaterialRef& v) { return v ? Json(v->name) : Json(nullptr); }
+  static Json Write(const MaterialRef& v);
   // Copies of an object share their template's material, as sharedMaterial does.
   static void Copy(MaterialRef& d, const MaterialRef& s, const CloneContext&) { d = s; }
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/FieldTraits.h"
 #include "platform/Time.h"
 #include "platform/render/DrawContext.h"
 #include "platform/render/Renderer.h"
@@ -14,6 +15,10 @@ namespace engine {
 
 ZUPI_REGISTER(MeshFilter)
 ZUPI_REGISTER(MeshRenderer)
+
+void MeshFilter::Fields(FieldList& f) { f("mesh", &MeshFilter::mesh); }
+
+void MeshRenderer::Fields(FieldList& f) { RendererComponent::Fields(f); }
 
 // ---- Mesh -------------------------------------------------------------------------
 
@@ -47,6 +52,8 @@ void FieldTraits<MeshRef>::Read(MeshRef& v, const Json& j, LoadContext& ctx) {
   else if (j.is_array() && j.size() == 2) v = Mesh::Quad(j[0].get<float>(), j[1].get<float>());
   else ctx.Fail("a mesh is \"Quad\" or [width, height], got " + j.dump());
 }
+
+Json FieldTraits<MeshRef>::Write(const MeshRef& v) { return v ? Json(v->name) : Json(nullptr); }
 
 // ---- drawing triangles through a material ------------------------------------------
 

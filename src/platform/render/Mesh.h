@@ -34,7 +34,7 @@ using MeshRef = std::shared_ptr<Mesh>;
 template <>
 struct FieldTraits<MeshRef> {
   static void Read(MeshRef& v, const Json& j, LoadContext& ctx);
-  static Json Write(const MeshRef& v) { return v ? Json(v->name) : Json(nullptr); }
+  static Json Write(const MeshRef& v);
   static void Copy(MeshRef& d, const MeshRef& s, const CloneContext&) { d = s ? std::make_shared<Mesh>(*s) : nullptr; }
 };
 
@@ -42,7 +42,7 @@ class MeshFilter : public Component {
   ZUPI_COMPONENT(MeshFilter)
  public:
   MeshRef mesh;
-  static void Fields(FieldList& f) { f("mesh", &MeshFilter::mesh); }
+  static void Fields(FieldList& f);
 };
 
 class MeshRenderer : public RendererComponent {
@@ -51,7 +51,7 @@ class MeshRenderer : public RendererComponent {
   Bounds bounds() const override;
   void Draw(DrawContext& ctx) override;
   bool DrawCoveringTarget(DrawContext& ctx) override;
-  static void Fields(FieldList& f) { RendererComponent::Fields(f); }
+  static void Fields(FieldList& f);
 };
 
 }  // namespace engine

@@ -2,10 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"
 
 namespace engine {
+
+void RendererComponent::Fields(FieldList& f) {
+  f("sortingOrder", &RendererComponent::sortingOrder)("sortingLayerName", &RendererComponent::sortingLayerName)(
+      "material", &RendererComponent::sharedMaterial);
+}
+
 namespace {
 
 std::vector<std::string>& LayerNames() {

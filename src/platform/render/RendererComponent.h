@@ -58,10 +58,7 @@ class RendererComponent : public Component {
   int sortingOrder = 0;
   std::string sortingLayerName = "Default";
 
-  static void Fields(FieldList& f) {
-    f("sortingOrder", &RendererComponent::sortingOrder)("sortingLayerName", &RendererComponent::sortingLayerName)(
-        "material", &RendererComponent::sharedMaterial);
-  }
+  static void Fields(FieldList& f);
 
  private:
   bool ownMaterial_ = false;

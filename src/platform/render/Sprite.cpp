@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/render/Renderer.h"
@@ -445,5 +446,7 @@ void FieldTraits<Sprite*>::Read(Sprite*& v, const Json& j, LoadContext& ctx) {
   v = SpriteLibrary::Get(j.get<std::string>());
   if (!v) ctx.Fail("unknown sprite \"" + j.get<std::string>() + "\"");
 }
+
+Json FieldTraits<Sprite*>::Write(Sprite* const& v) { return v ? Json(v->name()) : Json(nullptr); }
 
 }  // namespace engine

@@ -128,7 +128,7 @@ class SpriteLibrary {
 template <>
 struct FieldTraits<Sprite*> {
   static void Read(Sprite*& v, const Json& j, LoadContext& ctx);
-  static Json Write(Sprite* const& v) { return v ? Json(v->name()) : Json(nullptr); }
+  static Json Write(Sprite* const& v);
   static void Copy(Sprite*& d, Sprite* const& s, const CloneContext&) { d = s; }
 };
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/FieldTraits.h"
 #include "platform/render/DrawContext.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Resample.h"
@@ -11,6 +12,12 @@
 namespace engine {
 
 ZUPI_REGISTER(SpriteRenderer)
+
+void SpriteRenderer::Fields(FieldList& f) {
+  RendererComponent::Fields(f);
+  f("sprite", &SpriteRenderer::sprite)("color", &SpriteRenderer::color)("flipX", &SpriteRenderer::flipX)(
+      "flipY", &SpriteRenderer::flipY);
+}
 
 namespace {
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }

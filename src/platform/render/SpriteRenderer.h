@@ -30,11 +30,7 @@ class SpriteRenderer : public RendererComponent {
   Vector2 squash{1, 1};
   Vector2 squashPivot{0, 0};
 
-  static void Fields(FieldList& f) {
-    RendererComponent::Fields(f);
-    f("sprite", &SpriteRenderer::sprite)("color", &SpriteRenderer::color)("flipX", &SpriteRenderer::flipX)(
-        "flipY", &SpriteRenderer::flipY);
-  }
+  static void Fields(FieldList& f);
 
  private:
   void DrawOnCpu(DrawContext& ctx, const SDL_FRect& dst, double degrees, bool mirrorX, bool mirrorY, SDL_Color c);

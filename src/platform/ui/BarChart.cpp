@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/FieldTraits.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/RectTransform.h"
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/FieldTraits.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"

@@ -1,5 +1,6 @@
 #include "platform/ui/EventSystem.h"
 
+#include "platform/FieldTraits.h"
 #include "platform/World.h"
 #include "platform/ui/UiSystem.h"
 

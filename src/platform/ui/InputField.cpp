@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/FieldTraits.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 

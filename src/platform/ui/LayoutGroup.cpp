@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/FieldTraits.h"
 #include "platform/ui/RectTransform.h"
 
 namespace engine {
@@ -21,6 +22,10 @@ void LinearLayoutGroup::Fields(FieldList& f) {
   f("spacing", &LinearLayoutGroup::spacing)("childControlWidth", &LinearLayoutGroup::childControlWidth)(
       "childControlHeight", &LinearLayoutGroup::childControlHeight);
 }
+
+void VerticalLayoutGroup::Fields(FieldList& f) { LinearLayoutGroup::Fields(f); }
+
+void HorizontalLayoutGroup::Fields(FieldList& f) { LinearLayoutGroup::Fields(f); }
 
 void GridLayoutGroup::Fields(FieldList& f) {
   LayoutGroup::Fields(f);

@@ -58,7 +58,7 @@ class LinearLayoutGroup : public LayoutGroup {
 class VerticalLayoutGroup : public LinearLayoutGroup {
   ZUPI_COMPONENT(VerticalLayoutGroup)
  public:
-  static void Fields(FieldList& f) { LinearLayoutGroup::Fields(f); }
+  static void Fields(FieldList& f);
 
  protected:
   bool vertical() const override { return true; }
@@ -67,7 +67,7 @@ class VerticalLayoutGroup : public LinearLayoutGroup {
 class HorizontalLayoutGroup : public LinearLayoutGroup {
   ZUPI_COMPONENT(HorizontalLayoutGroup)
  public:
-  static void Fields(FieldList& f) { LinearLayoutGroup::Fields(f); }
+  static void Fields(FieldList& f);
 
  protected:
   bool vertical() const override { return false; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/FieldTraits.h"
 #include "platform/ui/Canvas.h"
 
 namespace engine {

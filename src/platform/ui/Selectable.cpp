@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/FieldTraits.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"

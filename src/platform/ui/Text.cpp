@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/FieldTraits.h"
 #include "platform/Time.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/RectTransform.h"

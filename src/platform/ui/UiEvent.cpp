@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/FieldTraits.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -109,6 +110,16 @@ void FieldTraits<UiCall>::Copy(UiCall& d, const UiCall& s, const CloneContext& c
   d = s;
   d.target = ctx.Remap(s.target.get());
   d.argObject = ctx.Remap(s.argObject.get());
+}
+
+void FieldTraits<UiEvent>::Read(UiEvent& v, const Json& j, LoadContext& ctx) {
+  FieldTraits<std::vector<UiCall>>::Read(v.calls, j, ctx);
+}
+
+Json FieldTraits<UiEvent>::Write(const UiEvent& v) { return FieldTraits<std::vector<UiCall>>::Write(v.calls); }
+
+void FieldTraits<UiEvent>::Copy(UiEvent& d, const UiEvent& s, const CloneContext& ctx) {
+  FieldTraits<std::vector<UiCall>>::Copy(d.calls, s.calls, ctx);
 }
 
 }  // namespace engine

@@ -27,6 +27,9 @@
 #include <type_traits>
 #include <vector>
 
+// The events hold their static arguments as JSON values.
+#include <nlohmann/json.hpp>
+
 #include "platform/Fields.h"
 
 namespace engine {
@@ -118,11 +121,9 @@ struct FieldTraits<UiCall> {
 
 template <>
 struct FieldTraits<UiEvent> {
-  static void Read(UiEvent& v, const Json& j, LoadContext& ctx) { FieldTraits<std::vector<UiCall>>::Read(v.calls, j, ctx); }
-  static Json Write(const UiEvent& v) { return FieldTraits<std::vector<UiCall>>::Write(v.calls); }
-  static void Copy(UiEvent& d, const UiEvent& s, const CloneContext& ctx) {
-    FieldTraits<std::vector<UiCall>>::Copy(d.calls, s.calls, ctx);
-  }
+  static void Read(UiEvent& v, const Json& j, LoadContext& ctx);
+  static Json Write(const UiEvent& v);
+  static void Copy(UiEvent& d, const UiEvent& s, const CloneContext& ctx);
 };
 
 }  // namespace engine

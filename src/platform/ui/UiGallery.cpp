@@ -1,5 +1,6 @@
 #include "platform/ui/UiGallery.h"
 
+#include "platform/FieldTraits.h"
 #include "platform/ui/Culture.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"

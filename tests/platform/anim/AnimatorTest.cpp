@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/SpriteRenderer.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "AudioEngineFixture.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Fields.h"
 #include "platform/physics/ConstantForce2D.h"
 #include "platform/physics/Physics2D.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FieldTraits.h"
 #include "platform/Scene.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"

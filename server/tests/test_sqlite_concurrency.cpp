@@ -1,0 +1,157 @@
+// The SQLite storage under concurrent use: reads on the reader pool beside
+// grouped writes see committed data only, and a write that fails inside a
+// group neither takes the others down nor is reported as done.
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "BackendTestSupport.h"
+#include "ServiceError.h"
+#include "SqliteStorage.h"
+
+namespace zupi::backend::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FreshDatabase(const std::string& name) {
+  fs::path dir = fs::temp_directory_path() / ("zupi-sqlite-" + std::to_string(getpid()) + "-" + name);
+  fs::remove_all(dir);
+  return (dir / "zupi.db").string();
+}
+
+constexpr std::int64_t kTotal = 1000;
+
+// Writers move amounts between two balances (their sum stays kTotal) and
+// count each committed move; some moves write a poison value and then fail.
+// Readers check, on one snapshot, that the sum holds, that no poison shows
+// and that every move committed before their read began is visible.
+TEST(SqliteConcurrency, ReadsBesideGroupedWritesSeeCommittedDataOnly) {
+  for (std::string path : {FreshDatabase("reads"), std::string(":memory:")}) {
+    SCOPED_TRACE(path);
+    auto storage = OpenSqliteStorage(path, SqliteOptions{4, 64});
+    EXPECT_EQ(storage->Readers(), path == ":memory:" ? 0u : 4u);
+    storage->Transact([](StorageTx& tx) {
+      tx.SetBalance("a", "DI", kTotal);
+      tx.SetBalance("b", "DI", 0);
+      tx.SetBalance("moves", "DI", 0);
+    });
+    std::atomic<std::int64_t> committed{0};
+    std::atomic<bool> writing{true};
+    std::atomic<int> faults{0};
+    std::vector<std::thread> writers, readers;
+    for (int w = 0; w < 4; ++w) {
+      writers.emplace_back([&, w] {
+        for (int i = 0; i < 150; ++i) {
+          bool poison = (i + w) % 5 == 0;
+          try {
+            storage->Transact([&](StorageTx& tx) {
+              std::int64_t a = *tx.GetBalance("a", "DI");
+              std::int64_t b = *tx.GetBalance("b", "DI");
+              std::int64_t step = a > 0 ? 1 : -b;
+              tx.SetBalance("a", "DI", a - step);
+              if (poison) {
+                tx.SetBalance("b", "DI", 999'999);
+                throw std::runtime_error("refused");
+              }
+              tx.SetBalance("b", "DI", b + step);
+              tx.SetBalance("moves", "DI", *tx.GetBalance("moves", "DI") + 1);
+            });
+            if (poison) ++faults;  // a failed write must not return as done
+            ++committed;
+          } catch (const std::runtime_error&) {
+            if (!poison) ++faults;
+          }
+        }
+      });
+    }
+    for (int r = 0; r < 4; ++r) {
+      readers.emplace_back([&] {
+        while (writing) {
+          std::int64_t before = committed.load();
+          storage->Read([&](StorageTx& tx) {
+            std::int64_t a = *tx.GetBalance("a", "DI"), b = *tx.GetBalance("b", "DI");
+            std::int64_t moves = *tx.GetBalance("moves", "DI");
+            if (a + b != kTotal || b == 999'999 || moves < before) ++faults;
+          });
+        }
+      });
+    }
+    for (auto& t : writers) t.join();
+    writing = false;
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(faults.load(), 0);
+    std::int64_t moves = 0;
+    storage->Read([&](StorageTx& tx) { moves = *tx.GetBalance("moves", "DI"); });
+    EXPECT_EQ(moves, committed.load());
+    EXPECT_EQ(committed.load(), 4 * 150 - 4 * 30);
+  }
+}
+
+TEST(SqliteConcurrency, AReaderRefusesToWrite) {
+  auto storage = OpenSqliteStorage(FreshDatabase("refuse"));
+  EXPECT_THROW(storage->Read([](StorageTx& tx) { tx.SetBalance("a", "DI", 1); }), std::runtime_error);
+  std::optional<std::int64_t> balance;
+  storage->Read([&](StorageTx& tx) { balance = tx.GetBalance("a", "DI"); });
+  EXPECT_FALSE(balance.has_value());
+}
+
+// The first write holds the writer until the others have queued, so they
+// commit as one group; every third of them fails after writing.
+TEST(SqliteConcurrency, AFailedWriteInAGroupLosesAndFakesNothing) {
+  std::string path = FreshDatabase("group");
+  constexpr int kWrites = 24;
+  std::vector<int> outcome(kWrites, -1);  // 1 returned, 0 threw
+  {
+    auto storage = OpenSqliteStorage(path);
+    std::atomic<bool> holding{false};
+    std::thread first([&] {
+      storage->Transact([&](StorageTx& tx) {
+        tx.SetBalance("first", "DI", 1);
+        holding = true;
+        while (storage->QueuedWrites() < kWrites) std::this_thread::yield();
+      });
+    });
+    while (!holding) std::this_thread::yield();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kWrites; ++i) {
+      threads.emplace_back([&, i] {
+        try {
+          storage->Transact([&](StorageTx& tx) {
+            tx.SetBalance("p" + std::to_string(i), "DI", 100 + i);
+            tx.AppendLedger({"p" + std::to_string(i), "DI", 100 + i, 100 + i, "test", "", 0});
+            if (i % 3 == 0) throw ServiceError(400, ErrorCode::InvalidRequest, "refused");
+          });
+          outcome[std::size_t(i)] = 1;
+        } catch (const ServiceError&) {
+          outcome[std::size_t(i)] = 0;
+        }
+      });
+    }
+    for (auto& t : threads) t.join();
+    first.join();
+    auto counters = storage->Counters();
+    EXPECT_EQ(counters.writes, 1u + kWrites);
+    EXPECT_EQ(counters.groups, 2u);  // the first alone, then all the others at once
+  }
+  // What is on disk, opened again.
+  auto storage = OpenSqliteStorage(path);
+  storage->Read([&](StorageTx& tx) {
+    EXPECT_EQ(tx.GetBalance("first", "DI"), 1);
+    for (int i = 0; i < kWrites; ++i) {
+      SCOPED_TRACE(i);
+      std::string id = "p" + std::to_string(i);
+      bool fails = i % 3 == 0;
+      EXPECT_EQ(outcome[std::size_t(i)], fails ? 0 : 1);
+      EXPECT_EQ(tx.GetBalance(id, "DI"), fails ? std::nullopt : std::optional<std::int64_t>(100 + i));
+      EXPECT_EQ(tx.ListLedger(id).size(), fails ? 0u : 1u);
+    }
+  });
+}
+
+}  // namespace
+}  // namespace zupi::backend::testing
