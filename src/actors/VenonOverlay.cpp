@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "hero/Hero.h"
+#include "hero/RunCamera.h"
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
-#include "run/CameraFollow.h"
 
 namespace zupi {
 
@@ -18,14 +18,14 @@ void VenonOverlay::Fields(engine::FieldList& f) { f("VenonQuads", &VenonOverlay:
 
 VenonOverlay* VenonOverlay::OnMainCamera() {
   engine::Camera* cam = engine::Camera::main();
-  CameraFollow* cf = cam ? cam->GetComponent<CameraFollow>() : nullptr;
+  RunCamera* cf = cam ? cam->GetComponent<RunCamera>() : nullptr;
   if (!cf || !cf->venonPowerDownOverlay) return nullptr;
   return cf->venonPowerDownOverlay->GetComponent<VenonOverlay>();
 }
 
 void VenonOverlay::Awake() {
   engine::Camera* cam = engine::Camera::main();
-  if (CameraFollow* cf = cam ? cam->GetComponent<CameraFollow>() : nullptr; cf && !cf->venonPowerDownOverlay)
+  if (RunCamera* cf = cam ? cam->GetComponent<RunCamera>() : nullptr; cf && !cf->venonPowerDownOverlay)
     cf->venonPowerDownOverlay = gameObject();
 }
 

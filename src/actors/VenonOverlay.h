@@ -1,7 +1,7 @@
 // The venom overlay: pieces that darken the screen around the hero (the
 // middle piece is the tinted centre with a clear hole), fading in, spinning
 // slowly with him and fading out in the last second. It is reached through
-// the main camera's CameraFollow::venonPowerDownOverlay, and wires itself
+// the main camera's venonPowerDownOverlay (hero/RunCamera.h), and wires itself
 // there when it wakes if the scene left that empty.
 #pragma once
 

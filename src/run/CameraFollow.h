@@ -3,6 +3,7 @@
 // view and then chases his fall for half a second.
 #pragma once
 
+#include "hero/RunCamera.h"
 #include "platform/Fields.h"
 
 namespace engine {
@@ -14,7 +15,7 @@ namespace zupi {
 class AcelerometerInput;
 class FilageVFX;
 
-class CameraFollow : public engine::Component {
+class CameraFollow : public RunCamera {
   ZUPI_COMPONENT(CameraFollow)
  public:
   engine::Ref<engine::GameObject> target;
@@ -25,7 +26,7 @@ class CameraFollow : public engine::Component {
   float m_StartYPos = 0;
   float m_startTime = 0;
   engine::Ref<FilageVFX> filageSpriteLayer;
-  engine::Ref<engine::GameObject> venonPowerDownOverlay;
+  // venonPowerDownOverlay: on RunCamera.
   bool m_followZupi = true;
   float m_startFallingTime = -1;
   float m_fallingFollowDurig = 0.5f;
