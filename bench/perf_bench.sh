@@ -12,7 +12,7 @@
 # - venom: render ms a frame while the venom overlay is up (held 4.5 s in
 #   the city run), against REF and against the budget;
 # - start-up: wall time of the executable from start to its first drawn menu
-#   frame and exit, with the sound cache warm and cold;
+#   frame and exit, with the sound and picture caches warm and cold;
 # - physics: microseconds of the engine's whole fixed step in a city run,
 #   against REF and against raw Box2D stepping the same bodies (back to back,
 #   and, for comparison, with the caches emptied before each step, as the rest
@@ -204,7 +204,7 @@ if "startup" in rows:
     cold = {w: startup(w, True) for w in ("ref", "new")}
     print("%-34s %10.1f %10.1f %7.2f  <= 0.60" % ("start to first menu frame ms", warm["ref"], warm["new"],
                                                 ratio(warm["new"], warm["ref"])))
-    print("%-34s %10.1f %10.1f %7.2f" % ("  the same, sound cache cold", cold["ref"], cold["new"], ratio(cold["new"], cold["ref"])))
+    print("%-34s %10.1f %10.1f %7.2f" % ("  the same, caches cold", cold["ref"], cold["new"], ratio(cold["new"], cold["ref"])))
 
 # ---- physics -------------------------------------------------------------------------
 if "physics" in rows:

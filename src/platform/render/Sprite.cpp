@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/RasterCache.h"
 #include "platform/render/Resample.h"
 
 namespace engine {
@@ -157,13 +159,36 @@ bool Sprite::textureOpaque() const { return cache_->lastOpaque; }
 SDL_Surface* Sprite::Rasterise(int w, int h) const {
   if (fixedSurface_) return SDL_DuplicateSurface(fixedSurface_);
   bool svg = file_.size() > 4 && file_.compare(file_.size() - 4, 4, ".svg") == 0;
-  SDL_RWops* rw = SDL_RWFromFile(file_.c_str(), "rb");
+  if (!svg) {
+    SDL_RWops* rw = SDL_RWFromFile(file_.c_str(), "rb");
+    if (!rw) return nullptr;
+    SDL_Surface* s = IMG_Load_RW(rw, 0);
+    SDL_RWclose(rw);
+    if (!s) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(s);
+    return rgba;
+  }
+  // Vector pictures: a raster of this file at this size kept on disk by an
+  // earlier run is read back instead of rasterising again.
+  std::ifstream in(file_, std::ios::binary);
+  if (!in) {
+    SDL_SetError("cannot open %s", file_.c_str());
+    return nullptr;
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  static const render::RasterCache disk(render::RasterCache::DefaultFolder());
+  const uint64_t key = render::RasterCache::KeyOf(bytes, w, h);
+  if (SDL_Surface* cached = disk.Load(key, w, h)) return cached;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return nullptr;
-  SDL_Surface* s = svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
+  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
   SDL_RWclose(rw);
   if (!s) return nullptr;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
   SDL_FreeSurface(s);
+  // Only a raster of exactly the asked size can be found again by its key.
+  if (rgba && rgba->w == w && rgba->h == h) disk.Store(key, rgba);
   return rgba;
 }
 
