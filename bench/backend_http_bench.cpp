@@ -43,25 +43,14 @@
 #include <thread>
 #include <vector>
 
+#include "ProcStat.h"
+
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 
 namespace {
 
-double CpuSeconds(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(text.substr(close + 2));
-  std::string f;
-  double utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> f; ++i) {
-    if (i == 14) utime = std::stod(f);
-    if (i == 15) stime = std::stod(f);
-  }
-  return (utime + stime) / double(sysconf(_SC_CLK_TCK));
-}
+using bench::CpuSeconds;
 
 // One zupi-backend process on a free loopback port over a database of its own.
 struct Server {
