@@ -1,13 +1,12 @@
 #include "platform/audio/ClipCache.h"
 
-#include <unistd.h>
-
-#include <atomic>
+#include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <vector>
+
+#include "platform/CacheFiles.h"
 
 #ifndef ZUPI_SYNTH_SOURCES_HASH
 #define ZUPI_SYNTH_SOURCES_HASH "unknown"
@@ -29,14 +28,6 @@ struct Header {
 };
 static_assert(sizeof(Header) == 32);
 
-uint64_t Fnv1a(uint64_t h, std::string_view bytes) {
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 bool PlainName(const std::string& name) {
   if (name.empty() || name.size() > 100) return false;
   for (char c : name)
@@ -44,30 +35,19 @@ bool PlainName(const std::string& name) {
   return true;
 }
 
-std::string Hex(uint64_t v) {
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-  return buf;
-}
-
 }  // namespace
 
-std::filesystem::path ClipCache::DefaultFolder() {
-  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) return std::filesystem::path(x) / "zupi" / "audio";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".cache" / "zupi" / "audio";
-  return {};
-}
+std::filesystem::path ClipCache::DefaultFolder() { return cachefiles::Folder("audio"); }
 
 uint64_t ClipCache::KeyOf(std::string_view text, bool isMusic, int sampleRate) {
-  uint64_t h = 14695981039346656037ull;
-  h = Fnv1a(h, ZUPI_SYNTH_SOURCES_HASH);
-  h = Fnv1a(h, "|" + std::to_string(sampleRate) + (isMusic ? "|music|" : "|effect|"));
-  return Fnv1a(h, text);
+  uint64_t h = cachefiles::Hash(cachefiles::kHashStart, ZUPI_SYNTH_SOURCES_HASH);
+  h = cachefiles::Hash(h, "|" + std::to_string(sampleRate) + (isMusic ? "|music|" : "|effect|"));
+  return cachefiles::Hash(h, text);
 }
 
 std::filesystem::path ClipCache::FileFor(const std::string& name, uint64_t key) const {
   if (!enabled() || !PlainName(name)) return {};
-  return folder_ / (name + "-" + Hex(key) + ".pcm");
+  return folder_ / (name + "-" + cachefiles::Hex(key) + ".pcm");
 }
 
 std::optional<Pcm> ClipCache::Load(const std::string& name, uint64_t key) const {
@@ -94,30 +74,15 @@ std::optional<Pcm> ClipCache::Load(const std::string& name, uint64_t key) const 
 void ClipCache::Store(const std::string& name, uint64_t key, const Pcm& pcm) const {
   std::filesystem::path file = FileFor(name, key);
   if (file.empty()) return;
-  std::error_code ec;
-  std::filesystem::create_directories(folder_, ec);
-  if (ec) return;
-  static std::atomic<unsigned> serial{0};
-  std::filesystem::path temp = file;
-  temp += ".tmp" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+  bool written = cachefiles::WriteWhole(file, [&](std::ostream& out) {
     Header h{{'Z', 'P', 'C', 'M'}, kFormat, static_cast<uint32_t>(pcm.sampleRate), static_cast<uint32_t>(pcm.channels),
              key, pcm.samples.size()};
     out.write(reinterpret_cast<const char*>(&h), sizeof h);
     out.write(reinterpret_cast<const char*>(pcm.samples.data()),
               static_cast<std::streamsize>(pcm.samples.size() * sizeof(int16_t)));
-    if (!out) {
-      out.close();
-      std::filesystem::remove(temp, ec);
-      return;
-    }
-  }
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return;
-  }
+  });
+  if (!written) return;
+  std::error_code ec;
   // Earlier renders of this clip (another key) are of no more use.
   const std::string prefix = name + "-", keep = file.filename().string();
   for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {

@@ -2,14 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+
+#include "platform/CacheFiles.h"
 
 namespace engine::render {
 namespace {
@@ -26,34 +23,21 @@ struct Header {
 };
 static_assert(sizeof(Header) == 24);
 
-uint64_t Fnv1a(uint64_t h, std::string_view bytes) {
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 }  // namespace
 
-std::filesystem::path RasterCache::DefaultFolder() {
-  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) return std::filesystem::path(x) / "zupi" / "sprites";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".cache" / "zupi" / "sprites";
-  return {};
-}
+std::filesystem::path RasterCache::DefaultFolder() { return cachefiles::Folder("sprites"); }
 
 uint64_t RasterCache::KeyOf(std::string_view bytes, int w, int h) {
-  uint64_t k = 14695981039346656037ull;
-  k = Fnv1a(k, "svg|" + std::to_string(SDL_IMAGE_MAJOR_VERSION) + "." + std::to_string(SDL_IMAGE_MINOR_VERSION) + "." +
-                   std::to_string(SDL_IMAGE_PATCHLEVEL) + "|" + std::to_string(w) + "x" + std::to_string(h) + "|");
-  return Fnv1a(k, bytes);
+  const std::string version = std::to_string(SDL_IMAGE_MAJOR_VERSION) + "." + std::to_string(SDL_IMAGE_MINOR_VERSION) +
+                              "." + std::to_string(SDL_IMAGE_PATCHLEVEL);
+  uint64_t k = cachefiles::Hash(cachefiles::kHashStart,
+                                "svg|" + version + "|" + std::to_string(w) + "x" + std::to_string(h) + "|");
+  return cachefiles::Hash(k, bytes);
 }
 
 std::filesystem::path RasterCache::FileFor(uint64_t key) const {
   if (!enabled()) return {};
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(key));
-  return folder_ / (std::string(buf) + ".rgba");
+  return folder_ / (cachefiles::Hex(key) + ".rgba");
 }
 
 SDL_Surface* RasterCache::Load(uint64_t key, int w, int h) const {
@@ -85,14 +69,7 @@ SDL_Surface* RasterCache::Load(uint64_t key, int w, int h) const {
 void RasterCache::Store(uint64_t key, SDL_Surface* s) const {
   std::filesystem::path file = FileFor(key);
   if (file.empty() || !s || s->format->format != SDL_PIXELFORMAT_ABGR8888) return;
-  std::error_code ec;
-  std::filesystem::create_directories(folder_, ec);
-  if (ec) return;
-  static std::atomic<unsigned> serial{0};
-  std::filesystem::path temp = file;
-  temp += ".tmp" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+  cachefiles::WriteWhole(file, [&](std::ostream& out) {
     Header hd{{'Z', 'R', 'G', 'B'}, kFormat, static_cast<uint32_t>(s->w), static_cast<uint32_t>(s->h), key};
     out.write(reinterpret_cast<const char*>(&hd), sizeof hd);
     SDL_LockSurface(s);
@@ -100,14 +77,7 @@ void RasterCache::Store(uint64_t key, SDL_Surface* s) const {
       out.write(static_cast<const char*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
                 static_cast<std::streamsize>(static_cast<size_t>(s->w) * 4));
     SDL_UnlockSurface(s);
-    if (!out) {
-      out.close();
-      std::filesystem::remove(temp, ec);
-      return;
-    }
-  }
-  std::filesystem::rename(temp, file, ec);
-  if (ec) std::filesystem::remove(temp, ec);
+  });
 }
 
 }  // namespace engine::render
