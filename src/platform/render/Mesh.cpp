@@ -430,31 +430,39 @@ Bounds MeshRenderer::bounds() const {
   return b;
 }
 
+namespace {
+
+// A mesh renderer's vertices on the target and its vertex colours.
+void OnTarget(const DrawContext& ctx, const Transform& t, const Mesh& mesh, std::vector<SDL_FPoint>& pts,
+              std::vector<SDL_Color>& cols) {
+  pts.reserve(mesh.vertices.size());
+  for (const Vector3& v : mesh.vertices) pts.push_back(ctx.ToTarget(t.TransformPoint(v)));
+  for (const Color& c : mesh.colors) cols.push_back(ToSDL(c));
+}
+
+const Material& MaterialOrDefault(const MeshRenderer& r) {
+  static const Material kDefault;
+  return r.sharedMaterial ? *r.sharedMaterial : kDefault;
+}
+
+}  // namespace
+
 void MeshRenderer::Draw(DrawContext& ctx) {
   MeshFilter* mf = GetComponent<MeshFilter>();
   if (!mf || !mf->mesh) return;
-  const Mesh& mesh = *mf->mesh;
   std::vector<SDL_FPoint> pts;
-  pts.reserve(mesh.vertices.size());
-  for (const Vector3& v : mesh.vertices) pts.push_back(ctx.ToTarget(transform().TransformPoint(v)));
   std::vector<SDL_Color> cols;
-  for (const Color& c : mesh.colors) cols.push_back(ToSDL(c));
-  static const Material kDefault;
-  DrawMaterialTriangles(ctx, sharedMaterial ? *sharedMaterial : kDefault, pts, mesh.uv, cols, mesh.triangles,
-                        Color::White());
+  OnTarget(ctx, transform(), *mf->mesh, pts, cols);
+  DrawMaterialTriangles(ctx, MaterialOrDefault(*this), pts, mf->mesh->uv, cols, mf->mesh->triangles, Color::White());
 }
 
 bool MeshRenderer::DrawCoveringTarget(DrawContext& ctx) {
   MeshFilter* mf = GetComponent<MeshFilter>();
   if (!mf || !mf->mesh || !CpuDrawn(ctx)) return false;
-  const Mesh& mesh = *mf->mesh;
   std::vector<SDL_FPoint> pts;
-  pts.reserve(mesh.vertices.size());
-  for (const Vector3& v : mesh.vertices) pts.push_back(ctx.ToTarget(transform().TransformPoint(v)));
   std::vector<SDL_Color> cols;
-  for (const Color& c : mesh.colors) cols.push_back(ToSDL(c));
-  static const Material kDefault;
-  return DrawOpaqueCover(ctx, sharedMaterial ? *sharedMaterial : kDefault, pts, mesh.uv, cols, mesh.triangles);
+  OnTarget(ctx, transform(), *mf->mesh, pts, cols);
+  return DrawOpaqueCover(ctx, MaterialOrDefault(*this), pts, mf->mesh->uv, cols, mf->mesh->triangles);
 }
 
 // ---- full-screen passes -------------------------------------------------------------
