@@ -9,10 +9,10 @@
 //   game_bench venom SEED                 the venom overlay held up for 4.5 s in
 //                                         the city run: render ms per frame
 //   game_bench physics SEED               the engine's physics step in a city
-//                                         run against a raw Box2D world with the
-//                                         same bodies (stepped back to back, and
-//                                         with the caches emptied before each
-//                                         step), microseconds a step
+//                                         run against raw Box2D stepping the same
+//                                         bodies in the same state before each of
+//                                         the game's steps (the same run played
+//                                         again), microseconds a step
 //   game_bench venom SEED PNG             also saves the overlay's frame at 1 s
 //   game_bench compare A.png B.png        how far two screenshots differ
 //
@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,8 +66,12 @@ struct StepTimer {
 };
 struct StepStart : engine::EngineSystem {
   explicit StepStart(StepTimer& t) : timer(t) {}
-  void FixedStep(float) override { timer.started = Clock::now(); }
+  void FixedStep(float) override {
+    if (before) before();
+    timer.started = Clock::now();
+  }
   StepTimer& timer;
+  std::function<void()> before;  // runs right before the physics system's step
 };
 struct StepEnd : engine::EngineSystem {
   explicit StepEnd(StepTimer& t) : timer(t) {}
@@ -82,6 +87,7 @@ struct Game {
   StepTimer steps;
   std::unique_ptr<engine::Engine> engine;
   engine::Renderer* renderer = nullptr;
+  StepStart* stepStart = nullptr;
 
   Game(const std::string& scene, uint32_t seed, bool autoplay) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -95,7 +101,7 @@ struct Game {
     opt.logToStderr = false;
     engine = std::make_unique<engine::Engine>(opt);
     engine->AddSystem<engine::InputSystem>();
-    engine->AddSystem<StepStart>(steps);
+    stepStart = &engine->AddSystem<StepStart>(steps);
     engine->AddSystem<engine::PhysicsWorld2D>();
     engine->AddSystem<StepEnd>(steps);
     engine::RendererOptions ro;
@@ -169,10 +175,15 @@ int Venom(uint32_t seed, const std::string& png) {
   return 0;
 }
 
-// A raw Box2D world holding copies of every body and fixture of `from`.
+// A raw Box2D world holding copies of every body and fixture of `from`, in
+// the same list order (Box2D puts a new body or fixture first in its list, so
+// they are copied from last to first).
 std::unique_ptr<b2World> CloneWorld(b2World& from) {
   auto to = std::make_unique<b2World>(from.GetGravity());
-  for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
+  std::vector<b2Body*> bodies;
+  for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) bodies.push_back(b);
+  for (auto bi = bodies.rbegin(); bi != bodies.rend(); ++bi) {
+    b2Body* b = *bi;
     b2BodyDef d;
     d.type = b->GetType();
     d.position = b->GetPosition();
@@ -188,7 +199,10 @@ std::unique_ptr<b2World> CloneWorld(b2World& from) {
     d.enabled = b->IsEnabled();
     d.allowSleep = b->IsSleepingAllowed();
     b2Body* copy = to->CreateBody(&d);
-    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+    std::vector<b2Fixture*> fixtures;
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) fixtures.push_back(f);
+    for (auto fi = fixtures.rbegin(); fi != fixtures.rend(); ++fi) {
+      b2Fixture* f = *fi;
       b2FixtureDef fd;
       fd.shape = f->GetShape();
       fd.density = f->GetDensity();
@@ -207,38 +221,109 @@ std::unique_ptr<b2World> CloneWorld(b2World& from) {
   return to;
 }
 
+// Raw Box2D stepping the game's own bodies in the game's own state: before
+// each of the game's steps a copy of its world takes every body's place,
+// turn, speeds, sleep and enabled state, then steps alone (no listener, no
+// filter), timed. The copy is made anew (and stepped once, untimed, so that
+// its contacts exist as the game's do) whenever bodies or fixtures came or went.
+struct Mirror {
+  std::unique_ptr<b2World> world;
+  std::vector<b2Body*> from, to;   // paired: the same list order
+  std::vector<const void*> shape;  // the game's bodies and fixtures at the last copy
+  std::vector<double> us;
+  int copies = 0;
+
+  static std::vector<const void*> ShapeOf(b2World& w) {
+    std::vector<const void*> out;
+    for (b2Body* b = w.GetBodyList(); b; b = b->GetNext()) {
+      out.push_back(b);
+      out.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(b->GetType())));
+      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) out.push_back(f);
+    }
+    return out;
+  }
+  void Take() {
+    for (size_t i = 0; i < from.size(); ++i) {
+      b2Body* a = from[i];
+      b2Body* b = to[i];
+      if (b->IsEnabled() != a->IsEnabled()) b->SetEnabled(a->IsEnabled());
+      if (b->GetPosition() != a->GetPosition() || b->GetAngle() != a->GetAngle())
+        b->SetTransform(a->GetPosition(), a->GetAngle());
+      b->SetLinearVelocity(a->GetLinearVelocity());
+      b->SetAngularVelocity(a->GetAngularVelocity());
+      b->SetAwake(a->IsAwake());
+    }
+  }
+  void Step(b2World& game, bool timed) {
+    std::vector<const void*> now = ShapeOf(game);
+    if (!world || now != shape) {
+      world = CloneWorld(game);
+      shape = std::move(now);
+      from.clear();
+      to.clear();
+      for (b2Body* b = game.GetBodyList(); b; b = b->GetNext()) from.push_back(b);
+      for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) to.push_back(b);
+      for (size_t i = 0; i < from.size(); ++i)
+        if (from[i]->GetType() != to[i]->GetType() || from[i]->GetPosition() != to[i]->GetPosition()) {
+          std::fprintf(stderr, "game_bench: the copy's bodies are not the game's\n");
+          std::exit(1);
+        }
+      world->Step(0.02f, 8, 3);
+      ++copies;
+    }
+    Take();
+    auto t0 = Clock::now();
+    world->Step(0.02f, 8, 3);
+    if (timed) us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  }
+};
+
 int Physics(uint32_t seed) {
-  Game g("LevelAutoGenerator", seed, true);
-  g.engine->RunFor(3.f, kFrame);
-  // The engine: its whole fixed step (Box2D's step and the work around it) in play.
-  g.steps.us.clear();
-  g.renderer->SetDrawEveryFrame(false);
-  g.engine->RunFor(20.f, kFrame);
-  std::vector<double> engineUs = g.steps.us;
-  // Raw Box2D: the same bodies as they are now, stepped alone.
-  engine::PhysicsWorld2D* physics = engine::PhysicsWorld2D::Get();
-  int bodies = physics->world().GetBodyCount();
-  std::unique_ptr<b2World> raw = CloneWorld(physics->world());
-  std::unique_ptr<b2World> rawCold = CloneWorld(physics->world());
-  std::vector<double> rawUs;
-  for (int i = 0; i < 1000; ++i) {
-    auto t0 = Clock::now();
-    raw->Step(0.02f, 8, 3);
-    rawUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  nlohmann::json out{{"seed", seed}};
+  {
+    Game g("LevelAutoGenerator", seed, true);
+    g.renderer->SetDrawEveryFrame(false);
+    g.engine->RunFor(3.f, kFrame);
+    // The engine: its whole fixed step (Box2D's step and the work around it) in play.
+    g.steps.us.clear();
+    g.engine->RunFor(20.f, kFrame);
+    out["engine"] = Stats(g.steps.us);
+    out["heroY"] = g.HeroY();
+
+    // A copy of the bodies as they are at the end, stepped alone back to back:
+    // the hero falls out of every contact within a few steps, so this is
+    // Box2D's cost of an almost empty world.
+    engine::PhysicsWorld2D* physics = engine::PhysicsWorld2D::Get();
+    out["bodies"] = physics->world().GetBodyCount();
+    std::unique_ptr<b2World> alone = CloneWorld(physics->world());
+    std::vector<double> aloneUs;
+    for (int i = 0; i < 1000; ++i) {
+      auto t0 = Clock::now();
+      alone->Step(0.02f, 8, 3);
+      aloneUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    out["alone"] = Stats(aloneUs);
   }
-  // The same, with the caches emptied before each step as a game frame between
-  // two steps does (an 8 MB sweep): what the same bodies cost stepped cold.
-  std::vector<unsigned char> sweep(8 << 20, 1);
-  unsigned sum = 0;
-  std::vector<double> rawColdUs;
-  for (int i = 0; i < 1000; ++i) {
-    for (size_t k = 0; k < sweep.size(); k += 64) sum += sweep[k]++;
-    auto t0 = Clock::now();
-    rawCold->Step(0.02f, 8, 3);
-    rawColdUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  {
+    // The same run again (a seed plays the same game), with the mirror
+    // stepped before each of the game's steps: the bodies are first brought
+    // up to date, as the physics step itself does first.
+    Game g("LevelAutoGenerator", seed, true);
+    g.renderer->SetDrawEveryFrame(false);
+    Mirror mirror;
+    bool timed = false;
+    g.stepStart->before = [&] {
+      engine::PhysicsWorld2D* physics = engine::PhysicsWorld2D::Get();
+      physics->SyncAll();
+      mirror.Step(physics->world(), timed);
+    };
+    g.engine->RunFor(3.f, kFrame);
+    timed = true;
+    g.engine->RunFor(20.f, kFrame);
+    out["raw"] = Stats(mirror.us);
+    out["rawCopies"] = mirror.copies;
+    out["rawHeroY"] = g.HeroY();
   }
-  nlohmann::json out{{"seed", seed},           {"bodies", bodies},           {"engine", Stats(engineUs)},
-                     {"raw", Stats(rawUs)},    {"rawCold", Stats(rawColdUs)}, {"sweepSum", sum}};
   std::printf("%s\n", out.dump().c_str());
   return 0;
 }

@@ -14,9 +14,10 @@
 # - start-up: wall time of the executable from start to its first drawn menu
 #   frame and exit, with the sound and picture caches warm and cold;
 # - physics: microseconds of the engine's whole fixed step in a city run,
-#   against REF and against raw Box2D stepping the same bodies (back to back,
-#   and, for comparison, with the caches emptied before each step, as the rest
-#   of a game frame leaves them for the engine's step);
+#   against REF and against raw Box2D stepping the same bodies in the same
+#   states (the run played again with a copy of the world that takes the
+#   game's state before each step and steps alone), and for comparison a copy
+#   stepped alone back to back (its hero soon falls out of every contact);
 # - pictures: screenshots of this checkout against REF's at the same moment;
 # - service: the HTTP routes of REF's zupi-backend and this checkout's, each
 #   its own process over its own SQLite file, at 1, 8 and 64 connections
@@ -115,12 +116,14 @@ project(ref_game_bench LANGUAGES C CXX)
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 add_subdirectory("$ref" ref)
-add_executable(game_bench "$here/bench/game_bench.cpp")
-target_include_directories(game_bench PRIVATE "$ref/src")
-zupi_link_game(game_bench)
+# (its own target name: REF may have a game_bench of its own)
+add_executable(perf_game_bench "$here/bench/game_bench.cpp")
+set_target_properties(perf_game_bench PROPERTIES OUTPUT_NAME game_bench)
+target_include_directories(perf_game_bench PRIVATE "$ref/src")
+zupi_link_game(perf_game_bench)
 EOF
 cmake -S "$overlay" -B "$ref/build-perf-bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$ref/build-perf-bench" -j"$jobs" --target game_bench >/dev/null
+cmake --build "$ref/build-perf-bench" -j"$jobs" --target perf_game_bench >/dev/null
 
 python3 - "$here" "$ref" "$seconds" "${seeds[@]}" <<'PY'
 import json, os, shutil, statistics, subprocess, sys, tempfile, time
@@ -213,13 +216,19 @@ if "physics" in rows:
         for which in ("ref", "new"):
             p[which].append(bench(which, "physics", seed))
     a, b = med([r["engine"]["median"] for r in p["ref"]]), med([r["engine"]["median"] for r in p["new"]])
-    raw = med([r["raw"]["median"] for r in p["ref"] + p["new"]])
+    # Raw Box2D on the same bodies in the same states: each build's own run
+    # (the game's content may differ between the two).
+    rawA, rawB = med([r["raw"]["median"] for r in p["ref"]]), med([r["raw"]["median"] for r in p["new"]])
+    alone = med([r["alone"]["median"] for r in p["ref"] + p["new"]])
     print("%-34s %10.2f %10.2f %7.2f" % ("physics step us (engine)", a, b, ratio(b, a)))
-    print("%-34s %10.2f %10.2f %7.2f  <= 2.00 x raw %.2f us" % ("physics step / raw Box2D", ratio(a, raw), ratio(b, raw),
-                                                             ratio(b, a), raw))
-    cold = med([r["rawCold"]["median"] for r in p["ref"] + p["new"]])
-    print("%-34s %10.2f %10.2f %7.2f  (raw with caches cold %.2f us)" % ("  the same against raw, cold", ratio(a, cold),
-                                                                      ratio(b, cold), ratio(b, a), cold))
+    print("%-34s %10.2f %10.2f %7.2f" % ("raw Box2D step us, same states", rawA, rawB, ratio(rawB, rawA)))
+    print("%-34s %10.2f %10.2f %7.2f  <= 2.00" % ("physics step / raw Box2D", ratio(a, rawA), ratio(b, rawB),
+                                                ratio(ratio(b, rawB), ratio(a, rawA))))
+    print("%-34s %10.2f %10.2f %7.2f  (a copy stepped alone, its hero soon out of every contact: %.2f us)"
+          % ("  the same against a lone copy", ratio(a, alone), ratio(b, alone), ratio(b, a), alone))
+    replayed = all(abs(r["heroY"] - r["rawHeroY"]) < 1e-3 for r in p["ref"] + p["new"])
+    if not replayed:
+        print("  WARNING: a second run of a seed played differently; the raw figure is not of the same states")
 
 # ---- the auto-player and the pictures ------------------------------------------------
 if "render" in rows:
