@@ -3,13 +3,10 @@
 namespace engine {
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+using detail::ObjectSlot;
 
 struct Table {
-  std::vector<Slot> slots{Slot{}};  // slot 0 stays empty so {0,0} is none
+  std::vector<ObjectSlot> slots{ObjectSlot{}};  // slot 0 stays empty so {0,0} is none
   std::vector<uint32_t> freeList;
   uint64_t nextSerial = 1;
 };
@@ -31,7 +28,9 @@ Object::Object() {
     t.freeList.pop_back();
   } else {
     index = static_cast<uint32_t>(t.slots.size());
-    t.slots.push_back(Slot{});
+    t.slots.push_back(ObjectSlot{});
+    detail::g_objectSlots = t.slots.data();
+    detail::g_objectSlotCount = static_cast<uint32_t>(t.slots.size());
   }
   t.slots[index].object = this;
   handle_ = {index, t.slots[index].generation};
@@ -40,18 +39,10 @@ Object::Object() {
 
 Object::~Object() {
   Table& t = table();
-  Slot& s = t.slots[handle_.index];
+  ObjectSlot& s = t.slots[handle_.index];
   s.object = nullptr;
   if (++s.generation == 0) s.generation = 1;
   t.freeList.push_back(handle_.index);
-}
-
-Object* Object::Resolve(Handle h) {
-  if (h.generation == 0) return nullptr;
-  Table& t = table();
-  if (h.index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[h.index];
-  return s.generation == h.generation ? s.object : nullptr;
 }
 
 }  // namespace engine

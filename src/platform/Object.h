@@ -19,6 +19,20 @@ struct Handle {
   constexpr bool operator==(const Handle&) const = default;
 };
 
+class Object;
+
+namespace detail {
+// The object table's slots as Resolve reads them: a Ref is dereferenced on
+// every use, so the look-up is inline. Zero before the first object exists
+// (constant-initialised, so safe during static start-up).
+struct ObjectSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+inline constinit const ObjectSlot* g_objectSlots = nullptr;
+inline constinit uint32_t g_objectSlotCount = 0;
+}  // namespace detail
+
 class Object {
  public:
   Object();
@@ -30,7 +44,13 @@ class Object {
   // Unique per process, never reused; handy as a stable key and in logs.
   uint64_t instanceId() const { return serial_; }
 
-  static Object* Resolve(Handle h);
+  // The live object `h` names, or nullptr (a slot's generation is never 0,
+  // so the none handle never matches).
+  static Object* Resolve(Handle h) {
+    if (h.index >= detail::g_objectSlotCount) return nullptr;
+    const detail::ObjectSlot& s = detail::g_objectSlots[h.index];
+    return s.generation == h.generation ? s.object : nullptr;
+  }
 
  private:
   Handle handle_;

@@ -165,24 +165,26 @@ void PhysicsWorld2D::OnEnd(b2Contact* contact) {
   events_.push_back(MakeEvent(p.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, p.a, p.b));
 }
 
-void PhysicsWorld2D::CompactLists() {
-  // One look-up of each Ref: this runs before every step and query.
-  std::erase_if(bodies_, [](const Ref<Rigidbody2D>& r) {
-    Rigidbody2D* rb = r.get();
-    return !rb || !rb->body();
-  });
-  std::erase_if(staticColliders_, [](const Ref<Collider2D>& r) {
-    Collider2D* c = r.get();
-    return !c || !c->ownsBody();
-  });
+namespace {
+// Syncs every entry still alive and holding a body, and drops the others, in
+// one pass (each Ref is looked up once). Entries a sync appends are visited too.
+template <class T, class Live>
+void SyncList(std::vector<Ref<T>>& list, Live live) {
+  size_t kept = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    T* item = list[i].get();
+    if (!item || !live(item)) continue;
+    if (kept != i) list[kept] = list[i];
+    ++kept;
+    item->SyncToBody();
+  }
+  list.resize(kept);
 }
+}  // namespace
 
 void PhysicsWorld2D::SyncAll() {
-  CompactLists();
-  for (size_t i = 0; i < bodies_.size(); ++i)
-    if (Rigidbody2D* rb = bodies_[i].get()) rb->SyncToBody();
-  for (size_t i = 0; i < staticColliders_.size(); ++i)
-    if (Collider2D* c = staticColliders_[i].get()) c->SyncToBody();
+  SyncList(bodies_, [](Rigidbody2D* rb) { return rb->body() != nullptr; });
+  SyncList(staticColliders_, [](Collider2D* c) { return c->ownsBody(); });
 }
 
 void PhysicsWorld2D::FixedStep(float dt) {

@@ -135,7 +135,6 @@ class PhysicsWorld2D : public EngineSystem {
   void CopyPosesToTransforms();
   void Deliver();
   void DeliverOne(const Event& e);
-  void CompactLists();
 
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Listener> listener_;
