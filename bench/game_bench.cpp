@@ -10,9 +10,8 @@
 //                                         the city run: render ms per frame
 //   game_bench physics SEED               the engine's physics step in a city
 //                                         run against raw Box2D stepping the same
-//                                         bodies in the same state before each of
-//                                         the game's steps (the same run played
-//                                         again), microseconds a step
+//                                         bodies in the same state (the two take
+//                                         turns, step by step), microseconds a step
 //   game_bench venom SEED PNG             also saves the overlay's frame at 1 s
 //   game_bench compare A.png B.png        how far two screenshots differ
 //
@@ -63,6 +62,7 @@ nlohmann::json Stats(const std::vector<double>& v) {
 struct StepTimer {
   Clock::time_point started;
   std::vector<double> us;
+  bool recording = true;
 };
 struct StepStart : engine::EngineSystem {
   explicit StepStart(StepTimer& t) : timer(t) {}
@@ -76,7 +76,8 @@ struct StepStart : engine::EngineSystem {
 struct StepEnd : engine::EngineSystem {
   explicit StepEnd(StepTimer& t) : timer(t) {}
   void FixedStep(float) override {
-    timer.us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - timer.started).count());
+    if (timer.recording)
+      timer.us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - timer.started).count());
   }
   StepTimer& timer;
 };
@@ -280,50 +281,44 @@ struct Mirror {
 
 int Physics(uint32_t seed) {
   nlohmann::json out{{"seed", seed}};
-  {
-    Game g("LevelAutoGenerator", seed, true);
-    g.renderer->SetDrawEveryFrame(false);
-    g.engine->RunFor(3.f, kFrame);
-    // The engine: its whole fixed step (Box2D's step and the work around it) in play.
-    g.steps.us.clear();
-    g.engine->RunFor(20.f, kFrame);
-    out["engine"] = Stats(g.steps.us);
-    out["heroY"] = g.HeroY();
-
-    // A copy of the bodies as they are at the end, stepped alone back to back:
-    // the hero falls out of every contact within a few steps, so this is
-    // Box2D's cost of an almost empty world.
+  Game g("LevelAutoGenerator", seed, true);
+  g.renderer->SetDrawEveryFrame(false);
+  // Steps take turns, so that both figures come from the same moments of the
+  // same run: before one step the bodies are brought up to date (as the
+  // physics step itself does first) and the mirror steps in that state (that
+  // engine step is not timed); the next step is the engine's alone, timed.
+  Mirror mirror;
+  bool timed = false;
+  uint64_t step = 0;
+  g.stepStart->before = [&] {
+    bool mirrorTurn = (step++ % 2) == 0;
+    g.steps.recording = timed && !mirrorTurn;
+    if (!mirrorTurn) return;
     engine::PhysicsWorld2D* physics = engine::PhysicsWorld2D::Get();
-    out["bodies"] = physics->world().GetBodyCount();
-    std::unique_ptr<b2World> alone = CloneWorld(physics->world());
-    std::vector<double> aloneUs;
-    for (int i = 0; i < 1000; ++i) {
-      auto t0 = Clock::now();
-      alone->Step(0.02f, 8, 3);
-      aloneUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-    }
-    out["alone"] = Stats(aloneUs);
+    physics->SyncAll();
+    mirror.Step(physics->world(), timed);
+  };
+  g.engine->RunFor(3.f, kFrame);
+  timed = true;
+  g.steps.us.clear();
+  g.engine->RunFor(40.f, kFrame);
+  out["engine"] = Stats(g.steps.us);
+  out["raw"] = Stats(mirror.us);
+  out["rawCopies"] = mirror.copies;
+
+  // A copy of the bodies as they are at the end, stepped alone back to back:
+  // the hero falls out of every contact within a few steps, so this is
+  // Box2D's cost of an almost empty world.
+  engine::PhysicsWorld2D* physics = engine::PhysicsWorld2D::Get();
+  out["bodies"] = physics->world().GetBodyCount();
+  std::unique_ptr<b2World> alone = CloneWorld(physics->world());
+  std::vector<double> aloneUs;
+  for (int i = 0; i < 1000; ++i) {
+    auto t0 = Clock::now();
+    alone->Step(0.02f, 8, 3);
+    aloneUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
   }
-  {
-    // The same run again (a seed plays the same game), with the mirror
-    // stepped before each of the game's steps: the bodies are first brought
-    // up to date, as the physics step itself does first.
-    Game g("LevelAutoGenerator", seed, true);
-    g.renderer->SetDrawEveryFrame(false);
-    Mirror mirror;
-    bool timed = false;
-    g.stepStart->before = [&] {
-      engine::PhysicsWorld2D* physics = engine::PhysicsWorld2D::Get();
-      physics->SyncAll();
-      mirror.Step(physics->world(), timed);
-    };
-    g.engine->RunFor(3.f, kFrame);
-    timed = true;
-    g.engine->RunFor(20.f, kFrame);
-    out["raw"] = Stats(mirror.us);
-    out["rawCopies"] = mirror.copies;
-    out["rawHeroY"] = g.HeroY();
-  }
+  out["alone"] = Stats(aloneUs);
   std::printf("%s\n", out.dump().c_str());
   return 0;
 }

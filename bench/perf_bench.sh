@@ -15,9 +15,10 @@
 #   frame and exit, with the sound and picture caches warm and cold;
 # - physics: microseconds of the engine's whole fixed step in a city run,
 #   against REF and against raw Box2D stepping the same bodies in the same
-#   states (the run played again with a copy of the world that takes the
-#   game's state before each step and steps alone), and for comparison a copy
-#   stepped alone back to back (its hero soon falls out of every contact);
+#   states (a copy of the world takes the game's state before every other
+#   step and steps alone; the steps between are the engine's, timed), and for
+#   comparison a copy stepped alone back to back (its hero soon falls out of
+#   every contact);
 # - pictures: screenshots of this checkout against REF's at the same moment;
 # - service: the HTTP routes of REF's zupi-backend and this checkout's, each
 #   its own process over its own SQLite file, at 1, 8 and 64 connections
@@ -226,9 +227,6 @@ if "physics" in rows:
                                                 ratio(ratio(b, rawB), ratio(a, rawA))))
     print("%-34s %10.2f %10.2f %7.2f  (a copy stepped alone, its hero soon out of every contact: %.2f us)"
           % ("  the same against a lone copy", ratio(a, alone), ratio(b, alone), ratio(b, a), alone))
-    replayed = all(abs(r["heroY"] - r["rawHeroY"]) < 1e-3 for r in p["ref"] + p["new"])
-    if not replayed:
-        print("  WARNING: a second run of a seed played differently; the raw figure is not of the same states")
 
 # ---- the auto-player and the pictures ------------------------------------------------
 if "render" in rows:
