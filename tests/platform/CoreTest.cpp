@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,21 @@ TEST_F(CoreTest, DestroyWaitsForTheEndOfTheFrameAndRefsReadAsNone) {
   // A new object reusing the slot does not revive the old reference.
   MakeProbe("b");
   EXPECT_FALSE(objRef);
+}
+
+TEST_F(CoreTest, RefsResolveWhileTheObjectTableGrows) {
+  // Refs read the table in place: it must stay readable after it grows.
+  Probe* a = MakeProbe("a");
+  Ref<Probe> ref(a);
+  std::vector<std::unique_ptr<Object>> more;
+  for (int i = 0; i < 20000; ++i) more.push_back(std::make_unique<Object>());
+  Ref<Object> last(more.back().get());
+  EXPECT_EQ(ref.get(), a);
+  EXPECT_EQ(last.get(), more.back().get());
+  more.clear();
+  EXPECT_FALSE(last);
+  EXPECT_EQ(ref.get(), a);
+  EXPECT_FALSE(Ref<Probe>());
 }
 
 TEST_F(CoreTest, DestroyAfterDelayAndDestroyInStart) {

@@ -179,6 +179,14 @@ bool Collider2D::NeedsRebuild() {
   return false;
 }
 
+bool Collider2D::PlacementCurrent() const {
+  return body_ && gameObject() && gameObject()->transform().moveSerial() == built_.moveSerial;
+}
+
+void Collider2D::KeepPlacementThroughTranslation() {
+  if (body_ && gameObject()) built_.moveSerial = gameObject()->transform().moveSerial();
+}
+
 void Collider2D::Rebuild() {
   if (rebuilding_) return;
   struct Guard {

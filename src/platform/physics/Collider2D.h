@@ -47,6 +47,11 @@ class Collider2D : public Component {
   void RemoveFixtures();
   // Before a step or query: notices shape changes and teleports of an own static body.
   void SyncToBody();
+  // Around the simulation's translating the body's object (nothing else): a
+  // collider whose scale and place were measured for its transform as it was
+  // stays measured, since a translation of the whole body changes neither.
+  bool PlacementCurrent() const;
+  void KeepPlacementThroughTranslation();
   const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
   b2Body* body() const { return body_; }
   bool ownsBody() const { return ownsBody_; }

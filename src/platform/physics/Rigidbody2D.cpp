@@ -156,9 +156,25 @@ void Rigidbody2D::SyncFromBody() {
   if (transform().moveSerial() != syncedSerial_) return;  // teleported after the step began
   b2Vec2 p = body_->GetPosition();
   Vector3 cur = transform().position();
-  if (cur.x != p.x || cur.y != p.y) transform().SetPosition({p.x, p.y, cur.z});
   float deg = ToDegrees(body_->GetAngle());
-  if (!freezeRotation && std::fabs(transform().rotation() - deg) > 1e-4f) transform().SetRotation(deg);
+  bool turned = !freezeRotation && std::fabs(transform().rotation() - deg) > 1e-4f;
+  if (cur.x != p.x || cur.y != p.y) {
+    if (turned) {
+      transform().SetPosition({p.x, p.y, cur.z});
+    } else {
+      // Only translated: the colliders measured before stay measured (no
+      // re-measuring each of them before every step while the body moves).
+      colliderCurrent_.clear();
+      for (const Ref<Collider2D>& r : colliders_) {
+        Collider2D* c = r.get();
+        colliderCurrent_.push_back(c && c->PlacementCurrent());
+      }
+      transform().SetPosition({p.x, p.y, cur.z});
+      for (size_t i = 0; i < colliders_.size() && i < colliderCurrent_.size(); ++i)
+        if (Collider2D* c = colliders_[i].get(); c && colliderCurrent_[i]) c->KeepPlacementThroughTranslation();
+    }
+  }
+  if (turned) transform().SetRotation(deg);
   syncedSerial_ = transform().moveSerial();
 }
 

@@ -94,6 +94,7 @@ class Rigidbody2D : public Component {
 
   b2Body* body_ = nullptr;
   std::vector<Ref<Collider2D>> colliders_;
+  std::vector<char> colliderCurrent_;  // SyncFromBody's scratch: which colliders were measured
   uint32_t syncedSerial_ = 0;
   // The settings last given to Box2D, to notice changes of the fields.
   struct Applied {

@@ -346,6 +346,66 @@ TEST_F(PhysicsTest, EveryChangeOfAShapeOrItsPlaceIsNoticedBeforeTheNextQuery) {
   }
 }
 
+// While the simulation only moves a body along, its colliders are not measured
+// again before each step; a change made after such a move is still noticed,
+// and a turning body's colliders keep their place on it.
+TEST_F(PhysicsTest, CollidersOfABodyTheSimulationMovesFollowItAndEveryChange) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject* parent, GameObject* part)> change;
+    Vector2 probe;  // relative to the parent: inside the box only after the change
+  };
+  const Case cases[] = {
+      {"own scale", [](GameObject*, GameObject* o) { o->transform().SetLocalScale({1, 3, 1}); }, {1, 1.3f}},
+      {"place on the parent", [](GameObject*, GameObject* o) { o->transform().SetLocalPosition({0, 3, 0}); }, {0, 3}},
+      {"parent's scale", [](GameObject* p, GameObject*) { p->transform().SetLocalScale({2, 1, 1}); }, {2.8f, 0}},
+      {"turn on the parent", [](GameObject*, GameObject* o) { o->transform().SetLocalRotation(45); }, {1.65f, 0}},
+  };
+  auto hit = [](Vector2 p, Collider2D* c) { return Physics2D::OverlapPoint(p) == c; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* parent = world().CreateObject("Parent");
+    auto* rb = parent->AddComponent<Rigidbody2D>();
+    rb->SetIsKinematic(true);
+    GameObject* part = world().CreateObject("Part");
+    part->SetParent(parent);
+    part->transform().SetLocalPosition({1, 0, 0});
+    Collider2D* collider = part->AddComponent<BoxCollider2D>();
+    rb->SetVelocity({3, 1.5f});
+    Step(5);
+    auto where = [&](Vector2 rel) {
+      Vector3 p = parent->transform().position();
+      return Vector2{p.x + rel.x, p.y + rel.y};
+    };
+    ASSERT_GT(parent->transform().position().x, 0.2f);  // it moved
+    EXPECT_TRUE(hit(where({1, 0}), collider));
+    EXPECT_FALSE(hit(where(c.probe), collider));
+    c.change(parent, part);
+    EXPECT_TRUE(hit(where(c.probe), collider));
+    Step(3);
+    EXPECT_TRUE(hit(where(c.probe), collider));
+    engine::Destroy(parent);
+    Step();
+  }
+  // Turning as it moves: the box stays one unit along the body's own x axis.
+  GameObject* parent = world().CreateObject("Spinner");
+  auto* rb = parent->AddComponent<Rigidbody2D>();
+  rb->SetIsKinematic(true);
+  GameObject* part = world().CreateObject("Part");
+  part->SetParent(parent);
+  part->transform().SetLocalPosition({1, 0, 0});
+  BoxCollider2D* box = part->AddComponent<BoxCollider2D>();
+  box->size = {0.2f, 0.2f};
+  rb->SetVelocity({2, 0});
+  rb->SetAngularVelocity(90);
+  Step(25);
+  Vector3 p = parent->transform().position();
+  float turn = parent->transform().rotation() * 3.14159265f / 180.f;
+  ASSERT_GT(std::fabs(turn), 0.5f);
+  EXPECT_TRUE(hit({p.x + std::cos(turn), p.y + std::sin(turn)}, box));
+  EXPECT_NEAR(box->bounds().center.x, p.x + std::cos(turn), 0.02f);
+}
+
 TEST_F(PhysicsTest, ScenesBuildBodiesFromData) {
   BuildAndWake(world(), Json::parse(R"([
     {"name": "Ground", "position": [0, -1],
