@@ -222,8 +222,8 @@ std::unique_ptr<b2World> CloneWorld(b2World& from) {
   return to;
 }
 
-// Raw Box2D stepping the game's own bodies in the game's own state: before
-// each of the game's steps a copy of its world takes every body's place,
+// Raw Box2D stepping the game's own bodies in the game's own state: right
+// before a step of the game a copy of its world takes every body's place,
 // turn, speeds, sleep and enabled state, then steps alone (no listener, no
 // filter), timed. The copy is made anew (and stepped once, untimed, so that
 // its contacts exist as the game's do) whenever bodies or fixtures came or went.
@@ -307,8 +307,8 @@ int Physics(uint32_t seed) {
   out["rawCopies"] = mirror.copies;
 
   // A copy of the bodies as they are at the end, stepped alone back to back:
-  // the hero falls out of every contact within a few steps, so this is
-  // Box2D's cost of an almost empty world.
+  // the hero falls out of every contact within a couple of seconds, so this
+  // is mostly Box2D's cost of an almost empty world.
   engine::PhysicsWorld2D* physics = engine::PhysicsWorld2D::Get();
   out["bodies"] = physics->world().GetBodyCount();
   std::unique_ptr<b2World> alone = CloneWorld(physics->world());
