@@ -41,6 +41,7 @@
 
 using namespace zupi::backend;
 #include "ProcStat.h"
+#include "ServiceCall.h"
 
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
@@ -111,12 +112,7 @@ struct Post {
     http.set_read_timeout(30);
   }
   int Call(const std::string& route, const json& body, json* out = nullptr) {
-    httplib::Headers h;
-    if (!token.empty()) h.emplace("X-Zupi-Session", token);
-    auto res = http.Post(("/v1/" + route).c_str(), h, body.dump(), "application/json");
-    if (!res) return 0;
-    if (out) *out = json::parse(res->body, nullptr, false);
-    return res->status;
+    return bench::CallService(http, token, route, body, out);
   }
 };
 

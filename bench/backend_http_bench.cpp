@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "ProcStat.h"
+#include "ServiceCall.h"
 
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
@@ -159,12 +160,7 @@ struct Connection {
     });
   }
   int Call(const std::string& route, const json& body, json* out = nullptr) {
-    httplib::Headers h;
-    if (!token.empty()) h.emplace("X-Zupi-Session", token);
-    auto res = http.Post(("/v1/" + route).c_str(), h, body.dump(), "application/json");
-    if (!res) return 0;
-    if (out) *out = json::parse(res->body, nullptr, false);
-    return res->status;
+    return bench::CallService(http, token, route, body, out);
   }
 };
 
