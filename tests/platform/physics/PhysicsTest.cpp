@@ -362,16 +362,28 @@ TEST_F(PhysicsTest, CollidersOfABodyTheSimulationMovesFollowItAndEveryChange) {
       {"turn on the parent", [](GameObject*, GameObject* o) { o->transform().SetLocalRotation(45); }, {1.65f, 0}},
   };
   auto hit = [](Vector2 p, Collider2D* c) { return Physics2D::OverlapPoint(p) == c; };
+  // A kinematic body with a box on a child one unit along its x axis.
+  struct Moving {
+    GameObject* parent;
+    GameObject* part;
+    Rigidbody2D* rb;
+    BoxCollider2D* box;
+  };
+  auto moving = [this](Vector2 velocity) {
+    Moving m;
+    m.parent = world().CreateObject("Parent");
+    m.rb = m.parent->AddComponent<Rigidbody2D>();
+    m.rb->SetIsKinematic(true);
+    m.part = world().CreateObject("Part");
+    m.part->SetParent(m.parent);
+    m.part->transform().SetLocalPosition({1, 0, 0});
+    m.box = m.part->AddComponent<BoxCollider2D>();
+    m.rb->SetVelocity(velocity);
+    return m;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GameObject* parent = world().CreateObject("Parent");
-    auto* rb = parent->AddComponent<Rigidbody2D>();
-    rb->SetIsKinematic(true);
-    GameObject* part = world().CreateObject("Part");
-    part->SetParent(parent);
-    part->transform().SetLocalPosition({1, 0, 0});
-    Collider2D* collider = part->AddComponent<BoxCollider2D>();
-    rb->SetVelocity({3, 1.5f});
+    auto [parent, part, rb, collider] = moving({3, 1.5f});
     Step(5);
     auto where = [&](Vector2 rel) {
       Vector3 p = parent->transform().position();
@@ -388,15 +400,8 @@ TEST_F(PhysicsTest, CollidersOfABodyTheSimulationMovesFollowItAndEveryChange) {
     Step();
   }
   // Turning as it moves: the box stays one unit along the body's own x axis.
-  GameObject* parent = world().CreateObject("Spinner");
-  auto* rb = parent->AddComponent<Rigidbody2D>();
-  rb->SetIsKinematic(true);
-  GameObject* part = world().CreateObject("Part");
-  part->SetParent(parent);
-  part->transform().SetLocalPosition({1, 0, 0});
-  BoxCollider2D* box = part->AddComponent<BoxCollider2D>();
+  auto [parent, part, rb, box] = moving({2, 0});
   box->size = {0.2f, 0.2f};
-  rb->SetVelocity({2, 0});
   rb->SetAngularVelocity(90);
   Step(25);
   Vector3 p = parent->transform().position();
