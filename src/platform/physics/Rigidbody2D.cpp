@@ -157,23 +157,23 @@ void Rigidbody2D::SyncFromBody() {
   b2Vec2 p = body_->GetPosition();
   Vector3 cur = transform().position();
   float deg = ToDegrees(body_->GetAngle());
+  bool moved = cur.x != p.x || cur.y != p.y;
   bool turned = !freezeRotation && std::fabs(transform().rotation() - deg) > 1e-4f;
-  if (cur.x != p.x || cur.y != p.y) {
-    if (turned) {
-      transform().SetPosition({p.x, p.y, cur.z});
-    } else {
-      // Only translated: the colliders measured before stay measured (no
-      // re-measuring each of them before every step while the body moves).
-      colliderCurrent_.clear();
-      for (const Ref<Collider2D>& r : colliders_) {
-        Collider2D* c = r.get();
-        colliderCurrent_.push_back(c && c->PlacementCurrent());
-      }
-      transform().SetPosition({p.x, p.y, cur.z});
-      for (size_t i = 0; i < colliders_.size() && i < colliderCurrent_.size(); ++i)
-        if (Collider2D* c = colliders_[i].get(); c && colliderCurrent_[i]) c->KeepPlacementThroughTranslation();
+  // A move along alone changes neither the scale nor the place on the body of
+  // its colliders: those measured before stay measured (none is measured
+  // again before every step while the body moves).
+  bool keepPlacements = moved && !turned;
+  if (keepPlacements) {
+    colliderCurrent_.clear();
+    for (const Ref<Collider2D>& r : colliders_) {
+      Collider2D* c = r.get();
+      colliderCurrent_.push_back(c && c->PlacementCurrent());
     }
   }
+  if (moved) transform().SetPosition({p.x, p.y, cur.z});
+  if (keepPlacements)
+    for (size_t i = 0; i < colliders_.size() && i < colliderCurrent_.size(); ++i)
+      if (Collider2D* c = colliders_[i].get(); c && colliderCurrent_[i]) c->KeepPlacementThroughTranslation();
   if (turned) transform().SetRotation(deg);
   syncedSerial_ = transform().moveSerial();
 }
