@@ -3,13 +3,14 @@
 # a table: for each level, which seeds reached the finish (its stars were
 # recorded and the map came back), and the game time the finish took.
 #
-#   bench/adventure_autoplay.sh [seeds] [parallel jobs]     (default 5 seeds, 4 jobs)
+#   bench/adventure_autoplay.sh [seeds] [parallel jobs]     (default 5 seeds, ZUPI_JOBS jobs)
 #
 # Needs a built tree (build/zupi). Each run uses a fresh profile of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SEEDS=${1:-5}
-JOBS=${2:-4}
+. scripts/jobs.sh
+JOBS=${2:-$ZUPI_JOBS}
 GAME=build/zupi
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT

@@ -3,7 +3,7 @@
 # desktop player gets) in each endless world on several seeds: prints the
 # height each run reached and how many seeds got past 100 m.
 #
-#   bench/keyboard_autoplay.sh [seeds] [parallel jobs] [seconds]   (default 10 seeds, 4 jobs, 150 s)
+#   bench/keyboard_autoplay.sh [seeds] [parallel jobs] [seconds]   (default 10 seeds, ZUPI_JOBS jobs, 150 s)
 #
 # Each run has a fresh profile that has been through the menu once, as a
 # player's has (so the sensitivity is the options' default, not the bare
@@ -11,7 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SEEDS=${1:-10}
-JOBS=${2:-4}
+. scripts/jobs.sh
+JOBS=${2:-$ZUPI_JOBS}
 SECONDS_PLAYED=${3:-150}
 GAME=build/zupi
 OUT=$(mktemp -d)

@@ -30,8 +30,8 @@
 # venom, startup, physics, pictures and service (all of them by default), for
 # example `ROWS=physics bench/perf_bench.sh REF`; the auto-player's heights
 # come with the render row. `--only service [rounds]` is `ROWS=service` (only
-# the two servers and the driver are built then). JOBS sets the build's
-# parallel jobs (4 by default); SHOTS_DIR keeps the screenshots of the
+# the two servers and the driver are built then). ZUPI_JOBS sets the build's
+# parallel jobs (every core by default); SHOTS_DIR keeps the screenshots of the
 # pictures row there, to look at.
 #
 # Both checkouts are built in Release (REF's benchmark program in
@@ -53,7 +53,8 @@ seconds=${1:-40}
 shift || true
 seeds=("$@")
 [ ${#seeds[@]} -eq 0 ] && seeds=(7 11 23)
-jobs=${JOBS:-4}
+. scripts/jobs.sh
+jobs=$ZUPI_JOBS
 export ROWS=${ROWS:-render,venom,startup,physics,pictures,service}
 tmp_service=$(mktemp)
 trap 'rm -f "$tmp_service"' EXIT

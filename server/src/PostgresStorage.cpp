@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "SqlText.h"
+
 namespace zupi::backend {
 namespace {
 
@@ -154,9 +156,7 @@ class PgError : public std::runtime_error {
 };
 
 // Lost a conflict with a concurrent transaction: running it again may succeed.
-bool Retryable(const std::string& state) {
-  return state == "40001" || state == "40P01" || state == "23505";
-}
+bool Retryable(const std::string& state) { return state == "40001" || state == "40P01" || state == "23505"; }
 
 using Param = std::optional<std::string>;
 
@@ -201,7 +201,8 @@ class Connection {
       throw std::runtime_error("cannot connect to PostgreSQL: " + msg);
     }
     // Notices (e.g. of CREATE ... IF NOT EXISTS) are not the service's log.
-    PQsetNoticeProcessor(c_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        c_, [](void*, const char*) {}, nullptr);
   }
   ~Connection() { PQfinish(c_); }
   Connection(const Connection&) = delete;
@@ -278,8 +279,7 @@ PlayerRow ReadPlayer(const Result& r, int i) {
   return p;
 }
 
-const char* kItemColumns =
-    "SELECT instance_id, player_id, item_id, item_class, remaining_uses, granted_at FROM items ";
+const char* kItemColumns = "SELECT instance_id, player_id, item_id, item_class, remaining_uses, granted_at FROM items ";
 
 ItemRow ReadItem(const Result& r, int i) {
   return ItemRow{r.Text(i, 0), r.Text(i, 1), r.Text(i, 2), r.Text(i, 3), r.OptInt(i, 4), r.Int(i, 5)};
@@ -299,10 +299,10 @@ class PgTx : public StorageTx {
     return res.Affected() == 1;
   }
   std::optional<PlayerRow> FindPlayer(const std::string& id) override {
-    return One(std::string(kPlayerColumns) + "WHERE player_id = $1", id);
+    return One(Sql({kPlayerColumns, "WHERE player_id = $1"}), id);
   }
   std::vector<PlayerRow> FindPlayers(const std::vector<std::string>& ids) override {
-    static const std::string sql = std::string(kPlayerColumns) + "WHERE player_id = ANY($1::varchar[])";
+    static const std::string sql = Sql({kPlayerColumns, "WHERE player_id = ANY($1::varchar[])"});
     std::vector<PlayerRow> out;
     for (std::size_t first = 0; first < ids.size(); first += kMaxPlayersPerLookup) {
       std::size_t n = std::min(kMaxPlayersPerLookup, ids.size() - first);
@@ -312,17 +312,16 @@ class PgTx : public StorageTx {
     return out;
   }
   std::optional<PlayerRow> FindPlayerByDevice(const std::string& hash) override {
-    return One(std::string(kPlayerColumns) + "WHERE device_hash = $1", hash);
+    return One(Sql({kPlayerColumns, "WHERE device_hash = $1"}), hash);
   }
   std::optional<PlayerRow> FindPlayerByNameKey(const std::string& key) override {
-    return One(std::string(kPlayerColumns) + "WHERE name_key = $1", key);
+    return One(Sql({kPlayerColumns, "WHERE name_key = $1"}), key);
   }
   void UpdatePlayer(const PlayerRow& r) override {
     c_.Exec(
         "UPDATE players SET avatar_url = $1, last_report_at = $2, di_credit = $3, lootbox_spins = $4, "
         "last_free_spin_day = $5 WHERE player_id = $6",
-        {r.avatarUrl, S(r.lastReportAt), S(r.diamantitosCredit), S(r.lootBoxSpins), S(r.lastFreeSpinDay),
-         r.playerId});
+        {r.avatarUrl, S(r.lastReportAt), S(r.diamantitosCredit), S(r.lootBoxSpins), S(r.lastFreeSpinDay), r.playerId});
   }
   bool SetDisplayName(const std::string& id, const std::string& name, const std::string& key) override {
     // A taken name is an answer, not a failed transaction: the unique
@@ -396,28 +395,25 @@ class PgTx : public StorageTx {
         {id});
     std::vector<LedgerRow> out;
     for (int i = 0; i < r.Rows(); ++i) {
-      out.push_back({r.Text(i, 0), r.Text(i, 1), r.Int(i, 2), r.Int(i, 3), r.Text(i, 4), r.Text(i, 5),
-                     r.Int(i, 6)});
+      out.push_back({r.Text(i, 0), r.Text(i, 1), r.Int(i, 2), r.Int(i, 3), r.Text(i, 4), r.Text(i, 5), r.Int(i, 6)});
     }
     return out;
   }
 
   std::vector<ItemRow> ListItems(const std::string& id) override {
-    auto r = c_.Exec((std::string(kItemColumns) + "WHERE player_id = $1 ORDER BY granted_at, instance_id").c_str(),
-                     {id});
+    auto r = c_.Exec(Sql({kItemColumns, "WHERE player_id = $1 ORDER BY granted_at, instance_id"}).c_str(), {id});
     std::vector<ItemRow> out;
     for (int i = 0; i < r.Rows(); ++i) out.push_back(ReadItem(r, i));
     return out;
   }
   std::optional<ItemRow> FindItemInstance(const std::string& instance) override {
-    auto r = c_.Exec((std::string(kItemColumns) + "WHERE instance_id = $1").c_str(), {instance});
+    auto r = c_.Exec(Sql({kItemColumns, "WHERE instance_id = $1"}).c_str(), {instance});
     if (r.Rows() == 0) return std::nullopt;
     return ReadItem(r, 0);
   }
   std::optional<ItemRow> FindItemOfPlayer(const std::string& id, const std::string& item) override {
-    auto r = c_.Exec(
-        (std::string(kItemColumns) + "WHERE player_id = $1 AND item_id = $2 ORDER BY granted_at LIMIT 1").c_str(),
-        {id, item});
+    auto r = c_.Exec(Sql({kItemColumns, "WHERE player_id = $1 AND item_id = $2 ORDER BY granted_at LIMIT 1"}).c_str(),
+                     {id, item});
     if (r.Rows() == 0) return std::nullopt;
     return ReadItem(r, 0);
   }
@@ -450,9 +446,9 @@ class PgTx : public StorageTx {
       for (int i = 0; i < r.Rows(); ++i) out[r.Text(i, 0)] = r.Text(i, 1);
       return out;
     }
-    auto r = c_.Exec(
-        "SELECT data_key, data_value FROM player_data WHERE player_id = $1 AND data_key = ANY($2::varchar[])",
-        {id, ArrayLiteral(keys, 0, keys.size())});
+    auto r =
+        c_.Exec("SELECT data_key, data_value FROM player_data WHERE player_id = $1 AND data_key = ANY($2::varchar[])",
+                {id, ArrayLiteral(keys, 0, keys.size())});
     for (int i = 0; i < r.Rows(); ++i) out[r.Text(i, 0)] = r.Text(i, 1);
     return out;
   }
@@ -479,8 +475,7 @@ class PgTx : public StorageTx {
         "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, seq = excluded.seq",
         {r.playerId, r.name, S(r.value), S(r.seq)});
   }
-  void ForEachStatistic(const std::string& name,
-                        const std::function<void(const StatisticRow&)>& visit) override {
+  void ForEachStatistic(const std::string& name, const std::function<void(const StatisticRow&)>& visit) override {
     auto r = c_.Exec("SELECT player_id, value, seq FROM statistics WHERE name = $1", {name});
     for (int i = 0; i < r.Rows(); ++i) visit(StatisticRow{r.Text(i, 0), name, r.Int(i, 1), r.Int(i, 2)});
   }
@@ -506,16 +501,13 @@ class PgTx : public StorageTx {
         "VALUES ($1, $2, $3, $4, $5, $6, $7)",
         {r.playerId, S(r.at), r.date, S(r.timePlayed), S(r.kills), S(r.points), S(r.height)});
   }
-  void InsertEvent(const std::string& id, const std::string& name, const std::string& body,
-                   std::int64_t at) override {
-    c_.Exec("INSERT INTO player_events (player_id, name, body, at) VALUES ($1, $2, $3, $4)",
-            {id, name, body, S(at)});
+  void InsertEvent(const std::string& id, const std::string& name, const std::string& body, std::int64_t at) override {
+    c_.Exec("INSERT INTO player_events (player_id, name, body, at) VALUES ($1, $2, $3, $4)", {id, name, body, S(at)});
   }
   void InsertAdActivity(const std::string& id, const std::string& placement, const std::string& reward,
                         const std::string& activity, std::int64_t at) override {
-    c_.Exec(
-        "INSERT INTO ad_activity (player_id, placement_id, reward_id, activity, at) VALUES ($1, $2, $3, $4, $5)",
-        {id, placement, reward, activity, S(at)});
+    c_.Exec("INSERT INTO ad_activity (player_id, placement_id, reward_id, activity, at) VALUES ($1, $2, $3, $4, $5)",
+            {id, placement, reward, activity, S(at)});
   }
   std::int64_t CountAdActivity(const std::string& id, const std::string& placement, const std::string& reward,
                                const std::string& activity) override {
@@ -599,14 +591,16 @@ class PostgresStorage : public Storage {
       // One process migrates at a time; the others wait here and then find
       // the versions applied.
       c.Script("SELECT pg_advisory_xact_lock(7366201)");
-      c.Script("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
+      c.Script(
+          "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
       std::int64_t current = c.Exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations").Int(0, 0);
       for (const auto& m : kMigrations) {
         if (m.version <= current) continue;
         c.Script(m.sql);
-        c.Exec("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, "
-               "(EXTRACT(EPOCH FROM clock_timestamp()) * 1000)::BIGINT)",
-               {std::to_string(m.version)});
+        c.Exec(
+            "INSERT INTO schema_migrations (version, applied_at) VALUES ($1, "
+            "(EXTRACT(EPOCH FROM clock_timestamp()) * 1000)::BIGINT)",
+            {std::to_string(m.version)});
       }
       c.Script("COMMIT");
     } catch (...) {

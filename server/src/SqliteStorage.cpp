@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "Sha256.h"
+#include "SqlText.h"
 
 namespace zupi::backend {
 namespace {
@@ -366,8 +367,7 @@ class SqliteTx : public StorageTx {
   }
 
   std::optional<PlayerRow> FindPlayer(const std::string& id) override {
-    static const std::string sql =
-        std::string("SELECT ") + kPlayerColumns + " FROM players WHERE player_id = ?";
+    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE player_id = ?";
     return FindOnePlayer(sql.c_str(), id);
   }
   std::vector<PlayerRow> FindPlayers(const std::vector<std::string>& ids) override {
@@ -378,8 +378,7 @@ class SqliteTx : public StorageTx {
       for (std::size_t n = 1; n <= kMaxPlayersPerLookup; ++n) {
         std::string marks = "?";
         for (std::size_t i = 1; i < n; ++i) marks += ", ?";
-        texts[n] =
-            std::string("SELECT ") + kPlayerColumns + " FROM players WHERE player_id IN (" + marks + ")";
+        texts[n] = Sql({"SELECT ", kPlayerColumns, " FROM players WHERE player_id IN (", marks, ")"});
       }
       return texts;
     }();
@@ -394,13 +393,11 @@ class SqliteTx : public StorageTx {
   }
 
   std::optional<PlayerRow> FindPlayerByDevice(const std::string& deviceHash) override {
-    static const std::string sql =
-        std::string("SELECT ") + kPlayerColumns + " FROM players WHERE device_hash = ?";
+    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE device_hash = ?";
     return FindOnePlayer(sql.c_str(), deviceHash);
   }
   std::optional<PlayerRow> FindPlayerByNameKey(const std::string& key) override {
-    static const std::string sql =
-        std::string("SELECT ") + kPlayerColumns + " FROM players WHERE name_key = ?";
+    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE name_key = ?";
     return FindOnePlayer(sql.c_str(), key);
   }
 
@@ -616,8 +613,7 @@ class SqliteTx : public StorageTx {
     q.Bind(r.playerId).Bind(r.name).Bind(r.value).Bind(r.seq);
     q.Run();
   }
-  void ForEachStatistic(const std::string& name,
-                        const std::function<void(const StatisticRow&)>& visit) override {
+  void ForEachStatistic(const std::string& name, const std::function<void(const StatisticRow&)>& visit) override {
     static const char* sql = "SELECT player_id, value, seq FROM statistics WHERE name = ?";
     auto q = s_.Prepare(sql);
     q.Bind(name);
@@ -649,8 +645,7 @@ class SqliteTx : public StorageTx {
     q.Bind(r.height);
     q.Run();
   }
-  void InsertEvent(const std::string& id, const std::string& name, const std::string& body,
-                   std::int64_t at) override {
+  void InsertEvent(const std::string& id, const std::string& name, const std::string& body, std::int64_t at) override {
     static const char* sql = "INSERT INTO player_events (player_id, name, body, at) VALUES (?, ?, ?, ?)";
     auto q = s_.Prepare(sql);
     q.Bind(id).Bind(name).Bind(body).Bind(at);
@@ -674,8 +669,7 @@ class SqliteTx : public StorageTx {
     q.Bind(id).Bind(placement).Bind(reward).Bind(activity);
     return q.Step() ? q.Int(0) : 0;
   }
-  std::int64_t GetAdViewsUsed(const std::string& id, const std::string& placement,
-                              std::int64_t day) override {
+  std::int64_t GetAdViewsUsed(const std::string& id, const std::string& placement, std::int64_t day) override {
     static const char* sql = "SELECT used FROM ad_views WHERE player_id = ? AND placement_id = ? AND day = ?";
     auto q = s_.Prepare(sql);
     q.Bind(id).Bind(placement).Bind(day);
@@ -822,8 +816,7 @@ void SqliteStore::RunCheckpoints() {
     lock.unlock();
     // Passive: copies what no reader still needs and never blocks a writer
     // or a reader; what it leaves is copied at the next one.
-    sqlite3_wal_checkpoint_v2(checkpointer_.connection->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                              nullptr);
+    sqlite3_wal_checkpoint_v2(checkpointer_.connection->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     lock.lock();
   }
 }
