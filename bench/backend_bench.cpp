@@ -42,8 +42,8 @@ struct Bench {
   std::shared_ptr<BackendService> NewService(const std::string& db) {
     ServiceConfig config;
     config.rateLimitPerSecond = 0;  // the benchmark is one very busy player
-    return std::make_shared<BackendService>(std::shared_ptr<Storage>(OpenSqliteStorage(db)),
-                                            LoadGameData(dataDir), config);
+    return std::make_shared<BackendService>(std::shared_ptr<Storage>(OpenSqliteStorage(db)), LoadGameData(dataDir),
+                                            config);
   }
 };
 
@@ -56,8 +56,7 @@ void DirectFigures(Bench& b, int n) {
   auto service = b.NewService(b.FreshDb());
   auto t = Clock::now();
   std::vector<std::string> players;
-  for (int i = 0; i < n; ++i)
-    players.push_back(service->Login("bench-" + std::to_string(i), true, false)["playerId"]);
+  for (int i = 0; i < n; ++i) players.push_back(service->Login("bench-" + std::to_string(i), true, false)["playerId"]);
   Report("logins creating the account", n, SecondsSince(t));
   t = Clock::now();
   for (int i = 0; i < n; ++i) service->Login("bench-" + std::to_string(i), true, false);
@@ -69,8 +68,7 @@ void DirectFigures(Bench& b, int n) {
   Report("purchases (debit + grant + ledger + replay record)", n, SecondsSince(t));
 
   for (int i = 0; i < n; ++i) {
-    service->RunCloudFunction(players[i], "UpdatePartidaData",
-                              {{"timePlayed", 0}, {"points", (i * 7919) % 100000}});
+    service->RunCloudFunction(players[i], "UpdatePartidaData", {{"timePlayed", 0}, {"points", (i * 7919) % 100000}});
   }
   t = Clock::now();
   for (int i = 0; i < n; ++i) service->ReadLeaderboard(kMainLeaderboard, 0, 40);
@@ -141,22 +139,15 @@ void HttpFigures(Bench& b, int clients, int perClient) {
 
   for (int i = 0; i < 5000; ++i) {
     std::string player = service->Login("ranked-" + std::to_string(i), true, false)["playerId"];
-    service->RunCloudFunction(player, "UpdatePartidaData",
-                              {{"timePlayed", 0}, {"points", (i * 7919) % 100000}});
+    service->RunCloudFunction(player, "UpdatePartidaData", {{"timePlayed", 0}, {"points", (i * 7919) % 100000}});
   }
   for (int c = 0; c < clients; ++c) {
     service->RunCloudFunction(ids[c], "UpdatePartidaData", {{"timePlayed", 0}, {"points", 500 * c}});
   }
-  auto read = [](BackendClient& client, int, int) {
-    client.ReadLeaderboard(kMainLeaderboard, 0, 40, nullptr);
-  };
-  Report("leaderboard reads (top 40, 5 000 players)", n,
-         OverHttp(clients, perClient, address, loginOnce, read));
-  auto around = [](BackendClient& client, int, int) {
-    client.ReadLeaderboardAround(kMainLeaderboard, 15, nullptr);
-  };
-  Report("leaderboard reads (15 around the player)", n,
-         OverHttp(clients, perClient, address, loginOnce, around));
+  auto read = [](BackendClient& client, int, int) { client.ReadLeaderboard(kMainLeaderboard, 0, 40, nullptr); };
+  Report("leaderboard reads (top 40, 5 000 players)", n, OverHttp(clients, perClient, address, loginOnce, read));
+  auto around = [](BackendClient& client, int, int) { client.ReadLeaderboardAround(kMainLeaderboard, 15, nullptr); };
+  Report("leaderboard reads (15 around the player)", n, OverHttp(clients, perClient, address, loginOnce, around));
 }
 
 // Players and their best scores go straight into storage in large transactions.

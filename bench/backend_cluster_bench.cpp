@@ -121,8 +121,8 @@ std::string NewDevice() { return "bench-" + std::to_string(getpid()) + "-" + std
 
 // `connections` threads, each with its own keep-alive connection and player,
 // doing `op` for `seconds`; prints rate, p50/p99 and cores busy.
-void Phase(const Target& t, const char* what, int connections, double seconds,
-           const std::function<bool(Post&)>& op, bool loggedIn) {
+void Phase(const Target& t, const char* what, int connections, double seconds, const std::function<bool(Post&)>& op,
+           bool loggedIn) {
   std::vector<std::unique_ptr<Post>> posts;
   for (int c = 0; c < connections; ++c) {
     posts.push_back(std::make_unique<Post>(t));
@@ -160,30 +160,35 @@ void Phase(const Target& t, const char* what, int connections, double seconds,
   double clientCores = (CpuSeconds(getpid()) - self0) / elapsed;
   std::sort(micros.begin(), micros.end());
   auto at = [&](double q) { return micros.empty() ? 0.0 : micros[std::size_t(q * double(micros.size() - 1))] / 1000; };
-  std::printf("  %-9s %-22s %3d conn  %8.0f /s  p50 %7.2f ms  p99 %7.2f ms  cores %4.1f%s%s\n", t.name.c_str(),
-              what, connections, double(micros.size()) / elapsed, at(0.5), at(0.99), cores,
+  std::printf("  %-9s %-22s %3d conn  %8.0f /s  p50 %7.2f ms  p99 %7.2f ms  cores %4.1f%s%s\n", t.name.c_str(), what,
+              connections, double(micros.size()) / elapsed, at(0.5), at(0.99), cores,
               isCluster ? (" (+" + std::to_string(clientCores).substr(0, 3) + " clients)").c_str() : " (with clients)",
               failed ? ("  (" + std::to_string(failed.load()) + " failed)").c_str() : "");
 }
 
 void Measure(const Target& t, double seconds) {
   for (int connections : {1, 8, 64}) {
-    Phase(t, "logins (new accounts)", connections, seconds,
-          [](Post& p) { return p.Call("login", {{"deviceId", NewDevice()}, {"createAccount", true}}) == 200; },
-          false);
+    Phase(
+        t, "logins (new accounts)", connections, seconds,
+        [](Post& p) {
+          return p.Call("login", {{"deviceId", NewDevice()}, {"createAccount", true}}) == 200;
+        },
+        false);
     std::atomic<int> request{0};
-    Phase(t, "purchases", connections, seconds,
-          [&](Post& p) {
-            json body = {{"itemId", "Alubia"}, {"currency", "DI"}, {"price", 20},
-                         {"requestId", "b" + std::to_string(request++)}};
-            return p.Call("purchase", body) == 200;
-          },
-          true);
-    Phase(t, "leaderboard top 10", connections, seconds,
-          [](Post& p) {
-            return p.Call("leaderboard-top", {{"statistic", kMainLeaderboard}, {"count", 10}}) == 200;
-          },
-          true);
+    Phase(
+        t, "purchases", connections, seconds,
+        [&](Post& p) {
+          json body = {
+              {"itemId", "Alubia"}, {"currency", "DI"}, {"price", 20}, {"requestId", "b" + std::to_string(request++)}};
+          return p.Call("purchase", body) == 200;
+        },
+        true);
+    Phase(
+        t, "leaderboard top 10", connections, seconds,
+        [](Post& p) {
+          return p.Call("leaderboard-top", {{"statistic", kMainLeaderboard}, {"count", 10}}) == 200;
+        },
+        true);
   }
 }
 
@@ -275,8 +280,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::mutex dbMutex;
-    Target t{"cluster", cluster.substr(0, colon), std::stoi(cluster.substr(colon + 1)),
-             [&](const std::string& id) {
+    Target t{"cluster", cluster.substr(0, colon), std::stoi(cluster.substr(colon + 1)), [&](const std::string& id) {
                if (!db) return;
                std::lock_guard lock(dbMutex);
                const char* params[] = {id.c_str()};

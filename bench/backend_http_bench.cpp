@@ -62,9 +62,8 @@ struct Server {
   int port = 0;
 
   void Start(const std::string& data) {
-    dir = (std::filesystem::temp_directory_path() /
-           ("zupi-httpbench-" + std::to_string(getpid()) + "-" + name))
-              .string();
+    dir =
+        (std::filesystem::temp_directory_path() / ("zupi-httpbench-" + std::to_string(getpid()) + "-" + name)).string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     int out[2];
@@ -78,7 +77,8 @@ struct Server {
       std::vector<std::string> words;
       std::istringstream split(exe);
       for (std::string w; split >> w;) words.push_back(w);
-      for (const std::string& w : std::vector<std::string>{"--db", dir + "/b.db", "--listen", "127.0.0.1:0", "--data", data})
+      for (const std::string& w :
+           std::vector<std::string>{"--db", dir + "/b.db", "--listen", "127.0.0.1:0", "--data", data})
         words.push_back(w);
       std::vector<char*> args;
       for (auto& w : words) args.push_back(w.data());
@@ -181,14 +181,13 @@ std::vector<Route> AllRoutes() {
       {"purchase", true,
        [](Connection& c) {
          static std::atomic<std::int64_t> request{0};
-         json body = {{"itemId", "Alubia"}, {"currency", "DI"}, {"price", 20},
-                      {"requestId", "r" + std::to_string(request++)}};
+         json body = {
+             {"itemId", "Alubia"}, {"currency", "DI"}, {"price", 20}, {"requestId", "r" + std::to_string(request++)}};
          return c.Call("purchase", body) == 200;
        }},
       {"run-report", true,
        [](Connection& c) {
-         json args = {{"timePlayed", 0}, {"numEnemiesKills", 1}, {"points", 100 + c.requests++ % 1000},
-                      {"height", 10}};
+         json args = {{"timePlayed", 0}, {"numEnemiesKills", 1}, {"points", 100 + c.requests++ % 1000}, {"height", 10}};
          json out;
          return c.Call("cloud-function", {{"function", "UpdatePartidaData"}, {"args", args}}, &out) == 200 &&
                 !out.contains("error");
@@ -335,8 +334,7 @@ int main(int argc, char** argv) {
               continue;
             }
             list[std::size_t(p)] = conn.token;
-            conn.Call("player-data-write",
-                      {{"data", {{"currentSkinId", "Skin1"}, {"maxPoints", std::to_string(p)}}}});
+            conn.Call("player-data-write", {{"data", {{"currentSkinId", "Skin1"}, {"maxPoints", std::to_string(p)}}}});
             if (p < 200) {
               conn.Call("cloud-function",
                         {{"function", "UpdatePartidaData"},
@@ -351,11 +349,13 @@ int main(int argc, char** argv) {
     s.FundEveryone();
   }
 
-  std::printf("Machine: %u cores. Each row: median of %d rounds of %.1f s; one keep-alive connection and player "
-              "per client thread. cores = the server process's CPU s per s.\n",
-              std::thread::hardware_concurrency(), rounds, seconds);
+  std::printf(
+      "Machine: %u cores. Each row: median of %d rounds of %.1f s; one keep-alive connection and player "
+      "per client thread. cores = the server process's CPU s per s.\n",
+      std::thread::hardware_concurrency(), rounds, seconds);
   std::printf("%-12s %4s", "route", "conn");
-  for (const auto& s : servers) std::printf(" | %-8s %9s %8s %8s %5s", s.name.c_str(), "/s", "p50 ms", "p99 ms", "cores");
+  for (const auto& s : servers)
+    std::printf(" | %-8s %9s %8s %8s %5s", s.name.c_str(), "/s", "p50 ms", "p99 ms", "cores");
   std::printf("\n");
   json out = json::array();
   for (int connections : connectionCounts) {

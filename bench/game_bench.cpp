@@ -349,7 +349,9 @@ int Compare(const std::string& a, const std::string& b) {
       over32 += d > 32;
     }
   }
-  nlohmann::json out{{"meanDiff", sum / n}, {"maxDiff", worst}, {"over8", static_cast<double>(over8) / n},
+  nlohmann::json out{{"meanDiff", sum / n},
+                     {"maxDiff", worst},
+                     {"over8", static_cast<double>(over8) / n},
                      {"over32", static_cast<double>(over32) / n}};
   std::printf("%s\n", out.dump().c_str());
   SDL_FreeSurface(sa);
@@ -367,6 +369,7 @@ int main(int argc, char** argv) {
   if ((a.size() == 2 || a.size() == 3) && a[0] == "venom") return Venom(std::stoul(a[1]), a.size() == 3 ? a[2] : "");
   if (a.size() == 3 && a[0] == "compare") return Compare(a[1], a[2]);
   if (a.size() == 2 && a[0] == "physics") return Physics(std::stoul(a[1]));
-  std::fprintf(stderr, "usage: game_bench world SCENE SEED SECONDS | venom SEED [PNG] | physics SEED | compare A.png B.png\n");
+  std::fprintf(stderr,
+               "usage: game_bench world SCENE SEED SECONDS | venom SEED [PNG] | physics SEED | compare A.png B.png\n");
   return 2;
 }

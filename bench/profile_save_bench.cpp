@@ -24,7 +24,8 @@ void WriteKeys(engine::KeyValueStore& store, int n) {
   for (int k = 0; k < kKeys; ++k) store.SetInt("key" + std::to_string(k), n + k);
 }
 
-template <class F> double MillisecondsPer(int times, F&& f) {
+template <class F>
+double MillisecondsPer(int times, F&& f) {
   const auto start = Clock::now();
   for (int i = 0; i < times; ++i) f(i);
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / times;

@@ -21,9 +21,9 @@
 #include "BackendService.h"
 #include "HttpServer.h"
 #include "Log.h"
-#include "RequestHandler.h"
 #include "PostgresStorage.h"
 #include "RedisShared.h"
+#include "RequestHandler.h"
 #include "SqliteStorage.h"
 #include "Text.h"
 
@@ -190,8 +190,8 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   try {
-    std::shared_ptr<Storage> storage = IsPostgresUri(o.db) ? OpenPostgresStorage(o.db, int(o.dbPool))
-                                                           : OpenSqliteStorage(o.db, o.sqlite);
+    std::shared_ptr<Storage> storage =
+        IsPostgresUri(o.db) ? OpenPostgresStorage(o.db, int(o.dbPool)) : OpenSqliteStorage(o.db, o.sqlite);
     ServiceConfig config = o.service;
     config.titleId = o.titleId;
     HttpServerOptions serverOptions = o.http;
@@ -199,8 +199,8 @@ int main(int argc, char** argv) {
       auto redis = ConnectRedis(o.redis, o.redisPrefix, int(o.dbPool));
       config.ranking = MakeRedisRanking(redis, kMainLeaderboard);
       config.limiter = MakeRedisLimiter(redis, "player", config.rateLimitPerSecond, config.rateLimitBurst);
-      serverOptions.loginLimiter =
-          MakeRedisLimiter(redis, "address", serverOptions.loginsPerSecondPerAddress, serverOptions.loginBurstPerAddress);
+      serverOptions.loginLimiter = MakeRedisLimiter(redis, "address", serverOptions.loginsPerSecondPerAddress,
+                                                    serverOptions.loginBurstPerAddress);
     } else if (IsPostgresUri(o.db)) {
       LogEvent(LogLevel::Warn, "unshared_ranking",
                {{"why", "PostgreSQL without --redis: the leaderboard and budgets are this process's own"}});

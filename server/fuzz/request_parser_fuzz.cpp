@@ -34,9 +34,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   config.rateLimitPerSecond = 0;
   const char* dataDir = std::getenv("ZUPI_BACKEND_DATA");
   g_target = new Target;
-  g_target->service =
-      std::make_unique<BackendService>(std::shared_ptr<Storage>(OpenSqliteStorage(":memory:")),
-                                       LoadGameData(dataDir ? dataDir : ZUPI_BACKEND_DATA_DIR), config);
+  g_target->service = std::make_unique<BackendService>(std::shared_ptr<Storage>(OpenSqliteStorage(":memory:")),
+                                                       LoadGameData(dataDir ? dataDir : ZUPI_BACKEND_DATA_DIR), config);
   g_target->handler = std::make_unique<RequestHandler>(*g_target->service);
   g_target->token = g_target->service->Login("fuzz-device", true, false)["sessionToken"];
   return 0;
@@ -46,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const auto& routes = RequestHandler::Routes();
   std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
-  std::string_view route =
-      data[0] == 0xFF ? std::string_view("NoSuchRoute") : routes[data[0] % routes.size()].name;
+  std::string_view route = data[0] == 0xFF ? std::string_view("NoSuchRoute") : routes[data[0] % routes.size()].name;
 
   try {
     ParseRequestBody(body);

@@ -156,8 +156,7 @@ std::string BackendClient::PlayerId() const {
 
 // ---- one helper per route ------------------------------------------------------
 
-void BackendClient::Login(const std::string& deviceId, bool createAccount, bool getProfile,
-                          BackendCallback done) {
+void BackendClient::Login(const std::string& deviceId, bool createAccount, bool getProfile, BackendCallback done) {
   Send("login", {{"deviceId", deviceId}, {"createAccount", createAccount}, {"includeProfile", getProfile}},
        std::move(done));
 }
@@ -168,9 +167,7 @@ void BackendClient::ReadTitleData(const std::vector<std::string>& keys, BackendC
 
 void BackendClient::ReadCatalog(BackendCallback done) { Send("catalog", json::object(), std::move(done)); }
 
-void BackendClient::ReadInventory(BackendCallback done) {
-  Send("inventory", json::object(), std::move(done));
-}
+void BackendClient::ReadInventory(BackendCallback done) { Send("inventory", json::object(), std::move(done)); }
 
 void BackendClient::Purchase(const std::string& itemId, const std::string& currency, std::int64_t price,
                              std::string requestId, BackendCallback done) {
@@ -189,8 +186,8 @@ void BackendClient::ReadPlayerData(const std::vector<std::string>& keys, Backend
   Send("player-data-read", body, std::move(done));
 }
 
-void BackendClient::WritePlayerData(
-    const std::vector<std::pair<std::string, std::optional<std::string>>>& values, BackendCallback done) {
+void BackendClient::WritePlayerData(const std::vector<std::pair<std::string, std::optional<std::string>>>& values,
+                                    BackendCallback done) {
   json data = json::object();
   for (const auto& [key, value] : values) data[key] = value ? json(*value) : json(nullptr);
   Send("player-data-write", {{"data", data}}, std::move(done));
@@ -214,33 +211,27 @@ void BackendClient::WritePlayerEvent(const std::string& eventName, json body, Ba
 
 void BackendClient::ReadLeaderboard(const std::string& statistic, int startPosition, int maxResults,
                                     BackendCallback done) {
-  Send("leaderboard-top", {{"statistic", statistic}, {"start", startPosition}, {"count", maxResults}},
-       std::move(done));
+  Send("leaderboard-top", {{"statistic", statistic}, {"start", startPosition}, {"count", maxResults}}, std::move(done));
 }
 
-void BackendClient::ReadLeaderboardAround(const std::string& statistic, int maxResults,
-                                          BackendCallback done) {
+void BackendClient::ReadLeaderboardAround(const std::string& statistic, int maxResults, BackendCallback done) {
   Send("leaderboard-around", {{"statistic", statistic}, {"count", maxResults}}, std::move(done));
 }
 
-void BackendClient::ReadAdPlacements(const std::string& appId, const std::string& placementName,
-                                     BackendCallback done) {
+void BackendClient::ReadAdPlacements(const std::string& appId, const std::string& placementName, BackendCallback done) {
   Send("ad-placements", {{"appId", appId}, {"placementName", placementName}}, std::move(done));
 }
 
 void BackendClient::ReportAdActivity(const std::string& placementId, const std::string& rewardId,
                                      const std::string& activity, BackendCallback done) {
-  Send("ad-activity", {{"placementId", placementId}, {"rewardId", rewardId}, {"activity", activity}},
-       std::move(done));
+  Send("ad-activity", {{"placementId", placementId}, {"rewardId", rewardId}, {"activity", activity}}, std::move(done));
 }
 
-void BackendClient::RewardAdView(const std::string& placementId, const std::string& rewardId,
-                                 BackendCallback done) {
+void BackendClient::RewardAdView(const std::string& placementId, const std::string& rewardId, BackendCallback done) {
   Send("ad-reward", {{"placementId", placementId}, {"rewardId", rewardId}}, std::move(done));
 }
 
-void BackendClient::RunCloudFunction(const std::string& name, json args, bool generateEvent,
-                                     BackendCallback done) {
+void BackendClient::RunCloudFunction(const std::string& name, json args, bool generateEvent, BackendCallback done) {
   Send("cloud-function", {{"function", name}, {"args", std::move(args)}, {"playerEvent", generateEvent}},
        std::move(done));
 }
@@ -265,8 +256,7 @@ class InProcessClient : public BackendClient {
         service_ = factory_();
         handler_ = std::make_unique<RequestHandler>(*service_);
       } catch (const std::exception& e) {
-        ApiResponse r =
-            ErrorResponse(503, int(ErrorCode::Internal), std::string("backend unavailable: ") + e.what());
+        ApiResponse r = ErrorResponse(503, int(ErrorCode::Internal), std::string("backend unavailable: ") + e.what());
         return {r.status, r.body.dump()};
       }
     }

@@ -83,8 +83,8 @@ class BackendClient {
   void ReadCatalog(BackendCallback done);
   void ReadInventory(BackendCallback done);
   // An empty request id makes a fresh one; reuse one to retry without buying twice.
-  void Purchase(const std::string& itemId, const std::string& currency, std::int64_t price,
-                std::string requestId, BackendCallback done);
+  void Purchase(const std::string& itemId, const std::string& currency, std::int64_t price, std::string requestId,
+                BackendCallback done);
   void Consume(const std::string& instanceId, std::int64_t count, BackendCallback done);
   void ReadPlayerData(const std::vector<std::string>& keys, BackendCallback done);
   // A value of none removes the key.
@@ -98,11 +98,10 @@ class BackendClient {
   void ReadLeaderboardAround(const std::string& statistic, int maxResults, BackendCallback done);
   void ReadAdPlacements(const std::string& appId, const std::string& placementName, BackendCallback done);
   // activity: "Opened", "Closed", "Start" or "End".
-  void ReportAdActivity(const std::string& placementId, const std::string& rewardId,
-                        const std::string& activity, BackendCallback done);
-  void RewardAdView(const std::string& placementId, const std::string& rewardId, BackendCallback done);
-  void RunCloudFunction(const std::string& name, nlohmann::json args, bool generateEvent,
+  void ReportAdActivity(const std::string& placementId, const std::string& rewardId, const std::string& activity,
                         BackendCallback done);
+  void RewardAdView(const std::string& placementId, const std::string& rewardId, BackendCallback done);
+  void RunCloudFunction(const std::string& name, nlohmann::json args, bool generateEvent, BackendCallback done);
 
  protected:
   struct Exchanged {
@@ -116,8 +115,7 @@ class BackendClient {
   void StartWorker();
   void StopWorker();
   // Runs on the worker thread.
-  virtual Exchanged Exchange(const std::string& route, const std::string& body,
-                             const std::string& sessionToken) = 0;
+  virtual Exchanged Exchange(const std::string& route, const std::string& body, const std::string& sessionToken) = 0;
 
  private:
   struct State;
@@ -127,7 +125,6 @@ class BackendClient {
 std::unique_ptr<BackendClient> MakeBackendClient(const BackendClientSettings& settings);
 // In-process over a service the caller made (tests, tools, a game hosting several clients).
 std::unique_ptr<BackendClient> MakeInProcessClient(std::shared_ptr<BackendService> service);
-std::unique_ptr<BackendClient> MakeHttpClient(const std::string& serverAddress,
-                                              const std::string& serverSecret = "");
+std::unique_ptr<BackendClient> MakeHttpClient(const std::string& serverAddress, const std::string& serverSecret = "");
 
 }  // namespace zupi::backend

@@ -43,14 +43,9 @@ Json ProfileRecord(const PlayerRow& p) {
 }
 
 Json CatalogRecord(const CatalogItem& item) {
-  Json j = {{"itemId", item.itemId},
-            {"itemClass", item.itemClass},
-            {"displayName", item.displayName},
-            {"description", item.description},
-            {"tags", item.tags},
-            {"customData", item.customData.dump()},
-            {"prices", item.prices},
-            {"stackable", item.stackable}};
+  Json j = {{"itemId", item.itemId},           {"itemClass", item.itemClass}, {"displayName", item.displayName},
+            {"description", item.description}, {"tags", item.tags},           {"customData", item.customData.dump()},
+            {"prices", item.prices},           {"stackable", item.stackable}};
   if (item.usesPerGrant) j["usesPerGrant"] = *item.usesPerGrant;
   if (item.IsBundle()) {
     Json bundled = Json::array();
@@ -248,8 +243,7 @@ Json BackendService::ReadInventory(const std::string& playerId) {
   return {{"items", items}, {"balances", balances}};
 }
 
-std::int64_t BackendService::HeldAmount(StorageTx& tx, const std::string& playerId,
-                                        const std::string& currency) {
+std::int64_t BackendService::HeldAmount(StorageTx& tx, const std::string& playerId, const std::string& currency) {
   return tx.GetBalance(playerId, currency).value_or(0) - tx.GetDebt(playerId, currency);
 }
 
@@ -259,9 +253,8 @@ void BackendService::StoreHeldAmount(StorageTx& tx, const std::string& playerId,
   tx.SetDebt(playerId, currency, std::max<std::int64_t>(0, -held));
 }
 
-std::int64_t BackendService::ChangeBalance(StorageTx& tx, const std::string& playerId,
-                                           const std::string& currency, std::int64_t delta,
-                                           const std::string& reason, const std::string& detail) {
+std::int64_t BackendService::ChangeBalance(StorageTx& tx, const std::string& playerId, const std::string& currency,
+                                           std::int64_t delta, const std::string& reason, const std::string& detail) {
   // Earnings pay a debt first; spending never goes below 0.
   std::int64_t before = HeldAmount(tx, playerId, currency);
   std::int64_t after = delta >= 0 ? SaturatingAdd(before, delta) : before + delta;
@@ -271,16 +264,15 @@ std::int64_t BackendService::ChangeBalance(StorageTx& tx, const std::string& pla
   return after;
 }
 
-void BackendService::AdjustCurrency(const std::string& playerId, const std::string& currency,
-                                    std::int64_t delta, const std::string& reason) {
+void BackendService::AdjustCurrency(const std::string& playerId, const std::string& currency, std::int64_t delta,
+                                    const std::string& reason) {
   storage_->Transact([&](StorageTx& tx) {
     LoadPlayer(tx, playerId);
     ChangeBalance(tx, playerId, currency, delta, "operator", reason);
   });
 }
 
-Json BackendService::GrantItem(StorageTx& tx, PlayerRow& player, const CatalogItem& item,
-                               std::int64_t count) {
+Json BackendService::GrantItem(StorageTx& tx, PlayerRow& player, const CatalogItem& item, std::int64_t count) {
   Json changed = Json::array();
   if (item.IsBundle()) {
     for (const auto& [id, n] : item.bundle) {
@@ -310,8 +302,8 @@ Json BackendService::GrantItem(StorageTx& tx, PlayerRow& player, const CatalogIt
   return changed;
 }
 
-Json BackendService::Purchase(const std::string& playerId, const std::string& itemId,
-                              const std::string& currency, std::int64_t price, const std::string& requestId) {
+Json BackendService::Purchase(const std::string& playerId, const std::string& itemId, const std::string& currency,
+                              std::int64_t price, const std::string& requestId) {
   Json answer;
   bool replay = false;
   storage_->Transact([&](StorageTx& tx) {
@@ -328,23 +320,20 @@ Json BackendService::Purchase(const std::string& playerId, const std::string& it
       ThrowError(400, ErrorCode::WrongPrice, itemId + " is not sold for " + currency);
     }
     if (it->second != price) {
-      ThrowError(400, ErrorCode::WrongPrice,
-                 itemId + " costs " + std::to_string(it->second) + " " + currency);
+      ThrowError(400, ErrorCode::WrongPrice, itemId + " costs " + std::to_string(it->second) + " " + currency);
     }
     PlayerRow player = LoadPlayer(tx, playerId);
     if (!item->stackable && tx.FindItemOfPlayer(playerId, itemId)) {
       ThrowError(409, ErrorCode::ItemAlreadyOwned, itemId + " is already owned");
     }
-    std::int64_t balance =
-        ChangeBalance(tx, playerId, currency, -price, "purchase", itemId + " request " + requestId);
+    std::int64_t balance = ChangeBalance(tx, playerId, currency, -price, "purchase", itemId + " request " + requestId);
     answer = {{"itemId", itemId},     {"granted", GrantItem(tx, player, *item, 1)},
               {"currency", currency}, {"price", price},
               {"balance", balance},   {"lootBoxSpins", player.lootBoxSpins}};
     tx.InsertPurchase(playerId, requestId, answer.dump(), Now());
   });
   if (!replay) {
-    LogEvent(LogLevel::Info, "purchase",
-             {{"player", playerId}, {"item", itemId}, {"price", std::to_string(price)}});
+    LogEvent(LogLevel::Info, "purchase", {{"player", playerId}, {"item", itemId}, {"price", std::to_string(price)}});
   }
   return answer;
 }
@@ -374,8 +363,7 @@ Json BackendService::ReadPlayerData(const std::string& playerId, const std::vect
     values = tx.GetPlayerData(playerId, keys);
     // Read on a new day, adsData already shows the day begun: today's figures
     // are 0 then, not yesterday's (stored at the next call that writes it).
-    if (auto it = values.find(kAdsDataKey); it != values.end())
-      it->second = LoadAdsData(tx, playerId, today).dump();
+    if (auto it = values.find(kAdsDataKey); it != values.end()) it->second = LoadAdsData(tx, playerId, today).dump();
   });
   return {{"data", values}};
 }
@@ -439,8 +427,7 @@ void BackendService::SetAvatarUrl(const std::string& playerId, const std::string
   });
 }
 
-void BackendService::WritePlayerEvent(const std::string& playerId, const std::string& eventName,
-                                      const Json& body) {
+void BackendService::WritePlayerEvent(const std::string& playerId, const std::string& eventName, const Json& body) {
   std::string prefix = "title." + (config_.titleId.empty() ? std::string() : config_.titleId + ".");
   bool shaped = eventName.rfind("title.", 0) == 0 && IsIdentifier(eventName, 128, "._") &&
                 std::count(eventName.begin(), eventName.end(), '.') >= 2 && eventName.rfind(prefix, 0) == 0 &&
@@ -477,8 +464,7 @@ Json BackendService::LeaderboardRows(const std::vector<RankedEntry>& entries) {
   return {{"rows", rows}, {"statistic", kMainLeaderboard}};
 }
 
-Json BackendService::ReadLeaderboard(const std::string& statistic, std::int64_t start,
-                                     std::int64_t maxResults) {
+Json BackendService::ReadLeaderboard(const std::string& statistic, std::int64_t start, std::int64_t maxResults) {
   if (statistic != kMainLeaderboard) ThrowError(404, ErrorCode::ItemNotFound, "unknown statistic");
   if (start < 0 || maxResults < 1 || maxResults > kMaxLeaderboardRows) {
     ThrowInvalid("start >= 0 and count 1..100");
@@ -495,8 +481,7 @@ Json BackendService::ReadLeaderboardAround(const std::string& playerId, const st
 
 // ---- rewarded ads -------------------------------------------------------------
 
-const AdPlacement& BackendService::FindPlacement(const std::string& placementId,
-                                                 const std::string& rewardId) const {
+const AdPlacement& BackendService::FindPlacement(const std::string& placementId, const std::string& rewardId) const {
   for (const auto& p : data_.placements) {
     if (p.placementId == placementId && p.rewardId == rewardId) return p;
   }
@@ -531,17 +516,14 @@ void BackendService::ReportAdActivity(const std::string& playerId, const std::st
                                       const std::string& rewardId, const std::string& activity) {
   static const std::vector<std::string> kActivities = {"Opened", "Closed", "Start", "End"};
   auto known = std::find_if(kActivities.begin(), kActivities.end(), [&](const std::string& a) {
-    return a.size() == activity.size() &&
-           std::equal(a.begin(), a.end(), activity.begin(), [](char x, char y) {
-             return std::tolower(static_cast<unsigned char>(x)) ==
-                    std::tolower(static_cast<unsigned char>(y));
+    return a.size() == activity.size() && std::equal(a.begin(), a.end(), activity.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
   });
   if (known == kActivities.end()) ThrowInvalid("activity is one of Opened, Closed, Start, End");
   FindPlacement(placementId, rewardId);
   std::int64_t now = Now();
-  storage_->Transact(
-      [&](StorageTx& tx) { tx.InsertAdActivity(playerId, placementId, rewardId, *known, now); });
+  storage_->Transact([&](StorageTx& tx) { tx.InsertAdActivity(playerId, placementId, rewardId, *known, now); });
 }
 
 Json BackendService::RewardAdView(const std::string& playerId, const std::string& placementId,

@@ -95,14 +95,13 @@ class BackendService {
   Json ReadCatalog() const;
 
   Json ReadInventory(const std::string& playerId);
-  Json Purchase(const std::string& playerId, const std::string& itemId, const std::string& currency,
-                std::int64_t price, const std::string& requestId);
+  Json Purchase(const std::string& playerId, const std::string& itemId, const std::string& currency, std::int64_t price,
+                const std::string& requestId);
   Json Consume(const std::string& playerId, const std::string& instanceId, std::int64_t count);
 
   Json ReadPlayerData(const std::string& playerId, const std::vector<std::string>& keys);
   // A value of none removes the key.
-  void WritePlayerData(const std::string& playerId,
-                       const std::map<std::string, std::optional<std::string>>& values);
+  void WritePlayerData(const std::string& playerId, const std::map<std::string, std::optional<std::string>>& values);
 
   Json ChangeDisplayName(const std::string& playerId, const std::string& displayName);
   Json FindAccountByName(const std::string& displayName);
@@ -110,13 +109,11 @@ class BackendService {
   void WritePlayerEvent(const std::string& playerId, const std::string& eventName, const Json& body);
 
   Json ReadLeaderboard(const std::string& statistic, std::int64_t start, std::int64_t maxResults);
-  Json ReadLeaderboardAround(const std::string& playerId, const std::string& statistic,
-                             std::int64_t maxResults);
+  Json ReadLeaderboardAround(const std::string& playerId, const std::string& statistic, std::int64_t maxResults);
 
-  Json ReadAdPlacements(const std::string& playerId, const std::string& appId,
-                        const std::string& placementName);
-  void ReportAdActivity(const std::string& playerId, const std::string& placementId,
-                        const std::string& rewardId, const std::string& activity);
+  Json ReadAdPlacements(const std::string& playerId, const std::string& appId, const std::string& placementName);
+  void ReportAdActivity(const std::string& playerId, const std::string& placementId, const std::string& rewardId,
+                        const std::string& activity);
   Json RewardAdView(const std::string& playerId, const std::string& placementId, const std::string& rewardId);
 
   // With `generateEvent` the call is also kept as the player event
@@ -147,8 +144,7 @@ class BackendService {
   // What the player holds of a currency: the balance less any debt (so -1
   // while the one-Diamantito debt the game allows is owed).
   std::int64_t HeldAmount(StorageTx& tx, const std::string& playerId, const std::string& currency);
-  void StoreHeldAmount(StorageTx& tx, const std::string& playerId, const std::string& currency,
-                       std::int64_t held);
+  void StoreHeldAmount(StorageTx& tx, const std::string& playerId, const std::string& currency, std::int64_t held);
   std::int64_t ChangeBalance(StorageTx& tx, const std::string& playerId, const std::string& currency,
                              std::int64_t delta, const std::string& reason, const std::string& detail);
   PlayerRow LoadPlayer(StorageTx& tx, const std::string& playerId);
@@ -165,8 +161,7 @@ class BackendService {
   Json RunGrantItem(const std::string& playerId, const Json& args);
   Json RunGetBestRecords();
   Json LoadAdsData(StorageTx& tx, const std::string& playerId, std::int64_t today);
-  void RaiseBestRecord(StorageTx& tx, const std::string& measure, const std::string& playerId,
-                       std::int64_t value);
+  void RaiseBestRecord(StorageTx& tx, const std::string& measure, const std::string& playerId, std::int64_t value);
   void PutPanelFigure(StorageTx& tx, const std::string& key, const std::string& playerId, std::int64_t value);
   bool SpinAvailable(const PlayerRow& player, std::int64_t today) const;
 

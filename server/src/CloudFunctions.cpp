@@ -24,8 +24,7 @@ constexpr std::int64_t kAbilityScale = 10;
 // A function's own refusal: reported in the answer, nothing committed.
 class FunctionError : public std::runtime_error {
  public:
-  FunctionError(std::string name, const std::string& message)
-      : std::runtime_error(message), name_(std::move(name)) {}
+  FunctionError(std::string name, const std::string& message) : std::runtime_error(message), name_(std::move(name)) {}
   const std::string& Name() const { return name_; }
 
  private:
@@ -44,8 +43,7 @@ struct RunReport {
 std::int64_t ReadFigure(const Json& args, const char* key, std::int64_t max, bool negativeAsZero = false) {
   if (!args.contains(key)) return 0;
   const Json& v = args.at(key);
-  if (!v.is_number_integer())
-    throw FunctionError("InvalidRunReport", std::string(key) + " is not an integer");
+  if (!v.is_number_integer()) throw FunctionError("InvalidRunReport", std::string(key) + " is not an integer");
   if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(max)) {
     throw FunctionError("InvalidRunReport", std::string(key) + " is beyond any possible run");
   }
@@ -77,8 +75,7 @@ void CheckCeiling(const RunReport& r, const RunCeiling& c) {
 RunReport ReadRunReport(const Json& args, std::int64_t today) {
   if (!args.is_object()) throw FunctionError("InvalidRunReport", "the run report is an object");
   RunReport r;
-  r.date = args.contains("date") && args.at("date").is_string() ? args.at("date").get<std::string>()
-                                                                : GameDate(today);
+  r.date = args.contains("date") && args.at("date").is_string() ? args.at("date").get<std::string>() : GameDate(today);
   if (!IsGameDate(r.date)) throw FunctionError("InvalidRunReport", "date is not year.month.day");
   r.timePlayed = ReadFigure(args, "timePlayed", 24 * 3600);
   r.kills = ReadFigure(args, "numEnemiesKills", 1'000'000);
@@ -93,9 +90,9 @@ void Add(Json& j, const char* key, std::int64_t delta) { j[key] = Field(j, key) 
 Json FreshAdsData() {
   Json j = Json::object();
   for (const char* key :
-       {"totalTimeToday", "totalTime", "numEnemiesKills", "numEnemiesKillsToday", "points", "pointsToday",
-        "height", "heightToday", "NumTotalPlays", "NumTotalPlaysToday", "adsShowed", "adsShowedToday",
-        "adNumPartida", "adNumMinutos", "adsRejected", "adsRejectedToday", "diferentDays"}) {
+       {"totalTimeToday", "totalTime", "numEnemiesKills", "numEnemiesKillsToday", "points", "pointsToday", "height",
+        "heightToday", "NumTotalPlays", "NumTotalPlaysToday", "adsShowed", "adsShowedToday", "adNumPartida",
+        "adNumMinutos", "adsRejected", "adsRejectedToday", "diferentDays"}) {
     j[key] = 0;
   }
   j["lastLoginDate"] = "";
@@ -106,8 +103,8 @@ Json FreshAdsData() {
 void RollDay(Json& ads, std::int64_t today) {
   std::string date = GameDate(today);
   if (ads.value("lastLoginDate", "") == date) return;
-  for (const char* key : {"totalTimeToday", "numEnemiesKillsToday", "pointsToday", "heightToday",
-                          "NumTotalPlaysToday", "adsShowedToday", "adsRejectedToday"}) {
+  for (const char* key : {"totalTimeToday", "numEnemiesKillsToday", "pointsToday", "heightToday", "NumTotalPlaysToday",
+                          "adsShowedToday", "adsRejectedToday"}) {
     ads[key] = 0;
   }
   Add(ads, "diferentDays", 1);
@@ -134,21 +131,17 @@ std::vector<std::pair<std::string, std::int64_t>> PanelFigures(const Json& ads) 
           {"maxTime", quotient(Field(ads, "totalTime"), perDay)}};
 }
 
-Json Result(const std::string& name, Json result) {
-  return {{"function", name}, {"result", std::move(result)}};
-}
+Json Result(const std::string& name, Json result) { return {{"function", name}, {"result", std::move(result)}}; }
 
 }  // namespace
 
-Json BackendService::RunCloudFunction(const std::string& playerId, const std::string& functionName,
-                                      const Json& args, bool generateEvent) {
+Json BackendService::RunCloudFunction(const std::string& playerId, const std::string& functionName, const Json& args,
+                                      bool generateEvent) {
   Json answer = DispatchCloudFunction(playerId, functionName, args);
   if (generateEvent) {
-    Json body = {{"function", functionName},
-                 {"error", answer.contains("error") ? answer["error"]["error"] : Json()}};
+    Json body = {{"function", functionName}, {"error", answer.contains("error") ? answer["error"]["error"] : Json()}};
     std::int64_t now = Now();
-    storage_->Transact(
-        [&](StorageTx& tx) { tx.InsertEvent(playerId, "function." + functionName, body.dump(), now); });
+    storage_->Transact([&](StorageTx& tx) { tx.InsertEvent(playerId, "function." + functionName, body.dump(), now); });
   }
   return answer;
 }
@@ -156,8 +149,7 @@ Json BackendService::RunCloudFunction(const std::string& playerId, const std::st
 Json BackendService::DispatchCloudFunction(const std::string& playerId, const std::string& functionName,
                                            const Json& args) {
   try {
-    if (functionName == "UpdatePartidaData")
-      return Result(functionName, RunUpdatePartidaData(playerId, args));
+    if (functionName == "UpdatePartidaData") return Result(functionName, RunUpdatePartidaData(playerId, args));
     if (functionName == "UpdateDiamantitosToValue") {
       return Result(functionName, RunUpdateDiamantitosToValue(playerId, args));
     }
@@ -293,8 +285,8 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
 
     // One pickup of 5 per spacing seconds of play, and the one at the start of
     // the run when the run could have started since the previous report.
-    std::int64_t pickups = r.timePlayed / std::max<std::int64_t>(1, data_.tuning.minDiamantitosTimeBetween) +
-                           (startPickup ? 1 : 0);
+    std::int64_t pickups =
+        r.timePlayed / std::max<std::int64_t>(1, data_.tuning.minDiamantitosTimeBetween) + (startPickup ? 1 : 0);
     player.diamantitosCredit =
         std::min<std::int64_t>(player.diamantitosCredit + pickups * kDiamantitoPickup, 1'000'000'000);
     player.lastReportAt = std::max(now, clock + playMs);
@@ -337,8 +329,8 @@ Json BackendService::RunUpdateDiamantitosToValue(const std::string& playerId, co
     if (value != held || clamped) {
       // -1 keeps the balance at 0 and records a debt of 1 for the next earning.
       StoreHeldAmount(tx, playerId, kCurrencyDI, value);
-      tx.AppendLedger({playerId, kCurrencyDI, value - held, value,
-                       clamped ? "set_value_clamped" : "set_value", clamped ? why : "", Now()});
+      tx.AppendLedger({playerId, kCurrencyDI, value - held, value, clamped ? "set_value_clamped" : "set_value",
+                       clamped ? why : "", Now()});
     }
     player.diamantitosCredit = 0;
     tx.UpdatePlayer(player);
@@ -380,8 +372,8 @@ Json BackendService::RunIsAdDisponsable(const std::string& playerId) {
   bool show = false;
   storage_->Read([&](StorageTx& tx) {
     Json ads = LoadAdsData(tx, playerId, UtcDay(now));
-    bool firstDead = data_.tuning.adsFirstDayDead && Field(ads, "NumTotalPlaysToday") >= 1 &&
-                     Field(ads, "adsShowedToday") == 0;
+    bool firstDead =
+        data_.tuning.adsFirstDayDead && Field(ads, "NumTotalPlaysToday") >= 1 && Field(ads, "adsShowedToday") == 0;
     bool afterFive = data_.tuning.adsAfter5Plays && Field(ads, "adNumPartida") >= 5;
     show = (firstDead || afterFive) && Field(ads, "adsRejectedToday") < 3;
   });
@@ -460,8 +452,7 @@ Json BackendService::RunGrantItem(const std::string& playerId, const Json& args)
   Json result;
   storage_->Transact([&](StorageTx& tx) {
     PlayerRow player = LoadPlayer(tx, playerId);
-    if (!SpinAvailable(player, today))
-      throw FunctionError("NoSpinAvailable", "no loot-box spin is available");
+    if (!SpinAvailable(player, today)) throw FunctionError("NoSpinAvailable", "no loot-box spin is available");
     auto drawn = tx.GetPlayerData(playerId, {kLootBoxDrawKey});
     if (!drawn.count(kLootBoxDrawKey) || drawn[kLootBoxDrawKey] != itemId)
       throw FunctionError("ItemNotDrawn", itemId + " is not the prize drawn for this spin");

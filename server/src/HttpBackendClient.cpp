@@ -13,8 +13,7 @@ std::string WithScheme(const std::string& address) {
 
 class HttpClient : public BackendClient {
  public:
-  HttpClient(const std::string& address, std::string secret)
-      : http_(WithScheme(address)), secret_(std::move(secret)) {
+  HttpClient(const std::string& address, std::string secret) : http_(WithScheme(address)), secret_(std::move(secret)) {
     http_.set_keep_alive(true);
     http_.set_tcp_nodelay(true);
     http_.set_connection_timeout(3, 0);
@@ -41,8 +40,7 @@ class HttpClient : public BackendClient {
 
 }  // namespace
 
-std::unique_ptr<BackendClient> MakeHttpClient(const std::string& serverAddress,
-                                              const std::string& serverSecret) {
+std::unique_ptr<BackendClient> MakeHttpClient(const std::string& serverAddress, const std::string& serverSecret) {
   return std::make_unique<HttpClient>(serverAddress, serverSecret);
 }
 

@@ -116,12 +116,13 @@ std::vector<sockaddr_storage> ResolveForListening(const std::string& host) {
 
 // Best effort on a non-blocking socket that is about to be closed.
 void SendAndForget(int fd, int status, const char* reason, const std::string& message) {
-  ApiResponse error = ErrorResponse(status, int(status == 503 ? ErrorCode::Internal : ErrorCode::InvalidRequest),
-                                    message);
+  ApiResponse error =
+      ErrorResponse(status, int(status == 503 ? ErrorCode::Internal : ErrorCode::InvalidRequest), message);
   std::string body = error.body.dump();
-  std::string text = "HTTP/1.1 " + std::to_string(status) + " " + reason +
-                     "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-                     std::to_string(body.size()) + "\r\n\r\n" + body;
+  std::string text =
+      "HTTP/1.1 " + std::to_string(status) + " " + reason +
+      "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\n\r\n" + body;
   [[maybe_unused]] ssize_t sent = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
@@ -359,8 +360,7 @@ struct HttpServer::Impl {
     }
     Reply(res, answer);
     if (options.logRequests) {
-      double ms =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
       char buf[32];
       std::snprintf(buf, sizeof buf, "%.3f", ms);
       LogEvent(answer.status < 500 ? LogLevel::Info : LogLevel::Error, "request",
@@ -390,9 +390,8 @@ struct HttpServer::Impl {
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
       if (!res.body.empty()) return;
       if (res.status == 413) {
-        Reply(res,
-              ErrorResponse(400, int(ErrorCode::InvalidRequest),
-                            "request body larger than " + std::to_string(kMaxRequestBodyBytes) + " bytes"));
+        Reply(res, ErrorResponse(400, int(ErrorCode::InvalidRequest),
+                                 "request body larger than " + std::to_string(kMaxRequestBodyBytes) + " bytes"));
         return;
       }
       int code = res.status == 404 ? int(ErrorCode::UnknownRoute) : int(ErrorCode::InvalidRequest);
@@ -449,8 +448,8 @@ struct HttpServer::Impl {
     }
     c->requestStarted = !c->buffer.empty();
     c->continueSent = false;
-    c->deadline = Clock::now() + std::chrono::milliseconds(c->requestStarted ? options.requestTimeoutMs
-                                                                              : options.idleTimeoutMs);
+    c->deadline =
+        Clock::now() + std::chrono::milliseconds(c->requestStarted ? options.requestTimeoutMs : options.idleTimeoutMs);
     {
       std::lock_guard lock(parkMutex);
       toPark.push_back(std::move(c));

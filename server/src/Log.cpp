@@ -50,8 +50,8 @@ std::string TimeStamp() {
   std::tm tm{};
   gmtime_r(&secs, &tm);
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms));
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms));
   return buf;
 }
 
@@ -111,8 +111,6 @@ void SetLogSink(std::function<void(const std::string& line)> sink) {
   g_hasSink.store(bool(g_sink), std::memory_order_release);
 }
 
-void SetMinLogLevel(LogLevel level) {
-  g_minLevel.store(int(level), std::memory_order_relaxed);
-}
+void SetMinLogLevel(LogLevel level) { g_minLevel.store(int(level), std::memory_order_relaxed); }
 
 }  // namespace zupi::backend

@@ -204,9 +204,7 @@ std::string PlayerOf(const std::string& member) {
   return member.size() > kSeqDigits + 1 ? member.substr(kSeqDigits + 1) : std::string();
 }
 
-std::int64_t ValueOf(const redisReply* score) {
-  return -std::stoll(std::string(score->str, score->len));
-}
+std::int64_t ValueOf(const redisReply* score) { return -std::stoll(std::string(score->str, score->len)); }
 
 class RedisRanking : public Ranking {
  public:
@@ -238,8 +236,8 @@ class RedisRanking : public Ranking {
   }
   std::vector<RankedEntry> Range(std::int64_t start, std::int64_t count) const override {
     if (start < 0 || count <= 0) return {};
-    auto r = redis_->Command(
-        {"ZRANGE", board_, std::to_string(start), std::to_string(start + count - 1), "WITHSCORES"});
+    auto r =
+        redis_->Command({"ZRANGE", board_, std::to_string(start), std::to_string(start + count - 1), "WITHSCORES"});
     return Rows(r.get(), 0, start);
   }
   std::vector<RankedEntry> Around(const std::string& playerId, std::int64_t count) const override {

@@ -25,8 +25,8 @@ class RedisPool;
 
 // `address` is "HOST:PORT" or "redis://HOST:PORT"; every key starts with
 // `prefix` (one deployment, or one test, per prefix).
-std::shared_ptr<RedisPool> ConnectRedis(const std::string& address, const std::string& prefix = "zupi:",
-                                        int poolSize = 8);
+std::shared_ptr<RedisPool> ConnectRedis(const std::string& address,
+                                        const std::string& prefix = "zupi:", int poolSize = 8);
 
 std::shared_ptr<Ranking> MakeRedisRanking(std::shared_ptr<RedisPool> redis, const std::string& statistic);
 std::shared_ptr<RequestLimiter> MakeRedisLimiter(std::shared_ptr<RedisPool> redis, const std::string& name,

@@ -28,8 +28,7 @@ std::string Str(const Json& body, const char* key, std::size_t maxBytes, bool re
   }
   if (!v->is_string()) ThrowInvalid(std::string(key) + " must be a string");
   const auto& s = v->get_ref<const std::string&>();
-  if (s.size() > maxBytes)
-    ThrowInvalid(std::string(key) + " is longer than " + std::to_string(maxBytes) + " bytes");
+  if (s.size() > maxBytes) ThrowInvalid(std::string(key) + " is longer than " + std::to_string(maxBytes) + " bytes");
   if (!IsValidUtf8(s)) ThrowInvalid(std::string(key) + " is not UTF-8");
   return s;
 }
@@ -99,15 +98,14 @@ const std::map<std::string, Handler, std::less<>>& Table() {
        [](BackendService& s, const Json& b, const std::string& p) {
          std::string currency = Str(b, "currency", 8);
          if (!IsIdentifier(currency, 8, "")) ThrowInvalid("currency is a short code like DI");
-         return s.Purchase(p, Id(b, "itemId"), currency, Int(b, "price", 0, 1'000'000'000'000LL),
-                           Id(b, "requestId"));
+         return s.Purchase(p, Id(b, "itemId"), currency, Int(b, "price", 0, 1'000'000'000'000LL), Id(b, "requestId"));
        }},
       {"consume",
        [](BackendService& s, const Json& b, const std::string& p) {
          return s.Consume(p, Id(b, "instanceId"), Int(b, "count", 0, 1'000'000'000'000LL));
        }},
-      {"player-data-read", [](BackendService& s, const Json& b,
-                              const std::string& p) { return s.ReadPlayerData(p, Keys(b, "keys")); }},
+      {"player-data-read",
+       [](BackendService& s, const Json& b, const std::string& p) { return s.ReadPlayerData(p, Keys(b, "keys")); }},
       {"player-data-write",
        [](BackendService& s, const Json& b, const std::string& p) {
          const Json* data = Find(b, "data");
@@ -127,10 +125,8 @@ const std::map<std::string, Handler, std::less<>>& Table() {
          s.WritePlayerData(p, values);
          return Empty();
        }},
-      {"display-name",
-       [](BackendService& s, const Json& b, const std::string& p) {
-         return s.ChangeDisplayName(p, Str(b, "displayName", 256));
-       }},
+      {"display-name", [](BackendService& s, const Json& b,
+                          const std::string& p) { return s.ChangeDisplayName(p, Str(b, "displayName", 256)); }},
       {"account-by-name", [](BackendService& s, const Json& b,
                              const std::string&) { return s.FindAccountByName(Str(b, "displayName", 256)); }},
       {"avatar",
@@ -162,15 +158,12 @@ const std::map<std::string, Handler, std::less<>>& Table() {
          s.ReportAdActivity(p, Id(b, "placementId"), Id(b, "rewardId"), Id(b, "activity", 16));
          return Empty();
        }},
-      {"ad-reward",
-       [](BackendService& s, const Json& b, const std::string& p) {
-         return s.RewardAdView(p, Id(b, "placementId"), Id(b, "rewardId"));
-       }},
+      {"ad-reward", [](BackendService& s, const Json& b,
+                       const std::string& p) { return s.RewardAdView(p, Id(b, "placementId"), Id(b, "rewardId")); }},
       {"cloud-function",
        [](BackendService& s, const Json& b, const std::string& p) {
          const Json* args = Find(b, "args");
-         return s.RunCloudFunction(p, Id(b, "function"), args ? *args : Json::object(),
-                                   Bool(b, "playerEvent", false));
+         return s.RunCloudFunction(p, Id(b, "function"), args ? *args : Json::object(), Bool(b, "playerEvent", false));
        }},
   };
   return table;
@@ -193,8 +186,7 @@ void CheckDepth(std::string_view body) {
     if (c == '"')
       inString = true;
     else if (c == '{' || c == '[') {
-      if (++depth > kMaxJsonDepth)
-        ThrowInvalid("JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+      if (++depth > kMaxJsonDepth) ThrowInvalid("JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     } else if (c == '}' || c == ']') {
       --depth;
     }
@@ -225,13 +217,12 @@ Json ParseRequestBody(std::string_view body) {
 }
 
 ApiResponse ErrorResponse(int status, int code, const std::string& message) {
-  return {status,
-          {{"status", status},
-           {"error", {{"code", code}, {"name", ErrorName(ErrorCode(code))}, {"message", message}}}}};
+  return {
+      status,
+      {{"status", status}, {"error", {{"code", code}, {"name", ErrorName(ErrorCode(code))}, {"message", message}}}}};
 }
 
-ApiResponse RequestHandler::Handle(std::string_view route, std::string_view body,
-                                   std::string_view sessionToken) const {
+ApiResponse RequestHandler::Handle(std::string_view route, std::string_view body, std::string_view sessionToken) const {
   const auto& table = Table();
   auto it = table.find(route);
   if (it == table.end()) {

@@ -42,8 +42,6 @@ const char* ErrorName(ErrorCode code) {
 
 void ThrowInvalid(const std::string& message) { throw ServiceError(400, ErrorCode::InvalidRequest, message); }
 
-void ThrowError(int status, ErrorCode code, const std::string& message) {
-  throw ServiceError(status, code, message);
-}
+void ThrowError(int status, ErrorCode code, const std::string& message) { throw ServiceError(status, code, message); }
 
 }  // namespace zupi::backend

@@ -99,8 +99,7 @@ class StorageTx {
   // Writes every mutable field except the display name.
   virtual void UpdatePlayer(const PlayerRow& row) = 0;
   // False when another player holds the name key.
-  virtual bool SetDisplayName(const std::string& playerId, const std::string& name,
-                              const std::string& nameKey) = 0;
+  virtual bool SetDisplayName(const std::string& playerId, const std::string& name, const std::string& nameKey) = 0;
 
   // Sessions, keyed by the hash of their token.
   virtual void InsertSession(const std::string& tokenHash, const SessionRow& row) = 0;
@@ -108,8 +107,7 @@ class StorageTx {
   virtual void DeleteExpiredSessions(std::int64_t now) = 0;
 
   // Virtual currencies; an absent balance reads as none.
-  virtual std::optional<std::int64_t> GetBalance(const std::string& playerId,
-                                                 const std::string& currency) = 0;
+  virtual std::optional<std::int64_t> GetBalance(const std::string& playerId, const std::string& currency) = 0;
   virtual void SetBalance(const std::string& playerId, const std::string& currency, std::int64_t amount) = 0;
   virtual std::map<std::string, std::int64_t> ListBalances(const std::string& playerId) = 0;
   // What a player spent below a balance of 0 (0 when nothing is owed); the
@@ -127,10 +125,9 @@ class StorageTx {
   virtual void SetItemUses(const std::string& instanceId, std::optional<std::int64_t> uses) = 0;
 
   // Answers of purchases, kept so that a replayed request id gets the same answer.
-  virtual std::optional<std::string> FindPurchase(const std::string& playerId,
-                                                  const std::string& requestId) = 0;
-  virtual void InsertPurchase(const std::string& playerId, const std::string& requestId,
-                              const std::string& answer, std::int64_t at) = 0;
+  virtual std::optional<std::string> FindPurchase(const std::string& playerId, const std::string& requestId) = 0;
+  virtual void InsertPurchase(const std::string& playerId, const std::string& requestId, const std::string& answer,
+                              std::int64_t at) = 0;
 
   // Player data; an empty key list reads every key.
   virtual std::map<std::string, std::string> GetPlayerData(const std::string& playerId,
@@ -142,8 +139,7 @@ class StorageTx {
   // Statistics.
   virtual std::optional<StatisticRow> GetStatistic(const std::string& playerId, const std::string& name) = 0;
   virtual void PutStatistic(const StatisticRow& row) = 0;
-  virtual void ForEachStatistic(const std::string& name,
-                                const std::function<void(const StatisticRow&)>& visit) = 0;
+  virtual void ForEachStatistic(const std::string& name, const std::function<void(const StatisticRow&)>& visit) = 0;
   virtual std::vector<BestRecordRow> ListBestRecords() = 0;
   virtual void PutBestRecord(const BestRecordRow& row) = 0;
   // The next value of the global order of statistic changes, when the storage
@@ -156,8 +152,7 @@ class StorageTx {
   virtual void InsertEvent(const std::string& playerId, const std::string& name, const std::string& body,
                            std::int64_t at) = 0;
   virtual void InsertAdActivity(const std::string& playerId, const std::string& placementId,
-                                const std::string& rewardId, const std::string& activity,
-                                std::int64_t at) = 0;
+                                const std::string& rewardId, const std::string& activity, std::int64_t at) = 0;
 
   // How many times a player reported this activity for a placement and reward.
   virtual std::int64_t CountAdActivity(const std::string& playerId, const std::string& placementId,

@@ -58,14 +58,14 @@ namespace {
 
 bool IsHiddenOrDirection(std::uint32_t cp) {
   return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) ||  // C0, DEL, C1
-         cp == 0x00AD ||                              // soft hyphen
-         cp == 0x061C ||                              // Arabic letter mark
-         cp == 0x180E ||                              // Mongolian vowel separator
-         (cp >= 0x200B && cp <= 0x200F) ||            // zero-width characters, LRM, RLM
-         (cp >= 0x2028 && cp <= 0x202E) ||            // separators, embeddings, overrides
-         (cp >= 0x2060 && cp <= 0x206F) ||            // word joiner, isolates, invisible operators
-         cp == 0xFEFF ||                              // zero-width no-break space
-         (cp >= 0xFFF9 && cp <= 0xFFFB);              // interlinear annotation
+         cp == 0x00AD ||                             // soft hyphen
+         cp == 0x061C ||                             // Arabic letter mark
+         cp == 0x180E ||                             // Mongolian vowel separator
+         (cp >= 0x200B && cp <= 0x200F) ||           // zero-width characters, LRM, RLM
+         (cp >= 0x2028 && cp <= 0x202E) ||           // separators, embeddings, overrides
+         (cp >= 0x2060 && cp <= 0x206F) ||           // word joiner, isolates, invisible operators
+         cp == 0xFEFF ||                             // zero-width no-break space
+         (cp >= 0xFFF9 && cp <= 0xFFFB);             // interlinear annotation
 }
 
 }  // namespace
@@ -111,8 +111,7 @@ std::string FoldDisplayName(std::string_view s) {
       // Latin-1 capitals Á(0x81) É(0x89) Í(0x8D) Ó(0x93) Ú(0x9A) Ü(0x9C) Ñ(0x91) sit
       // 0x20 below their small letters in the second byte.
       unsigned char d = static_cast<unsigned char>(s[i + 1]);
-      bool spanishCapital =
-          d == 0x81 || d == 0x89 || d == 0x8D || d == 0x93 || d == 0x9A || d == 0x9C || d == 0x91;
+      bool spanishCapital = d == 0x81 || d == 0x89 || d == 0x8D || d == 0x93 || d == 0x9A || d == 0x9C || d == 0x91;
       out.push_back(char(c));
       out.push_back(char(spanishCapital ? d + 0x20 : d));
       ++i;

@@ -38,9 +38,12 @@ std::string FreshDbPath() {
 
 std::string TransportName(const ::testing::TestParamInfo<Transport>& info) {
   switch (info.param) {
-    case Transport::InProcess: return "InProcess";
-    case Transport::Http: return "Http";
-    case Transport::Cluster: return "Cluster";
+    case Transport::InProcess:
+      return "InProcess";
+    case Transport::Http:
+      return "Http";
+    case Transport::Cluster:
+      return "Cluster";
   }
   return "Unknown";
 }
@@ -184,8 +187,7 @@ std::unique_ptr<BackendClient> BackendHarness::NewClient() {
 Player BackendHarness::Login(const std::string& deviceId) {
   Player p;
   p.client = NewClient();
-  auto a = AwaitAnswer(*p.client, "login",
-                       {{"deviceId", deviceId}, {"createAccount", true}, {"includeProfile", true}});
+  auto a = AwaitAnswer(*p.client, "login", {{"deviceId", deviceId}, {"createAccount", true}, {"includeProfile", true}});
   EXPECT_TRUE(a.ok) << a.error.message;
   p.id = a.data.value("playerId", "");
   p.login = a.data;
@@ -209,8 +211,7 @@ std::int64_t BackendHarness::Rows(const std::string& table) {
   sqlite3_stmt* stmt = nullptr;
   std::string sql = "SELECT COUNT(*) FROM " + table;
   std::int64_t n = -1;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
-      sqlite3_step(stmt) == SQLITE_ROW) {
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
     n = sqlite3_column_int64(stmt, 0);
   }
   sqlite3_finalize(stmt);

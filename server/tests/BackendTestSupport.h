@@ -74,8 +74,8 @@ class BackendHarness {
   Transport Mode() const { return transport_; }
 
  private:
-  void StartHttp(BackendService& service, std::unique_ptr<RequestHandler>& handler,
-                 std::unique_ptr<HttpServer>& server, int& port);
+  void StartHttp(BackendService& service, std::unique_ptr<RequestHandler>& handler, std::unique_ptr<HttpServer>& server,
+                 int& port);
 
   Transport transport_;
   std::string dbPath_;

@@ -53,8 +53,7 @@ TEST_F(ClientFromSettings, KeepsTheLocalAccountAcrossRestarts) {
   std::string first;
   {
     auto client = MakeBackendClient(settings_);
-    first = AwaitAnswer(*client, "login", {{"deviceId", "local-device"}, {"createAccount", true}})
-                .data["playerId"];
+    first = AwaitAnswer(*client, "login", {{"deviceId", "local-device"}, {"createAccount", true}}).data["playerId"];
   }
   auto again = MakeBackendClient(settings_);
   auto a = AwaitAnswer(*again, "login", {{"deviceId", "local-device"}, {"createAccount", true}});

@@ -38,8 +38,7 @@ TEST_P(AccountsContract, ConcurrentFirstLoginsOfOneDeviceMakeOneAccount) {
   std::vector<BackendAnswer> answers(kClients);
   for (int i = 0; i < kClients; ++i) clients.push_back(H().NewClient());
   for (int i = 0; i < kClients; ++i) {
-    clients[i]->Login("shared-device", true, false,
-                      [&answers, i](const BackendAnswer& a) { answers[i] = a; });
+    clients[i]->Login("shared-device", true, false, [&answers, i](const BackendAnswer& a) { answers[i] = a; });
   }
   for (auto& c : clients) DrainClient(*c);
   int created = 0;
@@ -68,8 +67,7 @@ TEST_P(AccountsContract, EveryCallButLoginNeedsAValidUnexpiredSession) {
 TEST_P(AccountsContract, ASessionActsOnlyForItsOwnPlayer) {
   Player a = H().Login("device-owner");
   Player b = H().Login("device-other");
-  ASSERT_TRUE(
-      a.Call("purchase", {{"itemId", "Alubia"}, {"currency", "DI"}, {"price", 20}, {"requestId", "r1"}}).ok);
+  ASSERT_TRUE(a.Call("purchase", {{"itemId", "Alubia"}, {"currency", "DI"}, {"price", 20}, {"requestId", "r1"}}).ok);
   std::string instance = a.Item("Alubia")["instanceId"];
 
   auto stolen = b.Call("consume", {{"instanceId", instance}, {"count", 1}});
@@ -79,8 +77,7 @@ TEST_P(AccountsContract, ASessionActsOnlyForItsOwnPlayer) {
   EXPECT_EQ(b.Balance(), 150);
 
   // The same request id is a different request for another player.
-  ASSERT_TRUE(
-      b.Call("purchase", {{"itemId", "Burbuja"}, {"currency", "DI"}, {"price", 15}, {"requestId", "r1"}}).ok);
+  ASSERT_TRUE(b.Call("purchase", {{"itemId", "Burbuja"}, {"currency", "DI"}, {"price", 15}, {"requestId", "r1"}}).ok);
   EXPECT_FALSE(b.Item("Burbuja").is_null());
 }
 
@@ -97,8 +94,7 @@ TEST_P(AccountsContract, TitleDataCarriesTheTuningTheGameAccepts) {
   EXPECT_EQ(init["max_DiamantitosTimeBetween"], 60);
   EXPECT_EQ(init["min_EnemiesProb"], 72);
   EXPECT_EQ(init["max_EnemiesProb"], 75);
-  for (const char* flag :
-       {"ads_FirstDayDead", "ads_After5Plays", "ads_Adventure", "showOnLanding", "showTutorial"}) {
+  for (const char* flag : {"ads_FirstDayDead", "ads_After5Plays", "ads_Adventure", "showOnLanding", "showTutorial"}) {
     EXPECT_TRUE(init[flag].is_boolean()) << flag;
   }
   EXPECT_TRUE(p.Call("title-data", {{"keys", {"NoSuchKey"}}}).data["data"].empty());
@@ -146,8 +142,7 @@ TEST_P(AccountsContract, CatalogFollowsTheTitleConventions) {
 
 TEST_P(AccountsContract, PlayerDataReadsAndWritesOnlyTheTitleKeys) {
   Player p = H().Login("device-data");
-  ASSERT_TRUE(
-      p.Call("player-data-write", {{"data", {{"currentSkinId", "hat.pirata"}, {"maxPoints", "900"}}}}).ok);
+  ASSERT_TRUE(p.Call("player-data-write", {{"data", {{"currentSkinId", "hat.pirata"}, {"maxPoints", "900"}}}}).ok);
   auto some = p.Call("player-data-read", {{"keys", {"currentSkinId"}}});
   EXPECT_EQ(some.data["data"], json({{"currentSkinId", "hat.pirata"}}));
   EXPECT_EQ(p.Call("player-data-read").data["data"].size(), 2u);
@@ -197,16 +192,16 @@ TEST_P(AccountsContract, DisplayNamesThatHideOrReorderTextAreRefusedAndChangeNot
   ASSERT_TRUE(a.Call("display-name", {{"displayName", "Ana"}}).ok);
   const std::string before = H().Fingerprint();
   const char* refused[] = {
-      "Ana\u202Eoloz",        // right-to-left override: would flip the rest of the row
-      "\u2067Ana\u2069",      // right-to-left isolate
-      "Ana\u200F",            // right-to-left mark
-      "Ana\u200B",            // zero-width space, invisible after trimming
-      "A\u2060na",            // word joiner
-      "\uFEFFAna",            // zero-width no-break space
-      "Ana\u00ADBeto",         // soft hyphen
-      "Ana\u0085",            // C1 next line
-      "Ana\tBeto",            // a tab inside the name
-      "Ana\u2028Beto",         // line separator
+      "Ana\u202Eoloz",    // right-to-left override: would flip the rest of the row
+      "\u2067Ana\u2069",  // right-to-left isolate
+      "Ana\u200F",        // right-to-left mark
+      "Ana\u200B",        // zero-width space, invisible after trimming
+      "A\u2060na",        // word joiner
+      "\uFEFFAna",        // zero-width no-break space
+      "Ana\u00ADBeto",    // soft hyphen
+      "Ana\u0085",        // C1 next line
+      "Ana\tBeto",        // a tab inside the name
+      "Ana\u2028Beto",    // line separator
   };
   for (const char* name : refused) {
     auto r = a.Call("display-name", {{"displayName", name}});
@@ -222,8 +217,8 @@ TEST_P(AccountsContract, DisplayNamesThatHideOrReorderTextAreRefusedAndChangeNot
 
 TEST_P(AccountsContract, PlayerEventsAreStoredWhenWellFormed) {
   Player p = H().Login("device-events");
-  auto ok = p.Call("player-event",
-                   {{"name", "title.5A1D.on_game_start"}, {"body", {{"World", 1}, {"date", "2026.3.7"}}}});
+  auto ok =
+      p.Call("player-event", {{"name", "title.5A1D.on_game_start"}, {"body", {{"World", 1}, {"date", "2026.3.7"}}}});
   ASSERT_TRUE(ok.ok) << ok.error.message;
   EXPECT_EQ(H().Rows("player_events"), 1);
   for (json bad : {json{{"name", "on_game_start"}, {"body", json::object()}},
@@ -262,8 +257,7 @@ TEST_P(AccountsContract, MalformedOrOversizedRequestsAreRefusedAndChangeNothing)
   EXPECT_EQ(p.Balance(), 150);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, AccountsContract,
-                         ::testing::ValuesIn(ContractTransports()), TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, AccountsContract, ::testing::ValuesIn(ContractTransports()), TransportName);
 
 }  // namespace
 }  // namespace zupi::backend::testing

@@ -141,12 +141,10 @@ TEST_P(EconomyContract, BalancePushAcceptsLowerValuesAndClampsUnearnedOnes) {
   EXPECT_EQ(p.Balance(), 120);
 
   H().AdvanceSeconds(70);
-  ASSERT_TRUE(p.Function("UpdatePartidaData", {{"date", "2026.3.7"},
-                                               {"timePlayed", 60},
-                                               {"numEnemiesKills", 3},
-                                               {"points", 500},
-                                               {"height", 80}})
-                  .ok);
+  ASSERT_TRUE(
+      p.Function("UpdatePartidaData",
+                 {{"date", "2026.3.7"}, {"timePlayed", 60}, {"numEnemiesKills", 3}, {"points", 500}, {"height", 80}})
+          .ok);
   auto earned = p.Function("UpdateDiamantitosToValue", {{"inputValue", 150}});
   EXPECT_FALSE(earned.data["result"]["clamped"].get<bool>());
   EXPECT_EQ(p.Balance(), 150);
@@ -195,8 +193,7 @@ TEST_P(EconomyContract, APushOfMinusOneIsADebtThatTheNextEarningPays) {
 
   // A reward granted by the service pays a debt first, too.
   ASSERT_FALSE(p.Function("UpdateDiamantitosToValue", {{"inputValue", -1}}).data.contains("error"));
-  auto placements =
-      p.Call("ad-placements", {{"appId", "vizirVivurZupi"}, {"placementName", "RewardedVideo"}});
+  auto placements = p.Call("ad-placements", {{"appId", "vizirVivurZupi"}, {"placementName", "RewardedVideo"}});
   json video = placements.data["placements"][0];
   json ids = {{"placementId", video["placementId"]}, {"rewardId", video["rewardId"]}};
   ASSERT_TRUE(p.Call("ad-activity", Opened(ids)).ok);
@@ -227,8 +224,10 @@ TEST_P(EconomyContract, ShortReportsInQuickSuccessionMintNothing) {
   int accepted = 0;
   for (int i = 0; i < 80; ++i) {
     auto a = p.Function("UpdatePartidaData", {{"timePlayed", 5}, {"points", 0}});
-    if (!a.data.contains("error")) ++accepted;
-    else EXPECT_EQ(a.data["error"]["error"], "RunReportRefused");
+    if (!a.data.contains("error"))
+      ++accepted;
+    else
+      EXPECT_EQ(a.data["error"]["error"], "RunReportRefused");
   }
   EXPECT_EQ(accepted, 0);
   auto push = p.Function("UpdateDiamantitosToValue", {{"inputValue", 1'000'000'000}});
@@ -298,8 +297,7 @@ TEST_P(EconomyContract, LootBoxGrantsOnlyThePrizeTheServiceDrew) {
   // Once: the day's spin is used, no list, no second grant.
   EXPECT_EQ(p.Function("grantItem", {{"item", prize}}).data["error"]["error"], "NoSpinAvailable");
   EXPECT_TRUE(p.Function("GetLootBoxContet", {{"LootBoxName", "mainLootBox"}}).data["result"].is_null());
-  EXPECT_EQ(p.Function("GetLootBoxContet", {{"LootBoxName", "otherBox"}}).data["error"]["error"],
-            "UnknownLootBox");
+  EXPECT_EQ(p.Function("GetLootBoxContet", {{"LootBoxName", "otherBox"}}).data["error"]["error"], "UnknownLootBox");
 }
 
 TEST_P(EconomyContract, LootBoxNeverDrawsAHatOrCompanionAlreadyOwned) {
@@ -328,8 +326,7 @@ TEST_P(EconomyContract, LootBoxNeverDrawsAHatOrCompanionAlreadyOwned) {
 
 TEST_P(EconomyContract, AdPlacementsGrantOncePerViewWhileViewsRemain) {
   Player p = H().Login("device-ads");
-  auto placements =
-      p.Call("ad-placements", {{"appId", "vizirVivurZupi"}, {"placementName", "RewardedVideo"}});
+  auto placements = p.Call("ad-placements", {{"appId", "vizirVivurZupi"}, {"placementName", "RewardedVideo"}});
   ASSERT_TRUE(placements.ok);
   ASSERT_EQ(placements.data["placements"].size(), 1u);
   json video = placements.data["placements"][0];
@@ -368,12 +365,9 @@ TEST_P(EconomyContract, AdPlacementsGrantOncePerViewWhileViewsRemain) {
   auto daily = p.Call("ad-placements", {{"appId", "vizirVivurZupi"}, {"placementName", "FirstDeadOfTheDay"}});
   ASSERT_EQ(daily.data["placements"].size(), 1u);
   EXPECT_EQ(daily.data["placements"][0]["viewsRemaining"], 1);
-  EXPECT_EQ(
-      p.Call("ad-reward", {{"placementId", "pl-rewarded-video"}, {"rewardId", "rw-continue"}}).error.code,
-      1010);
-  EXPECT_TRUE(p.Call("ad-placements", {{"appId", "otherApp"}, {"placementName", "RewardedVideo"}})
-                  .data["placements"]
-                  .empty());
+  EXPECT_EQ(p.Call("ad-reward", {{"placementId", "pl-rewarded-video"}, {"rewardId", "rw-continue"}}).error.code, 1010);
+  EXPECT_TRUE(
+      p.Call("ad-placements", {{"appId", "otherApp"}, {"placementName", "RewardedVideo"}}).data["placements"].empty());
 
   H().NextDay();
   EXPECT_TRUE(p.Call("ad-reward", ids).ok) << "views come back on a new day (the view opened before is still owed)";
@@ -399,8 +393,7 @@ TEST_P(EconomyContract, RewardsOnlyForAnOpenedViewAndOnce) {
   EXPECT_EQ(p.Balance(), 175);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, EconomyContract,
-                         ::testing::ValuesIn(ContractTransports()), TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, EconomyContract, ::testing::ValuesIn(ContractTransports()), TransportName);
 
 }  // namespace
 }  // namespace zupi::backend::testing

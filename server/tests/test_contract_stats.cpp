@@ -176,9 +176,9 @@ TEST_P(StatsContract, AdOfferFollowsTheTitleFlagsAndThePlayersDay) {
 TEST_P(StatsContract, BestRecordsAreTheBestAndSecondOfThePanelsFiguresOverAllPlayers) {
   Player a = H().Login("device-best-a");
   auto fresh = a.Function("GetBestRecordsLeaderBoards");
-  for (const char* key : {"mainResultPoints", "mainResultPoints_second", "maxTime", "maxTime_second",
-                          "lbMaxPlays", "lbMaxPlays_second", "lbMaxTimeGame", "lbMaxTimeGame_second",
-                          "aditivePoints", "aditivePoints_second"}) {
+  for (const char* key :
+       {"mainResultPoints", "mainResultPoints_second", "maxTime", "maxTime_second", "lbMaxPlays", "lbMaxPlays_second",
+        "lbMaxTimeGame", "lbMaxTimeGame_second", "aditivePoints", "aditivePoints_second"}) {
     EXPECT_EQ(fresh.data["result"][key], 1) << key;
   }
   Player b = H().Login("device-best-b");
@@ -198,8 +198,11 @@ TEST_P(StatsContract, BestRecordsAreTheBestAndSecondOfThePanelsFiguresOverAllPla
       EXPECT_EQ(best[std::string(e.key) + "_second"], e.second) << e.key;
     }
   };
-  check({{"aditivePoints", 500, 450}, {"mainResultPoints", 60, 50}, {"lbMaxPlays", 2, 1},
-         {"maxTime", 60, 60}, {"lbMaxTimeGame", 10, 10}});
+  check({{"aditivePoints", 500, 450},
+         {"mainResultPoints", 60, 50},
+         {"lbMaxPlays", 2, 1},
+         {"maxTime", 60, 60},
+         {"lbMaxTimeGame", 10, 10}});
 
   // A poor run lowers a's averages: the places are found again among everyone.
   Run(a, 0, 10, 0);  // a: 250 a run, 2 runs a day, height 50 / 2, 70 s / 2
@@ -218,8 +221,8 @@ TEST_P(StatsContract, LeaderboardTopAndAroundThePlayerAtEveryRankThatMatters) {
   for (int i = kPlayers - 1; i >= 0; --i) {
     ASSERT_FALSE(Run(players[i], 10000 - 10 * i, 5).data.contains("error"));
   }
-  auto top = players[0].Call("leaderboard-top",
-                             {{"statistic", "MainVizirVivurZupiLeaderBoard"}, {"start", 0}, {"count", 40}});
+  auto top =
+      players[0].Call("leaderboard-top", {{"statistic", "MainVizirVivurZupiLeaderBoard"}, {"start", 0}, {"count", 40}});
   ASSERT_TRUE(top.ok) << top.error.message;
   ASSERT_EQ(top.data["rows"].size(), 40u);
   for (int pos = 0; pos < 40; ++pos) {
@@ -236,8 +239,7 @@ TEST_P(StatsContract, LeaderboardTopAndAroundThePlayerAtEveryRankThatMatters) {
   };
   for (Case c : {Case{1, 0}, Case{2, 0}, Case{40, 32}, Case{41, 33}, Case{57, 45}, Case{kPlayers, 45}}) {
     Player& me = players[c.rank - 1];
-    auto around =
-        me.Call("leaderboard-around", {{"statistic", "MainVizirVivurZupiLeaderBoard"}, {"count", 15}});
+    auto around = me.Call("leaderboard-around", {{"statistic", "MainVizirVivurZupiLeaderBoard"}, {"count", 15}});
     ASSERT_TRUE(around.ok);
     const json& rows = around.data["rows"];
     ASSERT_EQ(rows.size(), 15u) << "rank " << c.rank;
@@ -276,13 +278,10 @@ TEST_P(StatsContract, TiesRankWhoReachedTheScoreFirst) {
   Run(late, 701);
   EXPECT_EQ(board(), (std::vector<std::string>{leader.id, late.id, early.id}));
   Player absent = H().Login("device-tie-absent");
-  EXPECT_TRUE(absent.Call("leaderboard-around", {{"statistic", "MainVizirVivurZupiLeaderBoard"}})
-                  .data["rows"]
-                  .empty());
+  EXPECT_TRUE(absent.Call("leaderboard-around", {{"statistic", "MainVizirVivurZupiLeaderBoard"}}).data["rows"].empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, StatsContract, ::testing::ValuesIn(ContractTransports()),
-                         TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, StatsContract, ::testing::ValuesIn(ContractTransports()), TransportName);
 
 class RateLimitContract : public ::testing::TestWithParam<Transport> {
  protected:
@@ -307,8 +306,7 @@ TEST_P(RateLimitContract, APlayerBeyondItsBudgetIsAnswered429) {
   EXPECT_TRUE(p.Call("catalog").ok);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, RateLimitContract,
-                         ::testing::ValuesIn(ContractTransports()), TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, RateLimitContract, ::testing::ValuesIn(ContractTransports()), TransportName);
 
 }  // namespace
 }  // namespace zupi::backend::testing

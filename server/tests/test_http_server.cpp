@@ -45,10 +45,9 @@ TEST(HttpServer, RefusesANonLoopbackAddressWithoutASecret) {
     const char* address;
     bool loopback;
   };
-  for (Case c : {Case{"127.0.0.1", true}, Case{"127.45.6.7", true}, Case{"::1", true},
-                 Case{"::ffff:127.0.0.1", true}, Case{"0.0.0.0", false}, Case{"::", false},
-                 Case{"192.168.1.20", false}, Case{"::ffff:10.0.0.1", false}, Case{"localhost", false},
-                 Case{"127.attacker.example", false}}) {
+  for (Case c : {Case{"127.0.0.1", true}, Case{"127.45.6.7", true}, Case{"::1", true}, Case{"::ffff:127.0.0.1", true},
+                 Case{"0.0.0.0", false}, Case{"::", false}, Case{"192.168.1.20", false}, Case{"::ffff:10.0.0.1", false},
+                 Case{"localhost", false}, Case{"127.attacker.example", false}}) {
     EXPECT_EQ(IsLoopbackAddress(c.address), c.loopback) << c.address;
   }
 }
@@ -260,8 +259,7 @@ TEST(HttpServer, LoginsArePacedPerRemoteAddress) {
   HttpServer server(handler, options);
   auto client = MakeHttpClient("127.0.0.1:" + std::to_string(server.Start()));
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(
-        AwaitAnswer(*client, "login", {{"deviceId", "d" + std::to_string(i)}, {"createAccount", true}}).ok);
+    EXPECT_TRUE(AwaitAnswer(*client, "login", {{"deviceId", "d" + std::to_string(i)}, {"createAccount", true}}).ok);
   }
   auto refused = AwaitAnswer(*client, "login", {{"deviceId", "d9"}, {"createAccount", true}});
   EXPECT_EQ(refused.error.status, 429);

@@ -61,8 +61,7 @@ TEST(LeaderboardIndex, AroundStaysFullAtBothEnds) {
   struct Case {
     int player, count, first;
   };
-  for (Case c :
-       {Case{0, 5, 0}, Case{1, 5, 0}, Case{10, 5, 8}, Case{10, 4, 9}, Case{19, 5, 15}, Case{3, 50, 0}}) {
+  for (Case c : {Case{0, 5, 0}, Case{1, 5, 0}, Case{10, 5, 8}, Case{10, 4, 9}, Case{19, 5, 15}, Case{3, 50, 0}}) {
     auto rows = index.Around("p" + std::to_string(c.player), c.count);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.front().position, c.first) << c.player << "/" << c.count;

@@ -9,9 +9,7 @@
 namespace zupi {
 
 namespace {
-Hero* HeroOf(engine::Collider2D* c) {
-  return c && c->gameObject() ? c->gameObject()->GetComponent<Hero>() : nullptr;
-}
+Hero* HeroOf(engine::Collider2D* c) { return c && c->gameObject() ? c->gameObject()->GetComponent<Hero>() : nullptr; }
 }  // namespace
 
 void AttractorScaller::Start() {

@@ -50,8 +50,10 @@ void BaseEnemy::OnTriggerEnter2D(engine::Collider2D* other) {
     if (!isPlayerProtected || blackHole) {
       engine::Debug::Log("Muere vivur Zupi! -> " + gameObject()->name);
       if (!gameObject()->GetComponentByName("EnemyVentilator")) {
-        if (blackHole) hero->MakeFall(Hero::fallCause::blackHole, this);
-        else hero->MakeFall(Hero::fallCause::enemyCollision, nullptr);
+        if (blackHole)
+          hero->MakeFall(Hero::fallCause::blackHole, this);
+        else
+          hero->MakeFall(Hero::fallCause::enemyCollision, nullptr);
       }
     } else {
       hitNumber = numberOfHitsToDie + 1;

@@ -24,8 +24,10 @@ void BaseEnemyChildScript::OnTriggerEnter2D(engine::Collider2D* other) {
   engine::Debug::Log("Enemigo Aplastado");
   if (auto* rb = o->GetComponent<engine::Rigidbody2D>()) rb->SetVelocity({rb->velocity().x, 8});
   if (SoundManager* sm = SoundManager::OnMainCamera()) sm->PlayEnemyDie();
-  if (auto* enemy = parent->GetComponent<BaseEnemy>()) enemy->DestroyAndMakeSmoke();
-  else engine::Destroy(parent.get());
+  if (auto* enemy = parent->GetComponent<BaseEnemy>())
+    enemy->DestroyAndMakeSmoke();
+  else
+    engine::Destroy(parent.get());
 }
 
 ZUPI_REGISTER(BaseEnemyChildScript)

@@ -11,8 +11,8 @@ namespace zupi {
 void EnemyPatrol::Fields(engine::FieldList& f) {
   BaseEnemy::Fields(f);
   f("platform", &EnemyPatrol::platform)("speed", &EnemyPatrol::speed)("groundDetection", &EnemyPatrol::groundDetection)(
-      "spritesLeft", &EnemyPatrol::spritesLeft)("spritesRight", &EnemyPatrol::spritesRight)(
-      "animSpeed", &EnemyPatrol::animSpeed);
+      "spritesLeft", &EnemyPatrol::spritesLeft)("spritesRight", &EnemyPatrol::spritesRight)("animSpeed",
+                                                                                            &EnemyPatrol::animSpeed);
 }
 
 void EnemyPatrol::Awake() {

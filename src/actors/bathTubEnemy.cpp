@@ -13,10 +13,10 @@ namespace zupi {
 
 void bathTubEnemy::Fields(engine::FieldList& f) {
   BaseEnemy::Fields(f);
-  f("idleAnim", &bathTubEnemy::idleAnim)("attackAnim", &bathTubEnemy::attackAnim)(
-      "changeFrameSpeed", &bathTubEnemy::changeFrameSpeed)("ExplosionSpriteRenderer",
-                                                           &bathTubEnemy::ExplosionSpriteRenderer)(
-      "explosionAnimFrames", &bathTubEnemy::explosionAnimFrames);
+  f("idleAnim", &bathTubEnemy::idleAnim)("attackAnim", &bathTubEnemy::attackAnim)("changeFrameSpeed",
+                                                                                  &bathTubEnemy::changeFrameSpeed)(
+      "ExplosionSpriteRenderer", &bathTubEnemy::ExplosionSpriteRenderer)("explosionAnimFrames",
+                                                                         &bathTubEnemy::explosionAnimFrames);
 }
 
 void bathTubEnemy::Update() {

@@ -19,8 +19,8 @@ void AdsController::Fields(engine::FieldList& f) {
   f("_testMode", &AdsController::_testMode)("_enablePerPlacementMode", &AdsController::_enablePerPlacementMode)(
       "_addsInterstitial", &AdsController::_addsInterstitial)("_addsRewarded", &AdsController::_addsRewarded)(
       "m_isInterstitialsEnabled", &AdsController::m_isInterstitialsEnabled)(
-      "m_isReguardedEnabled", &AdsController::m_isReguardedEnabled)(
-      "m_windowRewardPrefab", &AdsController::m_windowRewardPrefab);
+      "m_isReguardedEnabled", &AdsController::m_isReguardedEnabled)("m_windowRewardPrefab",
+                                                                    &AdsController::m_windowRewardPrefab);
 }
 
 void AdsController::Start() {
@@ -31,9 +31,12 @@ void AdsController::Start() {
       if (m_windowInstance) _addsRewarded = m_windowInstance->GetComponentInChildren<RewardedAdsModule>(true);
     }
   }
-  if (m_isInterstitialsEnabled && !_addsInterstitial) _addsInterstitial = gameObject()->AddComponent<InterstitialAdExample>();
-  if (engine::AdNetwork::isInitialized()) OnInitializationComplete();
-  else InitializeAds();
+  if (m_isInterstitialsEnabled && !_addsInterstitial)
+    _addsInterstitial = gameObject()->AddComponent<InterstitialAdExample>();
+  if (engine::AdNetwork::isInitialized())
+    OnInitializationComplete();
+  else
+    InitializeAds();
 }
 
 void AdsController::InitializeAds() {

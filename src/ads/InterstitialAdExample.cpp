@@ -32,11 +32,13 @@ void InterstitialAdExample::OnAdLoaded(const std::string& unit) {
   ShowAd();
 }
 
-void InterstitialAdExample::OnAdFailedToLoad(const std::string& unit, const std::string& error, const std::string& message) {
+void InterstitialAdExample::OnAdFailedToLoad(const std::string& unit, const std::string& error,
+                                             const std::string& message) {
   Log("Error loading Ad Unit: " + unit + " - " + error + " - " + message);
 }
 
-void InterstitialAdExample::OnAdShowFailure(const std::string& unit, const std::string& error, const std::string& message) {
+void InterstitialAdExample::OnAdShowFailure(const std::string& unit, const std::string& error,
+                                            const std::string& message) {
   Log("Error showing Ad Unit " + unit + ": " + error + " - " + message);
 }
 

@@ -59,7 +59,8 @@ void RewardedAdsModule::Fields(engine::FieldList& f) {
 }
 
 void RewardedAdsModule::Start() {
-  if (auto* canvas = GetComponent<engine::Canvas>(); canvas && canvas->renderMode == engine::Canvas::RenderMode::ScreenSpaceCamera) {
+  if (auto* canvas = GetComponent<engine::Canvas>();
+      canvas && canvas->renderMode == engine::Canvas::RenderMode::ScreenSpaceCamera) {
     if (engine::Camera* cam = engine::Camera::main()) canvas->worldCamera = cam->gameObject();
     canvas->planeDistance = 10;
   }
@@ -77,8 +78,8 @@ void RewardedAdsModule::OnDestroy() {
 }
 
 void RewardedAdsModule::SetPlatorm() {
-  P::adUnitId = engine::Input::platform() == engine::RuntimePlatform::IPhonePlayer ? P::iOsAdUnitId
-                                                                                    : P::androidAdUnitId;
+  P::adUnitId =
+      engine::Input::platform() == engine::RuntimePlatform::IPhonePlayer ? P::iOsAdUnitId : P::androidAdUnitId;
 }
 
 void RewardedAdsModule::Update() {
@@ -109,7 +110,8 @@ void RewardedAdsModule::Apply() {
 engine::Sprite* RewardedAdsModule::PictureFor(const std::string& link) const {
   if (!link.empty() && imageContainer.is_object())
     if (auto it = imageContainer.find(link); it != imageContainer.end() && it->is_string())
-      if (engine::SpriteLibrary::Exists(it->get<std::string>())) return engine::SpriteLibrary::Get(it->get<std::string>());
+      if (engine::SpriteLibrary::Exists(it->get<std::string>()))
+        return engine::SpriteLibrary::Get(it->get<std::string>());
   return Diamantitos;
 }
 

@@ -50,8 +50,9 @@ void AdventureProgresMark::Start() {
   if (engine::GameObject* hero = engine::FindWithTag("Player")) m_player = hero->GetComponent<AcelerometerInput>();
   completed = false;
   if (!m_player || m_worldDistance <= 0 || !GameModeController::OnMainCamera())
-    engine::Debug::LogError("AdventureProgresMark: el nivel necesita el héroe, el GameModeController y una meta "
-                            "por encima de la salida");
+    engine::Debug::LogError(
+        "AdventureProgresMark: el nivel necesita el héroe, el GameModeController y una meta "
+        "por encima de la salida");
 }
 
 engine::Vector3 AdventureProgresMark::MarkPosition(float progress) const {

@@ -15,7 +15,7 @@ class BallonsGenerator : public engine::Component {
   ZUPI_COMPONENT(BallonsGenerator)
  public:
   std::vector<engine::Ref<BallonsEndLevel>> ballons;  // templates
-  engine::Ref<engine::GameObject> m_boxCollider;       // not used
+  engine::Ref<engine::GameObject> m_boxCollider;      // not used
 
   static constexpr int kBalloons = 12;
 

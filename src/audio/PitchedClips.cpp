@@ -32,7 +32,8 @@ engine::audio::Pcm PitchedClips::Shift(const engine::audio::Pcm& in, float semit
 
 engine::AudioClip* PitchedClips::Get(engine::AudioClip* clip, float semitones) {
   if (!clip || std::fabs(semitones) < 0.01f) return clip;
-  auto key = std::make_pair(static_cast<const engine::AudioClip*>(clip), static_cast<int>(std::lround(semitones * 100)));
+  auto key =
+      std::make_pair(static_cast<const engine::AudioClip*>(clip), static_cast<int>(std::lround(semitones * 100)));
   auto it = m_made.find(key);
   if (it != m_made.end()) return it->second.get();
   auto data = std::make_shared<const engine::audio::ClipData>(clip->name(), Shift(clip->data()->pcm(), semitones),

@@ -20,8 +20,8 @@ void SoundManager::Fields(engine::FieldList& f) {
       "BackSound", &SoundManager::BackSound)("ErrorSound", &SoundManager::ErrorSound)(
       "fireSound", &SoundManager::fireSound)("fallSound", &SoundManager::fallSound)(
       "ZupiIsGoingToDieSound", &SoundManager::ZupiIsGoingToDieSound)("PrizeScroll", &SoundManager::PrizeScroll)(
-      "FX_StarBells", &SoundManager::FX_StarBells)("enemyDead", &SoundManager::enemyDead)(
-      "enemyNear", &SoundManager::enemyNear);
+      "FX_StarBells", &SoundManager::FX_StarBells)("enemyDead", &SoundManager::enemyDead)("enemyNear",
+                                                                                          &SoundManager::enemyNear);
 }
 
 SoundManager* SoundManager::OnMainCamera() {
@@ -54,7 +54,8 @@ void SoundManager::PlayJumpFX() {
   // game's random sequence); a chain of bounces then walks it through a few
   // small pitch steps, back to its own pitch after a pause.
   if (!m_playFX || jumpSound.empty()) return;
-  engine::AudioClip* clip = jumpSound[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(jumpSound.size())))];
+  engine::AudioClip* clip =
+      jumpSound[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(jumpSound.size())))];
   float now = engine::Time::time();
   m_jumpChain = now - m_lastJumpAt < 1.5f ? m_jumpChain + 1 : 0;
   m_lastJumpAt = now;

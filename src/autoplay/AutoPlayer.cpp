@@ -241,9 +241,12 @@ void AutoPlayer::ReadScreen(engine::World& world, engine::GameObject* heroObject
     engine::Bounds b = collider->bounds();
     SeenThing t;
     t.box = {b.min().x, b.min().y, b.max().x, b.max().y};
-    if (i->GetComponent<PowerDownVenonScript>()) t.value = -0.6f;
-    else if (i->GetComponent<PowerUpDiamantito>()) t.value = 0.4f;
-    else t.value = 0.8f;
+    if (i->GetComponent<PowerDownVenonScript>())
+      t.value = -0.6f;
+    else if (i->GetComponent<PowerUpDiamantito>())
+      t.value = 0.4f;
+    else
+      t.value = 0.8f;
     pickups_.push_back(t);
   }
   tracks_.swap(seenTracks);
@@ -255,8 +258,10 @@ void AutoPlayer::TrackSpikes(PlatformTwoSides& p, SeenPlatform& seen, float now)
   float upAt = -1;
   if (auto it = spikesUpAt_.find(&p); it != spikesUpAt_.end()) upAt = it->second;
   if (auto it = spikesWereUp_.find(&p); it != spikesWereUp_.end()) {
-    if (up && !it->second) upAt = now;
-    else if (!up && it->second) upAt = std::max(upAt, now - 0.5f);
+    if (up && !it->second)
+      upAt = now;
+    else if (!up && it->second)
+      upAt = std::max(upAt, now - 0.5f);
   }
   seen.spikesUp = up;
   seen.spikesUpAt = upAt;
@@ -287,8 +292,10 @@ void AutoPlayer::MarkGuardedAndDeadEnds() {
       if (&q == &l || q.guarded || gain < 0.05f || gain > rise - 0.12f) continue;
       best = std::max(best, gain);
     }
-    if (best > 0) l.nextGain = best;
-    else if (top + rise < screenTop - 0.2f) l.penalty += 1.f;  // nothing to go on to from there
+    if (best > 0)
+      l.nextGain = best;
+    else if (top + rise < screenTop - 0.2f)
+      l.penalty += 1.f;  // nothing to go on to from there
   }
 }
 
@@ -331,8 +338,10 @@ AutoPlayer::Outcome AutoPlayer::Simulate(const Plan& plan) const {
     vy -= hero_.gravity * kStep;
     x += vx * kStep;
     y += vy * kStep;
-    if (x > kBorder) x = -kBorder;
-    else if (x < -kBorder) x = kBorder;
+    if (x > kBorder)
+      x = -kBorder;
+    else if (x < -kBorder)
+      x = kBorder;
     Box hb = heroBox();
     out.time = t;
     out.y = y;
@@ -387,8 +396,8 @@ float AutoPlayer::Value(const Plan&, const Outcome& o) const {
 }
 
 void AutoPlayer::ChoosePlan() {
-  float feetApex = hero_.y + hero_.offsetY - hero_.halfH +
-                   (hero_.vy > 0 ? hero_.vy * hero_.vy / (2 * hero_.gravity) : 0.f);
+  float feetApex =
+      hero_.y + hero_.offsetY - hero_.halfH + (hero_.vy > 0 ? hero_.vy * hero_.vy / (2 * hero_.gravity) : 0.f);
   Plan best{};
   float bestValue = Value(best, Simulate(best));
   float keptValue = -1e9f;
@@ -442,10 +451,13 @@ void AutoPlayer::SteerWithKeys(float wantedTilt) {
   lastTilt_ = now;
   const float lead = engine::Input::kKeyFullTilt / engine::Input::kKeyReleaseSeconds * kStep / 2;
   int key = 0;
-  if (wantedTilt > 0.01f && now < wantedTilt + lead) key = 1;
-  else if (wantedTilt < -0.01f && now > wantedTilt - lead) key = -1;
+  if (wantedTilt > 0.01f && now < wantedTilt + lead)
+    key = 1;
+  else if (wantedTilt < -0.01f && now > wantedTilt - lead)
+    key = -1;
   if (key == keyHeld_) return;
-  if (keyHeld_ != 0) engine::Input::InjectKey(keyHeld_ > 0 ? engine::KeyCode::RightArrow : engine::KeyCode::LeftArrow, false);
+  if (keyHeld_ != 0)
+    engine::Input::InjectKey(keyHeld_ > 0 ? engine::KeyCode::RightArrow : engine::KeyCode::LeftArrow, false);
   if (key != 0) engine::Input::InjectKey(key > 0 ? engine::KeyCode::RightArrow : engine::KeyCode::LeftArrow, true);
   keyHeld_ = key;
 }

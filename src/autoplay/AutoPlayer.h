@@ -57,38 +57,38 @@ class AutoPlayer : public engine::EngineSystem {
     Box box;
     float vx = 0;
     float vy = 0;
-    float bounce = 0;        // upward speed he leaves with
-    float penalty = 0;       // crumbling, fading, a dead end...
-    float nextGain = 0;      // how much higher he can get from there
-    float solidFrom = -1;    // sim time from which it no longer holds him (-1: always holds)
+    float bounce = 0;      // upward speed he leaves with
+    float penalty = 0;     // crumbling, fading, a dead end...
+    float nextGain = 0;    // how much higher he can get from there
+    float solidFrom = -1;  // sim time from which it no longer holds him (-1: always holds)
     bool spiked = false;
     Box spikes{};
-    float spikesUpAt = -1;   // when its spikes were last seen going up (-1: not seen)
-    bool spikesUp = false;   // drawn up now
-    bool guarded = false;    // an enemy stands on it
+    float spikesUpAt = -1;  // when its spikes were last seen going up (-1: not seen)
+    bool spikesUp = false;  // drawn up now
+    bool guarded = false;   // an enemy stands on it
     const void* key = nullptr;
   };
   struct SeenThing {
     Box box;
     float vx = 0;
     float vy = 0;
-    float value = 0;         // pickups: what taking it is worth
-    bool lethalAlways = false;  // black holes and bath tubs take even a protected hero
-    bool fromAboveOnly = false; // a bath tub only takes him falling into it
+    float value = 0;             // pickups: what taking it is worth
+    bool lethalAlways = false;   // black holes and bath tubs take even a protected hero
+    bool fromAboveOnly = false;  // a bath tub only takes him falling into it
     float baseY = 0;
   };
   struct Hero {
     float x, y, vx, vy;
     float halfW, halfH, offsetY;
     float gravity;
-    bool immune;             // enemies cannot hurt him (flight, trampoline, bubble)
-    bool bubble;             // nor spikes
-    float killY;             // below this the camera gives up on him
+    bool immune;  // enemies cannot hurt him (flight, trampoline, bubble)
+    bool bubble;  // nor spikes
+    float killY;  // below this the camera gives up on him
   };
   struct Plan {
-    int platform = -1;       // index into platforms_ aimed at (-1: keep his x)
-    float offset = 0;        // where on it
-    bool waitApex = false;   // no steering while still going up
+    int platform = -1;      // index into platforms_ aimed at (-1: keep his x)
+    float offset = 0;       // where on it
+    bool waitApex = false;  // no steering while still going up
   };
   struct Outcome {
     bool dies = false;
@@ -113,7 +113,7 @@ class AutoPlayer : public engine::EngineSystem {
   engine::Vector2 Velocity(const void* key, engine::Vector3 pos, float now);
 
   bool useKeys_ = false;
-  int keyHeld_ = 0;          // -1 left arrow, 1 right arrow, 0 none (key mode)
+  int keyHeld_ = 0;  // -1 left arrow, 1 right arrow, 0 none (key mode)
   Hero hero_{};
   std::vector<SeenPlatform> platforms_;
   std::vector<SeenThing> enemies_;
@@ -126,7 +126,7 @@ class AutoPlayer : public engine::EngineSystem {
   Plan plan_{};
   const void* planKey_ = nullptr;
   float now_ = 0;
-  float speedGain_ = 12.f;   // units/s per g of tilt, as he is seen to move
+  float speedGain_ = 12.f;  // units/s per g of tilt, as he is seen to move
   float maxSpeed_ = 10.f;
   float lastTilt_ = 0;
   float lastVy_ = 0;

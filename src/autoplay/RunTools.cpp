@@ -5,12 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/AutoPlayer.h"
 #include "level/PlatformLogic.h"
 #include "platform/AppHooks.h"
 #include "platform/Engine.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
-#include "autoplay/AutoPlayer.h"
 
 namespace zupi {
 namespace {
@@ -34,7 +34,8 @@ nlohmann::json Inventory() {
   if (!ProfsAndPrefs::m_inventory) return nullptr;
   nlohmann::json out = nlohmann::json::object();
   for (const auto& [id, item] : *ProfsAndPrefs::m_inventory)
-    out[id] = {{"ItemInstanceId", item.ItemInstanceId}, {"ItemClass", item.ItemClass},
+    out[id] = {{"ItemInstanceId", item.ItemInstanceId},
+               {"ItemClass", item.ItemClass},
                {"RemainingUses", item.RemainingUses ? nlohmann::json(*item.RemainingUses) : nlohmann::json(nullptr)}};
   return out;
 }
@@ -50,35 +51,57 @@ nlohmann::json ProfileJson() {
   using P = ProfsAndPrefs;
   nlohmann::json levels = nlohmann::json::array();
   for (const auto& e : P::unblockedWorldLevels) levels.push_back({e.world, e.level, e.stars});
-  return {
-      {"isFirstPlayOfTheDay", P::isFirstPlayOfTheDay}, {"numPlaysToday", P::numPlaysToday},
-      {"maxPoints", P::maxPoints}, {"currentPoints", P::currentPoints}, {"musicOn", P::musicOn},
-      {"soundFxOn", P::soundFxOn}, {"improvedFire", P::improvedFire}, {"playerSpeed", P::playerSpeed},
-      {"adventureModeOn", P::adventureModeOn},
-      {"playerName", P::playerName ? nlohmann::json(*P::playerName) : nlohmann::json(nullptr)},
-      {"currentDiamantitos", P::currentDiamantitos}, {"numItemsBones", P::numItemsBones},
-      {"numItemsBeans", P::numItemsBeans}, {"numItemsChocolat", P::numItemsChocolat},
-      {"numItemsBubble", P::numItemsBubble}, {"unblockedWorldLevels", levels}, {"hats", P::hats},
-      {"dateTimeFirstRunVersion", P::dateTimeFirstRunVersion}, {"pointsInLevel", P::pointsInLevel},
-      {"timeInLevel", P::timeInLevel}, {"humanTimeInLevel", P::humanTimeInLevel},
-      {"maxHeightInLevel", P::maxHeightInLevel}, {"humanMaxHeightInLevel", P::humanMaxHeightInLevel},
-      {"numItemsCollectedInLevel", P::numItemsCollectedInLevel},
-      {"numEnemyesKilledInLevel", P::numEnemyesKilledInLevel},
-      {"numDiamonsCollectedInLevel", P::numDiamonsCollectedInLevel}, {"m_isLoginOk", P::m_isLoginOk},
-      {"numEndlessPlayedInSession", P::numEndlessPlayedInSession},
-      {"lastEndlessWorldPlayed", P::lastEndlessWorldPlayed}, {"m_canContinueByAds", P::m_canContinueByAds},
-      {"sky_BeginNightMeters", P::sky_BeginNightMeters}, {"sky_EndNightMeters", P::sky_EndNightMeters},
-      {"min_DiamantitosTimeBetween", P::min_DiamantitosTimeBetween},
-      {"max_DiamantitosTimeBetween", P::max_DiamantitosTimeBetween}, {"min_EnemiesProb", P::min_EnemiesProb},
-      {"max_EnemiesProb", P::max_EnemiesProb}, {"attemptingToLogin", P::attemptingToLogin},
-      {"m_backendLogin", P::m_backendLogin ? nlohmann::json("login") : nlohmann::json(nullptr)}, {"LoginBackendId", P::LoginBackendId},
-      {"playerId", P::playerId ? nlohmann::json(*P::playerId) : nlohmann::json(nullptr)},
-      {"lastPlayedDate", P::lastPlayedDate},
-      {"adUnitId", P::adUnitId ? nlohmann::json(*P::adUnitId) : nlohmann::json(nullptr)},
-      {"androidAdUnitId", P::androidAdUnitId}, {"iOsAdUnitId", P::iOsAdUnitId}, {"androidGameId", P::androidGameId},
-      {"iOsGameId", P::iOsGameId}, {"pfDailyRewardPlacementId", P::pfDailyRewardPlacementId},
-      {"pfDailyRewardId", P::pfDailyRewardId}, {"m_inventory", Inventory()}, {"m_shopCatalog", Catalog()},
-      {"skinSelected", P::skinSelected ? nlohmann::json(P::skinSelected->ItemId) : nlohmann::json(nullptr)}};
+  return {{"isFirstPlayOfTheDay", P::isFirstPlayOfTheDay},
+          {"numPlaysToday", P::numPlaysToday},
+          {"maxPoints", P::maxPoints},
+          {"currentPoints", P::currentPoints},
+          {"musicOn", P::musicOn},
+          {"soundFxOn", P::soundFxOn},
+          {"improvedFire", P::improvedFire},
+          {"playerSpeed", P::playerSpeed},
+          {"adventureModeOn", P::adventureModeOn},
+          {"playerName", P::playerName ? nlohmann::json(*P::playerName) : nlohmann::json(nullptr)},
+          {"currentDiamantitos", P::currentDiamantitos},
+          {"numItemsBones", P::numItemsBones},
+          {"numItemsBeans", P::numItemsBeans},
+          {"numItemsChocolat", P::numItemsChocolat},
+          {"numItemsBubble", P::numItemsBubble},
+          {"unblockedWorldLevels", levels},
+          {"hats", P::hats},
+          {"dateTimeFirstRunVersion", P::dateTimeFirstRunVersion},
+          {"pointsInLevel", P::pointsInLevel},
+          {"timeInLevel", P::timeInLevel},
+          {"humanTimeInLevel", P::humanTimeInLevel},
+          {"maxHeightInLevel", P::maxHeightInLevel},
+          {"humanMaxHeightInLevel", P::humanMaxHeightInLevel},
+          {"numItemsCollectedInLevel", P::numItemsCollectedInLevel},
+          {"numEnemyesKilledInLevel", P::numEnemyesKilledInLevel},
+          {"numDiamonsCollectedInLevel", P::numDiamonsCollectedInLevel},
+          {"m_isLoginOk", P::m_isLoginOk},
+          {"numEndlessPlayedInSession", P::numEndlessPlayedInSession},
+          {"lastEndlessWorldPlayed", P::lastEndlessWorldPlayed},
+          {"m_canContinueByAds", P::m_canContinueByAds},
+          {"sky_BeginNightMeters", P::sky_BeginNightMeters},
+          {"sky_EndNightMeters", P::sky_EndNightMeters},
+          {"min_DiamantitosTimeBetween", P::min_DiamantitosTimeBetween},
+          {"max_DiamantitosTimeBetween", P::max_DiamantitosTimeBetween},
+          {"min_EnemiesProb", P::min_EnemiesProb},
+          {"max_EnemiesProb", P::max_EnemiesProb},
+          {"attemptingToLogin", P::attemptingToLogin},
+          {"m_backendLogin", P::m_backendLogin ? nlohmann::json("login") : nlohmann::json(nullptr)},
+          {"LoginBackendId", P::LoginBackendId},
+          {"playerId", P::playerId ? nlohmann::json(*P::playerId) : nlohmann::json(nullptr)},
+          {"lastPlayedDate", P::lastPlayedDate},
+          {"adUnitId", P::adUnitId ? nlohmann::json(*P::adUnitId) : nlohmann::json(nullptr)},
+          {"androidAdUnitId", P::androidAdUnitId},
+          {"iOsAdUnitId", P::iOsAdUnitId},
+          {"androidGameId", P::androidGameId},
+          {"iOsGameId", P::iOsGameId},
+          {"pfDailyRewardPlacementId", P::pfDailyRewardPlacementId},
+          {"pfDailyRewardId", P::pfDailyRewardId},
+          {"m_inventory", Inventory()},
+          {"m_shopCatalog", Catalog()},
+          {"skinSelected", P::skinSelected ? nlohmann::json(P::skinSelected->ItemId) : nlohmann::json(nullptr)}};
 }
 
 const bool registered = [] {

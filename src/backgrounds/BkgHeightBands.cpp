@@ -11,8 +11,8 @@ namespace zupi {
 
 void BkgHeightBands::Fields(engine::FieldList& f) {
   f("objectsToSpawn", &BkgHeightBands::objectsToSpawn)("bandSizes", &BkgHeightBands::bandSizes)(
-      "bandHeight", &BkgHeightBands::bandHeight)("spacing", &BkgHeightBands::spacing)(
-      "startHeight", &BkgHeightBands::startHeight);
+      "bandHeight", &BkgHeightBands::bandHeight)("spacing", &BkgHeightBands::spacing)("startHeight",
+                                                                                      &BkgHeightBands::startHeight);
 }
 
 float BkgHeightBands::Hash(int n, int salt) {

@@ -13,8 +13,7 @@ namespace zupi {
 using engine::Random;
 
 void BkgSpawnerRollerCoaster::Fields(engine::FieldList& f) {
-  f("rollerToSpawn", &BkgSpawnerRollerCoaster::rollerToSpawn)("meanDistance",
-                                                              &BkgSpawnerRollerCoaster::meanDistance);
+  f("rollerToSpawn", &BkgSpawnerRollerCoaster::rollerToSpawn)("meanDistance", &BkgSpawnerRollerCoaster::meanDistance);
 }
 
 void BkgSpawnerRollerCoaster::Start() {
@@ -34,8 +33,8 @@ void BkgSpawnerRollerCoaster::Update() {
   m_lastYPos = p.y;
   engine::GameObject* tmpl = rollerToSpawn[Random::Range(0, static_cast<int>(rollerToSpawn.size()))].get();
   if (!tmpl) return;
-  engine::GameObject* piece = engine::Instantiate(tmpl, engine::Vector3{0, p.y, p.z}, tmpl->transform().rotation(),
-                                                  roallerContainer.get());
+  engine::GameObject* piece =
+      engine::Instantiate(tmpl, engine::Vector3{0, p.y, p.z}, tmpl->transform().rotation(), roallerContainer.get());
   piece->name = "roller_" + std::to_string(p.y) + "_" + std::to_string(now);
   for (auto* sr : piece->GetComponentsInChildren<engine::SpriteRenderer>(true)) sr->sortingOrder = -30;
   m_nextCheck = now + 5 * Random::value();

@@ -4,9 +4,7 @@
 
 namespace zupi {
 
-void DrunkImageEffect::Fields(engine::FieldList& f) {
-  f("EffectMaterial", &DrunkImageEffect::EffectMaterial);
-}
+void DrunkImageEffect::Fields(engine::FieldList& f) { f("EffectMaterial", &DrunkImageEffect::EffectMaterial); }
 
 void DrunkImageEffect::OnEnable() {
   m_registeredWith = engine::Renderer::Current();

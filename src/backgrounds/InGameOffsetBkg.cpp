@@ -15,8 +15,9 @@ namespace zupi {
 using engine::Mathf::InverseLerp;
 
 void InGameOffsetBkg::Fields(engine::FieldList& f) {
-  f("SpaceBackgroundPlane", &InGameOffsetBkg::SpaceBackgroundPlane)("floatingSpawner", &InGameOffsetBkg::floatingSpawner)(
-      "bkgObjectSpawner", &InGameOffsetBkg::bkgObjectSpawner)("parallaxValue", &InGameOffsetBkg::parallaxValue);
+  f("SpaceBackgroundPlane", &InGameOffsetBkg::SpaceBackgroundPlane)(
+      "floatingSpawner", &InGameOffsetBkg::floatingSpawner)("bkgObjectSpawner", &InGameOffsetBkg::bkgObjectSpawner)(
+      "parallaxValue", &InGameOffsetBkg::parallaxValue);
 }
 
 void InGameOffsetBkg::Awake() {

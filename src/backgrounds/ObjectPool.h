@@ -29,7 +29,8 @@ class ObjectPool {
  public:
   ObjectPool(engine::GameObject* objectProtoType, int numberOfObjectsToSpawn, int numberOfObjectsToAddWhenEmpty,
              engine::GameObject* theParent = nullptr)
-      : objectPrototype(objectProtoType), numberOfObjectsToSpawnWhenEmpty(numberOfObjectsToAddWhenEmpty),
+      : objectPrototype(objectProtoType),
+        numberOfObjectsToSpawnWhenEmpty(numberOfObjectsToAddWhenEmpty),
         m_parent(theParent) {
     AddObjectsToPool(numberOfObjectsToSpawn);
   }

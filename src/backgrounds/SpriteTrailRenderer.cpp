@@ -15,11 +15,11 @@ Color Bytes(int r, int g, int b) { return {r / 255.f, g / 255.f, b / 255.f, 1}; 
 }  // namespace
 
 const std::vector<Color>& SpriteTrailRenderer::_rainbowColors() {
-  static const std::vector<Color> colors{
-      Bytes(0, 24, 255),   Bytes(0, 157, 255), Bytes(0, 255, 246), Bytes(0, 255, 166), Bytes(0, 255, 0),
-      Bytes(72, 255, 0),   Bytes(125, 255, 0), Bytes(255, 251, 0), Bytes(255, 223, 0), Bytes(255, 171, 0),
-      Bytes(255, 120, 0),  Bytes(255, 91, 0),  Bytes(255, 0, 0),   Bytes(255, 0, 40),  Bytes(255, 0, 90),
-      Bytes(255, 0, 140),  Bytes(255, 0, 173)};
+  static const std::vector<Color> colors{Bytes(0, 24, 255),  Bytes(0, 157, 255), Bytes(0, 255, 246), Bytes(0, 255, 166),
+                                         Bytes(0, 255, 0),   Bytes(72, 255, 0),  Bytes(125, 255, 0), Bytes(255, 251, 0),
+                                         Bytes(255, 223, 0), Bytes(255, 171, 0), Bytes(255, 120, 0), Bytes(255, 91, 0),
+                                         Bytes(255, 0, 0),   Bytes(255, 0, 40),  Bytes(255, 0, 90),  Bytes(255, 0, 140),
+                                         Bytes(255, 0, 173)};
   return colors;
 }
 
@@ -30,8 +30,8 @@ void SpriteTrailRenderer::Fields(engine::FieldList& f) {
       "_distanceBetweenTrailSpawn", &SpriteTrailRenderer::_distanceBetweenTrailSpawn)(
       "_alphaUpdateOn", &SpriteTrailRenderer::_alphaUpdateOn)("_maxAlpha", &SpriteTrailRenderer::_maxAlpha)(
       "_minAlpha", &SpriteTrailRenderer::_minAlpha)("_useSolidColors", &SpriteTrailRenderer::_useSolidColors)(
-      "_rainbowMode", &SpriteTrailRenderer::_rainbowMode)(
-      "_userSelectedColorPalette", &SpriteTrailRenderer::_userSelectedColorPalette);
+      "_rainbowMode", &SpriteTrailRenderer::_rainbowMode)("_userSelectedColorPalette",
+                                                          &SpriteTrailRenderer::_userSelectedColorPalette);
 }
 
 const std::vector<Color>& SpriteTrailRenderer::Palette() const {

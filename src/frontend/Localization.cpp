@@ -7,8 +7,8 @@
 namespace zupi {
 
 void Localization::Fields(engine::FieldList& f) {
-  f("textField", &Localization::textField)("SpanishText", &Localization::SpanishText)(
-      "NonSpanishText", &Localization::NonSpanishText);
+  f("textField", &Localization::textField)("SpanishText", &Localization::SpanishText)("NonSpanishText",
+                                                                                      &Localization::NonSpanishText);
 }
 
 void Localization::Start() {
@@ -17,8 +17,10 @@ void Localization::Start() {
 }
 
 void Localization::UpdateText() {
-  if (engine::Culture::IsSpanish() && !SpanishText.empty()) SetText(SpanishText);
-  else if (!NonSpanishText.empty()) SetText(NonSpanishText);
+  if (engine::Culture::IsSpanish() && !SpanishText.empty())
+    SetText(SpanishText);
+  else if (!NonSpanishText.empty())
+    SetText(NonSpanishText);
 }
 
 void Localization::SetText(const std::string& text) {

@@ -40,9 +40,8 @@ void MenuFunctionallity::CompleteFirstRun() {
   P::musicOn = true;
   P::playerSpeed = 2;
   P::improvedFire = true;
-  P::dateTimeFirstRunVersion = std::chrono::duration_cast<std::chrono::seconds>(
-                                   std::chrono::system_clock::now().time_since_epoch())
-                                   .count();
+  P::dateTimeFirstRunVersion =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   P::playerName = "Zupi_" + engine::SystemInfo::deviceUniqueIdentifier().substr(0, 8);
   P::Save();
 }
@@ -62,7 +61,9 @@ void MenuFunctionallity::OnEnable() {
   BackendLogin::UpdateNeeded.Add(this, &MenuFunctionallity::ForceUpdateWindow);
 }
 
-void MenuFunctionallity::OnDisable() { BackendLogin::UpdateNeeded.Remove(this, &MenuFunctionallity::ForceUpdateWindow); }
+void MenuFunctionallity::OnDisable() {
+  BackendLogin::UpdateNeeded.Remove(this, &MenuFunctionallity::ForceUpdateWindow);
+}
 
 void MenuFunctionallity::Update() { CheckBackKey(); }
 
@@ -84,12 +85,18 @@ bool MenuFunctionallity::CloseTopPanel() {
     engine::GameObject* p = PanelChild(name);
     return p && p->activeSelf();
   };
-  if (open("OptionsMenu")) HideModalOptions();
-  else if (open("LeemeMenu")) HideLeeme();
-  else if (open("NotImplemented")) HideModalNonImplemented();
-  else if (open("hatSelectorWindow")) HideHatSelector();
-  else if (open("ExitAsk")) HideModalExit();
-  else return open("ForceUpdateWindow");  // the update window cannot be dismissed
+  if (open("OptionsMenu"))
+    HideModalOptions();
+  else if (open("LeemeMenu"))
+    HideLeeme();
+  else if (open("NotImplemented"))
+    HideModalNonImplemented();
+  else if (open("hatSelectorWindow"))
+    HideHatSelector();
+  else if (open("ExitAsk"))
+    HideModalExit();
+  else
+    return open("ForceUpdateWindow");  // the update window cannot be dismissed
   return true;
 }
 
@@ -154,8 +161,10 @@ void MenuFunctionallity::OnGameStart(const std::string& world, const std::string
 
 void MenuFunctionallity::LoadSceneOrNotice(const std::string& sceneName) {
   // A screen that is not in this build yet says so instead of doing nothing.
-  if (engine::SceneManager::SceneExists(sceneName)) engine::SceneManager::LoadScene(sceneName);
-  else ShowModalNonImplemented();
+  if (engine::SceneManager::SceneExists(sceneName))
+    engine::SceneManager::LoadScene(sceneName);
+  else
+    ShowModalNonImplemented();
 }
 
 void MenuFunctionallity::PlayAdventureGame() {
@@ -298,8 +307,10 @@ void MenuFunctionallity::MusicChange() {
   SetToggleGraphics(toggle, P::musicOn);
   if (P::musicOn) {
     if (s) {
-      if (wasOn) s->ResumeMusic();
-      else s->PlayMusic(-1, 0);
+      if (wasOn)
+        s->ResumeMusic();
+      else
+        s->PlayMusic(-1, 0);
     }
     engine::Debug::Log("ReIniciamos la música");
   } else {

@@ -16,12 +16,12 @@
 namespace zupi {
 
 void MiniZupiController::Fields(engine::FieldList& f) {
-  f("locutionsAnimo", &MiniZupiController::locutionsAnimo)(
-      "locutionsSuperacion", &MiniZupiController::locutionsSuperacion)(
+  f("locutionsAnimo", &MiniZupiController::locutionsAnimo)("locutionsSuperacion",
+                                                           &MiniZupiController::locutionsSuperacion)(
       "locutionsPierde", &MiniZupiController::locutionsPierde)("locutionsSaludo", &MiniZupiController::locutionsSaludo)(
       "locutionsTienda", &MiniZupiController::locutionsTienda)("body", &MiniZupiController::body)(
-      "talk", &MiniZupiController::talk)("bubble", &MiniZupiController::bubble)("bubbleText", &MiniZupiController::bubbleText)(
-      "spritesFacingLeft", &MiniZupiController::spritesFacingLeft)(
+      "talk", &MiniZupiController::talk)("bubble", &MiniZupiController::bubble)(
+      "bubbleText", &MiniZupiController::bubbleText)("spritesFacingLeft", &MiniZupiController::spritesFacingLeft)(
       "spritesFacingRight", &MiniZupiController::spritesFacingRight)("popDistance", &MiniZupiController::popDistance)(
       "popTime", &MiniZupiController::popTime);
 }
@@ -35,20 +35,36 @@ void MiniZupiController::Start() {
   if (GameModeController* gmc = GameModeController::OnMainCamera()) {
     m_gmc = gmc->modeOfGame;
     switch (m_gmc) {
-      case GameMode::Endless: m_isGame = m_endlessFirstShow = true; break;
-      case GameMode::Adventure: m_isGame = true; break;
-      case GameMode::MainMenu: m_isMainMenu = true; break;
-      case GameMode::Shop: m_isShop = true; break;
-      case GameMode::Leader: m_isLeader = true; break;
+      case GameMode::Endless:
+        m_isGame = m_endlessFirstShow = true;
+        break;
+      case GameMode::Adventure:
+        m_isGame = true;
+        break;
+      case GameMode::MainMenu:
+        m_isMainMenu = true;
+        break;
+      case GameMode::Shop:
+        m_isShop = true;
+        break;
+      case GameMode::Leader:
+        m_isLeader = true;
+        break;
       // The adventure map greets like the menu.
-      case GameMode::AdventureMenu: m_isMainMenu = true; break;
-      default: break;
+      case GameMode::AdventureMenu:
+        m_isMainMenu = true;
+        break;
+      default:
+        break;
     }
   }
   UpdateLook();
-  if (m_isGame) MiniZupiEndlessShow();
-  else if (m_isMainMenu || m_isLeader) MiniZupiMainMenuShow();
-  else if (m_isShop) MiniZupiShopMenuShow();
+  if (m_isGame)
+    MiniZupiEndlessShow();
+  else if (m_isMainMenu || m_isLeader)
+    MiniZupiMainMenuShow();
+  else if (m_isShop)
+    MiniZupiShopMenuShow();
 }
 
 void MiniZupiController::Update() {
@@ -77,8 +93,10 @@ void MiniZupiController::Locution(const std::vector<VoiceText>& vt) {
   for (int redraw = 0; redraw < 3 && index == m_lastLocutionIndex; ++redraw) index = engine::Random::Range(0, n);
   m_lastLocutionIndex = index;
   int side = engine::Random::Range(0, 2);
-  if (m_gmc == GameMode::Endless && m_endlessFirstShow) m_endlessFirstShow = false;
-  else if (side == 1) MirrorSide();
+  if (m_gmc == GameMode::Endless && m_endlessFirstShow)
+    m_endlessFirstShow = false;
+  else if (side == 1)
+    MirrorSide();
   BeginLook();
   if (bubbleText) bubbleText->SetText(vt[static_cast<size_t>(index)].Text);
   if (ProfsAndPrefs::soundFxOn)
@@ -100,8 +118,10 @@ engine::Task MiniZupiController::ShowEndlessMode(float waitTime) {
   LocutionSaludo();
   while (true) {
     co_await engine::WaitForSeconds{static_cast<float>(engine::Random::RangeInclusive(20, 59))};
-    if (engine::Random::Range(0, 2) == 0) LocutionSuperacion();
-    else LocutionAnimo();
+    if (engine::Random::Range(0, 2) == 0)
+      LocutionSuperacion();
+    else
+      LocutionAnimo();
   }
 }
 
@@ -152,7 +172,8 @@ void MiniZupiController::BeginLook() {
       anim->Reset();
     }
   }
-  if (engine::RectTransform* b = bubble.get()) b->anchoredPosition.x = (onRight ? -1.f : 1.f) * std::abs(b->anchoredPosition.x);
+  if (engine::RectTransform* b = bubble.get())
+    b->anchoredPosition.x = (onRight ? -1.f : 1.f) * std::abs(b->anchoredPosition.x);
 }
 
 // Slides in with a little overshoot, holds, slides back out towards his edge.

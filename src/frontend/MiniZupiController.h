@@ -26,7 +26,7 @@
 namespace engine {
 class RectTransform;
 class Text;
-}
+}  // namespace engine
 
 namespace zupi {
 

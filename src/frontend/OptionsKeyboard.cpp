@@ -42,8 +42,10 @@ void OptionsKeyboard::Nudge(float direction) {
 void OptionsKeyboard::Activate() {
   engine::GameObject* row = rows[static_cast<size_t>(m_focus)].get();
   if (!row) return;
-  if (auto* t = row->GetComponentInChildren<engine::Toggle>()) t->SetIsOn(!t->isOn);
-  else if (auto* b = row->GetComponentInChildren<engine::Button>()) b->Press();
+  if (auto* t = row->GetComponentInChildren<engine::Toggle>())
+    t->SetIsOn(!t->isOn);
+  else if (auto* b = row->GetComponentInChildren<engine::Button>())
+    b->Press();
 }
 
 void OptionsKeyboard::ShowFocus() {

@@ -38,8 +38,8 @@ engine::backend::Client* LoggedInClient() { return P::m_isLoginOk ? Backend::Cli
 }  // namespace
 
 void PlayerNameConfigScene::Fields(engine::FieldList& f) {
-  f("panelNameInUse", &PlayerNameConfigScene::panelNameInUse)(
-      "panelNonValidName", &PlayerNameConfigScene::panelNonValidName)(
+  f("panelNameInUse", &PlayerNameConfigScene::panelNameInUse)("panelNonValidName",
+                                                              &PlayerNameConfigScene::panelNonValidName)(
       "textCandidateName", &PlayerNameConfigScene::textCandidateName)("finalName", &PlayerNameConfigScene::finalName)(
       "theAvatarScroller", &PlayerNameConfigScene::theAvatarScroller)("maxTries", &PlayerNameConfigScene::maxTries);
 }
@@ -176,8 +176,10 @@ void PlayerNameConfigScene::LookUp(const std::string& name) {
     PlayerNameConfigScene* me = self.get();
     if (!me || attempt != me->m_attempt) return;
     me->m_checking = false;
-    if (a.ok) me->InUseName(a.data);
-    else me->FreeName(a.error.message);
+    if (a.ok)
+      me->InUseName(a.data);
+    else
+      me->FreeName(a.error.message);
   });
 }
 

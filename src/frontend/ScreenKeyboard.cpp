@@ -92,8 +92,7 @@ bool ScreenKeyboardKey::isLetter() const {
 void ScreenKeyboardKey::ShowCase(bool upper) {
   if (!isLetter()) return;
   engine::GameObject* label = gameObject()->FindChild("Label");
-  if (auto* t = label ? label->GetComponent<engine::Text>() : nullptr)
-    t->SetText(upper ? Utils::ToUpper(key) : key);
+  if (auto* t = label ? label->GetComponent<engine::Text>() : nullptr) t->SetText(upper ? Utils::ToUpper(key) : key);
 }
 
 void ScreenKeyboardKey::OnPointerDown(engine::PointerEventData&) { m_down = true; }

@@ -45,13 +45,17 @@ void UIAnimatedElement::Flush() {
 }
 
 void UIAnimatedElement::Show(engine::Sprite* s) {
-  if (engine::Image* i = image.get()) i->sprite = s;
-  else if (engine::RawImage* r = m_rawImage.get()) r->texture = s;
+  if (engine::Image* i = image.get())
+    i->sprite = s;
+  else if (engine::RawImage* r = m_rawImage.get())
+    r->texture = s;
 }
 
 void UIAnimatedElement::SetColor(engine::Color c) {
-  if (engine::Image* i = image.get()) i->color = c;
-  else if (engine::RawImage* r = m_rawImage.get()) r->color = c;
+  if (engine::Image* i = image.get())
+    i->color = c;
+  else if (engine::RawImage* r = m_rawImage.get())
+    r->color = c;
 }
 
 ZUPI_REGISTER(UIAnimatedElement)

@@ -89,9 +89,12 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool Utils::IsProfaneWord(const std::string& word, engine::SystemLanguage lang) {
   switch (lang) {
-    case engine::SystemLanguage::English: return m_excludedWords().count(word) > 0;
-    case engine::SystemLanguage::Spanish: return m_excludedWordsSpanish().count(word) > 0;
-    default: return false;
+    case engine::SystemLanguage::English:
+      return m_excludedWords().count(word) > 0;
+    case engine::SystemLanguage::Spanish:
+      return m_excludedWordsSpanish().count(word) > 0;
+    default:
+      return false;
   }
 }
 

@@ -28,8 +28,7 @@ void LoadOnce() {
       return;
     }
   }
-  engine::Debug::LogWarning(
-      "Voces: no hay frases grabadas (espeak-ng no estaba al compilar); Zupi no hablará");
+  engine::Debug::LogWarning("Voces: no hay frases grabadas (espeak-ng no estaba al compilar); Zupi no hablará");
 }
 
 }  // namespace

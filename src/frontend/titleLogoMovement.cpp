@@ -9,13 +9,15 @@
 namespace zupi {
 
 void titleLogoMovement::Fields(engine::FieldList& f) {
-  f("speed", &titleLogoMovement::speed)("amplitude", &titleLogoMovement::amplitude)(
-      "desphase", &titleLogoMovement::desphase);
+  f("speed", &titleLogoMovement::speed)("amplitude", &titleLogoMovement::amplitude)("desphase",
+                                                                                    &titleLogoMovement::desphase);
 }
 
 void titleLogoMovement::Start() {
-  if (auto* rt = GetComponent<engine::RectTransform>()) initialPos = {rt->anchoredPosition.x, rt->anchoredPosition.y, 0};
-  else initialPos = transform().localPosition();
+  if (auto* rt = GetComponent<engine::RectTransform>())
+    initialPos = {rt->anchoredPosition.x, rt->anchoredPosition.y, 0};
+  else
+    initialPos = transform().localPosition();
 }
 
 void titleLogoMovement::Update() {

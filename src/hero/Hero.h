@@ -13,7 +13,14 @@ class BaseEnemy;
 
 class Hero : public engine::Component {
  public:
-  enum class fallCause { enemyCollision = 0, bathTubeCollision = 1, outOfbounds = 2, camera = 3, ventilator = 4, blackHole = 5 };
+  enum class fallCause {
+    enemyCollision = 0,
+    bathTubeCollision = 1,
+    outOfbounds = 2,
+    camera = 3,
+    ventilator = 4,
+    blackHole = 5
+  };
 
   // Steering (the tilt) is off until the first landing turns it on.
   virtual bool IsSteeringOn() const = 0;

@@ -3,8 +3,8 @@
 #include "level/ObjectPoolManager.h"
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/render/ScreenShake.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace zupi {
 
@@ -79,8 +79,10 @@ engine::Task DestructablePlatform::WaitToDestroy(float time) {
   co_await engine::WaitForSeconds{time};
   m_destroyMove = false;
   m_lastHitCounter = 0;
-  if (ObjectPoolManager::SharedInstance) ObjectPoolManager::SharedInstance->DisablePooleableObject(this);
-  else gameObject()->SetActive(false);
+  if (ObjectPoolManager::SharedInstance)
+    ObjectPoolManager::SharedInstance->DisablePooleableObject(this);
+  else
+    gameObject()->SetActive(false);
 }
 
 void DestructablePlatform::Update() {

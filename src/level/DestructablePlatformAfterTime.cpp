@@ -12,7 +12,8 @@ using engine::Random;
 void DestructablePlatformAfterTime::Fields(engine::FieldList& f) {
   PlatformLogic::Fields(f);
   f("destroyAfter", &DestructablePlatformAfterTime::destroyAfter)("smoke", &DestructablePlatformAfterTime::smoke)(
-      "sprites", &DestructablePlatformAfterTime::sprites)("crackedSprite", &DestructablePlatformAfterTime::crackedSprite);
+      "sprites", &DestructablePlatformAfterTime::sprites)("crackedSprite",
+                                                          &DestructablePlatformAfterTime::crackedSprite);
 }
 
 void DestructablePlatformAfterTime::Update() {
@@ -35,8 +36,10 @@ void DestructablePlatformAfterTime::Update() {
   if (now > m_viewAt + life) {
     if (smoke) smoke->SetEnabled(false);
     changeSpriteAt = 0;
-    if (ObjectPoolManager::SharedInstance) ObjectPoolManager::SharedInstance->DisablePooleableObject(this);
-    else engine::Destroy(gameObject());
+    if (ObjectPoolManager::SharedInstance)
+      ObjectPoolManager::SharedInstance->DisablePooleableObject(this);
+    else
+      engine::Destroy(gameObject());
   }
 }
 

@@ -13,8 +13,10 @@ void MovingPlatform::Fields(engine::FieldList& f) {
 void MovingPlatform::Update() {
   engine::Vector3 p = transform().position();
   p.x += movingSpeed * engine::Time::deltaTime();
-  if (p.x > 1.8f) p.x = -1.8f;
-  else if (p.x < -1.8f) p.x = 1.8f;
+  if (p.x > 1.8f)
+    p.x = -1.8f;
+  else if (p.x < -1.8f)
+    p.x = 1.8f;
   transform().SetPosition(p);
 }
 

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <sstream>
 
@@ -19,10 +19,10 @@
 
 namespace zupi {
 
-using engine::Debug::Log;
 using engine::GameObject;
 using engine::Random;
 using engine::Vector3;
+using engine::Debug::Log;
 
 namespace {
 
@@ -64,30 +64,39 @@ void SetSortingOrder(GameObject* o, int order) {
 }  // namespace
 
 void ObjectPoolManager::Fields(engine::FieldList& f) {
-  f("platformsObjects", &ObjectPoolManager::platformsObjects)("numClonesPlatforms", &ObjectPoolManager::numClonesPlatforms)(
+  f("platformsObjects", &ObjectPoolManager::platformsObjects)("numClonesPlatforms",
+                                                              &ObjectPoolManager::numClonesPlatforms)(
       "ProceduralLevel", &ObjectPoolManager::ProceduralLevel)("platformBreak", &ObjectPoolManager::platformBreak)(
       "spikesPlatform", &ObjectPoolManager::spikesPlatform)("onOffPlatform", &ObjectPoolManager::onOffPlatform)(
       "destroyAfterTimePlatform", &ObjectPoolManager::destroyAfterTimePlatform)(
       "enemiesObjets", &ObjectPoolManager::enemiesObjets)("powerUpsObjects", &ObjectPoolManager::powerUpsObjects)(
       "diamantito", &ObjectPoolManager::diamantito)("timeBetweenEnemyAperance",
-                                                     &ObjectPoolManager::timeBetweenEnemyAperance);
+                                                    &ObjectPoolManager::timeBetweenEnemyAperance);
 }
 
 const char* ObjectPoolManager::DifficultyLabel(segmentDificult d) {
   switch (d) {
-    case segmentDificult::easy: return "Facil";
-    case segmentDificult::medium: return "Medio";
-    case segmentDificult::hard: return "Dificil";
-    default: return "Muy Dificil";
+    case segmentDificult::easy:
+      return "Facil";
+    case segmentDificult::medium:
+      return "Medio";
+    case segmentDificult::hard:
+      return "Dificil";
+    default:
+      return "Muy Dificil";
   }
 }
 
 const char* ObjectPoolManager::DifficultyName(segmentDificult d) {
   switch (d) {
-    case segmentDificult::easy: return "easy";
-    case segmentDificult::medium: return "medium";
-    case segmentDificult::hard: return "hard";
-    default: return "kill";
+    case segmentDificult::easy:
+      return "easy";
+    case segmentDificult::medium:
+      return "medium";
+    case segmentDificult::hard:
+      return "hard";
+    default:
+      return "kill";
   }
 }
 
@@ -114,8 +123,8 @@ void ObjectPoolManager::Awake() {
 
   engine::Camera* cam = engine::Camera::main();
   if (cam)
-    stageDimensions = cam->ScreenToWorldPoint({static_cast<float>(cam->pixelWidth()),
-                                               static_cast<float>(cam->pixelHeight()), 0});
+    stageDimensions =
+        cam->ScreenToWorldPoint({static_cast<float>(cam->pixelWidth()), static_cast<float>(cam->pixelHeight()), 0});
   safetyMinX = -0.9f * stageDimensions.x;
   safetyMaxX = 0.9f * stageDimensions.x;
   maxHeightPopullated = kLowestFloat;
@@ -153,7 +162,8 @@ void ObjectPoolManager::FillPool() {
   if (platformsObjects.empty()) return;
   int n = numClonesPlatforms * static_cast<int>(platformsObjects.size());
   for (int i = 0; i < n; ++i) {
-    PlatformLogic* tmpl = platformsObjects[static_cast<size_t>(Random::Range(0, static_cast<int>(platformsObjects.size())))];
+    PlatformLogic* tmpl =
+        platformsObjects[static_cast<size_t>(Random::Range(0, static_cast<int>(platformsObjects.size())))];
     if (!tmpl) continue;
     GameObject* clone = engine::Instantiate(tmpl->gameObject());
     clone->SetActive(false);
@@ -389,8 +399,10 @@ GameObject* ObjectPoolManager::CreatePlatformsUp(float units, segmentDificult di
     if (px > -1.3f && px < 1.3f) {
       if (minGap > 0.5f) {
         int m = Random::RangeInclusive(-2, 2);
-        if (m < 0) side = -1;
-        else if (m > 0) side = 1;
+        if (m < 0)
+          side = -1;
+        else if (m > 0)
+          side = 1;
       }
       where = applySide();
     } else if (px <= safetyMinX) {
@@ -471,7 +483,8 @@ void ObjectPoolManager::PlaceExtras(PolledGameObject* platform, int d, float /*s
 
   if (enemyAllowed && now > m_lastEnemyAperance) {
     m_lastEnemyAperance = now + timeBetweenEnemyAperance;
-    PolledGameObject* tmpl = enemiesObjets[static_cast<size_t>(Random::Range(0, static_cast<int>(enemiesObjets.size())))];
+    PolledGameObject* tmpl =
+        enemiesObjets[static_cast<size_t>(Random::Range(0, static_cast<int>(enemiesObjets.size())))];
     if (tmpl) {
       GameObject* e = engine::Instantiate(tmpl->gameObject(), platform->gameObject());
       enemiCrea += 1;
@@ -479,7 +492,8 @@ void ObjectPoolManager::PlaceExtras(PolledGameObject* platform, int d, float /*s
       e->transform().SetPosition(pp + Vector3{0, 0.025f, 0});
     }
   } else if (powerUpAllowed) {
-    PolledGameObject* tmpl = powerUpsObjects[static_cast<size_t>(Random::Range(0, static_cast<int>(powerUpsObjects.size())))];
+    PolledGameObject* tmpl =
+        powerUpsObjects[static_cast<size_t>(Random::Range(0, static_cast<int>(powerUpsObjects.size())))];
     if (tmpl) {
       GameObject* p = engine::Instantiate(tmpl->gameObject(), platform->gameObject());
       itemCrea += 1;
@@ -546,8 +560,8 @@ void ObjectPoolManager::RepositionPlatformIfOverlap(PolledGameObject* tempPlatfo
   Log("Resortear posición plataforma");
   // A moved platform stays inside the playfield and within reach of the one
   // below it (still `lastPulledGO` here): the gap cap holds after the move.
-  float below = lastPulledGO && lastPulledGO.get() != tempPlatform ? lastPulledGO->transform().position().y
-                                                                   : diffPos.y - kGapCap;
+  float below =
+      lastPulledGO && lastPulledGO.get() != tempPlatform ? lastPulledGO->transform().position().y : diffPos.y - kGapCap;
   float maxDy = below + kGapCap - diffPos.y;
   for (int i = 0; i < 4; ++i) {
     float dx = Random::Range(0.35f, 0.6f);

@@ -35,14 +35,16 @@ void OnOffPlatform::Update() {
   }
   if (now <= T + 0.75f * C) return;
   auto fraction = [now](float a, float b) { return engine::Mathf::InverseLerp(a, b, now); };
-  if (m_sprRenderer) m_sprRenderer->color = Color::Lerp(Color::White(), Color::Clear(), fraction(T + 0.75f * C, T + 1.1f * C));
+  if (m_sprRenderer)
+    m_sprRenderer->color = Color::Lerp(Color::White(), Color::Clear(), fraction(T + 0.75f * C, T + 1.1f * C));
   if (now <= T + C) return;
   auto* edge = GetComponent<engine::Collider2D>();
   if (edge) edge->SetEnabled(false);
   if (now <= T + C + 2 * F) return;
   if (edge) edge->SetEnabled(true);
   if (now <= T + C + 3 * F) return;
-  if (m_sprRenderer) m_sprRenderer->color = Color::Lerp(Color::Clear(), Color::White(), fraction(T + C + 3 * F, T + C + 4 * F));
+  if (m_sprRenderer)
+    m_sprRenderer->color = Color::Lerp(Color::Clear(), Color::White(), fraction(T + C + 3 * F, T + C + 4 * F));
   if (now <= T + C + 4 * F) return;
   m_lastOffTime = now + timeGap;
 }

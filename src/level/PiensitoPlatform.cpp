@@ -19,8 +19,8 @@ bool GroundBelow(engine::Vector3 from, float length, const engine::GameObject* s
 }
 
 void PiensitoPlatform::Fields(engine::FieldList& f) {
-  f("platform", &PiensitoPlatform::platform)("speed", &PiensitoPlatform::speed)(
-      "groundDetection", &PiensitoPlatform::groundDetection);
+  f("platform", &PiensitoPlatform::platform)("speed", &PiensitoPlatform::speed)("groundDetection",
+                                                                                &PiensitoPlatform::groundDetection);
 }
 
 void PiensitoPlatform::Update() {

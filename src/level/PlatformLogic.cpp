@@ -40,8 +40,10 @@ void PlatformLogic::Reposition(Vector3 t) {
   PolledGameObject::Reposition(t);
   m_hasJumpPlayer = false;
   m_bounceSinValue = 0;
-  if (m_SpriteRenderer) m_SpriteRenderer->sortingOrder = 5;
-  else if (auto* r = GetComponent<engine::SpriteRenderer>()) r->sortingOrder = 5;
+  if (m_SpriteRenderer)
+    m_SpriteRenderer->sortingOrder = 5;
+  else if (auto* r = GetComponent<engine::SpriteRenderer>())
+    r->sortingOrder = 5;
 }
 
 void PlatformLogic::OnTriggerEnter2D(engine::Collider2D* other) { LandHero(other); }

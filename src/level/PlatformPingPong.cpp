@@ -44,7 +44,8 @@ void PlatformPingPong::Update() {
     }
   }
   p = transform().position();
-  if (!turned && ((speed > 0 && p.x > initialPos.x + lineDistance) || (speed <= 0 && p.x < initialPos.x - lineDistance)))
+  if (!turned &&
+      ((speed > 0 && p.x > initialPos.x + lineDistance) || (speed <= 0 && p.x < initialPos.x - lineDistance)))
     speed = -speed;
   prevPos = p;
   transform().SetPosition({p.x + speed * engine::Time::deltaTime(), p.y, p.z});

@@ -30,8 +30,10 @@ engine::Bounds PolledGameObject::GetBoundsInWorldCoords() const {
 void PolledGameObject::AlignXTo(float xPos, Vector3 dispWU, xAlignement alignX) {
   float e = GetBoundsInWorldCoords().extents.x;
   float x = xPos;
-  if (alignX == xAlignement::left) x = xPos + e;
-  else if (alignX == xAlignement::right) x = xPos - e;
+  if (alignX == xAlignement::left)
+    x = xPos + e;
+  else if (alignX == xAlignement::right)
+    x = xPos - e;
   Vector3 p = transform().position();
   Reposition(Vector3{x, p.y, p.z} + dispWU);
 }
@@ -42,9 +44,12 @@ void PolledGameObject::AlignXTo(engine::GameObject* targetGO, xAlignement target
   auto* target = targetGO ? targetGO->GetComponent<PolledGameObject>() : nullptr;
   if (target) {
     engine::Bounds b = target->GetBoundsInWorldCoords();
-    if (targetAlign == xAlignement::right) x = b.max().x;
-    else if (targetAlign == xAlignement::center) x = b.center.x;
-    else if (targetAlign == xAlignement::left) x = b.min().x;
+    if (targetAlign == xAlignement::right)
+      x = b.max().x;
+    else if (targetAlign == xAlignement::center)
+      x = b.center.x;
+    else if (targetAlign == xAlignement::left)
+      x = b.min().x;
   }
   AlignXTo(x, dispWU, alignX);
 }

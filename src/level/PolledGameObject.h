@@ -26,8 +26,7 @@ class PolledGameObject : public engine::Component {
   virtual void Reposition(engine::Vector3 t);
   engine::Bounds GetBoundsInWorldCoords() const;
   void AlignXTo(float xPos, engine::Vector3 dispWU, xAlignement alignX);
-  void AlignXTo(engine::GameObject* targetGO, xAlignement targetAlign, engine::Vector3 dispWU,
-                xAlignement alignX);
+  void AlignXTo(engine::GameObject* targetGO, xAlignement targetAlign, engine::Vector3 dispWU, xAlignement alignX);
 };
 
 }  // namespace zupi

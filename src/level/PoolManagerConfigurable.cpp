@@ -36,8 +36,8 @@ void PoolManagerConfigurable::InstantiateGroup(engine::GameObject* go, int /*qua
   (void)Random::Range(10.f, 170.f);
   engine::GameObject* origin = engine::Instantiate(go, gameObject());
   origin->name = "origin";
-  origin->transform().SetLocalPosition({Random::Range(b.min().x + h.x, b.max().x - h.x),
-                                        Random::Range(b.min().y + h.y, b.max().y - h.y), 0});
+  origin->transform().SetLocalPosition(
+      {Random::Range(b.min().x + h.x, b.max().x - h.x), Random::Range(b.min().y + h.y, b.max().y - h.y), 0});
   const float radius = 2, angle = engine::Mathf::PI / 2;
   float x = b.min().x + radius * std::cos(angle), y = b.min().y + radius * std::sin(angle);
   engine::GameObject* polar = engine::Instantiate(go, gameObject());

@@ -60,18 +60,33 @@ void AdsInfoStatistics::Derive() {
   if (diferentDays == 0) diferentDays = 1;
   float playsPerDay = PlaysPerDay();
   statExperience = {static_cast<float>(totalTimeToday), Quotient(static_cast<float>(totalTime), playsPerDay), 0};
-  statPoints = {static_cast<float>(pointsToday),
-                static_cast<float>(NumTotalPlays == 0 ? 0 : points / NumTotalPlays), 0};
+  statPoints = {static_cast<float>(pointsToday), static_cast<float>(NumTotalPlays == 0 ? 0 : points / NumTotalPlays),
+                0};
   numPlayed = {static_cast<float>(NumTotalPlaysToday), playsPerDay, 0};
   statHeight = {static_cast<float>(heightToday), Quotient(static_cast<float>(height), playsPerDay), 0};
   statAbility = {static_cast<float>(engine::Random::RangeInclusive(3, 9)), 10, 0};
 }
 
-const StatValue& AdsInfoStatistics::GetExperience() { Derive(); return statExperience; }
-const StatValue& AdsInfoStatistics::GetPoints() { Derive(); return statPoints; }
-const StatValue& AdsInfoStatistics::GetNumPlayed() { Derive(); return numPlayed; }
-const StatValue& AdsInfoStatistics::GetHeight() { Derive(); return statHeight; }
-const StatValue& AdsInfoStatistics::GetAbility() { Derive(); return statAbility; }
+const StatValue& AdsInfoStatistics::GetExperience() {
+  Derive();
+  return statExperience;
+}
+const StatValue& AdsInfoStatistics::GetPoints() {
+  Derive();
+  return statPoints;
+}
+const StatValue& AdsInfoStatistics::GetNumPlayed() {
+  Derive();
+  return numPlayed;
+}
+const StatValue& AdsInfoStatistics::GetHeight() {
+  Derive();
+  return statHeight;
+}
+const StatValue& AdsInfoStatistics::GetAbility() {
+  Derive();
+  return statAbility;
+}
 
 BestRecordPF BestRecordPF::FromJson(const nlohmann::json& j) {
   BestRecordPF b;

@@ -43,8 +43,7 @@ bool Backend::FunctionWritesEvent(const std::string& name) {
 
 std::string Backend::ErrorReport(const Answer& a) {
   const auto& e = a.error;
-  return "status " + std::to_string(e.status) + ", error " + std::to_string(e.code) + " " + e.name + ": " +
-         e.message;
+  return "status " + std::to_string(e.status) + ", error " + std::to_string(e.code) + " " + e.name + ": " + e.message;
 }
 
 void Backend::ExecuteCloudScript(const std::string& functionName, const nlohmann::json& argument, OnResult ok,
@@ -62,15 +61,14 @@ void Backend::RewardAdActivity(const std::string& placementId, const std::string
   });
 }
 
-void Backend::ReportAdActivity(const std::string& placementId, const std::string& rewardId,
-                               const std::string& activity, OnResult ok, OnError error) {
+void Backend::ReportAdActivity(const std::string& placementId, const std::string& rewardId, const std::string& activity,
+                               OnResult ok, OnError error) {
   WhenOnline(error, [&](engine::backend::Client& c) {
     c.ReportAdActivity(placementId, rewardId, activity, Deliver(std::move(ok), std::move(error)));
   });
 }
 
-void Backend::WritePlayerEvent(const std::string& eventName, const nlohmann::json& body, OnResult ok,
-                               OnError error) {
+void Backend::WritePlayerEvent(const std::string& eventName, const nlohmann::json& body, OnResult ok, OnError error) {
   WhenOnline(error, [&](engine::backend::Client& c) {
     c.WritePlayerEvent(eventName, body, Deliver(std::move(ok), std::move(error)));
   });

@@ -21,14 +21,14 @@ class Backend {
   // service's answer record: "function", "result", and "error" when the
   // function itself refused (a script error, not a failed call). Whether the
   // call also writes a player event follows the title's contract.
-  static void ExecuteCloudScript(const std::string& functionName, const nlohmann::json& argument,
-                                 OnResult ok = {}, OnError error = {});
+  static void ExecuteCloudScript(const std::string& functionName, const nlohmann::json& argument, OnResult ok = {},
+                                 OnError error = {});
   // Reports a rewarded-ad view (placement id, reward id).
   static void RewardAdActivity(const std::string& placementId, const std::string& rewardId, OnResult ok = {},
                                OnError error = {});
   // Reports a step of a rewarded ad ("Opened", "Closed", "Start", "End").
-  static void ReportAdActivity(const std::string& placementId, const std::string& rewardId,
-                               const std::string& activity, OnResult ok = {}, OnError error = {});
+  static void ReportAdActivity(const std::string& placementId, const std::string& rewardId, const std::string& activity,
+                               OnResult ok = {}, OnError error = {});
   // Writes a player event ("title.<id>.on_game_start" and its body).
   static void WritePlayerEvent(const std::string& eventName, const nlohmann::json& body, OnResult ok = {},
                                OnError error = {});

@@ -104,8 +104,10 @@ void BackendInventory::ConsumeItem(const std::optional<ItemInstance>& item, int 
   int count = std::clamp(quantity, 0, *item->RemainingUses);
   std::string id = item->ItemInstanceId;
   c->Consume(id, count, [id](const Answer& a) {
-    if (a.ok) engine::Debug::Log("Item consumido: " + id);
-    else engine::Debug::LogError("OnInventoryFailure" + Backend::ErrorReport(a));
+    if (a.ok)
+      engine::Debug::Log("Item consumido: " + id);
+    else
+      engine::Debug::LogError("OnInventoryFailure" + Backend::ErrorReport(a));
   });
 }
 
@@ -140,14 +142,18 @@ void BackendInventory::SetPlayerData(PlayerDataTags tag, const std::optional<std
   if (!c) return;
   if (tag == PlayerDataTags::currentSkinId) m_pendingSkinId.reset();  // the player's own choice wins
   c->WritePlayerData({{PlayerDataTagName(tag), data}}, [](const Answer& a) {
-    if (a.ok) engine::Debug::Log("Data Send Ok");
-    else engine::Debug::Log("Error on send data :(");
+    if (a.ok)
+      engine::Debug::Log("Data Send Ok");
+    else
+      engine::Debug::Log("Error on send data :(");
   });
 }
 
 void BackendInventory::GetPlayerdata(PlayerDataTags tag) {
-  if (tag == PlayerDataTags::allTags) GetPlayerdata(std::nullopt);
-  else GetPlayerdata(std::vector<PlayerDataTags>{tag});
+  if (tag == PlayerDataTags::allTags)
+    GetPlayerdata(std::nullopt);
+  else
+    GetPlayerdata(std::vector<PlayerDataTags>{tag});
 }
 
 void BackendInventory::GetPlayerdata(const std::optional<std::vector<PlayerDataTags>>& tagList) {

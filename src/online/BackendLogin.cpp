@@ -96,13 +96,14 @@ void BackendLogin::Login() {
   // only while that instance is still the one the profile holds.
   engine::Ref<BackendLogin> self(this);
   std::shared_ptr<BackendLogin> keep = P::m_backendLogin.get() == this ? P::m_backendLogin : nullptr;
-  c->Login(engine::SystemInfo::deviceUniqueIdentifier(), true, true,
-           [self, keep](const engine::backend::Answer& a) {
-             BackendLogin* me = keep ? keep.get() : self.get();
-             if (!me) return;
-             if (a.ok) me->OnLoginSuccess(a.data);
-             else me->OnLoginFailure(a);
-           });
+  c->Login(engine::SystemInfo::deviceUniqueIdentifier(), true, true, [self, keep](const engine::backend::Answer& a) {
+    BackendLogin* me = keep ? keep.get() : self.get();
+    if (!me) return;
+    if (a.ok)
+      me->OnLoginSuccess(a.data);
+    else
+      me->OnLoginFailure(a);
+  });
 }
 
 void BackendLogin::OnLoginSuccess(const json& answer) {
@@ -118,8 +119,10 @@ void BackendLogin::OnLoginSuccess(const json& answer) {
   if (auto it = answer.find("profile"); it != answer.end() && it->is_object()) {
     const json& profile = *it;
     auto name = profile.find("displayName");
-    if (name != profile.end() && name->is_string()) P::playerName = name->get<std::string>();
-    else P::playerName.reset();
+    if (name != profile.end() && name->is_string())
+      P::playerName = name->get<std::string>();
+    else
+      P::playerName.reset();
     auto id = profile.find("playerId");
     if (id != profile.end() && id->is_string()) P::playerId = id->get<std::string>();
   }

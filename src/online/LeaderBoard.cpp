@@ -48,7 +48,8 @@ int Number(const nlohmann::json& row, const char* key) {
   auto it = row.find(key);
   if (it == row.end() || !it->is_number()) return 0;
   double v = it->get<double>();
-  return static_cast<int>(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+  return static_cast<int>(
+      std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 // A player who never chose a name still gets one on the board (an empty row
@@ -84,8 +85,10 @@ void LeaderBoard::Update() {
   bool back = Input::GetKeyDown(KeyCode::Escape) ||
               (Input::isMobilePlatform() && (Input::GetKeyDown(KeyCode::Home) || Input::GetKeyDown(KeyCode::Menu)));
   if (!back) return;
-  if (StatisticsPanel && StatisticsPanel->activeSelf()) HideStatisticsPanel();
-  else GoToMainMenu();
+  if (StatisticsPanel && StatisticsPanel->activeSelf())
+    HideStatisticsPanel();
+  else
+    GoToMainMenu();
 }
 
 void LeaderBoard::GoToMainMenu() {
@@ -111,13 +114,15 @@ void LeaderBoard::GetGameLeaderBoard() {
   engine::Ref<LeaderBoard> self(this);
   c->ReadLeaderboard(kLeaderboardName, 0, m_nMaxValues, [self](const Answer& a) {
     if (!self) return;
-    if (a.ok) self->OnLeaderBoardGet(a.data.value("rows", nlohmann::json::array()));
-    else self->OnError(Backend::ErrorReport(a));
+    if (a.ok)
+      self->OnLeaderBoardGet(a.data.value("rows", nlohmann::json::array()));
+    else
+      self->OnError(Backend::ErrorReport(a));
   });
 }
 
-LeaderBoardItemVisual* LeaderBoard::AddRow(int position, const std::string& name, int points,
-                                           const std::string& avatar, bool isPlayer) {
+LeaderBoardItemVisual* LeaderBoard::AddRow(int position, const std::string& name, int points, const std::string& avatar,
+                                           bool isPlayer) {
   if (!PrefabLeaderBoardItem || !LeaderBoardScrollable) return nullptr;
   LeaderBoardItemVisual* row = engine::Instantiate(PrefabLeaderBoardItem.get(), LeaderBoardScrollable.get());
   if (!row) return nullptr;
@@ -140,8 +145,8 @@ void LeaderBoard::OnLeaderBoardGet(const nlohmann::json& rows) {
   LeaderBoardItemVisual* mine = nullptr;
   for (const nlohmann::json& entry : rows) {
     bool isPlayer = IsPlayer(entry);
-    LeaderBoardItemVisual* row = AddRow(Number(entry, "position") + 1, ShownName(entry),
-                                        Number(entry, "value"), Text(entry, "avatarUrl"), isPlayer);
+    LeaderBoardItemVisual* row = AddRow(Number(entry, "position") + 1, ShownName(entry), Number(entry, "value"),
+                                        Text(entry, "avatarUrl"), isPlayer);
     if (isPlayer && row) {
       TakeAvatarForStatistics(row);
       mine = row;
@@ -157,8 +162,10 @@ void LeaderBoard::OnLeaderBoardGet(const nlohmann::json& rows) {
   engine::Ref<LeaderBoard> self(this);
   c->ReadLeaderboardAround(kLeaderboardName, kAroundPlayer, [self](const Answer& a) {
     if (!self) return;
-    if (a.ok) self->MatchLeaderboard(a.data.value("rows", nlohmann::json::array()));
-    else self->OnError(Backend::ErrorReport(a));
+    if (a.ok)
+      self->MatchLeaderboard(a.data.value("rows", nlohmann::json::array()));
+    else
+      self->OnError(Backend::ErrorReport(a));
   });
 }
 

@@ -11,10 +11,10 @@ ZUPI_REGISTER(LeaderBoardItemVisual)
 
 void LeaderBoardItemVisual::Fields(engine::FieldList& f) {
   f("Insignia", &LeaderBoardItemVisual::Insignia)("ProfileImg", &LeaderBoardItemVisual::ProfileImg)(
-      "LeaderBoardName", &LeaderBoardItemVisual::LeaderBoardName)(
-      "LeaderBoardPoints", &LeaderBoardItemVisual::LeaderBoardPoints)(
-      "LeaderBoardPosition", &LeaderBoardItemVisual::LeaderBoardPosition)(
-      "LeaderBoardHearts", &LeaderBoardItemVisual::LeaderBoardHearts)(
+      "LeaderBoardName", &LeaderBoardItemVisual::LeaderBoardName)("LeaderBoardPoints",
+                                                                  &LeaderBoardItemVisual::LeaderBoardPoints)(
+      "LeaderBoardPosition", &LeaderBoardItemVisual::LeaderBoardPosition)("LeaderBoardHearts",
+                                                                          &LeaderBoardItemVisual::LeaderBoardHearts)(
       "avatarAssets", &LeaderBoardItemVisual::avatarAssets)("assetList", &LeaderBoardItemVisual::assetList);
 }
 
@@ -26,8 +26,8 @@ engine::Sprite* LeaderBoardItemVisual::Medal(int position) const {
   return nullptr;
 }
 
-void LeaderBoardItemVisual::SetData(int position, const std::string& name, int points,
-                                    const std::string& profileImage, bool isPlayer) {
+void LeaderBoardItemVisual::SetData(int position, const std::string& name, int points, const std::string& profileImage,
+                                    bool isPlayer) {
   engine::Image* insignia = Insignia.get();
   engine::Text* rank = LeaderBoardPosition.get();
   bool separator = position == 0 && points == 0 && name.empty() && profileImage.empty();

@@ -66,9 +66,12 @@ std::string Spaced(const nlohmann::json& j) {
   for (char ch : in) {
     out += ch;
     if (inString) {
-      if (escaped) escaped = false;
-      else if (ch == '\\') escaped = true;
-      else if (ch == '"') inString = false;
+      if (escaped)
+        escaped = false;
+      else if (ch == '\\')
+        escaped = true;
+      else if (ch == '"')
+        inString = false;
     } else if (ch == '"') {
       inString = true;
     } else if (ch == ',' || ch == ':') {
@@ -87,14 +90,18 @@ void LeaderBoardTestScreen::ReadTop() {
   if (!Online("top")) return;
   engine::Ref<LeaderBoardTestScreen> self(this);
   Backend::Client()->ReadLeaderboard(LeaderBoard::kLeaderboardName, 0, LeaderBoard::m_nMaxValues,
-                                     [self](const Answer& a) { if (self) self->Show("top", Raw(a)); });
+                                     [self](const Answer& a) {
+                                       if (self) self->Show("top", Raw(a));
+                                     });
 }
 
 void LeaderBoardTestScreen::ReadAround() {
   if (!Online("around")) return;
   engine::Ref<LeaderBoardTestScreen> self(this);
   Backend::Client()->ReadLeaderboardAround(LeaderBoard::kLeaderboardName, LeaderBoard::kAroundPlayer,
-                                           [self](const Answer& a) { if (self) self->Show("around", Raw(a)); });
+                                           [self](const Answer& a) {
+                                             if (self) self->Show("around", Raw(a));
+                                           });
 }
 
 void LeaderBoardTestScreen::ReadAdsData() {

@@ -5,12 +5,25 @@
 namespace zupi {
 namespace {
 
-constexpr std::array<const char*, 19> kNames = {
-    "LastLogin",        "NumHoursPlayed",     "ads_FirstDayDeadAvailable",  "currentAdvLevel",
-    "currentAdvWorld",  "currentSkinId",      "maxHeights",                 "maxNumDiamantitosCollected",
-    "maxNumDiamantitosFired", "maxNumEnemiesKilled", "maxPoints",           "numAdsOffered",
-    "numAdsViews",      "numGamesPlayed",     "numShopVisits",              "onLandingCompleted",
-    "tutorialCompleted", "unblockedWorlds",   "allTags"};
+constexpr std::array<const char*, 19> kNames = {"LastLogin",
+                                                "NumHoursPlayed",
+                                                "ads_FirstDayDeadAvailable",
+                                                "currentAdvLevel",
+                                                "currentAdvWorld",
+                                                "currentSkinId",
+                                                "maxHeights",
+                                                "maxNumDiamantitosCollected",
+                                                "maxNumDiamantitosFired",
+                                                "maxNumEnemiesKilled",
+                                                "maxPoints",
+                                                "numAdsOffered",
+                                                "numAdsViews",
+                                                "numGamesPlayed",
+                                                "numShopVisits",
+                                                "onLandingCompleted",
+                                                "tutorialCompleted",
+                                                "unblockedWorlds",
+                                                "allTags"};
 
 }  // namespace
 

@@ -55,8 +55,8 @@ void PlayerStatistics::OnStatisticsDataReceived(const nlohmann::json& data) {
   std::string name = P::playerName.value_or("");
   if (tfPlayerName) tfPlayerName->SetText(name);
   if (tfLeyendPlayerName) tfLeyendPlayerName->SetText(name);
-  m_datosJsonPlayer = AdsInfoStatistics::FromJson(nlohmann::json::parse(data[kAdsDataKey].get<std::string>(),
-                                                                        nullptr, false));
+  m_datosJsonPlayer =
+      AdsInfoStatistics::FromJson(nlohmann::json::parse(data[kAdsDataKey].get<std::string>(), nullptr, false));
   engine::Ref<PlayerStatistics> self(this);
   Backend::ExecuteCloudScript(
       kBestRecordsFunction, nlohmann::json::object(),
@@ -107,8 +107,7 @@ void PlayerStatistics::PrepareBarData() {
       {tfPoints.get(), Shortest(s.GetPoints().total), s.GetPoints().total, r.aditivePoints, r.aditivePoints_second},
       {tfHeight.get(), Shortest(s.GetHeight().today), s.GetHeight().total, r.mainResultPoints,
        r.mainResultPoints_second},
-      {tfAbility.get(), Shortest(s.GetNumPlayed().total), s.GetNumPlayed().total, r.lbMaxPlays,
-       r.lbMaxPlays_second},
+      {tfAbility.get(), Shortest(s.GetNumPlayed().total), s.GetNumPlayed().total, r.lbMaxPlays, r.lbMaxPlays_second},
       {tfExperience.get(), std::to_string(static_cast<int>(s.GetExperience().total)), s.GetExperience().total,
        r.maxTime, r.maxTime_second},
   };

@@ -11,14 +11,14 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/Engine.h"
-#include "platform/Scene.h"
-#include "platform/KeyValueStore.h"
 #include "platform/AppHooks.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Scene.h"
 #include "platform/ads/HouseAdNetwork.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/backend/Connection.h"
 #include "platform/audio/ExportAudio.h"
+#include "platform/backend/Connection.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
@@ -44,8 +44,10 @@ class Screenshots {
     bool ok = true;
     while (DueBy(now)) {
       const auto& [file, at] = shots_[next_++];
-      if (r.SaveScreenshot(file)) Log::Write(LogLevel::Log, "screenshot " + file + " at " + std::to_string(now));
-      else ok = false;
+      if (r.SaveScreenshot(file))
+        Log::Write(LogLevel::Log, "screenshot " + file + " at " + std::to_string(now));
+      else
+        ok = false;
     }
     return ok;
   }
@@ -85,7 +87,9 @@ bool PumpEvents(Renderer& renderer, InputSystem& input) {
   bool keepGoing = true;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: keepGoing = false; break;
+      case SDL_QUIT:
+        keepGoing = false;
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer.OnWindowResized();
         break;
@@ -94,7 +98,9 @@ bool PumpEvents(Renderer& renderer, InputSystem& input) {
         if (e.type == SDL_CONTROLLERDEVICEADDED) input.OpenDevices();
         Input::HandleEvent(e);
         break;
-      default: Input::HandleEvent(e); break;
+      default:
+        Input::HandleEvent(e);
+        break;
     }
   }
   return keepGoing;

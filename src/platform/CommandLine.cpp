@@ -56,9 +56,12 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
         c.error = a + " needs " + what + " (a finite number, 0 or more), got '" + v + "'";
       return d;
     };
-    if (a == "--headless") c.headless = true;
-    else if (a == "--scene") c.scene = value("a scene name");
-    else if (a == "--seconds") c.seconds = time("a number of seconds");
+    if (a == "--headless")
+      c.headless = true;
+    else if (a == "--scene")
+      c.scene = value("a scene name");
+    else if (a == "--seconds")
+      c.seconds = time("a number of seconds");
     else if (a == "--seed") {
       std::string v = value("a seed");
       if (!c.error.empty()) break;
@@ -72,27 +75,43 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
                   ", got '" + v + "'";
       else
         c.seed = static_cast<uint32_t>(s);
-    } else if (a == "--log") c.logFile = value("a file");
-    else if (a == "--data-dir") c.dataDir = value("a folder");
-    else if (a == "--assets") c.assetsDir = value("a folder");
-    else if (a == "--dump-store") c.dumpStore = true;
-    else if (a == "--export-audio") c.exportAudioDir = value("a folder");
-    else if (a == "--input-script") c.inputScript = value("a file");
-    else if (a == "--screenshot") pendingShot = value("a file");
+    } else if (a == "--log")
+      c.logFile = value("a file");
+    else if (a == "--data-dir")
+      c.dataDir = value("a folder");
+    else if (a == "--assets")
+      c.assetsDir = value("a folder");
+    else if (a == "--dump-store")
+      c.dumpStore = true;
+    else if (a == "--export-audio")
+      c.exportAudioDir = value("a folder");
+    else if (a == "--input-script")
+      c.inputScript = value("a file");
+    else if (a == "--screenshot")
+      pendingShot = value("a file");
     else if (a == "--at") {
       double t = time("a time in seconds");
       if (pendingShot.empty()) c.error = "--at must follow --screenshot FILE";
       c.screenshots.emplace_back(pendingShot, t);
       pendingShot.clear();
-    } else if (a == "--summary") c.summaryFile = value("a file");
-    else if (a == "--autoplay") c.autoplay = true;
-    else if (a == "--autoplay-keys") c.autoplay = c.autoplayKeys = true;
-    else if (a == "--draw-all") c.drawAll = true;
-    else if (a == "--realtime") c.realtime = true;
-    else if (a == "--ads") c.adSettings = value("ad settings");
-    else if (a == "--backend") c.backendUrl = value("a URL");
-    else if (a == "--help" || a == "-h") c.help = true;
-    else c.error = "unknown option " + a;
+    } else if (a == "--summary")
+      c.summaryFile = value("a file");
+    else if (a == "--autoplay")
+      c.autoplay = true;
+    else if (a == "--autoplay-keys")
+      c.autoplay = c.autoplayKeys = true;
+    else if (a == "--draw-all")
+      c.drawAll = true;
+    else if (a == "--realtime")
+      c.realtime = true;
+    else if (a == "--ads")
+      c.adSettings = value("ad settings");
+    else if (a == "--backend")
+      c.backendUrl = value("a URL");
+    else if (a == "--help" || a == "-h")
+      c.help = true;
+    else
+      c.error = "unknown option " + a;
     if (!c.error.empty()) break;
   }
   if (c.error.empty() && !pendingShot.empty()) c.screenshots.emplace_back(pendingShot, 0.0);

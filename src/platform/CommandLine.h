@@ -22,9 +22,9 @@ struct CommandLine {
   std::string summaryFile;
   bool autoplay = false;
   bool autoplayKeys = false;  // the demo player steers with the arrow keys, not the tilt
-  bool drawAll = false;   // headless: draw every frame (benchmarks)
-  bool realtime = false;  // headless: pace frames to the wall clock
-  std::string adSettings;  // the house ad network's settings (HouseAdSettings::Parse)
+  bool drawAll = false;       // headless: draw every frame (benchmarks)
+  bool realtime = false;      // headless: pace frames to the wall clock
+  std::string adSettings;     // the house ad network's settings (HouseAdSettings::Parse)
   std::string backendUrl;
   bool help = false;
   std::string error;  // non-empty when the line could not be parsed

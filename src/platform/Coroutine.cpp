@@ -155,11 +155,16 @@ bool Scheduler::Ready(const Routine& r, bool endOfFrame) const {
   if (r.wait == WaitKind::EndOfFrame) return false;
   if (Time::frameCount() < r.notBeforeFrame) return false;
   switch (r.wait) {
-    case WaitKind::NextFrame: return true;
-    case WaitKind::GameTime: return Time::timeAsDouble() >= r.until;
-    case WaitKind::RealTime: return Time::state().unscaledTime >= r.until;
-    case WaitKind::Condition: return !r.condition || r.condition();
-    default: return true;
+    case WaitKind::NextFrame:
+      return true;
+    case WaitKind::GameTime:
+      return Time::timeAsDouble() >= r.until;
+    case WaitKind::RealTime:
+      return Time::state().unscaledTime >= r.until;
+    case WaitKind::Condition:
+      return !r.condition || r.condition();
+    default:
+      return true;
   }
 }
 

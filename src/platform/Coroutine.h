@@ -73,7 +73,11 @@ class Task {
   std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) noexcept;
   void await_resume() const;  // rethrows what the task threw
 
-  Handle release() { Handle h = h_; h_ = {}; return h; }
+  Handle release() {
+    Handle h = h_;
+    h_ = {};
+    return h;
+  }
 
  private:
   Handle h_;
@@ -182,16 +186,15 @@ class Scheduler {
   void StopAllOf(const Component* owner);
   bool IsRunning(uint64_t id) const;
 
-  void RunFramePhase();    // after Update
-  void RunEndOfFrame();    // after rendering
+  void RunFramePhase();  // after Update
+  void RunEndOfFrame();  // after rendering
   size_t count() const { return routines_.size(); }
   void Clear();
 
   static Scheduler* Current();
 
  private:
-  friend void detail::SuspendOn(std::coroutine_handle<Task::promise_type>, WaitKind, double,
-                                std::function<bool()>);
+  friend void detail::SuspendOn(std::coroutine_handle<Task::promise_type>, WaitKind, double, std::function<bool()>);
   void Resume(Routine& r);
   bool Ready(const Routine& r, bool endOfFrame) const;
   void Reap();

@@ -1,6 +1,6 @@
+#include "platform/Engine.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/backend/Connection.h"
-#include "platform/Engine.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -35,8 +35,10 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   Log::SetClock([] { return Time::timeAsDouble(); });
   if (!options_.logFile.empty()) Log::SetFile(options_.logFile);
   Assets::SetRoot(FindAssets(options_.assetsDir));
-  if (options_.seed) Random::ForceSeed(*options_.seed);
-  else Random::ClearForcedSeed();
+  if (options_.seed)
+    Random::ForceSeed(*options_.seed);
+  else
+    Random::ClearForcedSeed();
 }
 
 Engine::~Engine() {
@@ -53,9 +55,8 @@ Engine* Engine::Current() { return g_engine; }
 KeyValueStore& Engine::store() {
   if (!store_) {
     std::string dir = options_.dataDir.empty() ? KeyValueStore::DefaultFolder() : options_.dataDir;
-    store_ = std::make_unique<KeyValueStore>(dir, [](int level, const std::string& text) {
-      Log::Write(static_cast<LogLevel>(level), text);
-    });
+    store_ = std::make_unique<KeyValueStore>(
+        dir, [](int level, const std::string& text) { Log::Write(static_cast<LogLevel>(level), text); });
   }
   return *store_;
 }

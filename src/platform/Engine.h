@@ -35,11 +35,11 @@ namespace engine {
 class KeyValueStore;
 
 struct EngineOptions {
-  std::string assetsDir;          // empty: ZUPI_ASSETS, else ./assets next to the executable
-  std::string dataDir;            // empty: the user's data folder
+  std::string assetsDir;  // empty: ZUPI_ASSETS, else ./assets next to the executable
+  std::string dataDir;    // empty: the user's data folder
   bool headless = false;
-  std::optional<uint32_t> seed;   // --seed
-  std::string logFile;            // --log
+  std::optional<uint32_t> seed;  // --seed
+  std::string logFile;           // --log
   bool logToStderr = true;
 };
 
@@ -66,13 +66,15 @@ class Engine {
   KeyValueStore& store();
   const EngineOptions& options() const { return options_; }
 
-  template <class T, class... A> T& AddSystem(A&&... args) {
+  template <class T, class... A>
+  T& AddSystem(A&&... args) {
     auto s = std::make_unique<T>(std::forward<A>(args)...);
     T& ref = *s;
     systems_.push_back(std::move(s));
     return ref;
   }
-  template <class T> T* GetSystem() const {
+  template <class T>
+  T* GetSystem() const {
     for (const auto& s : systems_)
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
@@ -139,10 +141,12 @@ inline std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) {
   return World::Current()->FindGameObjectsWithTag(tag);
 }
 inline GameObject* Find(const std::string& nameOrPath) { return World::Current()->Find(nameOrPath); }
-template <class T> T* FindObjectOfType(bool includeInactive = false) {
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
   return World::Current()->FindObjectOfType<T>(includeInactive);
 }
-template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   return World::Current()->FindObjectsOfType<T>(includeInactive);
 }
 

@@ -101,12 +101,16 @@ struct FieldTraits<Ref<T>> {
   static Json Write(const Ref<T>& v) {
     T* p = v.get();
     if (!p) return nullptr;
-    if constexpr (std::is_same_v<T, GameObject>) return p->path();
-    else return p->gameObject()->path();
+    if constexpr (std::is_same_v<T, GameObject>)
+      return p->path();
+    else
+      return p->gameObject()->path();
   }
   static void Copy(Ref<T>& dst, const Ref<T>& src, const CloneContext& ctx) {
-    if constexpr (std::is_same_v<T, GameObject>) dst = ctx.Remap(src.get());
-    else dst = ctx.Remap(src.get());
+    if constexpr (std::is_same_v<T, GameObject>)
+      dst = ctx.Remap(src.get());
+    else
+      dst = ctx.Remap(src.get());
   }
 };
 

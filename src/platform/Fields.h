@@ -69,7 +69,8 @@ class LoadContext {
 class CloneContext {
  public:
   std::map<const Object*, Object*> map;
-  template <class T> T* Remap(T* p) const {
+  template <class T>
+  T* Remap(T* p) const {
     if (!p) return nullptr;
     auto it = map.find(static_cast<const Object*>(p));
     return it == map.end() ? p : static_cast<T*>(it->second);
@@ -153,17 +154,15 @@ struct Registrar {
 
 }  // namespace engine
 
-#define ZUPI_COMPONENT(Class)                                                      \
- public:                                                                           \
-  static constexpr const char* kTypeName = #Class;                                 \
-  const char* typeName() const override { return kTypeName; }                      \
+#define ZUPI_COMPONENT(Class)                                                            \
+ public:                                                                                 \
+  static constexpr const char* kTypeName = #Class;                                       \
+  const char* typeName() const override { return kTypeName; }                            \
   const ::engine::ComponentType& componentType() const override { return StaticType(); } \
-  static const ::engine::ComponentType& StaticType();                              \
-                                                                                   \
+  static const ::engine::ComponentType& StaticType();                                    \
+                                                                                         \
  private:
 
-#define ZUPI_REGISTER(Class)                                                               \
-  const ::engine::ComponentType& Class::StaticType() {                                     \
-    return ::engine::detail::MakeType<Class>(#Class);                                      \
-  }                                                                                        \
+#define ZUPI_REGISTER(Class)                                                                               \
+  const ::engine::ComponentType& Class::StaticType() { return ::engine::detail::MakeType<Class>(#Class); } \
   static const ::engine::detail::Registrar zupi_registrar_##Class{Class::StaticType()};

@@ -8,8 +8,7 @@ namespace {
 
 // ln(highest / lowest) spread over the bins.
 const double kLogLowest = std::log(static_cast<double>(FrameTimes::kLowestMs));
-const double kBinsPerLog =
-    FrameTimes::kBins / (std::log(static_cast<double>(FrameTimes::kHighestMs)) - kLogLowest);
+const double kBinsPerLog = FrameTimes::kBins / (std::log(static_cast<double>(FrameTimes::kHighestMs)) - kLogLowest);
 
 }  // namespace
 
@@ -19,9 +18,7 @@ int FrameTimes::BinOf(float ms) {
   return std::clamp(static_cast<int>(bin), 0, kBins - 1);
 }
 
-float FrameTimes::BinMiddle(int bin) {
-  return static_cast<float>(std::exp(kLogLowest + (bin + 0.5) / kBinsPerLog));
-}
+float FrameTimes::BinMiddle(int bin) { return static_cast<float>(std::exp(kLogLowest + (bin + 0.5) / kBinsPerLog)); }
 
 void FrameTimes::Add(float ms) {
   if (std::isnan(ms)) return;

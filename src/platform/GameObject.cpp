@@ -123,9 +123,7 @@ void Transform::SetSiblingIndex(int index) {
 
 // ---- GameObject ------------------------------------------------------------
 
-GameObject::GameObject(World* world, std::string n) : name(std::move(n)), world_(world) {
-  transform_.owner_ = this;
-}
+GameObject::GameObject(World* world, std::string n) : name(std::move(n)), world_(world) { transform_.owner_ = this; }
 
 GameObject::~GameObject() {
   // Components go before the object so their destructors still see it.
@@ -159,8 +157,10 @@ void GameObject::PropagateActive(bool wasActive) {
     size_t n = o->components_.size();
     for (size_t i = 0; i < n && i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
-      if (now) world_->ActivateComponent(c);
-      else world_->DeactivateComponent(c, true);
+      if (now)
+        world_->ActivateComponent(c);
+      else
+        world_->DeactivateComponent(c, true);
     }
   }
 }
@@ -206,9 +206,7 @@ GameObject* GameObject::FindChild(const std::string& path) const {
   return const_cast<GameObject*>(cur);
 }
 
-std::string GameObject::path() const {
-  return (parent_ ? parent_->path() : std::string()) + "/" + name;
-}
+std::string GameObject::path() const { return (parent_ ? parent_->path() : std::string()) + "/" + name; }
 
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
@@ -251,8 +249,10 @@ void Component::SetEnabled(bool on) {
   enabled_ = on;
   World* w = gameObject_ ? gameObject_->world() : nullptr;
   if (!w) return;
-  if (on) w->ActivateComponent(this);
-  else w->DeactivateComponent(this, false);
+  if (on)
+    w->ActivateComponent(this);
+  else
+    w->DeactivateComponent(this, false);
 }
 
 Coroutine Component::StartCoroutine(Task task) {

@@ -89,12 +89,18 @@ class GameObject : public Object {
   std::string path() const;  // "/Root/Child"
 
   // Components.
-  template <class T> T* GetComponent() const;
-  template <class T> std::vector<T*> GetComponents() const;
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-  template <class T> T* GetComponentInParent() const;
-  template <class T> T* AddComponent();
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+  template <class T>
+  T* AddComponent();
   Component* AddComponent(const std::string& typeName);  // nullptr when the type is unknown
   Component* GetComponentByName(const std::string& typeName) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -126,20 +132,23 @@ class GameObject : public Object {
 
 // ---- templates --------------------------------------------------------------
 
-template <class T> T* GameObject::GetComponent() const {
+template <class T>
+T* GameObject::GetComponent() const {
   for (const auto& c : components_)
     if (auto* t = dynamic_cast<T*>(c.get())) return t;
   return nullptr;
 }
 
-template <class T> std::vector<T*> GameObject::GetComponents() const {
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_)
     if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
   return out;
 }
 
-template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy()) return nullptr;
   if (T* t = GetComponent<T>()) return t;
   for (GameObject* child : children_)
@@ -147,7 +156,8 @@ template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) c
   return nullptr;
 }
 
-template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
   if (!includeInactive && !activeInHierarchy()) return out;
   for (T* t : GetComponents<T>()) out.push_back(t);
@@ -156,13 +166,15 @@ template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool incl
   return out;
 }
 
-template <class T> T* GameObject::GetComponentInParent() const {
+template <class T>
+T* GameObject::GetComponentInParent() const {
   for (const GameObject* o = this; o; o = o->parent_)
     if (T* t = o->GetComponent<T>()) return t;
   return nullptr;
 }
 
-template <class T> T* GameObject::AddComponent() {
+template <class T>
+T* GameObject::AddComponent() {
   return static_cast<T*>(Attach(std::make_unique<T>()));
 }
 

@@ -189,8 +189,8 @@ bool CreateFolders(const fs::path& folder, std::string& why) {
     ec.clear();
     if (::mkdir(current.c_str(), 0700) != 0) ec.assign(errno, std::generic_category());
     if (ec || !fs::is_directory(current)) {
-      why = "cannot create folder " + current.string() + ": " +
-            (ec ? ec.message() : std::string("a file is in the way"));
+      why =
+          "cannot create folder " + current.string() + ": " + (ec ? ec.message() : std::string("a file is in the way"));
       return false;
     }
     SyncDirectory(current.parent_path());
@@ -240,8 +240,7 @@ KeyValueStore::KeyValueStore(std::string folder, LogFn log)
       log_(log ? std::move(log) : LogFn(LogToStderr)) {
   std::string why;
   if (!CreateFolders(folder_, why)) {
-    Log(kError, "Key-value store " + path_ + " cannot be used (" + why +
-                    "); running in memory, nothing will be saved");
+    Log(kError, "Key-value store " + path_ + " cannot be used (" + why + "); running in memory, nothing will be saved");
     OpenInMemory();
     return;
   }
@@ -256,16 +255,16 @@ KeyValueStore::KeyValueStore(std::string folder, LogFn log)
   std::string aside;
   std::string move_error;
   if (!MoveAside(aside, move_error)) {
-    Log(kError, "Key-value store " + path_ + " is unusable (" + why + ") and could not be moved aside (" +
-                    move_error + "); running in memory, nothing will be saved");
+    Log(kError, "Key-value store " + path_ + " is unusable (" + why + ") and could not be moved aside (" + move_error +
+                    "); running in memory, nothing will be saved");
     OpenInMemory();
     return;
   }
   Log(kError, "Key-value store " + path_ + " is unusable (" + why + "); moved it aside to " + aside +
                   " and started a fresh, empty store");
   if (OpenFile(why) != OpenOutcome::kOk) {
-    Log(kError, "Key-value store " + path_ + " could not be created (" + why +
-                    "); running in memory, nothing will be saved");
+    Log(kError,
+        "Key-value store " + path_ + " could not be created (" + why + "); running in memory, nothing will be saved");
     OpenInMemory();
   }
 }
@@ -289,8 +288,7 @@ KeyValueStore::OpenOutcome KeyValueStore::OpenFile(std::string& why) {
   if (rc != SQLITE_OK) return fail(rc, "journal_mode: " + ErrorText(db_));
   if (mode != "wal") {
     // The rollback journal is just as safe, only slower; keep going.
-    Log(kWarning, "Key-value store " + path_ + " could not switch to WAL mode (got " +
-                      mode.value_or("nothing") + ")");
+    Log(kWarning, "Key-value store " + path_ + " could not switch to WAL mode (got " + mode.value_or("nothing") + ")");
   }
   if (!Exec(db_, "PRAGMA synchronous=FULL", why)) return fail(sqlite3_errcode(db_), why);
   if (!QuickCheck(db_, why, rc)) return fail(rc, why);
@@ -304,8 +302,8 @@ bool KeyValueStore::OpenInMemory() {
   persistent_ = false;
   std::string why;
   if (sqlite3_open(":memory:", &db_) == SQLITE_OK && PrepareSchemaAndStatements(why)) return true;
-  Log(kError, "Key-value store could not even start in memory (" +
-                  (why.empty() ? ErrorText(db_) : why) + "); values will not be kept");
+  Log(kError, "Key-value store could not even start in memory (" + (why.empty() ? ErrorText(db_) : why) +
+                  "); values will not be kept");
   Close();
   return false;
 }
@@ -375,8 +373,7 @@ void KeyValueStore::BeginBatch() {
   std::string why;
   inTransaction_ = Exec(db_, "BEGIN IMMEDIATE", why);
   if (!inTransaction_) {
-    Log(kError, "Key-value store " + path_ + ": cannot start a batch (" + why +
-                    "); its writes are saved one by one");
+    Log(kError, "Key-value store " + path_ + ": cannot start a batch (" + why + "); its writes are saved one by one");
   }
 }
 

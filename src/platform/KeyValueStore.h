@@ -4,11 +4,10 @@
 // <folder>/store.db and never throws. Outside a Batch every Set/Delete is committed and synced
 // to disk before it returns; inside one, the batch's writes are committed and synced together
 // when it ends. Either way a process killed at any moment keeps every completed write (or
-// batch) and never sees a half-written value or half a batch. A store file that cannot be used is reported through the log callback,
-// renamed to store.db.corrupt-<unix time> (kept, never deleted) and replaced by a fresh one; if
-// no file can be used at all, the store keeps working in memory and persistent() is false.
-// The destructor closes the database. Calls are serialised internally, so any thread may use it;
-// a Batch holds the store for its thread until it ends.
+// batch) and never sees a half-written value or half a batch. A store file that cannot be used is reported through the
+// log callback, renamed to store.db.corrupt-<unix time> (kept, never deleted) and replaced by a fresh one; if no file
+// can be used at all, the store keeps working in memory and persistent() is false. The destructor closes the database.
+// Calls are serialised internally, so any thread may use it; a Batch holds the store for its thread until it ends.
 #pragma once
 
 #include <cstdint>

@@ -25,9 +25,12 @@ LogState& state() {
 
 const char* prefix(LogLevel level) {
   switch (level) {
-    case LogLevel::Warning: return "WARNING ";
-    case LogLevel::Error: return "ERROR ";
-    default: return "";
+    case LogLevel::Warning:
+      return "WARNING ";
+    case LogLevel::Error:
+      return "ERROR ";
+    default:
+      return "";
   }
 }
 

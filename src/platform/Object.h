@@ -7,8 +7,8 @@
 // across frames, never raw pointers (a raw pointer is fine within one call).
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {

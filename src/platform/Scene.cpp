@@ -37,9 +37,9 @@ bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
 }
 
 const std::set<std::string>& ObjectKeys() {
-  static const std::set<std::string> keys{"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                          "components", "children", "template", "fields", "dontDestroyOnLoad",
-                                          "comment"};
+  static const std::set<std::string> keys{
+      "name",       "tag",      "layer",    "active", "position",          "rotation", "scale",
+      "components", "children", "template", "fields", "dontDestroyOnLoad", "comment"};
   return keys;
 }
 
@@ -104,8 +104,10 @@ GameObject* WalkRelative(GameObject* from, const std::string& path) {
   std::string part;
   while (cur && std::getline(ss, part, '/')) {
     if (part.empty() || part == ".") continue;
-    if (part == "..") cur = cur->parent();
-    else cur = cur->FindChild(part);
+    if (part == "..")
+      cur = cur->parent();
+    else
+      cur = cur->FindChild(part);
   }
   return cur;
 }
@@ -323,8 +325,8 @@ bool SceneManager::LoadNow(World& world, const std::string& name) {
     std::string known;
     for (const std::string& n : SceneNames()) known += (known.empty() ? "" : ", ") + n;
     Debug::LogError("Scene '" + name + "' couldn't be loaded: there is no scene of that name (the scenes are: " +
-                    (known.empty() ? "none, in " + Assets::Path("scenes") : known) + "). Staying in '" +
-                    g_activeScene + "'.");
+                    (known.empty() ? "none, in " + Assets::Path("scenes") : known) + "). Staying in '" + g_activeScene +
+                    "'.");
     return false;
   }
   if (!ReadJsonFile(file, j, error)) {

@@ -73,7 +73,8 @@ void World::RunStarts() {
   }
 }
 
-template <class F> void World::ForEachLiveComponent(F&& f) {
+template <class F>
+void World::ForEachLiveComponent(F&& f) {
   // Objects are only appended during a frame (deletion waits for Flush), so
   // walking by index up to the starting count is a stable snapshot.
   PhaseScope phase(*this);
@@ -90,9 +91,15 @@ template <class F> void World::ForEachLiveComponent(F&& f) {
   }
 }
 
-void World::RunFixedUpdate() { ForEachLiveComponent([](Component* c) { c->FixedUpdate(); }); }
-void World::RunUpdate() { ForEachLiveComponent([](Component* c) { c->Update(); }); }
-void World::RunLateUpdate() { ForEachLiveComponent([](Component* c) { c->LateUpdate(); }); }
+void World::RunFixedUpdate() {
+  ForEachLiveComponent([](Component* c) { c->FixedUpdate(); });
+}
+void World::RunUpdate() {
+  ForEachLiveComponent([](Component* c) { c->Update(); });
+}
+void World::RunLateUpdate() {
+  ForEachLiveComponent([](Component* c) { c->LateUpdate(); });
+}
 
 // ---- destruction -----------------------------------------------------------------
 
@@ -141,8 +148,10 @@ void World::RunDelayedDestroys(double now) {
   for (const Delayed& d : due) {
     Object* obj = Object::Resolve(d.object);
     if (!obj) continue;
-    if (d.isComponent) Destroy(static_cast<Component*>(obj));
-    else Destroy(static_cast<GameObject*>(obj));
+    if (d.isComponent)
+      Destroy(static_cast<Component*>(obj));
+    else
+      Destroy(static_cast<GameObject*>(obj));
   }
 }
 

@@ -37,8 +37,7 @@ class World {
   // with its components and field values; references inside the tree point
   // to the copies. The copy wakes at once (Awake/OnEnable) if active.
   GameObject* Instantiate(const GameObject* original, GameObject* parent = nullptr);
-  GameObject* Instantiate(const GameObject* original, Vector3 position, float rotation,
-                          GameObject* parent = nullptr);
+  GameObject* Instantiate(const GameObject* original, Vector3 position, float rotation, GameObject* parent = nullptr);
 
   void Destroy(GameObject* o, float delaySeconds = 0);
   void Destroy(Component* c, float delaySeconds = 0);
@@ -52,8 +51,10 @@ class World {
   std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
   GameObject* Find(const std::string& nameOrPath) const;  // "Name" or "/A/B" (path: inactive too)
   GameObject* FindByName(const std::string& name, bool includeInactive = true) const;
-  template <class T> T* FindObjectOfType(bool includeInactive = false) const;
-  template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   std::vector<GameObject*> roots() const;
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   size_t liveObjectCount() const;
@@ -100,7 +101,8 @@ class World {
   GameObject* Clone(const GameObject* original, GameObject* parent);
   void CollectTree(GameObject* root, std::vector<GameObject*>& out) const;
   void ReleaseObject(GameObject* o);
-  template <class F> void ForEachLiveComponent(F&& f);
+  template <class F>
+  void ForEachLiveComponent(F&& f);
 
   bool prototypes_;
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -115,7 +117,8 @@ class World {
   int phaseDepth_ = 0;
 };
 
-template <class T> T* World::FindObjectOfType(bool includeInactive) const {
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
   for (const auto& o : objects_) {
     if (o->pending_ || o->destroyMarked_) continue;
     if (!includeInactive && !o->activeInHierarchy()) continue;
@@ -124,7 +127,8 @@ template <class T> T* World::FindObjectOfType(bool includeInactive) const {
   return nullptr;
 }
 
-template <class T> std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
   for (const auto& o : objects_) {
     if (o->pending_ || o->destroyMarked_) continue;

@@ -14,7 +14,6 @@
 namespace zupi {
 namespace {
 
-
 bool ParseInt(const std::string& s, int& out) {
   if (s.empty()) return false;
   const char* b = s.data();
@@ -64,14 +63,15 @@ void ProfsAndPrefs::ClearLevelStatsData() {
 void ProfsAndPrefs::UnblockWorldLevel(int world, int level, int stars) {
   if (world < 1 || world > 98 || level < 1 || level > 98) return;
   WorldLevelStars entry{world, level, stars};
-  if (std::find(unblockedWorldLevels.begin(), unblockedWorldLevels.end(), entry) != unblockedWorldLevels.end())
-    return;
+  if (std::find(unblockedWorldLevels.begin(), unblockedWorldLevels.end(), entry) != unblockedWorldLevels.end()) return;
   bool betterStays = false;
   for (size_t i = unblockedWorldLevels.size(); i-- > 0;) {
     const WorldLevelStars& e = unblockedWorldLevels[i];
     if (e.world != world || e.level != level) continue;
-    if (e.stars < stars) unblockedWorldLevels.erase(unblockedWorldLevels.begin() + static_cast<long>(i));
-    else betterStays = true;
+    if (e.stars < stars)
+      unblockedWorldLevels.erase(unblockedWorldLevels.begin() + static_cast<long>(i));
+    else
+      betterStays = true;
   }
   if (!betterStays) unblockedWorldLevels.push_back(entry);
 }
@@ -83,19 +83,21 @@ std::vector<LevelStars> ProfsAndPrefs::GetUnblockedLevelsWorld(int worldNumber) 
   return out;
 }
 
-bool ProfsAndPrefs::IsHatBuyed(int hatIndex) {
-  return std::find(hats.begin(), hats.end(), hatIndex) != hats.end();
-}
+bool ProfsAndPrefs::IsHatBuyed(int hatIndex) { return std::find(hats.begin(), hats.end(), hatIndex) != hats.end(); }
 
 void ProfsAndPrefs::AddItemToInventory(const ItemInstance& item) {
   if (!m_inventory) m_inventory.emplace();
   (*m_inventory)[item.ItemId] = item;
   if (!item.RemainingUses) return;
   int uses = *item.RemainingUses;
-  if (item.ItemId == "Burbuja") numItemsBubble = uses;
-  else if (item.ItemId == "Huesitos") numItemsBones = uses;
-  else if (item.ItemId == "Alubia") numItemsBeans = uses;
-  else if (item.ItemId == "Chocolate") numItemsChocolat = uses;
+  if (item.ItemId == "Burbuja")
+    numItemsBubble = uses;
+  else if (item.ItemId == "Huesitos")
+    numItemsBones = uses;
+  else if (item.ItemId == "Alubia")
+    numItemsBeans = uses;
+  else if (item.ItemId == "Chocolate")
+    numItemsChocolat = uses;
 }
 
 void ProfsAndPrefs::AddItemToShopCatalog(const CatalogItem& item) {
@@ -164,8 +166,10 @@ void ProfsAndPrefs::UpdateDiamantitosToValue(int diamantitosValue) {
 
 void ProfsAndPrefs::UpdatePowerUpsAfterPlayGame() {
   if (!m_isLoginOk) return;
-  const std::pair<const char*, int> spent[] = {
-      {"Alubia", numItemsBeans}, {"Burbuja", numItemsBubble}, {"Chocolate", numItemsChocolat}, {"Huesitos", numItemsBones}};
+  const std::pair<const char*, int> spent[] = {{"Alubia", numItemsBeans},
+                                               {"Burbuja", numItemsBubble},
+                                               {"Chocolate", numItemsChocolat},
+                                               {"Huesitos", numItemsBones}};
   for (const auto& [itemId, local] : spent) {
     std::optional<ItemInstance> item = GetInventoryItem(itemId);
     if (!item || !item->RemainingUses || local >= *item->RemainingUses) continue;
@@ -179,8 +183,8 @@ std::string ProfsAndPrefs::EncodeLevels(const std::vector<WorldLevelStars>& leve
   std::string out;
   for (size_t i = 0; i < levels.size(); ++i) {
     if (i) out += ";";
-    out += std::to_string(levels[i].world) + "," + std::to_string(levels[i].level) + "," +
-           std::to_string(levels[i].stars);
+    out +=
+        std::to_string(levels[i].world) + "," + std::to_string(levels[i].level) + "," + std::to_string(levels[i].stars);
   }
   return out;
 }

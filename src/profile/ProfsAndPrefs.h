@@ -103,8 +103,8 @@ class ProfsAndPrefs {
   static inline std::optional<engine::backend::ItemInstance> skinSelected;
 
   // ---- accessors the other screens use by name (each reads and writes its own field) ----
-#define ZUPI_PROFILE_ACCESSOR(Type, Name, field)        \
-  static Type Name() { return field; }                   \
+#define ZUPI_PROFILE_ACCESSOR(Type, Name, field) \
+  static Type Name() { return field; }           \
   static void Set##Name(Type v) { field = v; }
   ZUPI_PROFILE_ACCESSOR(bool, IsFirstPlayOfTheDay, isFirstPlayOfTheDay)
   ZUPI_PROFILE_ACCESSOR(int, NumPlaysToday, numPlaysToday)

@@ -8,8 +8,8 @@
 #include "audio/SoundManager.h"
 #include "backgrounds/FilageVFX.h"
 #include "backgrounds/SpriteTrailRenderer.h"
-#include "online/Backend.h"
 #include "hero/RunScore.h"
+#include "online/Backend.h"
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
 #include "platform/anim/Animator.h"
@@ -30,9 +30,9 @@
 
 namespace zupi {
 
-using engine::Debug::Log;
 using engine::Time;
 using engine::Vector3;
+using engine::Debug::Log;
 
 void AcelerometerInput::Fields(engine::FieldList& f) {
   f("isMenu", &AcelerometerInput::isMenu)("acelerometerActive", &AcelerometerInput::acelerometerActive)(
@@ -45,12 +45,18 @@ void AcelerometerInput::Fields(engine::FieldList& f) {
 
 const char* AcelerometerInput::CauseName(fallCause c) {
   switch (c) {
-    case fallCause::enemyCollision: return "enemyCollision";
-    case fallCause::bathTubeCollision: return "bathTubeCollision";
-    case fallCause::outOfbounds: return "outOfbounds";
-    case fallCause::camera: return "camera";
-    case fallCause::ventilator: return "ventilator";
-    case fallCause::blackHole: return "blackHole";
+    case fallCause::enemyCollision:
+      return "enemyCollision";
+    case fallCause::bathTubeCollision:
+      return "bathTubeCollision";
+    case fallCause::outOfbounds:
+      return "outOfbounds";
+    case fallCause::camera:
+      return "camera";
+    case fallCause::ventilator:
+      return "ventilator";
+    case fallCause::blackHole:
+      return "blackHole";
   }
   return "?";
 }
@@ -126,8 +132,10 @@ void AcelerometerInput::TiltStep() {
   SetLabel(infoText, std::to_string(RunScore::Points()));
 
   Vector3 p = transform().position();
-  if (p.x > worldBorder) transform().SetPosition({-worldBorder, p.y, p.z});
-  else if (p.x < -worldBorder) transform().SetPosition({worldBorder, p.y, p.z});
+  if (p.x > worldBorder)
+    transform().SetPosition({-worldBorder, p.y, p.z});
+  else if (p.x < -worldBorder)
+    transform().SetPosition({worldBorder, p.y, p.z});
   ShootingStep();
 }
 
@@ -451,8 +459,7 @@ void AcelerometerInput::OnAdFailedToLoad(const std::string& unit, const std::str
 void AcelerometerInput::OnAdShowStart(const std::string& unit) { Log("Ad show start " + unit); }
 void AcelerometerInput::OnAdShowClick(const std::string& unit) { Log("Ad clicked " + unit); }
 void AcelerometerInput::OnAdShowComplete(const std::string&, engine::ShowCompletionState) { m_AdFinished = true; }
-void AcelerometerInput::OnAdShowFailure(const std::string& unit, const std::string& error,
-                                        const std::string& message) {
+void AcelerometerInput::OnAdShowFailure(const std::string& unit, const std::string& error, const std::string& message) {
   Log("Error showing Ad Unit " + unit + ": " + error + " - " + message);
   // The game is frozen while it waits: a failed show counts as a skipped one.
   m_AdFinished = true;
@@ -577,8 +584,10 @@ engine::Task AcelerometerInput::GoBackToScene(std::string sceneName, float time)
   Backend::ExecuteCloudScript(
       "UpdatePartidaData", BuildRunReport(),
       [](const nlohmann::json& r) {
-        if (auto e = r.find("error"); e != r.end() && !e->is_null()) Log("UpdatePartidaData kO: " + e->dump());
-        else Log("UpdatePartidaData OK");
+        if (auto e = r.find("error"); e != r.end() && !e->is_null())
+          Log("UpdatePartidaData kO: " + e->dump());
+        else
+          Log("UpdatePartidaData OK");
       },
       [](const std::string& e) { Log(e); });
   if (time > 0) {

@@ -16,7 +16,7 @@
 namespace engine {
 class Graphic;
 class Text;
-}
+}  // namespace engine
 
 namespace zupi {
 

@@ -8,4 +8,4 @@ ZUPI_REGISTER(EstrellitasDead)
 void EstrellitasDead::Fields(engine::FieldList& f) {
   f("estrellitasAnimation", &EstrellitasDead::estrellitasAnimation);
 }
-}
+}  // namespace zupi

@@ -13,8 +13,8 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Culture.h"
 #include "platform/ui/Selectable.h"
-#include "platform/ui/UiEvent.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiEvent.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
 #include "run/GameModeController.h"
@@ -28,7 +28,8 @@ void GameHUD::Fields(engine::FieldList& f) {
       "tfDiamantitos", &GameHUD::tfDiamantitos)("tfHeight", &GameHUD::tfHeight)("tfTime", &GameHUD::tfTime)(
       "tfPowerUp1", &GameHUD::tfPowerUp1)("buttonBar", &GameHUD::buttonBar)("tfPowerUp2", &GameHUD::tfPowerUp2)(
       "powerUp2", &GameHUD::powerUp2)("tfPowerUp3", &GameHUD::tfPowerUp3)("powerUp3", &GameHUD::powerUp3)(
-      "tfPowerUp4", &GameHUD::tfPowerUp4)("powerUp4", &GameHUD::powerUp4)("debugNumPlatNull", &GameHUD::debugNumPlatNull);
+      "tfPowerUp4", &GameHUD::tfPowerUp4)("powerUp4", &GameHUD::powerUp4)("debugNumPlatNull",
+                                                                          &GameHUD::debugNumPlatNull);
 }
 
 std::string GameHUD::ClockText(float elapsed) {
@@ -49,7 +50,8 @@ void GameHUD::Start() {
   debugNumPlatNull = 0;
   m_returnedToPoolAtStart = PlatformLogic::totalReturnedToPool;
   m_GameRuning = true;
-  if (engine::GameObject* hero = engine::FindWithTag("Player")) m_playerScript = hero->GetComponent<AcelerometerInput>();
+  if (engine::GameObject* hero = engine::FindWithTag("Player"))
+    m_playerScript = hero->GetComponent<AcelerometerInput>();
   if (engine::Camera* cam = engine::Camera::main()) m_objPollManager = cam->GetComponent<ObjectPoolManager>();
   m_debugWindow = gameObject()->FindChild("panelHUD/DebugPanel");
   m_debugMusic = gameObject()->FindChild("panelHUD/musicPanel");
@@ -207,8 +209,10 @@ void GameHUD::ShowModalPoints(float time) {
   gameObject()->SetActive(true);
   GameModeController* mode = GameModeController::OnMainCamera();
   if (!mode) return;
-  if (mode->modeOfGame == GameModeController::GameMode::Endless) ShowModalWindowPointsEndless(time);
-  else if (mode->modeOfGame == GameModeController::GameMode::Adventure) ShowModalWindowPointsAdventure(time);
+  if (mode->modeOfGame == GameModeController::GameMode::Endless)
+    ShowModalWindowPointsEndless(time);
+  else if (mode->modeOfGame == GameModeController::GameMode::Adventure)
+    ShowModalWindowPointsAdventure(time);
 }
 
 void GameHUD::ShowModalWindowPointsAdventure(float) {

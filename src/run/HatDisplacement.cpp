@@ -21,14 +21,16 @@ void FieldTraits<zupi::HatSprites>::Read(zupi::HatSprites& v, const Json& j, Loa
 }
 Json FieldTraits<zupi::HatSprites>::Write(const zupi::HatSprites& v) {
   auto name = [](Sprite* s) { return s ? Json(s->name()) : Json(nullptr); };
-  return {{"hatName", v.hatName}, {"walk", name(v.walk)}, {"idle", name(v.idle)}, {"fire", name(v.fire)},
-          {"fireLeft", name(v.fireLeft)}, {"fart", name(v.fart)}};
+  return {{"hatName", v.hatName}, {"walk", name(v.walk)},         {"idle", name(v.idle)},
+          {"fire", name(v.fire)}, {"fireLeft", name(v.fireLeft)}, {"fart", name(v.fart)}};
 }
 }  // namespace engine
 
 namespace zupi {
 
-void HatDisplacement::Fields(engine::FieldList& f) { f("Zupi", &HatDisplacement::Zupi)("hats", &HatDisplacement::hats); }
+void HatDisplacement::Fields(engine::FieldList& f) {
+  f("Zupi", &HatDisplacement::Zupi)("hats", &HatDisplacement::hats);
+}
 
 void HatDisplacement::Start() {
   m_basePosition = transform().localPosition();

@@ -13,7 +13,8 @@ namespace zupi {
 
 void ModalWindow::Fields(engine::FieldList& f) {
   f("tfPoints", &ModalWindow::tfPoints)("tfTime", &ModalWindow::tfTime)("tfDistance", &ModalWindow::tfDistance)(
-      "tfEnemies", &ModalWindow::tfEnemies)("tfItems", &ModalWindow::tfItems)("ZupiMosquito", &ModalWindow::ZupiMosquito);
+      "tfEnemies", &ModalWindow::tfEnemies)("tfItems", &ModalWindow::tfItems)("ZupiMosquito",
+                                                                              &ModalWindow::ZupiMosquito);
 }
 
 void ModalWindow::Start() {

@@ -16,8 +16,8 @@
 namespace zupi {
 
 void RecordRibbon::Fields(engine::FieldList& f) {
-  f("ribbon", &RecordRibbon::ribbon)("bestText", &RecordRibbon::bestText)(
-      "confettiTemplate", &RecordRibbon::confettiTemplate);
+  f("ribbon", &RecordRibbon::ribbon)("bestText", &RecordRibbon::bestText)("confettiTemplate",
+                                                                          &RecordRibbon::confettiTemplate);
 }
 
 void RecordRibbon::OnEnable() {
@@ -51,8 +51,8 @@ engine::Task RecordRibbon::Confetti() {
   if (!tmpl) co_return;
   // Bright bits falling and fluttering over the window, each its own way
   // (from the piece's number, not the game's random sequence).
-  const engine::Color colours[] = {{1, 0.83f, 0.3f, 1}, {1, 0.44f, 0.66f, 1}, {0.44f, 0.88f, 1, 1},
-                                   {0.64f, 0.94f, 0.48f, 1}, {1, 0.6f, 0.3f, 1}};
+  const engine::Color colours[] = {
+      {1, 0.83f, 0.3f, 1}, {1, 0.44f, 0.66f, 1}, {0.44f, 0.88f, 1, 1}, {0.64f, 0.94f, 0.48f, 1}, {1, 0.6f, 0.3f, 1}};
   struct Piece {
     engine::Ref<engine::GameObject> o;
     float x, y, vx, vy, spin;

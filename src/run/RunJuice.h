@@ -31,10 +31,10 @@ class RunJuice : public engine::Component {
   // The banner's words for an apex of `metres` (a multiple of 100).
   static std::string BannerText(int metres);
 
-  engine::Ref<engine::GameObject> banner;          // the height banner (hidden between shows)
+  engine::Ref<engine::GameObject> banner;  // the height banner (hidden between shows)
   engine::Ref<engine::Text> bannerText;
-  engine::Ref<engine::GameObject> floatTemplate;   // inactive: a Text, cloned per pickup
-  engine::Ref<engine::GameObject> sparkleTemplate; // inactive: an Image, cloned a few per pickup
+  engine::Ref<engine::GameObject> floatTemplate;    // inactive: a Text, cloned per pickup
+  engine::Ref<engine::GameObject> sparkleTemplate;  // inactive: an Image, cloned a few per pickup
 
  private:
   engine::Task ShowBanner(int metres);

@@ -110,8 +110,10 @@ engine::Task DownloadGDrive::GetImage(std::string fileName, std::string imageUri
     std::ifstream in(file, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    if (SDL_Surface* s = Decode(bytes.str())) show(s);
-    else engine::Debug::LogWarning("GDRIVE: no se pudo leer " + file);
+    if (SDL_Surface* s = Decode(bytes.str()))
+      show(s);
+    else
+      engine::Debug::LogWarning("GDRIVE: no se pudo leer " + file);
     finished = true;
     co_return;
   }

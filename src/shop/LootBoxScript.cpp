@@ -7,7 +7,6 @@
 #include "online/Backend.h"
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
-#include "platform/ui/UiEvent.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/anim/Animator.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiEvent.h"
 
 namespace zupi {
 

@@ -18,9 +18,8 @@ void FieldTraits<zupi::ShopSprite>::Read(zupi::ShopSprite& v, const Json& j, Loa
 }
 Json FieldTraits<zupi::ShopSprite>::Write(const zupi::ShopSprite& v) {
   auto name = [](Sprite* s) { return s ? Json(s->name()) : Json(nullptr); };
-  return {{"itemId", v.itemId}, {"baseSprite", name(v.baseSprite)}, {"walk", name(v.walk)},
-          {"idle", name(v.idle)}, {"fire", name(v.fire)}, {"fireLeft", name(v.fireLeft)},
-          {"fart", name(v.fart)}};
+  return {{"itemId", v.itemId},   {"baseSprite", name(v.baseSprite)}, {"walk", name(v.walk)}, {"idle", name(v.idle)},
+          {"fire", name(v.fire)}, {"fireLeft", name(v.fireLeft)},     {"fart", name(v.fart)}};
 }
 }  // namespace engine
 

@@ -37,7 +37,9 @@ engine::Image* ShopItemScript::Picture() const {
   return icon ? icon->GetComponent<engine::Image>() : nullptr;
 }
 
-engine::Image* ShopItemScript::TagImage() const { return tagGameObject ? tagGameObject->GetComponent<engine::Image>() : nullptr; }
+engine::Image* ShopItemScript::TagImage() const {
+  return tagGameObject ? tagGameObject->GetComponent<engine::Image>() : nullptr;
+}
 
 engine::Sprite* ShopItemScript::shownSprite() const {
   engine::Image* p = Picture();
@@ -88,8 +90,10 @@ void ShopItemScript::SetUpShopItem(const std::optional<ZupiCatalogItem>& item, S
   // the other way round in the scene data.
   size_t bundle = it.BundledItems.size();
   if (tag) {
-    if (bundle == 5) tag->sprite = x10Icon;
-    else if (bundle == 10) tag->sprite = x5Icon;
+    if (bundle == 5)
+      tag->sprite = x10Icon;
+    else if (bundle == 10)
+      tag->sprite = x5Icon;
     tag->SetEnabled(bundle == 5 || bundle == 10);
   }
   Description = it.Description;

@@ -7,13 +7,13 @@
 #include "online/BackendInventory.h"
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
-#include "platform/ui/UiEvent.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/ui/Culture.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiEvent.h"
 #include "profile/ProfsAndPrefs.h"
 #include "shop/LootBoxScript.h"
 #include "shop/ShopAssetsContainer.h"
@@ -194,7 +194,8 @@ engine::Task ShopScript::BuyAllItemsSelected() {
   std::vector<ZupiCatalogItem> selection;
   for (engine::GameObject* entry : Entries())
     if (auto* script = entry->GetComponent<ShopItemScript>())
-      if (script->m_ZupiCatalogItem && script->m_ZupiCatalogItem->isSelected) selection.push_back(*script->m_ZupiCatalogItem);
+      if (script->m_ZupiCatalogItem && script->m_ZupiCatalogItem->isSelected)
+        selection.push_back(*script->m_ZupiCatalogItem);
   BackendInventory::BuyItemListWithVirtualCurrency(selection);
   co_await engine::WaitForSeconds{1.0f};
   if (idleAnim) idleAnim->SetActive(false);
@@ -247,7 +248,9 @@ void ShopScript::RequestLootBoxContent() {
       });
 }
 
-void ShopScript::OnReceivedLootBox(const nlohmann::json& result) { StartCoroutine(LootBoxWaitUntilCatalogReceived(result)); }
+void ShopScript::OnReceivedLootBox(const nlohmann::json& result) {
+  StartCoroutine(LootBoxWaitUntilCatalogReceived(result));
+}
 
 void ShopScript::OnErrorLootBox(const std::string& error) { engine::Debug::Log("LootBox ERROR received: " + error); }
 

@@ -45,7 +45,8 @@ void SkinInfo::SetSkinInfo(bool isInInventory, const std::optional<engine::backe
   engine::Sprite* picture = nullptr;
   if (skinAssetPrefab)
     if (auto* assets = skinAssetPrefab->GetComponent<ShopAssetsContainer>())
-      if (const ShopSprite* a = assets->Find(ShopAssetsContainer::SecondSegment(item->ItemClass))) picture = a->baseSprite;
+      if (const ShopSprite* a = assets->Find(ShopAssetsContainer::SecondSegment(item->ItemClass)))
+        picture = a->baseSprite;
   if (auto* image = GetComponent<engine::Image>()) {
     image->color = isInInventory ? kOwned : kNotOwned;
     if (picture) image->sprite = picture;

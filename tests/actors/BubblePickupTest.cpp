@@ -37,7 +37,8 @@ TEST_F(BubblePickupTest, ASecondBubbleWithThreeSecondsLeftGivesEightAndStaysOneB
   int items = ProfsAndPrefs::numItemsCollectedInLevel;
   float endBefore = worn->endTime;
   // The hero flies up into a second bubble.
-  engine::Ref<GameObject> second(Spawn("PowerUpBubbleImmunity", hero->transform().position() + engine::Vector3{0, 0.4f, 0}));
+  engine::Ref<GameObject> second(
+      Spawn("PowerUpBubbleImmunity", hero->transform().position() + engine::Vector3{0, 0.4f, 0}));
   rb->SetVelocity({0, 3});
   for (int i = 0; i < 30 && second; ++i) Step();
   rb->SetVelocity({0, 0});

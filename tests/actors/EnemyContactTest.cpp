@@ -29,8 +29,7 @@ class EnemyContactTest : public testsupport::HeroTest {
         {"type": "BoxCollider2D", "isTrigger": true, "size": [0.3, 0.3]},
         {"type": "BaseEnemy", "numberOfHitsToDie": )" +
                        std::to_string(hitsToDie) + "}]";
-    json += blackHole ? R"(, "children": [{"name": "Field", "components": [{"type": "AttractorScaller"}]}]}])"
-                      : "}]";
+    json += blackHole ? R"(, "children": [{"name": "Field", "components": [{"type": "AttractorScaller"}]}]}])" : "}]";
     enemy = Build(json.c_str())[0];
     Step();
     return enemy->GetComponent<BaseEnemy>();
@@ -99,11 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         ContactCase{"immune hero destroys it", 1, ContactCase::immune, false, false, "", 500},
         ContactCase{"bubble of power 1 beats 3 hit points", 3, ContactCase::bubblePower1, false, false, "", 500},
         ContactCase{"black hole kills an immune hero", 1, ContactCase::immune, true, false, "blackHole", 0},
-        ContactCase{"black hole kills a bubbled hero, the bubble's power kills it too", 1, ContactCase::bubble,
-                    true, false, "blackHole", 500},
+        ContactCase{"black hole kills a bubbled hero, the bubble's power kills it too", 1, ContactCase::bubble, true,
+                    false, "blackHole", 500},
         ContactCase{"out of view and protected: it dies twice over", 1, ContactCase::immune, false, true, "", 1000},
-        ContactCase{"out of view, bare: it dies, so does he", 1, ContactCase::none, false, true,
-                    "enemyCollision", 500}),
+        ContactCase{"out of view, bare: it dies, so does he", 1, ContactCase::none, false, true, "enemyCollision",
+                    500}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // The stomp zone sits above the enemy's body; the hero is put inside it.

@@ -7,11 +7,11 @@
 
 #include "actors/AttractorScaller.h"
 #include "actors/BombScript.h"
-#include "platform/physics/Collider2D.h"
 #include "actors/BomberZupiController.h"
 #include "actors/HeroFixture.h"
 #include "actors/VenonOverlay.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider2D.h"
 
 using namespace zupi;
 using engine::GameObject;
@@ -65,8 +65,8 @@ TEST_F(HazardsTest, TheBlackHoleFieldShrinksTheHeroByHisDistanceToItsCentre) {
   };
   // At 0.95 of the radius or more the field leaves the scale alone: the hero
   // keeps the 0.7 he was given.
-  for (Case c : {Case{0.1f, 0.4f}, Case{0.2f, 0.4f}, Case{0.3f, 0.6f}, Case{0.45f, 0.9f}, Case{0.7f, 1},
-                 Case{0.96f, 0.7f}}) {
+  for (Case c :
+       {Case{0.1f, 0.4f}, Case{0.2f, 0.4f}, Case{0.3f, 0.6f}, Case{0.45f, 0.9f}, Case{0.7f, 1}, Case{0.96f, 0.7f}}) {
     hero->transform().SetLocalScale({0.7f, 0.7f, 1});
     hero->transform().SetPosition({c.d, 0, 0});
     Step(2);
@@ -134,12 +134,16 @@ class BombChainTest : public testsupport::HeroTest {};
 
 TEST_F(BombChainTest, TouchingTheLitBombLightsTheNextOneOfTheChain) {
   auto bomb = [](const char* name, float x, const char* prev) {
-    engine::Json b = {{"name", name}, {"position", {x, 0}}, {"components", {
-        {{"type", "SpriteRenderer"}, {"sprite", "hazards/bomb_unlit"}},
-        {{"type", "CircleCollider2D"}, {"isTrigger", true}, {"radius", 0.2}},
-        {{"type", "Animation"}, {"clip", "bombAnimToDelete"}, {"clips", {"bombAnimToDelete"}},
-         {"playAutomatically", false}},
-        {{"type", "BombScript"}}}}};
+    engine::Json b = {{"name", name},
+                      {"position", {x, 0}},
+                      {"components",
+                       {{{"type", "SpriteRenderer"}, {"sprite", "hazards/bomb_unlit"}},
+                        {{"type", "CircleCollider2D"}, {"isTrigger", true}, {"radius", 0.2}},
+                        {{"type", "Animation"},
+                         {"clip", "bombAnimToDelete"},
+                         {"clips", {"bombAnimToDelete"}},
+                         {"playAutomatically", false}},
+                        {{"type", "BombScript"}}}}};
     if (prev) b["components"][3]["prevBomb"] = prev;
     return b;
   };

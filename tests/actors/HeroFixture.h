@@ -24,7 +24,8 @@ class HeroTest : public GameTest {
     std::string json = R"([{"name": "Zupi", "tag": "Player", "position": [)" + std::to_string(x) + ", " +
                        std::to_string(y) + R"(], "components": [
         {"type": "SpriteRenderer", "sprite": "zupi/vizirVivurIdle_0"},
-        {"type": "Rigidbody2D", "gravityScale": )" + std::to_string(gravity) +
+        {"type": "Rigidbody2D", "gravityScale": )" +
+                       std::to_string(gravity) +
                        R"(, "freezeRotation": true, "collisionDetectionMode": 1},
         {"type": "BoxCollider2D", "size": [0.32, 0.46]},
         {"type": "ConstantForce2D", "enabled": false},

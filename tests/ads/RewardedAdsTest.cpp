@@ -24,8 +24,12 @@ namespace {
 
 Json Placements(int views, const char* asset = "Diamantitos") {
   return {{"placements",
-           {{{"placementId", "pl-v"}, {"placementName", "RewardedVideo"}, {"rewardId", "rw-25"},
-             {"rewardName", "25 Diamantitos"}, {"rewardDescription", "Mira un vídeo"}, {"rewardAsset", asset},
+           {{{"placementId", "pl-v"},
+             {"placementName", "RewardedVideo"},
+             {"rewardId", "rw-25"},
+             {"rewardName", "25 Diamantitos"},
+             {"rewardDescription", "Mira un vídeo"},
+             {"rewardAsset", asset},
              {"viewsRemaining", views}}}}};
 }
 

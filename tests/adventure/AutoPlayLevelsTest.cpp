@@ -19,8 +19,8 @@ TEST(AdventureAutoplayTest, TheDemoPlayerFinishesEveryLevel) {
   for (int level = 1; level <= 10; ++level) {
     zupi::ProfsAndPrefs::ResetToStartValues();
     std::string dir = testsupport::MakeTempDir();
-    engine::CommandLine cl =
-        testsupport::HeadlessAutoplay("AdventureLevel" + std::to_string(level), 45.0, static_cast<uint32_t>(level), dir);
+    engine::CommandLine cl = testsupport::HeadlessAutoplay("AdventureLevel" + std::to_string(level), 45.0,
+                                                           static_cast<uint32_t>(level), dir);
     ASSERT_EQ(engine::RunApp(cl), 0);
     std::ifstream in(cl.summaryFile);
     nlohmann::json s = nlohmann::json::parse(in);

@@ -86,8 +86,7 @@ TEST_F(ProgressTest, FinishingRecordsTheStarsUnlocksTheNextLevelSavesAndGoesBack
     std::vector<WorldLevelStars> expected{{1, level, stars}};
     if (level < 10) expected.push_back({1, level + 1, 0});  // a world has ten levels
     EXPECT_EQ(ProfsAndPrefs::unblockedWorldLevels, expected) << level;
-    EXPECT_EQ(ProfsAndPrefs::DecodeLevels(eng->store().GetString("unblockedWorldLevels")), expected)
-        << "saved at once";
+    EXPECT_EQ(ProfsAndPrefs::DecodeLevels(eng->store().GetString("unblockedWorldLevels")), expected) << "saved at once";
 
     // Climbing on and falling back change nothing more.
     HeroAt(14);

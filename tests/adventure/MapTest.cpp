@@ -6,12 +6,12 @@
 #include "adventure/AdventureProgresMark.h"
 #include "adventure/BallonsGenerator.h"
 #include "adventure/TutorialBoxTrigger.h"
-#include "run/GameModeController.h"
 #include "platform/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
+#include "run/GameModeController.h"
 
 using namespace zupi;
 

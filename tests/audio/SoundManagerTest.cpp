@@ -8,9 +8,9 @@
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/audio/AudioEngineFixture.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/audio/AudioEngineFixture.h"
 #include "profile/MotionSettings.h"
 #include "profile/ProfsAndPrefs.h"
 
@@ -74,13 +74,20 @@ struct Effect {
   const char* clip;  // the clip it sounds; nullptr when one of a list
 };
 const Effect kEffects[] = {
-    {&SoundManager::PlayJumpFX, nullptr},        {&SoundManager::PlayEnemyDie, nullptr},
-    {&SoundManager::PlayFartFX, "sm_fart"},         {&SoundManager::PlayChocolatFX, "sm_chocolat"},
-    {&SoundManager::PlaySpringFX, "sm_spring"},     {&SoundManager::PlayZupiFire, "sm_fire"},
-    {&SoundManager::PlayZupiFall, "sm_fall"},       {&SoundManager::PlayZupiIsGoingToDie, "sm_going_to_die"},
-    {&SoundManager::PlayPrizeSound, "sm_prize"},    {&SoundManager::PlayPrizeScroll, "sm_prize_scroll"},
-    {&SoundManager::PlayStartBells, "sm_star_bell"}, {&SoundManager::PlaySelectSound, "sm_select"},
-    {&SoundManager::PlayBackSound, "sm_back"},      {&SoundManager::PlayErrorSound, "sm_error"},
+    {&SoundManager::PlayJumpFX, nullptr},
+    {&SoundManager::PlayEnemyDie, nullptr},
+    {&SoundManager::PlayFartFX, "sm_fart"},
+    {&SoundManager::PlayChocolatFX, "sm_chocolat"},
+    {&SoundManager::PlaySpringFX, "sm_spring"},
+    {&SoundManager::PlayZupiFire, "sm_fire"},
+    {&SoundManager::PlayZupiFall, "sm_fall"},
+    {&SoundManager::PlayZupiIsGoingToDie, "sm_going_to_die"},
+    {&SoundManager::PlayPrizeSound, "sm_prize"},
+    {&SoundManager::PlayPrizeScroll, "sm_prize_scroll"},
+    {&SoundManager::PlayStartBells, "sm_star_bell"},
+    {&SoundManager::PlaySelectSound, "sm_select"},
+    {&SoundManager::PlayBackSound, "sm_back"},
+    {&SoundManager::PlayErrorSound, "sm_error"},
 };
 
 TEST_F(SoundManagerTest, EveryEffectSoundsItsClipWithoutCuttingTheOthers) {
@@ -244,7 +251,7 @@ TEST_F(SoundManagerTest, AChainOfBouncesStepsThroughSmallPitchShiftsAndComesBack
   EXPECT_NEAR(chain[0], own, 1e-3);
   EXPECT_LT(chain[1], own - 0.005);  // higher is shorter
   EXPECT_LT(chain[2], chain[1]);
-  EXPECT_GT(chain[4], own + 0.005);  // and a step below
+  EXPECT_GT(chain[4], own + 0.005);                  // and a step below
   for (double l : chain) EXPECT_NEAR(l, own, 0.02);  // only a little
   RunFor(2.f);
   EXPECT_NEAR(lengthOfNextJump(), own, 1e-3);  // after a pause, his own pitch again

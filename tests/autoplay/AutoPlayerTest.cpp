@@ -12,10 +12,10 @@ TEST(AutoPlayerTest, SteersTheShorterWayRoundTheWrap) {
   struct Case {
     float dx, tilt;
   } cases[] = {
-      {0.f, 0.f},      {0.02f, 0.f},    // close enough: hands off
+      {0.f, 0.f},      {0.02f, 0.f},      // close enough: hands off
       {0.5f, 0.583f},  {-0.5f, -0.583f},  // proportional inside the field
-      {1.f, 1.f},      {-1.f, -1.f},    // capped at full tilt
-      {2.6f, -0.467f},                  // 2.6 to the right is 0.4 to the left round the side
+      {1.f, 1.f},      {-1.f, -1.f},      // capped at full tilt
+      {2.6f, -0.467f},                    // 2.6 to the right is 0.4 to the left round the side
       {-2.6f, 0.467f},
   };
   for (const Case& c : cases) EXPECT_NEAR(AutoPlayer::TiltToward(c.dx), c.tilt, 0.01f) << "dx " << c.dx;
@@ -44,7 +44,7 @@ TEST(AutoPlayerTest, SpikesRhythmWithMargins) {
     float t;
     bool mayBeUp;
   } cases[] = {
-      {10.f, true},  {10.6f, true},  {10.7f, false}, {11.f, false},
+      {10.f, true},   {10.6f, true}, {10.7f, false}, {11.f, false},
       {11.8f, false}, {11.9f, true}, {12.2f, true},  {12.8f, false},
   };
   for (const Case& c : cases) EXPECT_EQ(AutoPlayer::SpikesMayBeUp(10.f, c.t), c.mayBeUp) << "t " << c.t;

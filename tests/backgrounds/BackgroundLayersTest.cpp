@@ -30,9 +30,11 @@ class BackgroundTest : public testsupport::GameTest {
   void MoveCamera(float y) { cam->transform().SetPosition({0, y, -10}); }
   float ScreenY(GameObject* o) { return Camera::main()->WorldToScreenPoint(o->transform().position()).y; }
   GameObject* Layer(const char* name, float y, float depth, const char* sprite = "backgrounds/cloud_0") {
-    Json j = {{"name", name}, {"position", {0, y, 5}},
-              {"components", {{{"type", "SpriteRenderer"}, {"sprite", sprite}},
-                              {{"type", "InGameBackgroundLayers"}, {"backgroundLayerDepth", depth}}}}};
+    Json j = {{"name", name},
+              {"position", {0, y, 5}},
+              {"components",
+               {{{"type", "SpriteRenderer"}, {"sprite", sprite}},
+                {{"type", "InGameBackgroundLayers"}, {"backgroundLayerDepth", depth}}}}};
     return BuildAndWake(world(), j)[0];
   }
   // Through a reference, which reads as none once the object is deleted.
@@ -55,8 +57,10 @@ TEST_F(BackgroundTest, DepthSetsHowMuchALayerScrollsWithTheLevel) {
 TEST_F(BackgroundTest, ADecorationMadeHighUpStartsWhereItsSpawnerPutIt) {
   MoveCamera(50);
   Step();
-  Json j = {{"name", "cloud"}, {"position", {0, 52, 5}},
-            {"components", {{{"type", "SpriteRenderer"}, {"sprite", "backgrounds/cloud_0"}}, {{"type", "BkgObjectScript"}}}}};
+  Json j = {
+      {"name", "cloud"},
+      {"position", {0, 52, 5}},
+      {"components", {{{"type", "SpriteRenderer"}, {"sprite", "backgrounds/cloud_0"}}, {{"type", "BkgObjectScript"}}}}};
   GameObject* cloud = BuildAndWake(world(), j)[0];
   auto* b = cloud->GetComponent<BkgObjectScript>();
   b->ReSet(BkgObjectScript::movementDir::none, 0.1f, 0.5f);
@@ -96,9 +100,10 @@ TEST_F(BackgroundTest, DriftRuleNeverTakesAVisibleDecoration) {
   };
   std::vector<Ref<GameObject>> made;
   for (const Case& c : cases) {
-    Json j = {{"name", c.name}, {"position", {c.x, c.y, 5}},
-              {"components", {{{"type", "SpriteRenderer"}, {"sprite", "backgrounds/cloud_1"}},
-                              {{"type", "BkgObjectScript"}}}}};
+    Json j = {{"name", c.name},
+              {"position", {c.x, c.y, 5}},
+              {"components",
+               {{{"type", "SpriteRenderer"}, {"sprite", "backgrounds/cloud_1"}}, {{"type", "BkgObjectScript"}}}}};
     GameObject* o = BuildAndWake(world(), j)[0];
     o->GetComponent<BkgObjectScript>()->ReSet(c.dir, 0.015f, 0.5f);
     made.push_back(o);
@@ -187,7 +192,8 @@ TEST_F(BackgroundTest, CloudsDriftAwayFromTheEdgeTheyStartAtAndStopForGood) {
       auto* b = c->GetComponent<BkgObjectScript>();
       bool atRight = c->transform().position().x > 1.5f;
       (atRight ? fromRight : fromElsewhere) += 1;
-      EXPECT_EQ(b->movementDirection, atRight ? BkgObjectScript::movementDir::left : BkgObjectScript::movementDir::right);
+      EXPECT_EQ(b->movementDirection,
+                atRight ? BkgObjectScript::movementDir::left : BkgObjectScript::movementDir::right);
       EXPECT_EQ(c->name.rfind("Nube_", 0), 0u);
     }
   }
@@ -241,9 +247,8 @@ TEST_F(SkyTest, DayNightAndSpaceFollowTheHighestPointAndNeverComeBack) {
     float height, mix, alpha;
     bool space;
   } climb[] = {
-      {50, 0, 1, false},  {150, 0.5f, 1, false}, {199, 0.99f, 1, false}, {210, 1, 1, true},
-      {300, 1, 1, true},  {350, 1, 0.5f, true},  {400, 1, 0, true},      {120, 1, 0, true},
-      {20, 1, 0, true},
+      {50, 0, 1, false},    {150, 0.5f, 1, false}, {199, 0.99f, 1, false}, {210, 1, 1, true}, {300, 1, 1, true},
+      {350, 1, 0.5f, true}, {400, 1, 0, true},     {120, 1, 0, true},      {20, 1, 0, true},
   };
   for (const Case& c : climb) {
     HeroAt(c.height);

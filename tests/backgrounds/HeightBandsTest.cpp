@@ -27,15 +27,19 @@ class HeightBandsTest : public testsupport::GameTest {
               {"name": "Lantern", "active": false, "components": [{"type": "SpriteRenderer"}]}])");
     bands = Build(R"([{"name": "Bands", "components": [{"type": "BkgHeightBands",
         "objectsToSpawn": ["/Day", "/Kite", "/Lantern"], "bandSizes": [2, 1], "bandHeight": 50,
-        "spacing": 3, "startHeight": 6}]}])")[0]->GetComponent<BkgHeightBands>();
+        "spacing": 3, "startHeight": 6}]}])")[0]
+                ->GetComponent<BkgHeightBands>();
   }
 };
 
 TEST_F(HeightBandsTest, EachBandHasItsOwnPicturesAndTheListStartsAgainAfterTheLast) {
   EXPECT_EQ(bands->BandAt(10), 0);
   EXPECT_EQ(bands->BandAt(75), 1);
-  struct Case { int n; float y; std::set<std::string> from; } cases[] = {
-      {0, 10, {"Day", "Kite"}}, {1, 49, {"Day", "Kite"}}, {2, 60, {"Lantern"}}, {3, 120, {"Day", "Kite"}}};
+  struct Case {
+    int n;
+    float y;
+    std::set<std::string> from;
+  } cases[] = {{0, 10, {"Day", "Kite"}}, {1, 49, {"Day", "Kite"}}, {2, 60, {"Lantern"}}, {3, 120, {"Day", "Kite"}}};
   for (const auto& c : cases) {
     engine::GameObject* t = bands->TemplateFor(c.n, c.y);
     ASSERT_NE(t, nullptr) << c.y;
@@ -56,7 +60,8 @@ TEST_F(HeightBandsTest, PiecesComeAScreenAheadWithoutTouchingTheRandomSequence) 
   EXPECT_GT(pieces, 30);  // about one every 3 units over 125
   EXPECT_LT(pieces, 60);
   float highest = -1e9f;
-  for (engine::GameObject* c : bands->gameObject()->children()) highest = std::max(highest, c->transform().position().y);
+  for (engine::GameObject* c : bands->gameObject()->children())
+    highest = std::max(highest, c->transform().position().y);
   EXPECT_GT(highest, 120 + 2.67f);  // laid ahead of the view's top
   EXPECT_LT(highest, 120 + 3 * 2.67f + 3);
 }

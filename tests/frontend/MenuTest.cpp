@@ -4,16 +4,16 @@
 #include <chrono>
 #include <set>
 
+#include "audio/SoundManager.h"
 #include "frontend/MenuFunctionallity.h"
 #include "online/Backend.h"
 #include "platform/KeyValueStore.h"
 #include "platform/SystemInfo.h"
+#include "platform/audio/AudioEngineFixture.h"
+#include "platform/backend/Connection.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
-#include "audio/SoundManager.h"
-#include "platform/audio/AudioEngineFixture.h"
-#include "platform/backend/Connection.h"
 #include "platform/ui/UiSystem.h"
 #include "support/FakeBackend.h"
 #include "support/GameFixture.h"

@@ -15,14 +15,16 @@ namespace {
 class MiniZupiTest : public testsupport::GameTest {
  protected:
   MiniZupiController* Make(int mode, int lines) {
-    engine::Json cam = {{"name", "Main Camera"}, {"tag", "MainCamera"},
+    engine::Json cam = {{"name", "Main Camera"},
+                        {"tag", "MainCamera"},
                         {"components", {{{"type", "Camera"}}, {{"type", "GameModeController"}, {"modeOfGame", mode}}}}};
     engine::BuildAndWake(world(), cam);
     engine::Json list = engine::Json::array();
     for (int i = 0; i < lines; ++i) list.push_back({{"Text", "frase " + std::to_string(i)}, {"audioFile", nullptr}});
-    engine::Json o = {{"name", "MiniZupi"},
-                      {"position", {1.2, -1}},
-                      {"components", {{{"type", "MiniZupiController"}, {"locutionsSaludo", list}, {"locutionsAnimo", list}}}}};
+    engine::Json o = {
+        {"name", "MiniZupi"},
+        {"position", {1.2, -1}},
+        {"components", {{{"type", "MiniZupiController"}, {"locutionsSaludo", list}, {"locutionsAnimo", list}}}}};
     auto* mz = engine::BuildAndWake(world(), o)[0]->GetComponent<MiniZupiController>();
     Step(1);
     return mz;

@@ -161,9 +161,7 @@ class PlayerNameSceneTest : public testsupport::GameTest {
     Step();
     return s;
   }
-  void NotFound() {
-    fake->Answer("account-by-name", {{"error", {{"code", 1001}, {"name", "AccountNotFound"}}}}, 404);
-  }
+  void NotFound() { fake->Answer("account-by-name", {{"error", {{"code", 1001}, {"name", "AccountNotFound"}}}}, 404); }
   testsupport::FakeBackend* fake = nullptr;
 };
 
@@ -434,8 +432,9 @@ TEST_F(PlayerNameOnlineTest, ANameTakenByAnotherPlayerEndsAsAVariantOnTheLeaderb
   world().FindObjectOfType<MenuFunctionallity>()->ShowModalOptions();
   EXPECT_EQ(world().FindByName("NombreTMP")->GetComponent<engine::Text>()->text, offered);
   RunFor(20);
-  Backend::ExecuteCloudScript("UpdatePartidaData", {{"date", "2026.12.25"}, {"timePlayed", 20},
-                                                    {"numEnemiesKills", 0}, {"points", 900}, {"height", 30}});
+  Backend::ExecuteCloudScript(
+      "UpdatePartidaData",
+      {{"date", "2026.12.25"}, {"timePlayed", 20}, {"numEnemiesKills", 0}, {"points", 900}, {"height", 30}});
   ASSERT_TRUE(Drain());
   nlohmann::json rows = service->ReadLeaderboard(zupi::backend::kMainLeaderboard, 0, 10)["rows"];
   ASSERT_EQ(rows.size(), 1u);

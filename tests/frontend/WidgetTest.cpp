@@ -38,8 +38,8 @@ TEST_F(WidgetTest, CloudPastTheRightEdgeComesBackOnTheLeftAtItsStartHeight) {
 }
 
 TEST_F(WidgetTest, HeartbeatEndsEachBeatLargerThenReturnsToRest) {
-  auto* button = One({{{"type", "Heartbeat"}, {"Strength", 1}, {"PulseDelay", 0.2}, {"ReturnToNormalSpeed", 1},
-                       {"BeatDelay", 1}}});
+  auto* button = One(
+      {{{"type", "Heartbeat"}, {"Strength", 1}, {"PulseDelay", 0.2}, {"ReturnToNormalSpeed", 1}, {"BeatDelay", 1}}});
   float frame = 1.f / 60.f;
   RunFor(0.4f);
   EXPECT_NEAR(button->transform().localScale().x, 1.2f, 2 * frame) << "grow 0.4, shrink 0.2";
@@ -77,12 +77,15 @@ TEST_F(WidgetTest, LocalizationPicksByLanguageAndNeverShowsAnEmptyText) {
     const char* spanish;
     const char* other;
     const char* shown;
-  } cases[] = {{"es_ES.UTF-8", "Hola", "Hello", "Hola"}, {"en_US.UTF-8", "Hola", "Hello", "Hello"},
-               {"en_US.UTF-8", "", "", "antes"},        {"es_ES.UTF-8", "", "Hello", "Hello"},
+  } cases[] = {{"es_ES.UTF-8", "Hola", "Hello", "Hola"},
+               {"en_US.UTF-8", "Hola", "Hello", "Hello"},
+               {"en_US.UTF-8", "", "", "antes"},
+               {"es_ES.UTF-8", "", "Hello", "Hello"},
                {"en_US.UTF-8", "Hola", "", "antes"}};
   for (const Case& c : cases) {
     engine::Culture::SetForTests(c.locale);
-    auto* o = One({{{"type", "RectTransform"}}, {{"type", "Text"}, {"text", "antes"}},
+    auto* o = One({{{"type", "RectTransform"}},
+                   {{"type", "Text"}, {"text", "antes"}},
                    {{"type", "Localization"}, {"SpanishText", c.spanish}, {"NonSpanishText", c.other}}});
     Step(1);
     EXPECT_EQ(o->GetComponent<engine::Text>()->text, c.shown) << c.locale << " " << c.spanish << "/" << c.other;
@@ -107,11 +110,13 @@ TEST_F(WidgetTest, JsonHelperWrapsArraysInItems) {
 }
 
 TEST_F(WidgetTest, AnimatedElementWithoutSpritesLeavesItsImageAlone) {
-  auto* o = One({{{"type", "RectTransform"}}, {{"type", "Image"}, {"sprite", "ui/panel"}},
+  auto* o = One({{{"type", "RectTransform"}},
+                 {{"type", "Image"}, {"sprite", "ui/panel"}},
                  {{"type", "UIAnimatedElement"}, {"speed", 0.05}}});
   RunFor(0.5f);
   EXPECT_EQ(o->GetComponent<engine::Image>()->sprite->name(), "ui/panel");
-  auto* frames = One({{{"type", "RectTransform"}}, {{"type", "Image"}, {"sprite", "ui/panel"}},
+  auto* frames = One({{{"type", "RectTransform"}},
+                      {{"type", "Image"}, {"sprite", "ui/panel"}},
                       {{"type", "UIAnimatedElement"}, {"speed", 0.1}, {"sprites", {"ui/icon_play", "ui/icon_pause"}}}});
   RunFor(0.15f);
   EXPECT_EQ(frames->GetComponent<engine::Image>()->sprite->name(), "ui/icon_play");

@@ -168,9 +168,15 @@ TEST_F(CloneFatherTest, NoCopyUnlessTheCarrierStandsOnAPlatformOfASegment) {
   };
   const Case cases[] = {
       {"carried by a platform of a segment",
-       [&] { PlatformIn(Segment(), "Platform_city", {0, 1, 0})->AddComponent<CloneFatherPlatform>(); }},
-      {"on a platform outside any segment", [&] { TubOn(PlatformIn(nullptr, "Platform_city", {0, 1, 0})); }},
-      {"straight in a segment", [&] {
+       [&] {
+         PlatformIn(Segment(), "Platform_city", {0, 1, 0})->AddComponent<CloneFatherPlatform>();
+       }},
+      {"on a platform outside any segment",
+       [&] {
+         TubOn(PlatformIn(nullptr, "Platform_city", {0, 1, 0}));
+       }},
+      {"straight in a segment",
+       [&] {
          GameObject* t = Spawn("BathTub", {0, 1, 0});
          t->SetParent(Segment(), true);
        }},

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <map>
 
+#include "actors/PowerUpBase.h"
 #include "level/ObjectPoolManager.h"
 #include "level/PlatformLogic.h"
 #include "level/PolledGameObject.h"
-#include "actors/PowerUpBase.h"
 #include "platform/render/SpriteRenderer.h"
 #include "support/GameFixture.h"
 
@@ -31,7 +31,8 @@ TEST_F(GeneratorTest, SegmentsKeepEveryGapWithinReachAcrossSeeds) {
       segmentBuilt |= g->name.rfind("Segmento", 0) == 0;
     EXPECT_TRUE(segmentBuilt) << "the first frame builds a segment";
     // Build more segments by hand, as the climb would.
-    for (int i = 0; i < 12; ++i) pool->CreatePlatformsUp(pool->stageDimensions.y, static_cast<ObjectPoolManager::segmentDificult>(i % 3));
+    for (int i = 0; i < 12; ++i)
+      pool->CreatePlatformsUp(pool->stageDimensions.y, static_cast<ObjectPoolManager::segmentDificult>(i % 3));
     std::vector<float> ys;
     for (engine::GameObject* g : world().FindGameObjectsWithTag("platformGroup")) {
       if (g->name.rfind("Segmento", 0) != 0) continue;

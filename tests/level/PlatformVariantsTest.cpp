@@ -116,8 +116,8 @@ TEST_P(SpikeContactTest, FallingOntoRaisedSpikes) {
     ASSERT_TRUE(p->spikeZone->activeSelf());
     spikes = p->gameObject();
   }
-  if (c.bubble) Spawn("PowerUpBubbleImmunity", hero->transform().position())
-                    ->GetComponent<PowerUpBubbleImmunity>()->DoAction(hero);
+  if (c.bubble)
+    Spawn("PowerUpBubbleImmunity", hero->transform().position())->GetComponent<PowerUpBubbleImmunity>()->DoAction(hero);
   rb->SetVelocity({0, -3});
   Step(10);
   EXPECT_EQ(ai->IsZupiDead(), c.dies) << c.name;
@@ -132,8 +132,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpikeContactTest,
                                            SpikeCase{"two-sided, bubble", false, true, false},
                                            SpikeCase{"strip, bare", true, false, true},
                                            SpikeCase{"strip, bubble", true, true, true}),
-                         [](const auto& info) { return std::string(info.param.strip ? "Strip" : "TwoSided") +
-                                                       (info.param.bubble ? "WithBubble" : "Bare"); });
+                         [](const auto& info) {
+                           return std::string(info.param.strip ? "Strip" : "TwoSided") +
+                                  (info.param.bubble ? "WithBubble" : "Bare");
+                         });
 
 // Fast falls: the landing bounce and the spike contact can come in the same
 // physics step; the fall speed before the bounce decides.

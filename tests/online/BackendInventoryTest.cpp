@@ -57,8 +57,11 @@ TEST_F(BackendInventoryTest, OfflineNothingIsSent) {
 
 TEST_F(BackendInventoryTest, CatalogDownloadOnceAndOnlyIntoTheMirrorWhenSomebodyListens) {
   fake->Answer("catalog", {{"items",
-                            {{{"itemId", "Alubia"}, {"itemClass", "powerup"}, {"prices", {{"DI", 50}}},
-                              {"customData", R"({"Index":2,"Units":3})"}, {"tags", {"powerup"}}}}}});
+                            {{{"itemId", "Alubia"},
+                              {"itemClass", "powerup"},
+                              {"prices", {{"DI", 50}}},
+                              {"customData", R"({"Index":2,"Units":3})"},
+                              {"tags", {"powerup"}}}}}});
   EXPECT_FALSE(BackendInventory::GetShopCatalog());
   EXPECT_FALSE(BackendInventory::GetShopCatalog());
   Drain();
@@ -82,7 +85,8 @@ TEST_F(BackendInventoryTest, CatalogDownloadOnceAndOnlyIntoTheMirrorWhenSomebody
 }
 
 TEST_F(BackendInventoryTest, InventoryDownloadWhileNobodyListensStillFillsAndSavesTheProfile) {
-  fake->Answer("inventory", {{"items", {Item("Alubia", 4), Item("hat.pirata", std::nullopt)}}, {"balances", {{"DI", 120}}}});
+  fake->Answer("inventory",
+               {{"items", {Item("Alubia", 4), Item("hat.pirata", std::nullopt)}}, {"balances", {{"DI", 120}}}});
   P::numItemsBeans = 1;
   BackendInventory::AsyncDownloadInventoryItems();
   Drain();
@@ -193,8 +197,8 @@ TEST_F(BackendInventoryTest, PlayerDataKeysAndTheWornSkin) {
 }
 
 TEST_F(BackendInventoryTest, MirrorAfterARun) {
-  fake->Answer("inventory", {{"items", {Item("Alubia", 5), Item("Burbuja", 2), Item("Chocolate", 1)}},
-                             {"balances", {{"DI", 40}}}});
+  fake->Answer("inventory",
+               {{"items", {Item("Alubia", 5), Item("Burbuja", 2), Item("Chocolate", 1)}}, {"balances", {{"DI", 40}}}});
   P::DownloadPlayerInventoryAsync();
   Drain();
   EXPECT_EQ(P::numItemsBeans, 5);
@@ -215,7 +219,8 @@ TEST_F(BackendInventoryTest, MirrorAfterARun) {
 
   // The balance push: a script error downloads nothing; success downloads
   // and replaces the mirror.
-  fake->AnswerOnce("cloud-function", {{"function", "UpdateDiamantitosToValue"}, {"result", nullptr},
+  fake->AnswerOnce("cloud-function", {{"function", "UpdateDiamantitosToValue"},
+                                      {"result", nullptr},
                                       {"error", {{"error", "InvalidArgument"}, {"message", "no"}}}});
   P::UpdateDiamantitosToValue(35);
   Drain();

@@ -12,9 +12,7 @@ namespace {
 using zupi::BackendLogin;
 using P = zupi::ProfsAndPrefs;
 
-nlohmann::json TitleData(nlohmann::json record) {
-  return {{"data", {{"InitialUserData", record.dump()}}}};
-}
+nlohmann::json TitleData(nlohmann::json record) { return {{"data", {{"InitialUserData", record.dump()}}}}; }
 
 class BackendLoginTest : public testsupport::GameTest {
  protected:
@@ -41,8 +39,8 @@ TEST_F(BackendLoginTest, VersionTable) {
     const char* minimum;
     std::optional<bool> older;
   } cases[] = {
-      {"1.1.9", "1.2.0", true},   {"0.9.0", "1.0.0", true},   {"1.2.0", "1.2.0", false},
-      {"1.2.7", "1.2.0", false},  {"2.0.0", "1.5.0", false},  {"1.5.9", "1.5.0", false},
+      {"1.1.9", "1.2.0", true},   {"0.9.0", "1.0.0", true},         {"1.2.0", "1.2.0", false},
+      {"1.2.7", "1.2.0", false},  {"2.0.0", "1.5.0", false},        {"1.5.9", "1.5.0", false},
       {"1.4", "1.5", false},      // only position 0 is compared
       {"1.2.0", "1.2.1", false},  // the last common position is not compared
       {"1.10.0", "1.9.0", false}, {"1.x.0", "1.0.0", std::nullopt}, {"1.0.0", "", std::nullopt},
@@ -59,8 +57,11 @@ TEST_F(BackendLoginTest, TuningPairsTakeTheRecordOnlyWhenOrdered) {
     EXPECT_EQ(BackendLogin::TuningPair(c.first, c.second, 100, 200), std::make_pair(c.wantFirst, c.wantSecond))
         << c.first << "," << c.second;
 
-  login.OnTitleData(TitleData({{"minVersion", "1.0.0"}, {"sky_BeginNightMeters", 150}, {"sky_EndNightMeters", 500},
-                               {"min_EnemiesProb", 74}, {"max_EnemiesProb", 74}}));
+  login.OnTitleData(TitleData({{"minVersion", "1.0.0"},
+                               {"sky_BeginNightMeters", 150},
+                               {"sky_EndNightMeters", 500},
+                               {"min_EnemiesProb", 74},
+                               {"max_EnemiesProb", 74}}));
   EXPECT_EQ(P::sky_BeginNightMeters, 150);
   EXPECT_EQ(P::sky_EndNightMeters, 500);
   EXPECT_EQ(P::min_DiamantitosTimeBetween, 10);
@@ -91,9 +92,9 @@ TEST_F(BackendLoginTest, OlderVersionRaisesTheNoticeAndStopsTheStep) {
 }
 
 TEST_F(BackendLoginTest, UnreadableTitleDataStopsWhereItIsUnreadable) {
-  for (nlohmann::json answer : {nlohmann::json{{"data", nlohmann::json::object()}},
-                                nlohmann::json{{"data", {{"InitialUserData", "not json"}}}},
-                                TitleData({{"minVersion", "1.two"}})}) {
+  for (nlohmann::json answer :
+       {nlohmann::json{{"data", nlohmann::json::object()}}, nlohmann::json{{"data", {{"InitialUserData", "not json"}}}},
+        TitleData({{"minVersion", "1.two"}})}) {
     login.OnTitleData(answer);
     EXPECT_EQ(P::sky_BeginNightMeters, 0) << answer.dump();
     EXPECT_TRUE(P::lastPlayedDate.empty()) << answer.dump();
@@ -115,7 +116,8 @@ TEST_F(BackendLoginTest, DailyFieldsResetOnceADay) {
 
 TEST_F(BackendLoginTest, LoginChainAndFailure) {
   P::m_isLoginOk = false;
-  fake->Answer("login", {{"playerId", "P1"}, {"sessionToken", "t"}, {"profile", {{"playerId", "P1"}, {"displayName", "Ana"}}}});
+  fake->Answer("login",
+               {{"playerId", "P1"}, {"sessionToken", "t"}, {"profile", {{"playerId", "P1"}, {"displayName", "Ana"}}}});
   fake->Answer("title-data", TitleData({{"minVersion", "1.0.0"}}));
   fake->Answer("player-data-read", {{"data", {{"currentSkinId", "hat.pirata"}}}});
   login.Login();

@@ -101,8 +101,8 @@ TEST_F(LeaderBoardTest, PlayerFiftySeventhGetsTheTopFortyASeparatorAndTheRowsAro
   const auto& rows = board->rows();
   // The service centres 15 rows on the player as the board's end allows: ranks 46..60.
   ASSERT_EQ(rows.size(), 40u + 1u + 15u);
-  for (int i = 0; i < 40; ++i) EXPECT_EQ(Label(rows[static_cast<size_t>(i)]->LeaderBoardPosition),
-                                         i < 3 ? "(hidden)" : std::to_string(i + 1));
+  for (int i = 0; i < 40; ++i)
+    EXPECT_EQ(Label(rows[static_cast<size_t>(i)]->LeaderBoardPosition), i < 3 ? "(hidden)" : std::to_string(i + 1));
   LeaderBoardItemVisual* separator = rows[40].get();
   EXPECT_EQ(separator->LeaderBoardName->text, "...........");
   EXPECT_EQ(separator->LeaderBoardPoints->text, "");
@@ -110,8 +110,8 @@ TEST_F(LeaderBoardTest, PlayerFiftySeventhGetsTheTopFortyASeparatorAndTheRowsAro
   EXPECT_EQ(Label(separator->LeaderBoardPosition), "(hidden)");
   EXPECT_EQ(separator->GetComponent<engine::Image>()->color.a, 0.f);
   EXPECT_EQ(separator->ProfileImg->color.a, 0.f);
-  for (int i = 41; i < 56; ++i) EXPECT_EQ(Label(rows[static_cast<size_t>(i)]->LeaderBoardPosition),
-                                          std::to_string(i + 5));
+  for (int i = 41; i < 56; ++i)
+    EXPECT_EQ(Label(rows[static_cast<size_t>(i)]->LeaderBoardPosition), std::to_string(i + 5));
   ASSERT_NE(board->playerRow(), nullptr);
   EXPECT_EQ(Label(board->playerRow()->LeaderBoardPosition), "57");
   EXPECT_EQ(board->playerRow()->GetComponent<engine::Image>()->color, LeaderBoardItemVisual::kPlayerTint);
@@ -164,9 +164,13 @@ TEST(AdsInfoStatisticsTest, DerivedFiguresOfThePanel) {
                  Case{3, 4, 90, 30, 60, 0, 30, 0, 0},            // less than a run a day: 0, not a division by 0
                  Case{0, 0, 0, 0, 0, 0, 0, 0, 0}}) {
     SCOPED_TRACE(testing::Message() << c.plays << " runs, " << c.days << " days");
-    AdsInfoStatistics s = AdsInfoStatistics::FromJson(
-        {{"NumTotalPlays", c.plays}, {"diferentDays", c.days}, {"points", c.points}, {"height", c.height},
-         {"totalTime", c.time}, {"heightToday", 7}, {"NumTotalPlaysToday", 1}});
+    AdsInfoStatistics s = AdsInfoStatistics::FromJson({{"NumTotalPlays", c.plays},
+                                                       {"diferentDays", c.days},
+                                                       {"points", c.points},
+                                                       {"height", c.height},
+                                                       {"totalTime", c.time},
+                                                       {"heightToday", 7},
+                                                       {"NumTotalPlaysToday", 1}});
     EXPECT_EQ(s.GetNumPlayed().total, c.perDay);
     EXPECT_EQ(s.GetPoints().total, c.pointsPerRun);
     EXPECT_EQ(s.GetHeight().total, c.heightFigure);

@@ -41,11 +41,11 @@ TEST_F(OnlineEndToEndTest, RunReportBalancePushAndStoreAfterARun) {
   P::currentDiamantitos = 0;
   P::currentPoints = 4200;
   RunFor(30);  // the play the report claims
-  zupi::Backend::ExecuteCloudScript("UpdatePartidaData",
-                                    {{"date", "2026.12.25"}, {"timePlayed", 30}, {"numEnemiesKills", 2},
-                                     {"points", 4200}, {"height", 80}},
-                                    [](const nlohmann::json& r) { EXPECT_FALSE(r.contains("error")) << r.dump(); },
-                                    [](const std::string& e) { ADD_FAILURE() << e; });
+  zupi::Backend::ExecuteCloudScript(
+      "UpdatePartidaData",
+      {{"date", "2026.12.25"}, {"timePlayed", 30}, {"numEnemiesKills", 2}, {"points", 4200}, {"height", 80}},
+      [](const nlohmann::json& r) { EXPECT_FALSE(r.contains("error")) << r.dump(); },
+      [](const std::string& e) { ADD_FAILURE() << e; });
   ASSERT_TRUE(Drain());
   // The leaderboard holds the run.
   nlohmann::json rows = service->ReadLeaderboard(zupi::backend::kMainLeaderboard, 0, 10);

@@ -265,8 +265,8 @@ TEST_F(CoreTest, GameClockNeverRunsAheadOfThePhysicsSteps) {
   // Any mix of frame lengths and time scales: physics trails the clock by less than a step.
   const struct {
     float delta, scale;
-  } frames[] = {{0.5f, 1}, {0.001f, 1}, {0.05f, 1}, {1.f / 60, 1}, {0.1f, 2}, {0.25f, 0.5f},
-                {0.019f, 1}, {0.3f, 1},  {0.0f, 1},  {0.07f, 3},    {0.2f, 0}, {1.f / 30, 1}};
+  } frames[] = {{0.5f, 1},   {0.001f, 1}, {0.05f, 1}, {1.f / 60, 1}, {0.1f, 2}, {0.25f, 0.5f},
+                {0.019f, 1}, {0.3f, 1},   {0.0f, 1},  {0.07f, 3},    {0.2f, 0}, {1.f / 30, 1}};
   for (int round = 0; round < 20; ++round)
     for (const auto& f : frames) {
       Time::SetTimeScale(f.scale);
@@ -379,13 +379,14 @@ TEST_F(CoreTest, SceneDataBuildsObjectsResolvesReferencesAndRejectsUnknowns) {
 TEST_F(CoreTest, InstantiateCopiesFieldsAndRemapsInnerReferences) {
   Json tree = Json::parse(R"({"name": "T", "components": [{"type": "Probe", "label": "t", "counter": 5,
       "other": "./Part", "buddy": "/Outside"}], "children": [{"name": "Part"}]})");
-  auto outside = BuildAndWake(world(), Json::parse(R"({"name": "Outside", "components": [{"type": "Probe", "label": "o"}]})"));
+  auto outside =
+      BuildAndWake(world(), Json::parse(R"({"name": "Outside", "components": [{"type": "Probe", "label": "o"}]})"));
   auto roots = BuildAndWake(world(), tree);
   GameObject* copy = Instantiate(roots[0], Vector3{3, 4, 0});
   auto* p = copy->GetComponent<Probe>();
   EXPECT_EQ(p->counter, 5);
   EXPECT_EQ(p->label, "t");
-  EXPECT_EQ(p->other.get(), copy->FindChild("Part"));  // inside: points to the copy's part
+  EXPECT_EQ(p->other.get(), copy->FindChild("Part"));            // inside: points to the copy's part
   EXPECT_EQ(p->buddy.get(), outside[0]->GetComponent<Probe>());  // outside: unchanged
   EXPECT_EQ(copy->transform().position(), Vector3(3, 4, 0));
   EXPECT_EQ(CountCalls("t.Awake"), 2);

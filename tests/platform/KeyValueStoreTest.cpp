@@ -91,7 +91,7 @@ struct SemanticsCase {
   const char* name;
   std::function<void(Store&)> act;
   bool has;
-  int64_t as_int;  // what GetInt(key, -1) returns
+  int64_t as_int;         // what GetInt(key, -1) returns
   std::string as_string;  // what GetString(key, "fallback") returns
 };
 
@@ -104,20 +104,48 @@ TEST_F(KeyValueStoreTest, SetGetHasDeleteAndTypeReplacement) {
       {"zero int is a value", [&](Store& s) { s.SetInt(k, 0); }, true, 0, "fallback"},
       {"int64 min", [&](Store& s) { s.SetInt(k, kMin); }, true, kMin, "fallback"},
       {"int64 max", [&](Store& s) { s.SetInt(k, kMax); }, true, kMax, "fallback"},
-      {"int overwritten", [&](Store& s) { s.SetInt(k, 1); s.SetInt(k, -9); }, true, -9, "fallback"},
+      {"int overwritten",
+       [&](Store& s) {
+         s.SetInt(k, 1);
+         s.SetInt(k, -9);
+       },
+       true, -9, "fallback"},
       {"digits stay a string", [&](Store& s) { s.SetString(k, "42"); }, true, -1, "42"},
       {"empty string is a value", [&](Store& s) { s.SetString(k, ""); }, true, -1, ""},
-      {"string replaces int", [&](Store& s) { s.SetInt(k, 5); s.SetString(k, "x"); }, true, -1, "x"},
-      {"int replaces string", [&](Store& s) { s.SetString(k, "x"); s.SetInt(k, 5); }, true, 5, "fallback"},
-      {"spanish text", [&](Store& s) { s.SetString(k, "ñ á ¿Qué? Ñandú — ¡sí!"); }, true, -1,
-       "ñ á ¿Qué? Ñandú — ¡sí!"},
-      {"embedded nul", [&](Store& s) { s.SetString(k, std::string("a\0b", 3)); }, true, -1,
-       std::string("a\0b", 3)},
-      {"deleted int", [&](Store& s) { s.SetInt(k, 3); s.DeleteKey(k); }, false, -1, "fallback"},
-      {"deleted string", [&](Store& s) { s.SetString(k, "x"); s.DeleteKey(k); }, false, -1, "fallback"},
+      {"string replaces int",
+       [&](Store& s) {
+         s.SetInt(k, 5);
+         s.SetString(k, "x");
+       },
+       true, -1, "x"},
+      {"int replaces string",
+       [&](Store& s) {
+         s.SetString(k, "x");
+         s.SetInt(k, 5);
+       },
+       true, 5, "fallback"},
+      {"spanish text", [&](Store& s) { s.SetString(k, "ñ á ¿Qué? Ñandú — ¡sí!"); }, true, -1, "ñ á ¿Qué? Ñandú — ¡sí!"},
+      {"embedded nul", [&](Store& s) { s.SetString(k, std::string("a\0b", 3)); }, true, -1, std::string("a\0b", 3)},
+      {"deleted int",
+       [&](Store& s) {
+         s.SetInt(k, 3);
+         s.DeleteKey(k);
+       },
+       false, -1, "fallback"},
+      {"deleted string",
+       [&](Store& s) {
+         s.SetString(k, "x");
+         s.DeleteKey(k);
+       },
+       false, -1, "fallback"},
       {"deleting an absent key", [&](Store& s) { s.DeleteKey(k); }, false, -1, "fallback"},
-      {"set after delete", [&](Store& s) { s.SetInt(k, 3); s.DeleteKey(k); s.SetInt(k, 4); }, true, 4,
-       "fallback"},
+      {"set after delete",
+       [&](Store& s) {
+         s.SetInt(k, 3);
+         s.DeleteKey(k);
+         s.SetInt(k, 4);
+       },
+       true, 4, "fallback"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,8 +179,7 @@ TEST_F(KeyValueStoreTest, DumpJsonSortsKeysAndKeepsTypes) {
   store.SetString("b", "12");
   store.SetInt("aa", 0);
   store.SetString("ñ", "¿");
-  EXPECT_EQ(store.DumpJson(),
-            R"({"aa":0,"b":"12","coins":-3,"name":"Ñandú \"el\" perro","ñ":"¿"})");
+  EXPECT_EQ(store.DumpJson(), R"({"aa":0,"b":"12","coins":-3,"name":"Ñandú \"el\" perro","ñ":"¿"})");
 
   store.DeleteAll();
   EXPECT_EQ(store.DumpJson(), "{}");
@@ -201,8 +228,8 @@ TEST_F(KeyValueStoreTest, FoldersAndFilesAreTheUsersOnly) {
   }
   // A folder and a file left open to others by an older version are narrowed.
   fs::permissions(folder, fs::perms::all & ~fs::perms::others_write);
-  fs::permissions(folder / "store.db", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                           fs::perms::others_read);
+  fs::permissions(folder / "store.db",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   { Store reopened(folder.string(), Capture()); }
   EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
   EXPECT_EQ(fs::status(folder / "store.db").permissions() & fs::perms::all,
@@ -235,9 +262,8 @@ TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideAndAFreshStoreOpened) {
       sqlite3_close(handle);
     };
   };
-  damages.push_back({"another program's tables",
-                     runSql("DROP TABLE kv; CREATE TABLE scores(who TEXT, points INT);"
-                            "INSERT INTO scores VALUES('ana', 3)")});
+  damages.push_back({"another program's tables", runSql("DROP TABLE kv; CREATE TABLE scores(who TEXT, points INT);"
+                                                        "INSERT INTO scores VALUES('ana', 3)")});
   damages.push_back({"the table with another shape",
                      runSql("DROP TABLE kv; CREATE TABLE kv(key TEXT PRIMARY KEY, value, since INT)")});
   damages.push_back({"an extra table beside it", runSql("CREATE TABLE extra(x)")});
@@ -419,8 +445,8 @@ int64_t ReadReports(int fd, int64_t latest, std::optional<std::chrono::steady_cl
   for (;;) {
     int timeout_ms = -1;
     if (until) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          *until - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(*until - std::chrono::steady_clock::now());
       if (left.count() <= 0) return latest;
       timeout_ms = static_cast<int>(left.count());
     }
@@ -503,8 +529,10 @@ constexpr int kSaveKeys = 18;  // a profile save writes this many keys
 void WriteSave(Store& store, int64_t i) {
   for (int k = 0; k < kSaveKeys; ++k) {
     const std::string key = "field" + std::to_string(k);
-    if (k % 6 == 5) store.SetString(key, ValueFor(i));
-    else store.SetInt(key, i * 100 + k);
+    if (k % 6 == 5)
+      store.SetString(key, ValueFor(i));
+    else
+      store.SetInt(key, i * 100 + k);
   }
 }
 
@@ -534,7 +562,10 @@ TEST_F(KeyValueStoreTest, KillInsideASaveKeepsTheWholeOldSave) {
   if (child == 0) {
     Store store(folder_.string());
     Store::Batch outer(store);
-    { Store::Batch inner(store); store.SetInt("field0", 200); }  // a nested batch does not commit
+    {
+      Store::Batch inner(store);
+      store.SetInt("field0", 200);
+    }  // a nested batch does not commit
     for (int k = 1; k < kSaveKeys / 2; ++k) store.SetInt("field" + std::to_string(k), 200 + k);
     ::_exit(0);
   }

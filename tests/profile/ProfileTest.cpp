@@ -23,7 +23,9 @@ class ProfileTest : public testsupport::EngineTest {
 };
 
 TEST_F(ProfileTest, UpdateMaxPointsKeepsTheBestAndClearsTheRun) {
-  struct Case { int current, max, wantMax; } cases[] = {{1200, 900, 1200}, {800, 900, 900}, {0, 0, 0}};
+  struct Case {
+    int current, max, wantMax;
+  } cases[] = {{1200, 900, 1200}, {800, 900, 900}, {0, 0, 0}};
   for (auto c : cases) {
     ProfsAndPrefs::currentPoints = c.current;
     ProfsAndPrefs::maxPoints = c.max;
@@ -69,15 +71,20 @@ TEST_F(ProfileTest, InventoryItemsCopyPowerUpUsesIntoCounters) {
 TEST_F(ProfileTest, ListEncodings) {
   EXPECT_EQ(ProfsAndPrefs::EncodeLevels({}), "");
   EXPECT_EQ(ProfsAndPrefs::EncodeLevels({{1, 1, 3}, {1, 2, 0}}), "1,1,3;1,2,0");
-  struct LevelCase { const char* text; std::vector<WorldLevelStars> want; } levels[] = {
+  struct LevelCase {
+    const char* text;
+    std::vector<WorldLevelStars> want;
+  } levels[] = {
       {"", {}},
       {"1,1,3;1,2,0", {{1, 1, 3}, {1, 2, 0}}},
       {"1,1;2,2,2", {{2, 2, 2}}},
       {"1,x,3;2,2,2,9", {{2, 2, 2}}},
   };
   for (auto& c : levels) EXPECT_EQ(ProfsAndPrefs::DecodeLevels(c.text), c.want) << c.text;
-  struct HatCase { const char* text; std::vector<int> want; } hats[] = {
-      {"", {}}, {"7", {}}, {"7;", {7}}, {"3;x;5", {3, 5}}, {"12;4;", {12, 4}}};
+  struct HatCase {
+    const char* text;
+    std::vector<int> want;
+  } hats[] = {{"", {}}, {"7", {}}, {"7;", {7}}, {"3;x;5", {3, 5}}, {"12;4;", {12, 4}}};
   for (auto& c : hats) EXPECT_EQ(ProfsAndPrefs::DecodeHats(c.text), c.want) << c.text;
 }
 

@@ -20,13 +20,17 @@ class ControlsHintTest : public testsupport::GameTest {
   engine::GameObject* hint = nullptr;
 
   void Build(int mode) {
-    engine::BuildAndWake(world(), engine::Json{{"name", "Main Camera"}, {"tag", "MainCamera"},
-                                                {"position", {0, 0, -10}},
-                                                {"components", {{{"type", "Camera"}, {"orthographicSize", 2.6666667}},
-                                                                {{"type", "GameModeController"}, {"modeOfGame", mode}}}}});
-    hero = engine::BuildAndWake(world(), engine::Json{{"name", "Zupi"}, {"tag", "Player"}, {"position", {0, -1, 0}},
-                                                       {"components", {{{"type", "AcelerometerInput"},
-                                                                        {"enabled", false}}}}})[0];
+    engine::BuildAndWake(world(), engine::Json{{"name", "Main Camera"},
+                                               {"tag", "MainCamera"},
+                                               {"position", {0, 0, -10}},
+                                               {"components",
+                                                {{{"type", "Camera"}, {"orthographicSize", 2.6666667}},
+                                                 {{"type", "GameModeController"}, {"modeOfGame", mode}}}}});
+    hero = engine::BuildAndWake(world(),
+                                engine::Json{{"name", "Zupi"},
+                                             {"tag", "Player"},
+                                             {"position", {0, -1, 0}},
+                                             {"components", {{{"type", "AcelerometerInput"}, {"enabled", false}}}}})[0];
     hint = testsupport::GameTest::Build(R"([{"name": "Hint", "components": [
         {"type": "ControlsHint", "label": "/Hint/Text", "showSeconds": 5, "climbToHide": 6, "fadeSeconds": 0.5}],
       "children": [{"name": "Text", "components": [{"type": "Text", "text": ""}]}]}])")[0];

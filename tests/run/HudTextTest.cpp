@@ -8,8 +8,11 @@
 using zupi::GameHUD;
 
 TEST(HudTextTest, ClockReadsMinutesAndSecondsWithLeadingZeros) {
-  struct Case { float t; const char* want; } cases[] = {
-      {0, "00:00"}, {9.9f, "00:09"}, {59.6f, "00:59"}, {61, "01:01"}, {187, "03:07"}, {600, "10:00"}, {6000, "100:00"}};
+  struct Case {
+    float t;
+    const char* want;
+  } cases[] = {{0, "00:00"},   {9.9f, "00:09"}, {59.6f, "00:59"}, {61, "01:01"},
+               {187, "03:07"}, {600, "10:00"},  {6000, "100:00"}};
   for (auto c : cases) EXPECT_EQ(GameHUD::ClockText(c.t), c.want) << c.t;
 }
 

@@ -65,8 +65,10 @@ TEST_F(RecordRibbonTest, AnOrdinaryRunShowsTheBestOnly) {
   EXPECT_FALSE(Ribbon());
   EXPECT_EQ(Best(), "9800");
   EXPECT_EQ(Confetti(), 0);
-  struct Case { int points, best; bool record; } cases[] = {
-      {1, 0, true}, {0, 0, false}, {500, 500, false}, {501, 500, true}};
+  struct Case {
+    int points, best;
+    bool record;
+  } cases[] = {{1, 0, true}, {0, 0, false}, {500, 500, false}, {501, 500, true}};
   for (auto c : cases) EXPECT_EQ(RecordRibbon::IsRecord(c.points, c.best), c.record) << c.points << " " << c.best;
 }
 

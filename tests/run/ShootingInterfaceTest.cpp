@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "actors/HeroFixture.h"
+#include "platform/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
-#include "platform/Log.h"
 
 using namespace zupi;
 using engine::Input;
@@ -34,11 +34,12 @@ class ShootingInterfaceTest : public testsupport::HeroTest {
          Json{{"name", "CanvasHUD"},
               {"components", Json::array({Json{{"type", "RectTransform"}}, Json{{"type", "Canvas"}},
                                           Json{{"type", "CanvasScaler"}}})},
-              {"children", Json::array({Json{{"name", "btnPause"},
-                                             {"components", Json::array({rect(200, 400), Json{{"type", "Image"}},
-                                                                         Json{{"type", "Button"}}})}},
-                                        Json{{"name", "imgFrame"},
-                                             {"components", Json::array({rect(-200, 400), Json{{"type", "Image"}}})}}})}}});
+              {"children",
+               Json::array({Json{{"name", "btnPause"},
+                                 {"components",
+                                  Json::array({rect(200, 400), Json{{"type", "Image"}}, Json{{"type", "Button"}}})}},
+                            Json{{"name", "imgFrame"},
+                                 {"components", Json::array({rect(-200, 400), Json{{"type", "Image"}}})}}})}}});
     engine::BuildAndWake(world(), ui);
     RunFor(0.5f);  // past the first cadence window
   }

@@ -110,7 +110,8 @@ constexpr float kTop = 2.6666667f;
 INSTANTIATE_TEST_SUITE_P(
     Table, StripTargetingTest,
     ::testing::Values(StripCase{"lowest of two in the narrow strip", {{0, 3}, {0, 1}}, {0, 1}},
-                      StripCase{"narrow strip beats a lower enemy in a wider one", {{0.15f, 0.8f}, {0.05f, 2}}, {0.05f, 2}},
+                      StripCase{
+                          "narrow strip beats a lower enemy in a wider one", {{0.15f, 0.8f}, {0.05f, 2}}, {0.05f, 2}},
                       StripCase{"0.15 aside: found through the 0.4 strip", {{0.15f, 1.5f}}, {0.15f, 1.5f}},
                       StripCase{"0.3 aside: found only through the 0.8 strip", {{0.3f, 2}}, {0.3f, 2}},
                       StripCase{"equal heights: the first listed", {{-0.05f, 1}, {0.05f, 1}}, {-0.05f, 1}},

@@ -18,8 +18,8 @@ TEST(SummaryTest, AutoplayRunWritesEveryKeyAndTheProfile) {
 
   std::ifstream in(cl.summaryFile);
   nlohmann::json s = nlohmann::json::parse(in);
-  for (const char* key : {"scene", "seed", "seconds", "frames", "maxY", "points", "landings", "deaths",
-                          "scenesLoaded", "frameMs", "profile"})
+  for (const char* key : {"scene", "seed", "seconds", "frames", "maxY", "points", "landings", "deaths", "scenesLoaded",
+                          "frameMs", "profile"})
     EXPECT_TRUE(s.contains(key)) << key;
   EXPECT_EQ(s["scene"], "LevelAutoGenerator");
   EXPECT_EQ(s["seed"], 7);

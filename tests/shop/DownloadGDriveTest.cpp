@@ -39,8 +39,10 @@ class DownloadGDriveTest : public testsupport::EngineTest {
     EngineTest::TearDown();
   }
   zupi::DownloadGDrive* Picture() {
-    auto objs = engine::BuildAndWake(world(), engine::Json::parse(
-        R"({"name": "Remote", "components": [{"type": "RawImage"}, {"type": "DownloadGDrive", "uiRawImage": "/Remote"}]})"));
+    auto objs = engine::BuildAndWake(
+        world(),
+        engine::Json::parse(
+            R"({"name": "Remote", "components": [{"type": "RawImage"}, {"type": "DownloadGDrive", "uiRawImage": "/Remote"}]})"));
     return objs[0]->GetComponent<zupi::DownloadGDrive>();
   }
   bool Finish(zupi::DownloadGDrive* d) {

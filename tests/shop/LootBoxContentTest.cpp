@@ -20,8 +20,8 @@ TEST(LootBoxContent, ParsesTheTextsTheServiceCanSend) {
   const Case cases[] = {
       {"[['a',1];['b',3]]", {{"a", 1}, {"b", 3}}},
       {"content: [[ 'hat.x' , 7 ];['hat.y',2]] end", {{"hat.x", 7}, {"hat.y", 2}}},
-      {"[['hat.x'];['hat.y',2]]", {{"hat.x", 0}, {"hat.y", 2}}},          // missing weight
-      {"[['hat.x',many];['hat.y',2x]]", {{"hat.x", 0}, {"hat.y", 0}}},    // non-numeric weights
+      {"[['hat.x'];['hat.y',2]]", {{"hat.x", 0}, {"hat.y", 2}}},        // missing weight
+      {"[['hat.x',many];['hat.y',2x]]", {{"hat.x", 0}, {"hat.y", 0}}},  // non-numeric weights
       {"[['solo',5]]", {{"solo", 5}}},
       {"no list here", {}, true},
       {"", {}, true},

@@ -260,9 +260,9 @@ TEST_F(ClosetTest, ListsSkinsByIndexGreysTheOthersAndNextHatCycles) {
     order.push_back(info->m_catalogItem ? info->m_catalogItem->ItemId : (info->isBuyed ? "none" : "filler"));
     colours.push_back(info->GetComponent<engine::Image>()->color);
   }
-  const std::vector<std::string> expected = {"none",        "hat.vaquero", "hat.pirata", "hat.chef",  "hat.mago",
-                                             "hat.corona",  "hat.bombero", "compa.gato", "compa.loro", "compa.pulpo",
-                                             "filler",      "filler",      "filler"};
+  const std::vector<std::string> expected = {"none",       "hat.vaquero", "hat.pirata", "hat.chef",   "hat.mago",
+                                             "hat.corona", "hat.bombero", "compa.gato", "compa.loro", "compa.pulpo",
+                                             "filler",     "filler",      "filler"};
   ASSERT_EQ(order, expected);
   for (size_t i = 1; i < 10; ++i) {
     bool owned = order[i] == "hat.pirata" || order[i] == "compa.gato";

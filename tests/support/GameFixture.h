@@ -28,7 +28,9 @@ class GameTest : public EngineTest {
     return engine::BuildAndWake(world(), engine::Json::parse(json));
   }
   engine::GameObject* Camera(float y = 0) {
-    engine::Json cam = {{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", {0, y, -10}},
+    engine::Json cam = {{"name", "Main Camera"},
+                        {"tag", "MainCamera"},
+                        {"position", {0, y, -10}},
                         {"components", {{{"type", "Camera"}, {"orthographicSize", 2.6666667}}}}};
     return engine::BuildAndWake(world(), cam)[0];
   }

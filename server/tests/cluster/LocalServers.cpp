@@ -128,8 +128,8 @@ class Servers {
       full.insert(full.end(), cmd.begin(), cmd.end());
       return full;
     };
-    if (Run(with({pgBin + "/initdb", "-D", data, "-U", "zupi", "-A", "scram-sha-256", "--pwfile=" + pwFile,
-                  "-E", "UTF8", "--no-sync"}),
+    if (Run(with({pgBin + "/initdb", "-D", data, "-U", "zupi", "-A", "scram-sha-256", "--pwfile=" + pwFile, "-E",
+                  "UTF8", "--no-sync"}),
             "/dev/null", 120) != 0) {
       info.whyNot = "initdb failed";
       return;
@@ -138,8 +138,8 @@ class Servers {
     int pgPort = FreeLoopbackPort();
     std::string opts = "-c listen_addresses=127.0.0.1 -p " + std::to_string(pgPort) + " -k " + dir_ +
                        " -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300";
-    if (Run(with({pgBin + "/pg_ctl", "-D", data, "-o", opts, "-l", log, "-w", "-t", "60", "start"}), "/dev/null",
-            90) != 0) {
+    if (Run(with({pgBin + "/pg_ctl", "-D", data, "-o", opts, "-l", log, "-w", "-t", "60", "start"}), "/dev/null", 90) !=
+        0) {
       info.whyNot = "PostgreSQL did not start";
       return;
     }
@@ -234,7 +234,8 @@ std::string LocalSql(const std::string& uri, const std::string& sql) {
     PQfinish(c);
     throw std::runtime_error(why);
   }
-  PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      c, [](void*, const char*) {}, nullptr);
   PGresult* r = PQexec(c, sql.c_str());
   auto st = PQresultStatus(r);
   std::string out;

@@ -12,9 +12,9 @@ namespace zupi::backend::testing {
 
 struct LocalServers {
   bool available = false;
-  std::string whyNot;     // set when not available (packages missing, a start failed)
-  std::string postgresUri;  // postgresql://zupi@127.0.0.1:PORT/zupi
-  std::string redisAddress; // 127.0.0.1:PORT
+  std::string whyNot;        // set when not available (packages missing, a start failed)
+  std::string postgresUri;   // postgresql://zupi@127.0.0.1:PORT/zupi
+  std::string redisAddress;  // 127.0.0.1:PORT
 };
 
 // Starts both once per process, at the first call; later calls answer the same.

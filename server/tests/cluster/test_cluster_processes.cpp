@@ -187,8 +187,7 @@ TEST_F(ClusterProcesses, FiftyPlayersRacingForOneNameOverTwoProcessesGiveOneWinn
   for (int i = 0; i < kPlayers; ++i) {
     // Different spellings that fold to one name.
     racers.emplace_back([&, i] {
-      auto a = Post(Port(i), "display-name", {{"displayName", i % 2 ? "CAMPEÓN" : "campeón"}},
-                    tokens[std::size_t(i)]);
+      auto a = Post(Port(i), "display-name", {{"displayName", i % 2 ? "CAMPEÓN" : "campeón"}}, tokens[std::size_t(i)]);
       if (a.status == 200) ++won;
       if (a.status == 409) ++taken;
     });
@@ -205,10 +204,10 @@ TEST_F(ClusterProcesses, TheLeaderboardReadsTheSameFromEitherProcess) {
   std::vector<std::pair<std::string, std::string>> players;
   for (std::size_t i = 0; i < points.size(); ++i) {
     players.push_back(Login(int(i), "device-board-" + std::to_string(i)));
-    json report = {{"date", "2026.3.7"}, {"timePlayed", 30}, {"numEnemiesKills", 1}, {"points", points[i]},
-                   {"height", 50}};
-    auto a = Post(Port(int(i)), "cloud-function", {{"function", "UpdatePartidaData"}, {"args", report}},
-                  players[i].second);
+    json report = {
+        {"date", "2026.3.7"}, {"timePlayed", 30}, {"numEnemiesKills", 1}, {"points", points[i]}, {"height", 50}};
+    auto a =
+        Post(Port(int(i)), "cloud-function", {{"function", "UpdatePartidaData"}, {"args", report}}, players[i].second);
     ASSERT_EQ(a.status, 200) << a.body.dump();
     ASSERT_TRUE(a.body["result"].value("accepted", false)) << a.body.dump();
   }
@@ -217,8 +216,8 @@ TEST_F(ClusterProcesses, TheLeaderboardReadsTheSameFromEitherProcess) {
     top[i] = Post(Port(i), "leaderboard-top", {{"statistic", "MainVizirVivurZupiLeaderBoard"}, {"count", 100}},
                   players[0].second)
                  .body["rows"];
-    around[i] = Post(Port(i), "leaderboard-around",
-                     {{"statistic", "MainVizirVivurZupiLeaderBoard"}, {"count", 3}}, players[3].second)
+    around[i] = Post(Port(i), "leaderboard-around", {{"statistic", "MainVizirVivurZupiLeaderBoard"}, {"count", 3}},
+                     players[3].second)
                     .body["rows"];
   }
   ASSERT_EQ(top[0].size(), points.size());
@@ -273,8 +272,7 @@ TEST_F(ClusterProcesses, KillingOneProcessDuringPurchasesLosesNoAnsweredPurchase
     ASSERT_EQ(Sql("SELECT COUNT(*) FROM purchases WHERE request_id = '" + id + "'"), "1") << id;
   }
   // Every purchase committed whole: its debit, its ledger row and its uses.
-  EXPECT_EQ(Sql("SELECT amount FROM balances WHERE player_id = '" + player + "'"),
-            std::to_string(1000000 - 20 * rows));
+  EXPECT_EQ(Sql("SELECT amount FROM balances WHERE player_id = '" + player + "'"), std::to_string(1000000 - 20 * rows));
   EXPECT_EQ(Sql("SELECT COUNT(*) FROM ledger WHERE reason = 'purchase'"), std::to_string(rows));
   auto inv = Post(Port(1), "inventory", json::object(), token);
   ASSERT_EQ(inv.status, 200);
@@ -303,7 +301,7 @@ TEST(RedisShared, ProcessesShareOneBudgetAndALateOlderChangeDoesNotUndoANewerOne
   auto boardA = MakeRedisRanking(a, "board-test");
   auto boardB = MakeRedisRanking(b, "board-test");
   boardA->Put("p1", 100, 5);
-  boardB->Put("p1", 50, 3);  // older, applied late by the other process
+  boardB->Put("p1", 50, 3);   // older, applied late by the other process
   boardB->Put("p2", 100, 7);  // the same score reached later ranks after
   boardA->Put("p3", 300, 8);
   auto rows = boardB->Range(0, 10);

@@ -39,8 +39,7 @@ class AdLoadListener {
  public:
   virtual ~AdLoadListener() = default;
   virtual void OnAdLoaded(const std::string& adUnitId) = 0;
-  virtual void OnAdFailedToLoad(const std::string& adUnitId, const std::string& error,
-                                const std::string& message) = 0;
+  virtual void OnAdFailedToLoad(const std::string& adUnitId, const std::string& error, const std::string& message) = 0;
 };
 
 class AdShowListener {
@@ -49,8 +48,7 @@ class AdShowListener {
   virtual void OnAdShowStart(const std::string& adUnitId) = 0;
   virtual void OnAdShowClick(const std::string& adUnitId) = 0;
   virtual void OnAdShowComplete(const std::string& adUnitId, ShowCompletionState state) = 0;
-  virtual void OnAdShowFailure(const std::string& adUnitId, const std::string& error,
-                               const std::string& message) = 0;
+  virtual void OnAdShowFailure(const std::string& adUnitId, const std::string& error, const std::string& message) = 0;
 };
 
 class AdNetworkClient {

@@ -13,8 +13,8 @@
 namespace engine {
 
 void HouseAdCard::Fields(FieldList& f) {
-  f("countdownText", &HouseAdCard::countdownText)("skipButton", &HouseAdCard::skipButton)(
-      "promos", &HouseAdCard::promos);
+  f("countdownText", &HouseAdCard::countdownText)("skipButton", &HouseAdCard::skipButton)("promos",
+                                                                                          &HouseAdCard::promos);
 }
 
 void HouseAdCard::Play(float length, float skipAfter, bool endsUnknown, Events events) {

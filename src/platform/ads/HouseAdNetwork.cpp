@@ -35,13 +35,20 @@ bool HouseAdSettings::Parse(const std::string& spec, HouseAdSettings& out, std::
     std::string key = item.substr(0, eq), value = eq == std::string::npos ? "" : item.substr(eq + 1);
     double v = 0;
     bool number = ReadNumber(value, v);
-    if (key == "show" && (value == "ok" || value == "fail" || value == "unknown")) s.showOutcome = value;
-    else if (key == "fill" && number && v <= 1) s.fillRate = v;
-    else if (key == "delay" && number) s.loadDelay = static_cast<float>(v);
-    else if (key == "init" && number) s.initDelay = static_cast<float>(v);
-    else if (key == "length" && number && v > 0) s.videoLength = static_cast<float>(v);
-    else if (key == "skip" && number) s.skipAfter = static_cast<float>(v);
-    else if (key == "initfail" && (value == "0" || value == "1")) s.initFails = value == "1";
+    if (key == "show" && (value == "ok" || value == "fail" || value == "unknown"))
+      s.showOutcome = value;
+    else if (key == "fill" && number && v <= 1)
+      s.fillRate = v;
+    else if (key == "delay" && number)
+      s.loadDelay = static_cast<float>(v);
+    else if (key == "init" && number)
+      s.initDelay = static_cast<float>(v);
+    else if (key == "length" && number && v > 0)
+      s.videoLength = static_cast<float>(v);
+    else if (key == "skip" && number)
+      s.skipAfter = static_cast<float>(v);
+    else if (key == "initfail" && (value == "0" || value == "1"))
+      s.initFails = value == "1";
     else {
       error = "unknown or invalid ad setting '" + item + "'";
       return false;
@@ -88,7 +95,10 @@ void HouseAdNetwork::Initialize(const std::string& gameId, bool testMode, bool, 
   Debug::Log("Ads: initialising the house network, game " + gameId + (testMode ? " (test mode)" : ""));
   Guard<AdInitListener> who(listener);
   if (initialized_ || initializing_) {
-    if (initialized_) After(0, [who] { if (auto* l = who.get()) l->OnInitializationComplete(); });
+    if (initialized_)
+      After(0, [who] {
+        if (auto* l = who.get()) l->OnInitializationComplete();
+      });
     return;
   }
   if (gameId.empty()) {
@@ -115,14 +125,16 @@ void HouseAdNetwork::Load(const std::string& adUnitId, AdLoadListener* listener)
   Guard<AdLoadListener> who(listener);
   if (!initialized_) {
     After(0, [who, adUnitId] {
-      if (auto* l = who.get()) l->OnAdFailedToLoad(adUnitId, AdErrors::kNotInitialized, "Los vídeos aún no están listos.");
+      if (auto* l = who.get())
+        l->OnAdFailedToLoad(adUnitId, AdErrors::kNotInitialized, "Los vídeos aún no están listos.");
     });
     return;
   }
   bool fill = NextRandom() < settings_.fillRate;
   After(settings_.loadDelay, [this, who, adUnitId, fill] {
     if (!fill) {
-      if (auto* l = who.get()) l->OnAdFailedToLoad(adUnitId, AdErrors::kNoFill, "Ahora mismo no hay vídeos. Prueba más tarde.");
+      if (auto* l = who.get())
+        l->OnAdFailedToLoad(adUnitId, AdErrors::kNoFill, "Ahora mismo no hay vídeos. Prueba más tarde.");
       return;
     }
     loaded_.insert(adUnitId);

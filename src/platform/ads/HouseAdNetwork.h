@@ -20,11 +20,11 @@
 namespace engine {
 
 struct HouseAdSettings {
-  double fillRate = 1.0;      // share of loads that get an ad
-  float initDelay = 0.2f;     // seconds until the initialisation completes
-  float loadDelay = 0.5f;     // seconds until a load answers
-  float videoLength = 6.0f;   // seconds of a card
-  float skipAfter = 3.0f;     // the skip button appears after this many seconds
+  double fillRate = 1.0;     // share of loads that get an ad
+  float initDelay = 0.2f;    // seconds until the initialisation completes
+  float loadDelay = 0.5f;    // seconds until a load answers
+  float videoLength = 6.0f;  // seconds of a card
+  float skipAfter = 3.0f;    // the skip button appears after this many seconds
   // "ok" plays the card; "fail" fails every show; "unknown" ends every card
   // with an unknown state (a lost connection).
   std::string showOutcome = "ok";

@@ -109,14 +109,18 @@ int AnimationClip::FrameAt(float seconds) const {
 
 void AnimationClip::Sample(GameObject& o, float seconds) const {
   float t = seconds;
-  if (loop_ && length_ > 0) t = std::fmod(std::max(0.f, seconds), length_);
-  else t = std::clamp(seconds, 0.f, length_);
+  if (loop_ && length_ > 0)
+    t = std::fmod(std::max(0.f, seconds), length_);
+  else
+    t = std::clamp(seconds, 0.f, length_);
   SpriteRenderer* sr = o.GetComponent<SpriteRenderer>();
   AnimatedSpriteTarget* target = sr ? nullptr : o.GetComponent<AnimatedSpriteTarget>();
   int frame = FrameAt(seconds);
   if (frame >= 0) {
-    if (sr) sr->sprite = frames_[static_cast<size_t>(frame)];
-    else if (target) target->SetAnimatedSprite(frames_[static_cast<size_t>(frame)]);
+    if (sr)
+      sr->sprite = frames_[static_cast<size_t>(frame)];
+    else if (target)
+      target->SetAnimatedSprite(frames_[static_cast<size_t>(frame)]);
   }
   if (curves_.empty()) return;
   Transform& tf = o.transform();
@@ -124,15 +128,23 @@ void AnimationClip::Sample(GameObject& o, float seconds) const {
   bool moved = false, scaled = false;
   for (const Curve& c : curves_) {
     float v = c.Evaluate(t);
-    if (c.property == "scale") scale = {v, v, scale.z}, scaled = true;
-    else if (c.property == "scale.x") scale.x = v, scaled = true;
-    else if (c.property == "scale.y") scale.y = v, scaled = true;
-    else if (c.property == "position.x") pos.x = v, moved = true;
-    else if (c.property == "position.y") pos.y = v, moved = true;
-    else if (c.property == "rotation") tf.SetLocalRotation(v);
+    if (c.property == "scale")
+      scale = {v, v, scale.z}, scaled = true;
+    else if (c.property == "scale.x")
+      scale.x = v, scaled = true;
+    else if (c.property == "scale.y")
+      scale.y = v, scaled = true;
+    else if (c.property == "position.x")
+      pos.x = v, moved = true;
+    else if (c.property == "position.y")
+      pos.y = v, moved = true;
+    else if (c.property == "rotation")
+      tf.SetLocalRotation(v);
     else if (c.property == "alpha") {
-      if (sr) sr->color.a = v;
-      else if (target) target->SetAnimatedAlpha(v);
+      if (sr)
+        sr->color.a = v;
+      else if (target)
+        target->SetAnimatedAlpha(v);
     }
   }
   if (moved) tf.SetLocalPosition(pos);

@@ -67,11 +67,16 @@ bool ParseController(const Json& j, AnimatorController& c, std::string& err) {
   const Json states = j.value("states", Json::array());
   const Json transitions = j.value("transitions", Json::array());
   for (auto& [k, v] : params.items()) {
-    if (v.is_boolean()) c.parameters[k] = {0, v.get<bool>() ? 1.f : 0.f};
-    else if (v.is_number_integer()) c.parameters[k] = {1, v.get<float>()};
-    else if (v.is_number()) c.parameters[k] = {2, v.get<float>()};
-    else if (v == "trigger") c.parameters[k] = {3, 0.f};
-    else return err = "parameter " + k + " has no usable default", false;
+    if (v.is_boolean())
+      c.parameters[k] = {0, v.get<bool>() ? 1.f : 0.f};
+    else if (v.is_number_integer())
+      c.parameters[k] = {1, v.get<float>()};
+    else if (v.is_number())
+      c.parameters[k] = {2, v.get<float>()};
+    else if (v == "trigger")
+      c.parameters[k] = {3, 0.f};
+    else
+      return err = "parameter " + k + " has no usable default", false;
   }
   for (const Json& s : states) {
     AnimatorController::State st;
@@ -83,7 +88,8 @@ bool ParseController(const Json& j, AnimatorController& c, std::string& err) {
     }
     const Json behaviours = s.value("behaviours", Json::array());
     for (const Json& b : behaviours) {
-      if (!Behaviours().count(b.get<std::string>())) return err = "state " + st.name + ": unknown behaviour " + b.dump(), false;
+      if (!Behaviours().count(b.get<std::string>()))
+        return err = "state " + st.name + ": unknown behaviour " + b.dump(), false;
       st.behaviours.push_back(b.get<std::string>());
     }
     c.states.push_back(std::move(st));
@@ -97,7 +103,8 @@ bool ParseController(const Json& j, AnimatorController& c, std::string& err) {
     std::string from = t.value("from", "Any"), to = t.value("to", "");
     tr.from = from == "Any" ? -1 : c.IndexOf(from);
     tr.to = c.IndexOf(to);
-    if ((from != "Any" && tr.from < 0) || tr.to < 0) return err = "transition " + from + " -> " + to + ": unknown state", false;
+    if ((from != "Any" && tr.from < 0) || tr.to < 0)
+      return err = "transition " + from + " -> " + to + ": unknown state", false;
     if (t.contains("exitTime") && t["exitTime"].is_number()) tr.exitTime = t["exitTime"].get<float>();
     const Json conditions = t.value("conditions", Json::array());
     for (const Json& cj : conditions) {
@@ -141,8 +148,10 @@ const AnimatorController* AnimatorController::Load(const std::string& name) {
     err = "no file " + path;
   } else {
     Json j = Json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) err = "bad JSON in " + path;
-    else ParseController(j, *c, err);
+    if (j.is_discarded() || !j.is_object())
+      err = "bad JSON in " + path;
+    else
+      ParseController(j, *c, err);
   }
   if (!err.empty()) {
     Log::Write(LogLevel::Error, "animator controller " + name + ": " + err);

@@ -132,8 +132,8 @@ class Animator : public Component {
 
 }  // namespace engine
 
-#define ZUPI_STATE_BEHAVIOUR(Class)                                                                   \
-  static const bool zupi_state_behaviour_##Class = [] {                                              \
-    ::engine::StateMachineBehaviour::Register(#Class, [] { return std::make_unique<Class>(); });     \
-    return true;                                                                                      \
+#define ZUPI_STATE_BEHAVIOUR(Class)                                                              \
+  static const bool zupi_state_behaviour_##Class = [] {                                          \
+    ::engine::StateMachineBehaviour::Register(#Class, [] { return std::make_unique<Class>(); }); \
+    return true;                                                                                 \
   }();

@@ -55,7 +55,8 @@ void AudioClips::Preload() { LoadOnce(); }
 
 AudioClip* AudioClips::Add(const std::string& name, audio::Pcm pcm, bool isMusic) {
   auto [it, added] = library().clips.try_emplace(name, nullptr);
-  if (added) it->second = std::make_unique<AudioClip>(std::make_shared<const audio::ClipData>(name, std::move(pcm), isMusic));
+  if (added)
+    it->second = std::make_unique<AudioClip>(std::make_shared<const audio::ClipData>(name, std::move(pcm), isMusic));
   return it->second.get();
 }
 

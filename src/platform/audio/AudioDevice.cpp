@@ -90,8 +90,7 @@ VoiceId AudioDevice::Play(const std::shared_ptr<const ClipData>& clip, float vol
   const int channel = FreeChannel();
   if (channel < 0) return {};
   Channel& c = channels_[static_cast<std::size_t>(channel)];
-  c = Channel{g_nextGeneration++, true, loop, false, clip->LengthSeconds(), Now(), 0.0,
-              std::clamp(volume, 0.0f, 1.0f)};
+  c = Channel{g_nextGeneration++, true, loop, false, clip->LengthSeconds(), Now(), 0.0, std::clamp(volume, 0.0f, 1.0f)};
   if (mixing()) {
     if (Mix_Chunk* chunk = ChunkFor(*clip)) {
       Mix_Volume(channel, 0);  // the right level is set before the first mix
@@ -162,9 +161,7 @@ void AudioDevice::SetMasterVolume(float volume) {
 
 void AudioDevice::SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
 
-void AudioDevice::SetPlayObserver(std::function<void(const PlayEvent&)> observer) {
-  observer_ = std::move(observer);
-}
+void AudioDevice::SetPlayObserver(std::function<void(const PlayEvent&)> observer) { observer_ = std::move(observer); }
 
 void AudioDevice::ForgetClip(uint64_t clipId) {
   auto it = chunks_.find(clipId);

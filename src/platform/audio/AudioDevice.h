@@ -35,9 +35,9 @@ class AudioDevice {
 
   struct Options {
     int sampleRate = 44100;
-    int channels = 32;           // grows on demand
-    bool preferDummy = false;    // skip the real device, mix into the dummy driver
-    bool forceSilent = false;    // no mixer at all
+    int channels = 32;         // grows on demand
+    bool preferDummy = false;  // skip the real device, mix into the dummy driver
+    bool forceSilent = false;  // no mixer at all
   };
 
   // What a caller asked to hear; lets tests and tools observe playback

@@ -11,8 +11,8 @@ audio::AudioDevice& Device() { return audio::AudioDevice::Instance(); }
 }  // namespace
 
 void AudioSource::Fields(FieldList& f) {
-  f("clip", &AudioSource::clip)("loop", &AudioSource::loop)("volume", &AudioSource::volume)(
-      "playOnAwake", &AudioSource::playOnAwake);
+  f("clip", &AudioSource::clip)("loop", &AudioSource::loop)("volume", &AudioSource::volume)("playOnAwake",
+                                                                                            &AudioSource::playOnAwake);
 }
 
 void AudioSource::Play() {

@@ -57,8 +57,8 @@ std::optional<Pcm> ClipCache::Load(const std::string& name, uint64_t key) const 
   if (!in) return std::nullopt;
   Header h{};
   if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return std::nullopt;
-  if (std::memcmp(h.magic, kMagic, 4) != 0 || h.format != kFormat || h.key != key || h.channels < 1 ||
-      h.channels > 2 || h.sampleRate == 0 || h.samples > (uint64_t{1} << 31))
+  if (std::memcmp(h.magic, kMagic, 4) != 0 || h.format != kFormat || h.key != key || h.channels < 1 || h.channels > 2 ||
+      h.sampleRate == 0 || h.samples > (uint64_t{1} << 31))
     return std::nullopt;
   std::error_code ec;
   if (std::filesystem::file_size(file, ec) != sizeof h + h.samples * sizeof(int16_t) || ec) return std::nullopt;
@@ -75,8 +75,9 @@ void ClipCache::Store(const std::string& name, uint64_t key, const Pcm& pcm) con
   std::filesystem::path file = FileFor(name, key);
   if (file.empty()) return;
   bool written = cachefiles::WriteWhole(file, [&](std::ostream& out) {
-    Header h{{'Z', 'P', 'C', 'M'}, kFormat, static_cast<uint32_t>(pcm.sampleRate), static_cast<uint32_t>(pcm.channels),
-             key, pcm.samples.size()};
+    Header h{
+        {'Z', 'P', 'C', 'M'}, kFormat, static_cast<uint32_t>(pcm.sampleRate), static_cast<uint32_t>(pcm.channels), key,
+        pcm.samples.size()};
     out.write(reinterpret_cast<const char*>(&h), sizeof h);
     out.write(reinterpret_cast<const char*>(pcm.samples.data()),
               static_cast<std::streamsize>(pcm.samples.size() * sizeof(int16_t)));

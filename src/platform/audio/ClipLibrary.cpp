@@ -59,7 +59,8 @@ Pcm RenderDefinitionText(const std::string& name, const std::string& text, bool 
 
 std::shared_ptr<const ClipData> RenderDefinitionFile(const std::filesystem::path& file, bool isMusic, int sampleRate) {
   const std::string name = file.stem().string();
-  return std::make_shared<const ClipData>(name, RenderDefinitionText(name, ReadFile(file), isMusic, sampleRate), isMusic);
+  return std::make_shared<const ClipData>(name, RenderDefinitionText(name, ReadFile(file), isMusic, sampleRate),
+                                          isMusic);
 }
 
 ClipLibrary ClipLibrary::Load(const std::filesystem::path& audioDir, const ClipLoadOptions& options) {
@@ -104,8 +105,8 @@ ClipLibrary ClipLibrary::Load(const std::filesystem::path& audioDir, const ClipL
   std::sort(library.clips_.begin(), library.clips_.end(),
             [](const auto& a, const auto& b) { return a->name() < b->name(); });
   auto sameName = [](const auto& a, const auto& b) { return a->name() == b->name(); };
-  for (auto it = std::adjacent_find(library.clips_.begin(), library.clips_.end(), sameName);
-       it != library.clips_.end(); it = std::adjacent_find(it, library.clips_.end(), sameName)) {
+  for (auto it = std::adjacent_find(library.clips_.begin(), library.clips_.end(), sameName); it != library.clips_.end();
+       it = std::adjacent_find(it, library.clips_.end(), sameName)) {
     library.errors_.push_back((*it)->name() + ": defined twice (an effect and a music track share the name)");
     it = library.clips_.erase(it + 1) - 1;
   }

@@ -17,7 +17,7 @@ namespace engine::audio {
 
 struct ClipLoadOptions {
   int sampleRate = 44100;
-  unsigned threads = 0;  // 0: one per hardware thread
+  unsigned threads = 0;            // 0: one per hardware thread
   std::filesystem::path cacheDir;  // rendered clips kept here (see ClipCache); empty: none
 };
 

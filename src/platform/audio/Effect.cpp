@@ -112,7 +112,8 @@ SoundEffect ParseEffect(const json& definition, std::string_view name) {
 Pcm RenderEffect(const SoundEffect& effect, int sampleRate) {
   auto offsetOf = [sampleRate](const Voice& v) { return static_cast<std::size_t>(std::lround(v.start * sampleRate)); };
   std::size_t frames = 1;
-  for (const Voice& v : effect.voices) frames = std::max(frames, offsetOf(v) + VoiceFrames(v, v.env.Gate(), sampleRate));
+  for (const Voice& v : effect.voices)
+    frames = std::max(frames, offsetOf(v) + VoiceFrames(v, v.env.Gate(), sampleRate));
   std::vector<float> mono(frames, 0.0f);
   std::size_t end = 1;
   for (const Voice& v : effect.voices) {

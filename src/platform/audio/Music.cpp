@@ -79,7 +79,7 @@ Pattern ParsePattern(const json& object, const Score& score, std::string_view wh
 }
 
 Score::Section BuildSection(const std::string& name, const json& patternNames,
-                                const std::map<std::string, Pattern>& patterns, std::string_view where) {
+                            const std::map<std::string, Pattern>& patterns, std::string_view where) {
   if (!patternNames.is_array() || patternNames.empty())
     throw DefinitionError(std::string(where) + ": a section is a non-empty array of pattern names");
   Score::Section section;
@@ -88,7 +88,8 @@ Score::Section BuildSection(const std::string& name, const json& patternNames,
   for (const json& entry : patternNames) {
     if (!entry.is_string()) throw DefinitionError(std::string(where) + ": pattern names are strings");
     auto it = patterns.find(entry.get<std::string>());
-    if (it == patterns.end()) throw DefinitionError(std::string(where) + ": unknown pattern \"" + entry.get<std::string>() + "\"");
+    if (it == patterns.end())
+      throw DefinitionError(std::string(where) + ": unknown pattern \"" + entry.get<std::string>() + "\"");
     used.push_back(&it->second);
     section.steps = std::max(section.steps, it->second.steps);
   }
@@ -185,7 +186,8 @@ int Score::TotalSteps() const {
 
 Score ParseMusic(const json& definition, std::string_view name) {
   RequireObject(definition, name);
-  CheckKeys(definition, name, {"bpm", "stepsPerBeat", "peak", "instruments", "patterns", "sections", "order", "comment"});
+  CheckKeys(definition, name,
+            {"bpm", "stepsPerBeat", "peak", "instruments", "patterns", "sections", "order", "comment"});
   Score score;
   score.bpm = NumberAt(definition, "bpm", score.bpm, name);
   score.stepsPerBeat = static_cast<int>(NumberAt(definition, "stepsPerBeat", 4, name));
@@ -207,7 +209,8 @@ Score ParseMusic(const json& definition, std::string_view name) {
   std::map<std::string, int> sectionIndex;
   for (auto it = sectionList->begin(); it != sectionList->end(); ++it) {
     sectionIndex[it.key()] = static_cast<int>(score.sections.size());
-    score.sections.push_back(BuildSection(it.key(), it.value(), patterns, std::string(name) + ": sections." + it.key()));
+    score.sections.push_back(
+        BuildSection(it.key(), it.value(), patterns, std::string(name) + ": sections." + it.key()));
   }
 
   auto order = definition.find("order");

@@ -14,12 +14,8 @@ struct Pcm {
   int channels = 1;
   std::vector<int16_t> samples;
 
-  std::size_t Frames() const {
-    return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
-  }
-  double LengthSeconds() const {
-    return sampleRate > 0 ? static_cast<double>(Frames()) / sampleRate : 0.0;
-  }
+  std::size_t Frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+  double LengthSeconds() const { return sampleRate > 0 ? static_cast<double>(Frames()) / sampleRate : 0.0; }
 };
 
 }  // namespace engine::audio

@@ -65,9 +65,7 @@ uint32_t NextRandom(uint32_t& state) {
   return state;
 }
 
-float RandomSigned(uint32_t& state) {
-  return static_cast<float>(NextRandom(state) >> 8) * (2.0f / 16777216.0f) - 1.0f;
-}
+float RandomSigned(uint32_t& state) { return static_cast<float>(NextRandom(state) >> 8) * (2.0f / 16777216.0f) - 1.0f; }
 
 // Topology-preserving state-variable filter: stable under fast cutoff sweeps.
 class StateVariableFilter {
@@ -103,9 +101,7 @@ class StateVariableFilter {
 
 class Oscillator {
  public:
-  Oscillator(Wave wave, uint32_t seed) : wave_(wave), rng_(seed ? seed : 0x9e3779b9u) {
-    noise_ = RandomSigned(rng_);
-  }
+  Oscillator(Wave wave, uint32_t seed) : wave_(wave), rng_(seed ? seed : 0x9e3779b9u) { noise_ = RandomSigned(rng_); }
 
   float Next(double dt, float duty) {
     float out = 0.0f;
@@ -180,10 +176,8 @@ Envelope SafeEnvelope(Envelope env) {
 constexpr std::size_t kControlInterval = 8;
 
 // The dry voice, added into out from its first sample.
-std::size_t RenderDry(const Voice& v, const Envelope& env, double gate, int sampleRate,
-                      std::span<float> out) {
-  const std::size_t frames =
-      std::min(out.size(), static_cast<std::size_t>(std::ceil(env.Length(gate) * sampleRate)));
+std::size_t RenderDry(const Voice& v, const Envelope& env, double gate, int sampleRate, std::span<float> out) {
+  const std::size_t frames = std::min(out.size(), static_cast<std::size_t>(std::ceil(env.Length(gate) * sampleRate)));
   Oscillator osc(v.wave, v.seed);
   StateVariableFilter lowpass, highpass;
   const bool sweeping = v.lowpass.sweep != 0.0f || v.highpass.sweep != 0.0f;
@@ -203,8 +197,8 @@ std::size_t RenderDry(const Voice& v, const Envelope& env, double gate, int samp
       level = env.LevelAt(t, gate);
       levelStep = (env.LevelAt(t + kControlInterval * invRate, gate) - level) / kControlInterval;
       if (i == 0 || !steadyPitch) {
-        const double freq = std::clamp(v.freq * std::exp2(PitchOffset(v, t) / 12.0),
-                                       static_cast<double>(v.freqMin), static_cast<double>(v.freqMax));
+        const double freq = std::clamp(v.freq * std::exp2(PitchOffset(v, t) / 12.0), static_cast<double>(v.freqMin),
+                                       static_cast<double>(v.freqMax));
         dt = std::min(freq * invRate, maxDt);
       }
       if (i == 0 || (sweeping && i % (2 * kControlInterval) == 0)) {

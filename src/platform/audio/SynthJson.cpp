@@ -95,8 +95,7 @@ float NumberAt(const json& object, const char* key, float fallback, std::string_
 
 std::string StringAt(const json& object, const char* key, std::string_view where) {
   auto it = object.find(key);
-  if (it == object.end() || !it->is_string())
-    throw DefinitionError(Where(where, key) + ": expected a string");
+  if (it == object.end() || !it->is_string()) throw DefinitionError(Where(where, key) + ": expected a string");
   return it->get<std::string>();
 }
 
@@ -110,9 +109,8 @@ Voice ParseVoice(const json& object, const Voice& base, std::string_view where,
                  std::initializer_list<std::string_view> extraKeys) {
   RequireObject(object, where);
   CheckKeys(object, where,
-            {"wave", "start", "freq", "note", "slide", "slideAccel", "freqMin", "freqMax", "duty",
-             "dutySweep", "vibrato", "tremolo", "arp", "env", "lowpass", "highpass", "echo", "gain",
-             "pan", "seed"},
+            {"wave",    "start",   "freq", "note", "slide",   "slideAccel", "freqMin", "freqMax", "duty", "dutySweep",
+             "vibrato", "tremolo", "arp",  "env",  "lowpass", "highpass",   "echo",    "gain",    "pan",  "seed"},
             extraKeys);
   Voice v = base;
   if (object.contains("wave")) v.wave = ParseWave(StringAt(object, "wave", where), Where(where, "wave"));
@@ -128,7 +126,8 @@ Voice ParseVoice(const json& object, const Voice& base, std::string_view where,
   v.gain = NumberAt(object, "gain", v.gain, where);
   v.pan = std::clamp(NumberAt(object, "pan", v.pan, where), -1.0f, 1.0f);
   v.seed = static_cast<uint32_t>(NumberAt(object, "seed", static_cast<float>(v.seed), where));
-  if (v.freq <= 0.0f || v.start < 0.0) throw DefinitionError(std::string(where) + ": freq must be positive and start not negative");
+  if (v.freq <= 0.0f || v.start < 0.0)
+    throw DefinitionError(std::string(where) + ": freq must be positive and start not negative");
   if (const json* o = Child(object, "vibrato", where)) {
     CheckKeys(*o, Where(where, "vibrato"), {"depth", "rate", "delay"});
     v.vibrato.depth = NumberAt(*o, "depth", v.vibrato.depth, where);

@@ -33,8 +33,7 @@ Pcm Quantise(const float* mix, std::size_t count, int channels, int sampleRate, 
 
 // Helpers shared by the clip and music readers.
 void RequireObject(const nlohmann::json& value, std::string_view where);
-void CheckKeys(const nlohmann::json& object, std::string_view where,
-               std::initializer_list<std::string_view> allowed,
+void CheckKeys(const nlohmann::json& object, std::string_view where, std::initializer_list<std::string_view> allowed,
                std::initializer_list<std::string_view> extra = {});
 float NumberAt(const nlohmann::json& object, const char* key, float fallback, std::string_view where);
 std::string StringAt(const nlohmann::json& object, const char* key, std::string_view where);

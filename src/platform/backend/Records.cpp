@@ -48,8 +48,7 @@ CatalogItem CatalogItemFromJson(const json& j) {
     c.CustomData = it->is_string() ? it->get<std::string>() : it->is_null() ? "" : it->dump();
   if (auto it = j.find("prices"); it != j.end() && it->is_object())
     for (const auto& [code, v] : it->items())
-      if (v.is_number_integer() && v.get<int64_t>() >= 0 &&
-          v.get<int64_t>() <= std::numeric_limits<uint32_t>::max())
+      if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= std::numeric_limits<uint32_t>::max())
         c.VirtualCurrencyPrices[code] = static_cast<uint32_t>(v.get<int64_t>());
   if (auto it = j.find("bundle"); it != j.end() && it->is_array())
     for (const json& b : *it)

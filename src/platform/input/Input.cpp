@@ -57,20 +57,32 @@ State& S() {
 KeyCode FromSDL(SDL_Keycode k) {
   switch (k) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return KeyCode::Escape;
+    case SDLK_AC_BACK:
+      return KeyCode::Escape;
     case SDLK_HOME:
-    case SDLK_AC_HOME: return KeyCode::Home;
+    case SDLK_AC_HOME:
+      return KeyCode::Home;
     case SDLK_MENU:
-    case SDLK_APPLICATION: return KeyCode::Menu;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_RETURN: return KeyCode::Return;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_a: return KeyCode::A;
-    case SDLK_d: return KeyCode::D;
-    default: return KeyCode::None;
+    case SDLK_APPLICATION:
+      return KeyCode::Menu;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_RETURN:
+      return KeyCode::Return;
+    case SDLK_LEFT:
+      return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+      return KeyCode::RightArrow;
+    case SDLK_UP:
+      return KeyCode::UpArrow;
+    case SDLK_DOWN:
+      return KeyCode::DownArrow;
+    case SDLK_a:
+      return KeyCode::A;
+    case SDLK_d:
+      return KeyCode::D;
+    default:
+      return KeyCode::None;
   }
 }
 
@@ -224,7 +236,9 @@ void Input::HandleEvent(const SDL_Event& e) {
         while (used.count(id)) ++id;
         s.fingerIds[e.tfinger.fingerId] = id;
       }
-      TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
+      TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                      : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                               : TouchPhase::Moved;
       s.queuedTouches.push_back({ph, NormalisedToScreen(e.tfinger.x, e.tfinger.y), id});
       if (ph == TouchPhase::Ended) s.fingerIds.erase(e.tfinger.fingerId);
       break;
@@ -233,9 +247,9 @@ void Input::HandleEvent(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONUP: {
       KeyCode k = e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK
                       ? KeyCode::Escape
-                      : e.cbutton.button == SDL_CONTROLLER_BUTTON_START ? KeyCode::Menu
-                      : e.cbutton.button == SDL_CONTROLLER_BUTTON_A     ? KeyCode::Return
-                                                                        : KeyCode::None;
+                  : e.cbutton.button == SDL_CONTROLLER_BUTTON_START ? KeyCode::Menu
+                  : e.cbutton.button == SDL_CONTROLLER_BUTTON_A     ? KeyCode::Return
+                                                                    : KeyCode::None;
       if (k != KeyCode::None) s.queuedKeys.push_back({k, e.type == SDL_CONTROLLERBUTTONDOWN});
       break;
     }
@@ -251,14 +265,16 @@ void Input::HandleEvent(const SDL_Event& e) {
         s.sensorX = -e.sensor.data[0] / SDL_STANDARD_GRAVITY;  // device x is mirrored against ours
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
 void Input::BeginFrame(float dt) {
   State& s = S();
   if (dt <= 0) dt = 1.f / 60.f;
-  std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::erase_if(s.touches,
+                [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (Touch& t : s.touches) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {};
@@ -299,9 +315,12 @@ void Input::BeginFrame(float dt) {
   s.keyTilt = KeyTiltStep(s.keyTilt, target, dt);
 
   float x;
-  if (s.scripted) x = *s.scripted;
-  else if (s.sensorX) x = *s.sensorX;
-  else x = std::clamp(s.keyTilt + s.gamepadX, -1.f, 1.f);
+  if (s.scripted)
+    x = *s.scripted;
+  else if (s.sensorX)
+    x = *s.sensorX;
+  else
+    x = std::clamp(s.keyTilt + s.gamepadX, -1.f, 1.f);
   s.acceleration = {x, -1.f, 0};
 }
 

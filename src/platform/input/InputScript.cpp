@@ -12,11 +12,18 @@
 namespace engine {
 
 KeyCode InputScript::KeyFromName(const std::string& n) {
-  static const std::pair<const char*, KeyCode> names[] = {
-      {"Escape", KeyCode::Escape}, {"Back", KeyCode::Escape},     {"Home", KeyCode::Home},
-      {"Menu", KeyCode::Menu},     {"Space", KeyCode::Space},     {"Return", KeyCode::Return},
-      {"Left", KeyCode::LeftArrow}, {"Right", KeyCode::RightArrow}, {"Up", KeyCode::UpArrow},
-      {"Down", KeyCode::DownArrow}, {"A", KeyCode::A},             {"D", KeyCode::D}};
+  static const std::pair<const char*, KeyCode> names[] = {{"Escape", KeyCode::Escape},
+                                                          {"Back", KeyCode::Escape},
+                                                          {"Home", KeyCode::Home},
+                                                          {"Menu", KeyCode::Menu},
+                                                          {"Space", KeyCode::Space},
+                                                          {"Return", KeyCode::Return},
+                                                          {"Left", KeyCode::LeftArrow},
+                                                          {"Right", KeyCode::RightArrow},
+                                                          {"Up", KeyCode::UpArrow},
+                                                          {"Down", KeyCode::DownArrow},
+                                                          {"A", KeyCode::A},
+                                                          {"D", KeyCode::D}};
   for (auto& [name, key] : names)
     if (n == name) return key;
   return KeyCode::None;
@@ -92,7 +99,9 @@ void InputScript::ApplyUpTo(double until) {
   while (next_ < events_.size() && events_[next_].t <= until + kEps) {
     const Event& e = events_[next_++];
     switch (e.kind) {
-      case Event::Kind::Tilt: Input::SetScriptedAcceleration(e.tilt); break;
+      case Event::Kind::Tilt:
+        Input::SetScriptedAcceleration(e.tilt);
+        break;
       case Event::Kind::Tap:
         tapPosition_ = {e.viewport.x * Screen::width(), e.viewport.y * Screen::height()};
         Input::InjectTouch(TouchPhase::Began, tapPosition_);

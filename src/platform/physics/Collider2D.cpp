@@ -108,7 +108,6 @@ b2Shape& AsShape(AnyShape& s) {
 
 }  // namespace
 
-
 Collider2D::~Collider2D() { RemoveFixtures(); }
 
 Collider2D* Collider2D::FromFixture(const b2Fixture* f) {
@@ -161,8 +160,8 @@ void Collider2D::MeasurePlacement(Built& b) const {
 }
 
 bool Collider2D::NeedsRebuild() {
-  if (ShapeChanged() || isTrigger != built_.isTrigger || !(offset == built_.offset) ||
-      density != built_.density || friction != built_.friction || bounciness != built_.bounciness)
+  if (ShapeChanged() || isTrigger != built_.isTrigger || !(offset == built_.offset) || density != built_.density ||
+      friction != built_.friction || bounciness != built_.bounciness)
     return true;
   // The body's component went away (its object is deleted): the placement
   // relative to it no longer applies.
@@ -309,8 +308,10 @@ Bounds Collider2D::bounds() const {
     for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
       b2AABB a;
       f->GetShape()->ComputeAABB(&a, body_->GetTransform(), i);
-      if (first) box = a;
-      else box.Combine(a);
+      if (first)
+        box = a;
+      else
+        box.Combine(a);
       first = false;
     }
   }
@@ -372,9 +373,7 @@ const void* OutlinedSprite(const PolygonCollider2D& c) {
   return sr ? sr->sprite : nullptr;
 }
 }  // namespace
-bool PolygonCollider2D::ShapeChanged() const {
-  return points != builtPoints_ || OutlinedSprite(*this) != builtSprite_;
-}
+bool PolygonCollider2D::ShapeChanged() const { return points != builtPoints_ || OutlinedSprite(*this) != builtSprite_; }
 void PolygonCollider2D::KeepShape() {
   builtPoints_ = points;
   builtSprite_ = OutlinedSprite(*this);

@@ -187,12 +187,12 @@ struct ContactPoint2D {
 // What OnCollisionEnter2D / OnCollisionExit2D receive. Pointers are valid
 // during the callback only.
 struct Collision2D {
-  Collider2D* collider = nullptr;       // the other object's collider
-  Collider2D* otherCollider = nullptr;  // the receiver's own collider
-  GameObject* gameObject = nullptr;     // the other object
-  Rigidbody2D* rigidbody = nullptr;     // the other object's body, if any
-  Vector2 relativeVelocity{};           // other's velocity minus the receiver's
-  std::vector<ContactPoint2D> contacts; // empty on exit
+  Collider2D* collider = nullptr;        // the other object's collider
+  Collider2D* otherCollider = nullptr;   // the receiver's own collider
+  GameObject* gameObject = nullptr;      // the other object
+  Rigidbody2D* rigidbody = nullptr;      // the other object's body, if any
+  Vector2 relativeVelocity{};            // other's velocity minus the receiver's
+  std::vector<ContactPoint2D> contacts;  // empty on exit
 
   Transform* transform() const;
   int contactCount() const { return static_cast<int>(contacts.size()); }

@@ -8,8 +8,8 @@ namespace engine {
 ZUPI_REGISTER(ConstantForce2D)
 
 void ConstantForce2D::Fields(FieldList& f) {
-  f("force", &ConstantForce2D::force)("relativeForce", &ConstantForce2D::relativeForce)(
-      "torque", &ConstantForce2D::torque);
+  f("force", &ConstantForce2D::force)("relativeForce", &ConstantForce2D::relativeForce)("torque",
+                                                                                        &ConstantForce2D::torque);
 }
 
 void ConstantForce2D::FixedUpdate() {

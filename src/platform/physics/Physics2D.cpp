@@ -32,7 +32,6 @@ namespace {
 Vector2 g_gravity{0, -9.81f};
 uint32_t g_layerMasks[32] = {};  // bit b set in [a]: layers a and b ignore each other
 
-
 bool LayersIgnore(int a, int b) {
   if (a < 0 || a > 31 || b < 0 || b > 31) return false;
   return (g_layerMasks[a] >> b) & 1u;
@@ -271,7 +270,8 @@ void PhysicsWorld2D::CheckSweeps() {
         PairKey key = KeyOf(ca, cb);
         if (seenThisStep.count(key) || AreTouching(ca, cb)) continue;
         // Overlapping now: Box2D reports it itself at the start of the next step.
-        if (b2TestOverlap(mine->GetShape(), 0, other->GetShape(), 0, body->GetTransform(), other->GetBody()->GetTransform()))
+        if (b2TestOverlap(mine->GetShape(), 0, other->GetShape(), 0, body->GetTransform(),
+                          other->GetBody()->GetTransform()))
           continue;
         b2TOIInput in;
         in.proxyA.Set(mine->GetShape(), 0);
@@ -337,7 +337,8 @@ void PhysicsWorld2D::TrackKinematicTriggers() {
   }
   auto byKey = [](const ManualOverlap& x, const ManualOverlap& y) { return x.key < y.key; };
   std::stable_sort(now.begin(), now.end(), byKey);
-  now.erase(std::unique(now.begin(), now.end(), [](const ManualOverlap& x, const ManualOverlap& y) { return x.key == y.key; }),
+  now.erase(std::unique(now.begin(), now.end(),
+                        [](const ManualOverlap& x, const ManualOverlap& y) { return x.key == y.key; }),
             now.end());
   auto contains = [&byKey](const std::vector<ManualOverlap>& v, const PairKey& key) {
     ManualOverlap probe{key, nullptr, nullptr};
@@ -411,10 +412,18 @@ void PhysicsWorld2D::DeliverOne(const Event& e) {
       Component* comp = r.get();
       if (!comp || !e.a || !e.b) continue;
       switch (e.kind) {
-        case EventKind::TriggerEnter: comp->OnTriggerEnter2D(other); break;
-        case EventKind::TriggerExit: comp->OnTriggerExit2D(other); break;
-        case EventKind::CollisionEnter: comp->OnCollisionEnter2D(col); break;
-        case EventKind::CollisionExit: comp->OnCollisionExit2D(col); break;
+        case EventKind::TriggerEnter:
+          comp->OnTriggerEnter2D(other);
+          break;
+        case EventKind::TriggerExit:
+          comp->OnTriggerExit2D(other);
+          break;
+        case EventKind::CollisionEnter:
+          comp->OnCollisionEnter2D(col);
+          break;
+        case EventKind::CollisionExit:
+          comp->OnCollisionExit2D(col);
+          break;
       }
     }
   };
@@ -509,7 +518,8 @@ std::vector<RaycastHit2D> CastRay(Vector2 origin, Vector2 direction, float dista
   cb.len = len;
   Vector2 end = origin + dir * len;
   pw->world().RayCast(&cb, ToB2(origin), ToB2(end));
-  std::sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.distance < b.distance; });
+  std::sort(hits.begin(), hits.end(),
+            [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.distance < b.distance; });
   return hits;
 }
 

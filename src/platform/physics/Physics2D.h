@@ -59,8 +59,7 @@ class Physics2D {
   static Vector2 gravity();
   static void SetGravity(Vector2 g);
 
-  static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = INFINITY,
-                              int layerMask = kAllLayers);
+  static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = INFINITY, int layerMask = kAllLayers);
   static std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance = INFINITY,
                                               int layerMask = kAllLayers);
   static Collider2D* OverlapPoint(Vector2 point, int layerMask = kAllLayers);

@@ -15,16 +15,18 @@ void Rigidbody2D::Fields(FieldList& f) {
   f("bodyType", &Rigidbody2D::bodyType)("simulated", &Rigidbody2D::simulated)("mass", &Rigidbody2D::mass)(
       "linearDrag", &Rigidbody2D::linearDrag)("angularDrag", &Rigidbody2D::angularDrag)(
       "gravityScale", &Rigidbody2D::gravityScale)("freezeRotation", &Rigidbody2D::freezeRotation)(
-      "collisionDetectionMode", &Rigidbody2D::collisionDetectionMode)("initialVelocity",
-                                                                       &Rigidbody2D::initialVelocity);
+      "collisionDetectionMode", &Rigidbody2D::collisionDetectionMode)("initialVelocity", &Rigidbody2D::initialVelocity);
 }
 
 namespace {
 b2BodyType ToB2Type(RigidbodyType2D t) {
   switch (t) {
-    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-    case RigidbodyType2D::Static: return b2_staticBody;
-    default: return b2_dynamicBody;
+    case RigidbodyType2D::Kinematic:
+      return b2_kinematicBody;
+    case RigidbodyType2D::Static:
+      return b2_staticBody;
+    default:
+      return b2_dynamicBody;
   }
 }
 }  // namespace
@@ -195,9 +197,7 @@ void Rigidbody2D::DetachCollider(Collider2D* c) {
   std::erase_if(colliders_, [c](const Ref<Collider2D>& r) { return !r || r.get() == c; });
 }
 
-Vector2 Rigidbody2D::velocity() const {
-  return body_ ? FromB2(body_->GetLinearVelocity()) : initialVelocity;
-}
+Vector2 Rigidbody2D::velocity() const { return body_ ? FromB2(body_->GetLinearVelocity()) : initialVelocity; }
 
 void Rigidbody2D::SetVelocity(Vector2 v) {
   if (!EnsureBody()) {
@@ -237,8 +237,10 @@ void Rigidbody2D::MoveRotation(float degrees) {
 void Rigidbody2D::AddForce(Vector2 f, ForceMode2D mode) {
   if (!EnsureBody()) return;
   ApplySettings();
-  if (mode == ForceMode2D::Impulse) body_->ApplyLinearImpulseToCenter(ToB2(f), true);
-  else body_->ApplyForceToCenter(ToB2(f), true);
+  if (mode == ForceMode2D::Impulse)
+    body_->ApplyLinearImpulseToCenter(ToB2(f), true);
+  else
+    body_->ApplyForceToCenter(ToB2(f), true);
 }
 
 void Rigidbody2D::AddRelativeForce(Vector2 f, ForceMode2D mode) { AddForce(transform().TransformDirection(f), mode); }
@@ -246,15 +248,19 @@ void Rigidbody2D::AddRelativeForce(Vector2 f, ForceMode2D mode) { AddForce(trans
 void Rigidbody2D::AddForceAtPosition(Vector2 f, Vector2 p, ForceMode2D mode) {
   if (!EnsureBody()) return;
   ApplySettings();
-  if (mode == ForceMode2D::Impulse) body_->ApplyLinearImpulse(ToB2(f), ToB2(p), true);
-  else body_->ApplyForce(ToB2(f), ToB2(p), true);
+  if (mode == ForceMode2D::Impulse)
+    body_->ApplyLinearImpulse(ToB2(f), ToB2(p), true);
+  else
+    body_->ApplyForce(ToB2(f), ToB2(p), true);
 }
 
 void Rigidbody2D::AddTorque(float t, ForceMode2D mode) {
   if (!EnsureBody()) return;
   ApplySettings();
-  if (mode == ForceMode2D::Impulse) body_->ApplyAngularImpulse(t, true);
-  else body_->ApplyTorque(t, true);
+  if (mode == ForceMode2D::Impulse)
+    body_->ApplyAngularImpulse(t, true);
+  else
+    body_->ApplyTorque(t, true);
 }
 
 bool Rigidbody2D::IsAwake() const { return body_ && body_->IsAwake(); }

@@ -16,9 +16,7 @@ struct Bounds {
   Vector3 size() const { return extents * 2.f; }
   Vector3 min() const { return center - extents; }
   Vector3 max() const { return center + extents; }
-  bool Contains(Vector3 p) const {
-    return p.x >= min().x && p.x <= max().x && p.y >= min().y && p.y <= max().y;
-  }
+  bool Contains(Vector3 p) const { return p.x >= min().x && p.x <= max().x && p.y >= min().y && p.y <= max().y; }
   // 2D overlap (z is ignored: every game object lives in one plane).
   bool Intersects(const Bounds& o) const {
     return min().x <= o.max().x && max().x >= o.min().x && min().y <= o.max().y && max().y >= o.min().y;

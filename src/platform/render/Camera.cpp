@@ -70,9 +70,7 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
   return {p.x - hw + v.x * 2 * hw, p.y - hh + v.y * 2 * hh, p.z + v.z};
 }
 
-Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
-  return {v.x * pixelWidth(), v.y * pixelHeight(), v.z};
-}
+Vector3 Camera::ViewportToScreenPoint(Vector3 v) const { return {v.x * pixelWidth(), v.y * pixelHeight(), v.z}; }
 
 Vector3 Camera::ScreenToViewportPoint(Vector3 s) const {
   return {s.x / std::max(1, pixelWidth()), s.y / std::max(1, pixelHeight()), s.z};

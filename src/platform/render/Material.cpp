@@ -65,10 +65,12 @@ void Material::ReadJson(const Json& j, LoadContext* ctx) {
     for (auto& [k, v] : j["floats"].items()) floats_[k] = v.get<float>();
   if (j.contains("colors"))
     for (auto& [k, v] : j["colors"].items()) {
-      if (v.is_string()) colors_[k] = Color::FromHex(v.get<std::string>());
+      if (v.is_string())
+        colors_[k] = Color::FromHex(v.get<std::string>());
       else if (v.is_array() && v.size() >= 3)
         colors_[k] = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() > 3 ? v[3].get<float>() : 1.f};
-      else fail("bad colour " + v.dump());
+      else
+        fail("bad colour " + v.dump());
     }
   if (j.contains("offsets"))
     for (auto& [k, v] : j["offsets"].items()) offsets_[k] = vec2(v);

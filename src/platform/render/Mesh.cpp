@@ -47,10 +47,14 @@ std::shared_ptr<Mesh> Mesh::Quad(float w, float h) {
 }
 
 void FieldTraits<MeshRef>::Read(MeshRef& v, const Json& j, LoadContext& ctx) {
-  if (j.is_null()) v = nullptr;
-  else if (j.is_string() && j.get<std::string>() == "Quad") v = Mesh::Quad();
-  else if (j.is_array() && j.size() == 2) v = Mesh::Quad(j[0].get<float>(), j[1].get<float>());
-  else ctx.Fail("a mesh is \"Quad\" or [width, height], got " + j.dump());
+  if (j.is_null())
+    v = nullptr;
+  else if (j.is_string() && j.get<std::string>() == "Quad")
+    v = Mesh::Quad();
+  else if (j.is_array() && j.size() == 2)
+    v = Mesh::Quad(j[0].get<float>(), j[1].get<float>());
+  else
+    ctx.Fail("a mesh is \"Quad\" or [width, height], got " + j.dump());
 }
 
 Json FieldTraits<MeshRef>::Write(const MeshRef& v) { return v ? Json(v->name) : Json(nullptr); }
@@ -169,8 +173,8 @@ bool AsSquareQuad(const Vtx tri[6], SquareQuad& q) {
     };
     if (!same(left ? haveL : haveR, left ? uLeft : uRight, v.u)) return false;
     if (!same(top ? haveT : haveB, top ? tTop : tBottom, t)) return false;
-    if (std::fabs(v.r - tri[0].r) > 1e-3f || std::fabs(v.g - tri[0].g) > 1e-3f ||
-        std::fabs(v.b - tri[0].b) > 1e-3f || std::fabs(v.a - tri[0].a) > 1e-3f)
+    if (std::fabs(v.r - tri[0].r) > 1e-3f || std::fabs(v.g - tri[0].g) > 1e-3f || std::fabs(v.b - tri[0].b) > 1e-3f ||
+        std::fabs(v.a - tri[0].a) > 1e-3f)
       return false;
   }
   if (!(haveL && haveR && haveT && haveB) || uRight <= uLeft || tBottom <= tTop) return false;
@@ -232,8 +236,10 @@ int TilePhase(int from, float p0, float p1, float c0, float c1, int size) {
 // stretched. Each target row and column steps one pixel through the tile
 // and wraps at its edge: the repeats meet with no gap and no overlap.
 bool DrawExactTiles(DrawContext& ctx, SDL_Texture* tile, int tw, int th, const SquareQuad& q, bool opaque) {
-  int X0 = std::max(0, static_cast<int>(std::lround(q.x0))), X1 = std::min(ctx.targetW, static_cast<int>(std::lround(q.x1)));
-  int Y0 = std::max(0, static_cast<int>(std::lround(q.y0))), Y1 = std::min(ctx.targetH, static_cast<int>(std::lround(q.y1)));
+  int X0 = std::max(0, static_cast<int>(std::lround(q.x0))),
+      X1 = std::min(ctx.targetW, static_cast<int>(std::lround(q.x1)));
+  int Y0 = std::max(0, static_cast<int>(std::lround(q.y0))),
+      Y1 = std::min(ctx.targetH, static_cast<int>(std::lround(q.y1)));
   if (X1 <= X0 || Y1 <= Y0) return true;
   if ((static_cast<long>(X1 - X0) / tw + 2) * ((Y1 - Y0) / th + 2) > 256) return false;
   Uint8 alpha = Byte(q.a);
@@ -267,8 +273,8 @@ bool QuadCorners(const std::vector<SDL_FPoint>& pts, const std::vector<Vector2>&
     if (idx >= pts.size()) return false;
     Vector2 st = idx < uv.size() ? uv[idx] : Vector2{};
     SDL_Color c = idx < colors.size() ? colors[idx] : SDL_Color{255, 255, 255, 255};
-    quad[k] = {pts[idx].x, pts[idx].y, st.x * scale.x + offset.x, st.y * scale.y + offset.y,
-               c.r / 255.f * tint.r, c.g / 255.f * tint.g, c.b / 255.f * tint.b, c.a / 255.f * tint.a * alpha};
+    quad[k] = {pts[idx].x,           pts[idx].y,           st.x * scale.x + offset.x, st.y * scale.y + offset.y,
+               c.r / 255.f * tint.r, c.g / 255.f * tint.g, c.b / 255.f * tint.b,      c.a / 255.f * tint.a * alpha};
   }
   return true;
 }
@@ -310,8 +316,8 @@ void DrawPass(DrawContext& ctx, Sprite* texture, bool silhouette, Vector2 offset
       if (idx >= pts.size()) return;
       Vector2 st = idx < uv.size() ? uv[idx] : Vector2{};
       SDL_Color c = idx < colors.size() ? colors[idx] : SDL_Color{255, 255, 255, 255};
-      tri[k] = {pts[idx].x, pts[idx].y, st.x * scale.x + offset.x, st.y * scale.y + offset.y,
-                c.r / 255.f * tint.r, c.g / 255.f * tint.g, c.b / 255.f * tint.b, c.a / 255.f * tint.a * alpha};
+      tri[k] = {pts[idx].x,           pts[idx].y,           st.x * scale.x + offset.x, st.y * scale.y + offset.y,
+                c.r / 255.f * tint.r, c.g / 255.f * tint.g, c.b / 255.f * tint.b,      c.a / 255.f * tint.a * alpha};
     }
     if (tex) {
       EmitTiled(tri, out);
@@ -353,14 +359,14 @@ bool DrawBlendedSky(DrawContext& ctx, Sprite* first, Sprite* second, float mix, 
   if (!blended) return false;
   if (fresh) {
     ctx.renderer->ComposeInto(blended, [&] {
-    SDL_SetTextureColorMod(a->texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(a->texture, 255);
-    SDL_SetTextureBlendMode(a->texture, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(ctx.sdl, a->texture, nullptr, nullptr);
-    SDL_SetTextureColorMod(b->texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(b->texture, alpha);
-    SDL_SetTextureBlendMode(b->texture, SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(ctx.sdl, b->texture, nullptr, nullptr);
+      SDL_SetTextureColorMod(a->texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(a->texture, 255);
+      SDL_SetTextureBlendMode(a->texture, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(ctx.sdl, a->texture, nullptr, nullptr);
+      SDL_SetTextureColorMod(b->texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(b->texture, alpha);
+      SDL_SetTextureBlendMode(b->texture, SDL_BLENDMODE_BLEND);
+      SDL_RenderCopy(ctx.sdl, b->texture, nullptr, nullptr);
     });
   }
   return DrawExactTiles(ctx, blended, tw, th, q, true);
@@ -375,8 +381,10 @@ bool DrawOpaqueCover(DrawContext& ctx, const Material& m, const std::vector<SDL_
   Sprite* texture = m.mainTexture();
   if (m.shader == "Sky/DayNight" || m.shader == "Zentrik/reference") {
     float mix = Mathf::Clamp01(m.GetFloat("_MixValue"));
-    if (mix >= 1) texture = m.GetTexture("_SecondTex");  // only the second pass, at full alpha
-    else if (mix > 0) return false;                      // two passes
+    if (mix >= 1)
+      texture = m.GetTexture("_SecondTex");  // only the second pass, at full alpha
+    else if (mix > 0)
+      return false;  // two passes
   }
   if (!texture) return false;
   Vector2 off = m.mainTextureOffset(), sc = m.GetTextureScale("_MainTex");
@@ -392,7 +400,8 @@ bool DrawOpaqueCover(DrawContext& ctx, const Material& m, const std::vector<SDL_
     return false;
   int tw = 0, th = 0;
   TileSize(q, tw, th);
-  const Sprite::Raster* tile = tw > 0 ? texture->StableRasterFor(tw, th, 0, false, false, ctx.renderer->framesDrawn()) : nullptr;
+  const Sprite::Raster* tile =
+      tw > 0 ? texture->StableRasterFor(tw, th, 0, false, false, ctx.renderer->framesDrawn()) : nullptr;
   return tile && tile->opaque && DrawExactTiles(ctx, tile->texture, tw, th, q, true);
 }
 
@@ -426,7 +435,8 @@ Bounds MeshRenderer::bounds() const {
   Bounds local = mf->mesh->bounds();
   Vector3 lo = local.min(), hi = local.max();
   Bounds b(transform().TransformPoint(lo), {0, 0, 0});
-  for (Vector3 p : {Vector3{hi.x, lo.y, lo.z}, Vector3{lo.x, hi.y, lo.z}, hi}) b.Encapsulate(transform().TransformPoint(p));
+  for (Vector3 p : {Vector3{hi.x, lo.y, lo.z}, Vector3{lo.x, hi.y, lo.z}, hi})
+    b.Encapsulate(transform().TransformPoint(p));
   return b;
 }
 

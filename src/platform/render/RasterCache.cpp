@@ -57,8 +57,8 @@ SDL_Surface* RasterCache::Load(uint64_t key, int w, int h) const {
   if (!s) return nullptr;
   bool ok = true;
   for (int y = 0; y < h && ok; ++y)
-    ok = static_cast<bool>(in.read(static_cast<char*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                                   static_cast<std::streamsize>(row)));
+    ok = static_cast<bool>(
+        in.read(static_cast<char*>(s->pixels) + static_cast<size_t>(y) * s->pitch, static_cast<std::streamsize>(row)));
   if (!ok) {
     SDL_FreeSurface(s);
     return nullptr;

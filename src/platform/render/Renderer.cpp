@@ -54,7 +54,8 @@ bool Renderer::CreateWindowAndRenderer() {
   if (options_.headless) {
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   } else {
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    Uint32 rflags =
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     sdl_ = SDL_CreateRenderer(window_, -1, rflags);
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
@@ -107,7 +108,8 @@ SDL_Texture* Renderer::CpuScratch(int w, int h) {
   if (cpuScratch_) SDL_DestroyTexture(cpuScratch_);
   cpuScratchW_ = std::max({w, cpuScratchW_, viewport_.w});
   cpuScratchH_ = std::max({h, cpuScratchH_, viewport_.h});
-  cpuScratch_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cpuScratchW_, cpuScratchH_);
+  cpuScratch_ =
+      SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cpuScratchW_, cpuScratchH_);
   if (!cpuScratch_) {
     cpuScratchW_ = cpuScratchH_ = 0;
     return nullptr;
@@ -403,7 +405,8 @@ void Renderer::DrawNineSlice(SDL_Texture* tex, Rect r, SliceBorder b, float scal
       Rect dst(dx[col], dyTop[row + 1], dx[col + 1] - dx[col], dyTop[row] - dyTop[row + 1]);
       if (src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0) continue;
       Piece& p = pieces[count++];
-      p.src = {static_cast<int>(src.x), static_cast<int>(src.y), static_cast<int>(src.width), static_cast<int>(src.height)};
+      p.src = {static_cast<int>(src.x), static_cast<int>(src.y), static_cast<int>(src.width),
+               static_cast<int>(src.height)};
       ToTargetRect(dst, p.dst.x, p.dst.y, p.dst.w, p.dst.h);
     }
   }
@@ -417,8 +420,10 @@ void Renderer::DrawNineSlice(SDL_Texture* tex, Rect r, SliceBorder b, float scal
     int ox = static_cast<int>(std::floor(x)), oy = static_cast<int>(std::floor(y));
     int cw = static_cast<int>(std::ceil(x + w)) - ox, ch = static_cast<int>(std::ceil(y + h)) - oy;
     bool fresh = false;
-    ComposeKey key{tex, TextureToken(tex), {Bits(x - ox), Bits(y - oy), Bits(w), Bits(h), Bits(l), Bits(rr), Bits(bo),
-                                            Bits(t), fillCenter ? 1 : 0, Bits(scale)}};
+    ComposeKey key{tex,
+                   TextureToken(tex),
+                   {Bits(x - ox), Bits(y - oy), Bits(w), Bits(h), Bits(l), Bits(rr), Bits(bo), Bits(t),
+                    fillCenter ? 1 : 0, Bits(scale)}};
     if (SDL_Texture* composed = ComposedTexture(key, cw, ch, fresh)) {
       if (fresh) {
         ComposeInto(composed, [&] {

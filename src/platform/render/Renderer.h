@@ -57,7 +57,7 @@ class ImageEffect {
 
 struct RendererOptions {
   bool headless = false;
-  int width = 540;    // logical (reference) screen size; also the first window size
+  int width = 540;  // logical (reference) screen size; also the first window size
   int height = 960;
   bool vsync = true;
   std::string title = "Zupi";
@@ -87,7 +87,9 @@ class Renderer : public EngineSystem {
   int outputWidth() const { return outputW_; }
   int outputHeight() const { return outputH_; }
   // The letterboxed game area inside the output, in output pixels (top-left origin, SDL style).
-  struct Viewport { int x = 0, y = 0, w = 0, h = 0; };
+  struct Viewport {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
   Viewport viewport() const { return viewport_; }
   // Screen size in pixels = the viewport's size (what Screen::width/height say).
   int screenWidth() const { return viewport_.w; }
@@ -107,8 +109,8 @@ class Renderer : public EngineSystem {
   // `degrees` counter-clockwise about the rectangle's centre, mirrored by `flip`.
   // `source` picks a part of the texture in texture pixels (top-left origin);
   // width 0 means the whole texture.
-  void DrawTexture(SDL_Texture* texture, Rect screenRect, Color color = Color::White(),
-                   float degrees = 0, Flip flip = Flip::None, Rect source = {});
+  void DrawTexture(SDL_Texture* texture, Rect screenRect, Color color = Color::White(), float degrees = 0,
+                   Flip flip = Flip::None, Rect source = {});
   // A 9-slice: corners keep their size (border widths in texture pixels times
   // `borderScale`), edges stretch along, the centre stretches both ways.
   void DrawNineSlice(SDL_Texture* texture, Rect screenRect, SliceBorder border, float borderScale = 1.f,
@@ -189,8 +191,8 @@ class Renderer : public EngineSystem {
   RendererOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
-  SDL_Texture* frame_ = nullptr;     // the screen-sized picture of this frame
-  SDL_Texture* scratch_ = nullptr;   // the second buffer of image effects
+  SDL_Texture* frame_ = nullptr;    // the screen-sized picture of this frame
+  SDL_Texture* scratch_ = nullptr;  // the second buffer of image effects
   SDL_Texture* cpuScratch_ = nullptr;
   int cpuScratchW_ = 0, cpuScratchH_ = 0;
   std::vector<render::PixelRect> cpuStrips_;

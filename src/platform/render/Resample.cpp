@@ -1,8 +1,8 @@
 #include "platform/render/Resample.h"
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -85,8 +85,8 @@ inline uint32_t Scale(uint32_t x, uint32_t t) {
 // tinted, with the first and third bytes swapped when asked. Vertical
 // first, then horizontal, each step rounding down.
 #if defined(__SSE2__)
-inline uint32_t Blend(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t wx, uint32_t wy,
-                      __m128i tint, bool tinted, bool swap) {
+inline uint32_t Blend(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t wx, uint32_t wy, __m128i tint,
+                      bool tinted, bool swap) {
   const __m128i zero = _mm_setzero_si128();
   __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(p10), static_cast<int>(p00)), zero);
   __m128i bot = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(p11), static_cast<int>(p01)), zero);
@@ -221,7 +221,8 @@ void Resample(const SourcePixels& src, const Placement& p, PixelRect area, uint8
   if (strips) strips->clear();
   if (area.empty()) return;
   auto clear = [&](int rowBegin, int rowEnd) {
-    for (int row = rowBegin; row < rowEnd; ++row) std::memset(out + static_cast<size_t>(row) * outPitch, 0, area.w * 4u);
+    for (int row = rowBegin; row < rowEnd; ++row)
+      std::memset(out + static_cast<size_t>(row) * outPitch, 0, area.w * 4u);
   };
   if (!src.pixels || src.w <= 0 || src.h <= 0 || p.w <= 0 || p.h <= 0) {
     clear(0, area.h);
@@ -327,7 +328,8 @@ void Resample(const SourcePixels& src, const Placement& p, PixelRect area, uint8
         if (a > b) continue;
         auto* dst = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(row) * outPitch);
         int32_t u = sp.u + (a - sp.c0) * static_cast<int32_t>(du), v = sp.v + (a - sp.c0) * static_cast<int32_t>(dv);
-        for (int col = a; col <= b; ++col, u += static_cast<int32_t>(du), v += static_cast<int32_t>(dv)) dst[col] = pixel(u, v);
+        for (int col = a; col <= b; ++col, u += static_cast<int32_t>(du), v += static_cast<int32_t>(dv))
+          dst[col] = pixel(u, v);
       }
     }
   };

@@ -26,8 +26,10 @@ void Screen::SetSleepTimeout(int value) {
   if (value == g_sleepTimeout) return;
   g_sleepTimeout = value;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-  if (value == SleepTimeout::NeverSleep) SDL_DisableScreenSaver();
-  else SDL_EnableScreenSaver();
+  if (value == SleepTimeout::NeverSleep)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
 }
 
 void Screen::SetSizeForTests(int w, int h) {

@@ -14,8 +14,8 @@
 #include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/RasterCache.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Resample.h"
 
 namespace engine {
@@ -38,7 +38,8 @@ bool FileExists(const std::string& path) { return std::ifstream(path).good(); }
 
 // The SVG's size in its own pixels, from the viewBox (or width/height).
 bool SvgSize(const std::string& text, Vector2& size) {
-  static const std::regex viewBox(R"rx(viewBox\s*=\s*"\s*([-0-9.eE]+)[\s,]+([-0-9.eE]+)[\s,]+([0-9.eE]+)[\s,]+([0-9.eE]+)\s*")rx");
+  static const std::regex viewBox(
+      R"rx(viewBox\s*=\s*"\s*([-0-9.eE]+)[\s,]+([-0-9.eE]+)[\s,]+([0-9.eE]+)[\s,]+([0-9.eE]+)\s*")rx");
   std::smatch m;
   if (std::regex_search(text, m, viewBox)) {
     size = {std::stof(m[3]), std::stof(m[4])};
@@ -200,7 +201,8 @@ SDL_Texture* Sprite::TextureFor(int pixelWidth, int pixelHeight) {
     cache_->owner = r->sdl();
   }
   // Rasterise for the larger side (the picture keeps its aspect).
-  float scale = std::max(pixelWidth / std::max(1.f, textureRect_.width), pixelHeight / std::max(1.f, textureRect_.height));
+  float scale =
+      std::max(pixelWidth / std::max(1.f, textureRect_.width), pixelHeight / std::max(1.f, textureRect_.height));
   int side = Bucket(static_cast<int>(std::ceil(std::max(textureRect_.width, textureRect_.height) * scale)));
   side = std::min(side, kMaxTextureSide);
   float aspect = textureRect_.width / std::max(1.f, textureRect_.height);
@@ -277,7 +279,8 @@ SDL_Texture* Sprite::SilhouetteFor(int pixelWidth, int pixelHeight) {
   auto* px = static_cast<uint8_t*>(copy->pixels);
   for (int y = 0; y < copy->h; ++y) {
     uint8_t* row = px + y * copy->pitch;
-    for (int x = 0; x < copy->w; ++x) row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = 255;  // ABGR8888: R, G, B then A in memory
+    for (int x = 0; x < copy->w; ++x)
+      row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = 255;  // ABGR8888: R, G, B then A in memory
   }
   SDL_UnlockSurface(copy);
   entry->silhouette = SDL_CreateTextureFromSurface(cache_->owner, copy);
@@ -316,7 +319,8 @@ const Sprite::Raster* Sprite::StableRasterFor(int w, int h, double degrees, bool
       return &e.raster;
     }
   }
-  auto seen = std::find_if(c.candidates.begin(), c.candidates.end(), [&](const Cache::Candidate& k) { return k.key == key; });
+  auto seen =
+      std::find_if(c.candidates.begin(), c.candidates.end(), [&](const Cache::Candidate& k) { return k.key == key; });
   if (seen == c.candidates.end()) {
     if (c.candidates.size() >= kMaxCandidates) c.candidates.erase(c.candidates.begin());
     c.candidates.push_back({key, frame});
@@ -331,8 +335,9 @@ const Sprite::Raster* Sprite::StableRasterFor(int w, int h, double degrees, bool
   Raster raster = MakeRaster(key);
   if (!raster.texture) return nullptr;
   if (c.stable.size() >= kMaxStableRasters) {
-    auto oldest = std::min_element(c.stable.begin(), c.stable.end(),
-                                   [](const Cache::Stable& a, const Cache::Stable& b) { return a.lastFrame < b.lastFrame; });
+    auto oldest =
+        std::min_element(c.stable.begin(), c.stable.end(),
+                         [](const Cache::Stable& a, const Cache::Stable& b) { return a.lastFrame < b.lastFrame; });
     SDL_DestroyTexture(oldest->raster.texture);
     c.stable.erase(oldest);
   }
@@ -356,7 +361,8 @@ Sprite::Raster Sprite::MakeRaster(const Derived& key) {
   Raster raster{nullptr, 0, 0, key.w, key.h};
   SDL_Surface* result = sized;
   if (key.degrees != 0 || key.flipX || key.flipY) {
-    render::Placement place{0, 0, static_cast<double>(key.w), static_cast<double>(key.h), key.degrees, key.flipX, key.flipY};
+    render::Placement place{0,         0,        static_cast<double>(key.w), static_cast<double>(key.h), key.degrees,
+                            key.flipX, key.flipY};
     SDL_LockSurface(sized);
     render::SourcePixels from{static_cast<const uint8_t*>(sized->pixels), sized->w, sized->h, sized->pitch, {}};
     from.content = render::OpaqueBounds(from.pixels, from.w, from.h, from.pitch);
@@ -381,7 +387,8 @@ Sprite::Raster Sprite::MakeRaster(const Derived& key) {
   }
   if (result) {
     SDL_LockSurface(result);
-    raster.opaque = render::FullyOpaque(static_cast<const uint8_t*>(result->pixels), result->w, result->h, result->pitch);
+    raster.opaque =
+        render::FullyOpaque(static_cast<const uint8_t*>(result->pixels), result->w, result->h, result->pitch);
     SDL_UnlockSurface(result);
     // In the same pixel format as TextureFor's, so that SDL blends it with
     // the same arithmetic as the stretched copy it replaces.

@@ -91,12 +91,14 @@ void SpriteRenderer::DrawOnCpu(DrawContext& ctx, const SDL_FRect& dst, double de
   // tinted copy on a much slower path than a plain one. One that changes
   // from frame to frame tints the untinted raster at each copy.
   uint64_t frame = ctx.renderer->framesDrawn();
-  uint32_t argb = (static_cast<uint32_t>(c.a) << 24) | (static_cast<uint32_t>(c.r) << 16) |
-                  (static_cast<uint32_t>(c.g) << 8) | c.b;
+  uint32_t argb =
+      (static_cast<uint32_t>(c.a) << 24) | (static_cast<uint32_t>(c.r) << 16) | (static_cast<uint32_t>(c.g) << 8) | c.b;
   const Sprite::Raster* r =
       argb != 0xffffffff ? sprite->StableRasterFor(w, h, degrees, mirrorX, mirrorY, frame, argb) : nullptr;
-  if (r) c = {255, 255, 255, 255};
-  else r = sprite->StableRasterFor(w, h, degrees, mirrorX, mirrorY, frame);
+  if (r)
+    c = {255, 255, 255, 255};
+  else
+    r = sprite->StableRasterFor(w, h, degrees, mirrorX, mirrorY, frame);
   if (r) {
     SDL_SetTextureColorMod(r->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(r->texture, c.a);
@@ -119,8 +121,13 @@ void SpriteRenderer::DrawOnCpu(DrawContext& ctx, const SDL_FRect& dst, double de
   SDL_Surface* source = sprite->SurfaceFor(tw, th, &content);
   if (!source || content.empty()) return;
   render::SourcePixels from{static_cast<const uint8_t*>(source->pixels), source->w, source->h, source->pitch, content};
-  render::Placement place{static_cast<double>(x), static_cast<double>(y), static_cast<double>(w),
-                          static_cast<double>(h), degrees, mirrorX, mirrorY};
+  render::Placement place{static_cast<double>(x),
+                          static_cast<double>(y),
+                          static_cast<double>(w),
+                          static_cast<double>(h),
+                          degrees,
+                          mirrorX,
+                          mirrorY};
   render::PixelRect area = render::Intersect(render::CoveredBounds(from, place), {0, 0, ctx.targetW, ctx.targetH});
   if (area.empty()) return;
   SDL_Texture* scratch = ctx.renderer->CpuScratch(area.w, area.h);

@@ -29,10 +29,12 @@ void Canvas::Fields(FieldList& f) {
 }
 void CanvasScaler::Fields(FieldList& f) {
   f("uiScaleMode", &CanvasScaler::uiScaleMode)("scaleFactor", &CanvasScaler::scaleFactor)(
-      "referenceResolution", &CanvasScaler::referenceResolution)("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+      "referenceResolution", &CanvasScaler::referenceResolution)("matchWidthOrHeight",
+                                                                 &CanvasScaler::matchWidthOrHeight);
 }
 void CanvasGroup::Fields(FieldList& f) {
-  f("alpha", &CanvasGroup::alpha)("interactable", &CanvasGroup::interactable)("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+  f("alpha", &CanvasGroup::alpha)("interactable", &CanvasGroup::interactable)("blocksRaycasts",
+                                                                              &CanvasGroup::blocksRaycasts);
 }
 void Mask::Fields(FieldList& f) { f("showMaskGraphic", &Mask::showMaskGraphic); }
 
@@ -141,8 +143,10 @@ bool HiddenMaskGraphic(const Graphic* g) {
 }  // namespace
 
 void Canvas::RefreshLayout() {
-  if (auto* rt = GetComponent<RectTransform>()) rt->ApplyLayout();
-  else if (isScreenSpace()) PlaceRoot(transform());
+  if (auto* rt = GetComponent<RectTransform>())
+    rt->ApplyLayout();
+  else if (isScreenSpace())
+    PlaceRoot(transform());
   LayoutNode(gameObject());
 }
 
@@ -190,7 +194,10 @@ void Canvas::DrawScreen(Renderer& renderer) {
   auto setClip = [&](const std::optional<Rect>& clip) {
     if (clip == currentClip || !sdl) return;
     currentClip = clip;
-    if (!clip) { SDL_RenderSetClipRect(sdl, nullptr); return; }
+    if (!clip) {
+      SDL_RenderSetClipRect(sdl, nullptr);
+      return;
+    }
     float x, y, w, h;
     renderer.ToTargetRect(*clip, x, y, w, h);
     SDL_Rect r{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), static_cast<int>(std::ceil(w)),

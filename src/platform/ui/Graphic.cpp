@@ -88,7 +88,8 @@ void Image::DrawGraphic(UiDrawContext& ctx) {
 
   if (sliced) {
     // Whole pixels: slices placed at fractions leave hairline gaps between them.
-    r = {std::round(r.x), std::round(r.y), std::round(r.xMax()) - std::round(r.x), std::round(r.yMax()) - std::round(r.y)};
+    r = {std::round(r.x), std::round(r.y), std::round(r.xMax()) - std::round(r.x),
+         std::round(r.yMax()) - std::round(r.y)};
     // Screen pixels per source pixel: the pill fills the rectangle's height,
     // anything else keeps its natural border size on the canvas.
     Rect local = rt->rect();
@@ -117,12 +118,17 @@ void Image::DrawGraphic(UiDrawContext& ctx) {
     if (fillMethod == 0) {
       dst.width = r.width * t;
       part.width = tw * t;
-      if (fillOrigin == 1) { dst.x = r.xMax() - dst.width; part.x = tw - part.width; }
+      if (fillOrigin == 1) {
+        dst.x = r.xMax() - dst.width;
+        part.x = tw - part.width;
+      }
     } else {
       dst.height = r.height * t;
       part.height = th * t;
-      if (fillOrigin == 0) part.y = th - part.height;  // bottom of the picture (texture rows run downwards)
-      else dst.y = r.yMax() - dst.height;
+      if (fillOrigin == 0)
+        part.y = th - part.height;  // bottom of the picture (texture rows run downwards)
+      else
+        dst.y = r.yMax() - dst.height;
     }
     ctx.renderer->DrawTexture(tex, dst, c, 0, Flip::None, part);
     return;

@@ -79,7 +79,7 @@ class RawImage : public Graphic {
 
 // Screen placement of a graphic: the centre, size and angle of its rectangle.
 struct UiQuad {
-  Rect rect;       // axis-aligned screen rectangle before rotation
+  Rect rect;  // axis-aligned screen rectangle before rotation
   float degrees = 0;
 };
 UiQuad QuadOf(const RectTransform& rt, const UiWalkState& state);

@@ -51,15 +51,19 @@ UiArg InputField::Arg() const {
 }
 
 void InputField::ActivateInputField() {
-  if (UiSystem* ui = UiSystem::Current()) ui->SetSelected(gameObject());
-  else OnSelect();
+  if (UiSystem* ui = UiSystem::Current())
+    ui->SetSelected(gameObject());
+  else
+    OnSelect();
 }
 
 void InputField::DeactivateInputField() {
   if (!focused_) return;
   UiSystem* ui = UiSystem::Current();
-  if (ui && ui->selected() == gameObject()) ui->SetSelected(nullptr);
-  else OnDeselect();
+  if (ui && ui->selected() == gameObject())
+    ui->SetSelected(nullptr);
+  else
+    OnDeselect();
 }
 
 void InputField::OnSelect() {
@@ -88,7 +92,10 @@ int InputField::CaretIndexAt(Vector2 screen) {
     Vector2 c = t->CaretLocalPosition(i, &lh);
     float dy = p.y < c.y ? c.y - p.y : p.y > c.y + lh ? p.y - c.y - lh : 0;  // off the caret's line
     float d = std::fabs(c.x - p.x) + dy * 4;
-    if (d < bestD) { bestD = d; best = i; }
+    if (d < bestD) {
+      bestD = d;
+      best = i;
+    }
   }
   return best;
 }
@@ -146,19 +153,31 @@ void InputField::Apply(const TextEdit& e) {
       text.erase(ByteOffset(text, caret_), ByteOffset(text, caret_ + 1) - ByteOffset(text, caret_));
       Changed();
       return;
-    case TextEdit::Kind::Left: caret_ = std::max(0, caret_ - 1); return;
-    case TextEdit::Kind::Right: caret_ = std::min(count, caret_ + 1); return;
-    case TextEdit::Kind::Home: caret_ = 0; return;
-    case TextEdit::Kind::End: caret_ = count; return;
-    case TextEdit::Kind::Submit: DeactivateInputField(); return;
+    case TextEdit::Kind::Left:
+      caret_ = std::max(0, caret_ - 1);
+      return;
+    case TextEdit::Kind::Right:
+      caret_ = std::min(count, caret_ + 1);
+      return;
+    case TextEdit::Kind::Home:
+      caret_ = 0;
+      return;
+    case TextEdit::Kind::End:
+      caret_ = count;
+      return;
+    case TextEdit::Kind::Submit:
+      DeactivateInputField();
+      return;
   }
 }
 
 void InputField::ShowText() {
   if (Text* t = textComponent.get()) {
     t->text = appendEndMarker ? text + kEndMarker : text;
-    if (focused_) t->ShowCaret(std::clamp(caret_, 0, CharacterCount(text)), caretColor);
-    else t->HideCaret();
+    if (focused_)
+      t->ShowCaret(std::clamp(caret_, 0, CharacterCount(text)), caretColor);
+    else
+      t->HideCaret();
   }
   if (Graphic* p = placeholder.get()) p->SetEnabled(text.empty());
 }

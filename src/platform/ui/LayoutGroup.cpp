@@ -14,7 +14,7 @@ ZUPI_REGISTER(GridLayoutGroup)
 
 void LayoutGroup::Fields(FieldList& f) {
   f("padding", &LayoutGroup::padding)("childAlignment", &LayoutGroup::childAlignment)("fitContent",
-                                                                                         &LayoutGroup::fitContent);
+                                                                                      &LayoutGroup::fitContent);
 }
 
 void LinearLayoutGroup::Fields(FieldList& f) {
@@ -29,9 +29,8 @@ void HorizontalLayoutGroup::Fields(FieldList& f) { LinearLayoutGroup::Fields(f);
 
 void GridLayoutGroup::Fields(FieldList& f) {
   LayoutGroup::Fields(f);
-  f("cellSize", &GridLayoutGroup::cellSize)("spacing", &GridLayoutGroup::spacing)("constraint",
-                                                                                   &GridLayoutGroup::constraint)(
-      "constraintCount", &GridLayoutGroup::constraintCount);
+  f("cellSize", &GridLayoutGroup::cellSize)("spacing", &GridLayoutGroup::spacing)(
+      "constraint", &GridLayoutGroup::constraint)("constraintCount", &GridLayoutGroup::constraintCount);
 }
 
 std::vector<RectTransform*> LayoutGroup::LaidOutChildren() const {

@@ -40,7 +40,8 @@ Rect RectTransform::rect() const {
     size = c->referenceSize();
   } else if (RectTransform* p = parentRect()) {
     Rect pr = p->rect();
-    size = {pr.width * (anchorMax.x - anchorMin.x) + sizeDelta.x, pr.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    size = {pr.width * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+            pr.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
   }
   Vector2 pv = RootCanvasOn(*this) ? Vector2{0.5f, 0.5f} : pivot;
   return {-pv.x * size.x, -pv.y * size.y, size.x, size.y};
@@ -49,8 +50,10 @@ Rect RectTransform::rect() const {
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   RectTransform* p = parentRect();
   Rect pr = p ? p->rect() : Rect{};
-  if (axis == Axis::Horizontal) sizeDelta.x = size - pr.width * (anchorMax.x - anchorMin.x);
-  else sizeDelta.y = size - pr.height * (anchorMax.y - anchorMin.y);
+  if (axis == Axis::Horizontal)
+    sizeDelta.x = size - pr.width * (anchorMax.x - anchorMin.x);
+  else
+    sizeDelta.y = size - pr.height * (anchorMax.y - anchorMin.y);
 }
 
 void RectTransform::Stretch() {
@@ -105,8 +108,10 @@ Rect RectTransform::screenRect() const {
   auto c = GetScreenCorners();
   float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
   for (const Vector2& p : c) {
-    x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
   }
   return {x0, y0, x1 - x0, y1 - y0};
 }

@@ -39,7 +39,10 @@ class RectTransform : public Component {
 
   // The rectangle in local space: (−pivot × size, size).
   Rect rect() const;
-  Vector2 size() const { Rect r = rect(); return {r.width, r.height}; }
+  Vector2 size() const {
+    Rect r = rect();
+    return {r.width, r.height};
+  }
   RectTransform* parentRect() const;
   Canvas* canvas() const;  // the root canvas this element is drawn by
 

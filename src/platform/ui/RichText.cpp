@@ -13,7 +13,8 @@ std::string Lower(std::string s) {
 }
 
 std::string Unquote(std::string s) {
-  if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) return s.substr(1, s.size() - 2);
+  if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+    return s.substr(1, s.size() - 2);
   return s;
 }
 
@@ -37,7 +38,10 @@ struct Tag {
 Tag SplitTag(const std::string& body) {
   Tag t;
   size_t i = 0;
-  if (i < body.size() && body[i] == '/') { t.closing = true; ++i; }
+  if (i < body.size() && body[i] == '/') {
+    t.closing = true;
+    ++i;
+  }
   while (i < body.size() && std::isalpha(static_cast<unsigned char>(body[i]))) t.name += body[i++];
   t.name = Lower(t.name);
   auto readValue = [&] {
@@ -53,13 +57,19 @@ Tag SplitTag(const std::string& body) {
     }
     return Unquote(v);
   };
-  if (i < body.size() && body[i] == '=') { ++i; t.value = readValue(); }
+  if (i < body.size() && body[i] == '=') {
+    ++i;
+    t.value = readValue();
+  }
   while (i < body.size()) {
     while (i < body.size() && body[i] == ' ') ++i;
     std::string key;
     while (i < body.size() && body[i] != '=' && body[i] != ' ') key += body[i++];
     std::string value;
-    if (i < body.size() && body[i] == '=') { ++i; value = readValue(); }
+    if (i < body.size() && body[i] == '=') {
+      ++i;
+      value = readValue();
+    }
     if (!key.empty()) t.attributes.push_back({Lower(key), value});
   }
   return t;
@@ -71,7 +81,10 @@ class Parser {
 
   void Text(const std::string& s) {
     for (char c : s) {
-      if (c == '\n') { Push(TextRun::Kind::LineBreak); continue; }
+      if (c == '\n') {
+        Push(TextRun::Kind::LineBreak);
+        continue;
+      }
       if (c == '\r') continue;
       if (runs.empty() || runs.back().kind != TextRun::Kind::Text || !SameStyle(runs.back())) Push(TextRun::Kind::Text);
       runs.back().text += c;
@@ -82,7 +95,10 @@ class Parser {
   bool Apply(const Tag& t) {
     if (t.name == "b") return Depth(bold_, t.closing);
     if (t.name == "i") return Depth(italic_, t.closing);
-    if (t.name == "br" && !t.closing) { Push(TextRun::Kind::LineBreak); return true; }
+    if (t.name == "br" && !t.closing) {
+      Push(TextRun::Kind::LineBreak);
+      return true;
+    }
     if (t.name == "color") return Color(t);
     if (t.name == "size") return Size(t);
     if (t.name == "sprite" && !t.closing) return Sprite(t);
@@ -90,7 +106,10 @@ class Parser {
   }
 
  private:
-  struct SizeState { float size; float scale; };
+  struct SizeState {
+    float size;
+    float scale;
+  };
 
   bool SameStyle(const TextRun& r) const {
     TextRun probe = Styled(TextRun::Kind::Text);
@@ -103,34 +122,49 @@ class Parser {
     if (!colors_.empty()) r.color = colors_.back();
     r.bold = bold_ > 0;
     r.italic = italic_ > 0;
-    if (!sizes_.empty()) { r.size = sizes_.back().size; r.sizeScale = sizes_.back().scale; }
+    if (!sizes_.empty()) {
+      r.size = sizes_.back().size;
+      r.sizeScale = sizes_.back().scale;
+    }
     return r;
   }
   void Push(TextRun::Kind kind) { runs.push_back(Styled(kind)); }
 
   static bool Depth(int& depth, bool closing) {
-    if (closing) { if (depth > 0) --depth; }
-    else ++depth;
+    if (closing) {
+      if (depth > 0) --depth;
+    } else
+      ++depth;
     return true;
   }
   bool Color(const Tag& t) {
-    if (t.closing) { if (!colors_.empty()) colors_.pop_back(); return true; }
+    if (t.closing) {
+      if (!colors_.empty()) colors_.pop_back();
+      return true;
+    }
     auto c = ParseMarkupColor(t.value);
     if (!c) return false;
     colors_.push_back(*c);
     return true;
   }
   bool Size(const Tag& t) {
-    if (t.closing) { if (!sizes_.empty()) sizes_.pop_back(); return true; }
+    if (t.closing) {
+      if (!sizes_.empty()) sizes_.pop_back();
+      return true;
+    }
     std::string v = t.value;
     SizeState s = sizes_.empty() ? SizeState{0, 1} : sizes_.back();
     char* end = nullptr;
     float n = std::strtof(v.c_str(), &end);
     if (v.empty() || end == v.c_str()) return false;
     std::string unit = end;
-    if (unit == "%") { s.scale *= n / 100.f; }
-    else if (unit.empty() || unit == "px") { s.size = n; s.scale = 1; }
-    else return false;
+    if (unit == "%") {
+      s.scale *= n / 100.f;
+    } else if (unit.empty() || unit == "px") {
+      s.size = n;
+      s.scale = 1;
+    } else
+      return false;
     sizes_.push_back(s);
     return true;
   }
@@ -163,11 +197,16 @@ std::optional<Color> ParseMarkupColor(const std::string& value) {
       if (!std::isxdigit(static_cast<unsigned char>(v[i]))) return std::nullopt;
     return Color::FromHex(v);
   }
-  struct Named { const char* name; engine::Color c; };
+  struct Named {
+    const char* name;
+    engine::Color c;
+  };
   static const Named kNames[] = {
-      {"white", {1, 1, 1}},      {"black", {0, 0, 0}},        {"red", {1, 0, 0}},
-      {"green", {0, 1, 0}},      {"blue", {0, 0, 1}},         {"yellow", {1, 0.92f, 0.016f}},
-      {"orange", {1, 0.5f, 0}},  {"purple", {0.63f, 0.13f, 0.94f}}, {"grey", {0.5f, 0.5f, 0.5f}},
+      {"white", {1, 1, 1}},         {"black", {0, 0, 0}},
+      {"red", {1, 0, 0}},           {"green", {0, 1, 0}},
+      {"blue", {0, 0, 1}},          {"yellow", {1, 0.92f, 0.016f}},
+      {"orange", {1, 0.5f, 0}},     {"purple", {0.63f, 0.13f, 0.94f}},
+      {"grey", {0.5f, 0.5f, 0.5f}},
   };
   for (const auto& n : kNames)
     if (v == n.name) return n.c;
@@ -183,7 +222,10 @@ std::vector<TextRun> ParseRichText(const std::string& markup, bool richText) {
   size_t i = 0;
   while (i < markup.size()) {
     size_t open = markup.find('<', i);
-    if (open == std::string::npos) { p.Text(markup.substr(i)); break; }
+    if (open == std::string::npos) {
+      p.Text(markup.substr(i));
+      break;
+    }
     p.Text(markup.substr(i, open - i));
     size_t close = markup.find('>', open + 1);
     size_t nextOpen = markup.find('<', open + 1);
@@ -202,8 +244,10 @@ std::vector<TextRun> ParseRichText(const std::string& markup, bool richText) {
 std::string StripRichText(const std::string& markup) {
   std::string out;
   for (const TextRun& r : ParseRichText(markup)) {
-    if (r.kind == TextRun::Kind::Text) out += r.text;
-    else if (r.kind == TextRun::Kind::LineBreak) out += '\n';
+    if (r.kind == TextRun::Kind::Text)
+      out += r.text;
+    else if (r.kind == TextRun::Kind::LineBreak)
+      out += '\n';
   }
   return out;
 }

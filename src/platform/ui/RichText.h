@@ -19,13 +19,13 @@ namespace engine {
 struct TextRun {
   enum class Kind { Text, Sprite, LineBreak };
   Kind kind = Kind::Text;
-  std::string text;                // UTF-8 (Kind::Text)
-  std::optional<Color> color;      // none: the label's colour
+  std::string text;            // UTF-8 (Kind::Text)
+  std::optional<Color> color;  // none: the label's colour
   bool bold = false;
   bool italic = false;
-  float size = 0;                  // absolute size in reference pixels; 0: the label's
-  float sizeScale = 1;             // relative size (<size=150%>)
-  std::string spriteAsset;         // Kind::Sprite; empty: the default asset
+  float size = 0;           // absolute size in reference pixels; 0: the label's
+  float sizeScale = 1;      // relative size (<size=150%>)
+  std::string spriteAsset;  // Kind::Sprite; empty: the default asset
   int spriteIndex = -1;
 
   bool operator==(const TextRun&) const = default;

@@ -15,10 +15,10 @@ ZUPI_UI_ACTION(ScrollRect, SnapToChild)
 
 void ScrollRect::Fields(FieldList& f) {
   f("content", &ScrollRect::content)("viewport", &ScrollRect::viewport)("horizontal", &ScrollRect::horizontal)(
-      "vertical", &ScrollRect::vertical)("movementType", &ScrollRect::movementType)("elasticity", &ScrollRect::elasticity)(
-      "inertia", &ScrollRect::inertia)("decelerationRate", &ScrollRect::decelerationRate)("snap", &ScrollRect::snap)(
-      "snapTime", &ScrollRect::snapTime)("onValueChanged", &ScrollRect::onValueChanged)("onItemChanged",
-                                                                                        &ScrollRect::onItemChanged);
+      "vertical", &ScrollRect::vertical)("movementType", &ScrollRect::movementType)(
+      "elasticity", &ScrollRect::elasticity)("inertia", &ScrollRect::inertia)(
+      "decelerationRate", &ScrollRect::decelerationRate)("snap", &ScrollRect::snap)("snapTime", &ScrollRect::snapTime)(
+      "onValueChanged", &ScrollRect::onValueChanged)("onItemChanged", &ScrollRect::onItemChanged);
 }
 
 RectTransform* ScrollRect::view() const {
@@ -38,8 +38,10 @@ Rect BoundsIn(const RectTransform& of, const RectTransform& in) {
   float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
   for (Vector2 c : corners) {
     Vector2 p = in.ScreenToLocal(c);
-    x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
   }
   return {x0, y0, x1 - x0, y1 - y0};
 }
@@ -69,8 +71,10 @@ Vector2 ScrollRect::Offset(Vector2 delta) const {
     Vector2 vc = Centre(v);
     float lo[2] = {items[0].x, items[0].y}, hi[2] = {items[0].x, items[0].y};
     for (Vector2 p : items) {
-      lo[0] = std::min(lo[0], p.x); hi[0] = std::max(hi[0], p.x);
-      lo[1] = std::min(lo[1], p.y); hi[1] = std::max(hi[1], p.y);
+      lo[0] = std::min(lo[0], p.x);
+      hi[0] = std::max(hi[0], p.x);
+      lo[1] = std::min(lo[1], p.y);
+      hi[1] = std::max(hi[1], p.y);
     }
     auto axis = [](float lo_, float hi_, float centre) {
       if (lo_ > centre) return centre - lo_;
@@ -84,12 +88,18 @@ Vector2 ScrollRect::Offset(Vector2 delta) const {
   c.x += delta.x;
   c.y += delta.y;
   // Content smaller than the view rests at the top-left.
-  if (c.width <= v.width) off.x = v.x - c.x;
-  else if (c.x > v.x) off.x = v.x - c.x;
-  else if (c.xMax() < v.xMax()) off.x = v.xMax() - c.xMax();
-  if (c.height <= v.height) off.y = v.yMax() - c.yMax();
-  else if (c.yMax() < v.yMax()) off.y = v.yMax() - c.yMax();
-  else if (c.y > v.y) off.y = v.y - c.y;
+  if (c.width <= v.width)
+    off.x = v.x - c.x;
+  else if (c.x > v.x)
+    off.x = v.x - c.x;
+  else if (c.xMax() < v.xMax())
+    off.x = v.xMax() - c.xMax();
+  if (c.height <= v.height)
+    off.y = v.yMax() - c.yMax();
+  else if (c.yMax() < v.yMax())
+    off.y = v.yMax() - c.yMax();
+  else if (c.y > v.y)
+    off.y = v.y - c.y;
   return Axes(off);
 }
 
@@ -101,7 +111,10 @@ int ScrollRect::closestIndex() const {
   float bestD = std::numeric_limits<float>::max();
   for (size_t i = 0; i < items.size(); ++i) {
     float d = (Axes(items[i] - vc)).sqrMagnitude();
-    if (d < bestD) { bestD = d; best = static_cast<int>(i); }
+    if (d < bestD) {
+      bestD = d;
+      best = static_cast<int>(i);
+    }
   }
   return best;
 }
@@ -163,7 +176,10 @@ void ScrollRect::StartSnap(Vector2 flick) {
   float bestD = std::numeric_limits<float>::max();
   for (size_t i = 0; i < items.size(); ++i) {
     float d = Axes(items[i] - vc).sqrMagnitude();
-    if (d < bestD) { bestD = d; best = i; }
+    if (d < bestD) {
+      bestD = d;
+      best = i;
+    }
   }
   SnapTo(static_cast<int>(best), false);
 }
@@ -236,7 +252,10 @@ void ScrollRect::LateUpdate() {
     if (snapping_) {
       Vector2 next{Mathf::SmoothDamp(pos.x, snapTarget_.x, snapVelocity_.x, snapTime, dt),
                    Mathf::SmoothDamp(pos.y, snapTarget_.y, snapVelocity_.y, snapTime, dt)};
-      if ((next - snapTarget_).magnitude() < 0.5f) { next = snapTarget_; snapping_ = false; }
+      if ((next - snapTarget_).magnitude() < 0.5f) {
+        next = snapTarget_;
+        snapping_ = false;
+      }
       MoveContentTo(next);
     } else {
       Vector2 off = Offset({});
@@ -244,7 +263,10 @@ void ScrollRect::LateUpdate() {
         Vector2 target = pos + off;
         Vector2 next{Mathf::SmoothDamp(pos.x, target.x, velocity_.x, elasticity, dt),
                      Mathf::SmoothDamp(pos.y, target.y, velocity_.y, elasticity, dt)};
-        if ((next - target).magnitude() < 0.5f) { next = target; velocity_ = {}; }
+        if ((next - target).magnitude() < 0.5f) {
+          next = target;
+          velocity_ = {};
+        }
         MoveContentTo(next);
       } else if (inertia && velocity_.sqrMagnitude() > 1) {
         velocity_ = velocity_ * std::pow(decelerationRate, dt);

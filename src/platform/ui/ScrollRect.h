@@ -45,7 +45,10 @@ class ScrollRect : public Component,
   void SnapToChild(GameObject* item);
   Vector2 velocity() const { return velocity_; }
   bool dragging() const { return dragging_; }
-  void StopMovement() { velocity_ = {}; snapping_ = false; }
+  void StopMovement() {
+    velocity_ = {};
+    snapping_ = false;
+  }
 
   void OnPointerDown(PointerEventData& e) override;
   void OnBeginDrag(PointerEventData& e) override;

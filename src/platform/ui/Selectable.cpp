@@ -46,8 +46,8 @@ void Selectable::ApplyLook() {
   Graphic* g = target();
   if (!g) return;
   State s = currentState();
-  g->stateTint = s == State::Disabled ? disabledColor
-                 : s == State::Pressed ? pressedColor
+  g->stateTint = s == State::Disabled      ? disabledColor
+                 : s == State::Pressed     ? pressedColor
                  : s == State::Highlighted ? highlightedColor
                                            : normalColor;
   auto* img = dynamic_cast<Image*>(g);
@@ -110,7 +110,7 @@ void Button::Press() {
 void Toggle::Fields(FieldList& f) {
   Selectable::Fields(f);
   f("isOn", &Toggle::isOn)("graphic", &Toggle::graphic)("offGraphic", &Toggle::offGraphic)("onValueChanged",
-                                                                                          &Toggle::onValueChanged);
+                                                                                           &Toggle::onValueChanged);
 }
 
 void Toggle::Start() { ShowState(); }
@@ -194,14 +194,17 @@ void Slider::OnDrag(PointerEventData& e) {
 void Slider::FollowPointer(const PointerEventData& e) {
   // The handle (or fill) travels inside its parent's rectangle.
   RectTransform* area = nullptr;
-  if (RectTransform* h = handleRect.get()) area = h->parentRect();
-  else if (RectTransform* fr = fillRect.get()) area = fr->parentRect();
+  if (RectTransform* h = handleRect.get())
+    area = h->parentRect();
+  else if (RectTransform* fr = fillRect.get())
+    area = fr->parentRect();
   if (!area) area = GetComponent<RectTransform>();
   if (!area) return;
   Vector2 local = area->ScreenToLocal(e.position);
   Rect r = area->rect();
   bool horizontal = direction == Direction::LeftToRight || direction == Direction::RightToLeft;
-  float t = horizontal ? (r.width > 0 ? (local.x - r.x) / r.width : 0) : (r.height > 0 ? (local.y - r.y) / r.height : 0);
+  float t =
+      horizontal ? (r.width > 0 ? (local.x - r.x) / r.width : 0) : (r.height > 0 ? (local.y - r.y) / r.height : 0);
   t = Mathf::Clamp01(t);
   if (direction == Direction::RightToLeft || direction == Direction::TopToBottom) t = 1 - t;
   SetNormalizedValue(t);

@@ -36,7 +36,8 @@ const std::string kEndMarker = "\xE2\x80\x8B";  // U+200B, zero width space
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 std::string WithoutMarkers(std::string s) {
-  for (size_t at = s.find(kEndMarker); at != std::string::npos; at = s.find(kEndMarker, at)) s.erase(at, kEndMarker.size());
+  for (size_t at = s.find(kEndMarker); at != std::string::npos; at = s.find(kEndMarker, at))
+    s.erase(at, kEndMarker.size());
   return s;
 }
 
@@ -84,7 +85,8 @@ struct Token {
 };
 
 bool SameStyle(const Token& a, const Text::Piece& p) {
-  return !p.isSprite && a.bold == p.bold && a.px == p.px && a.hasColor == p.hasColor && (!a.hasColor || a.color == p.color);
+  return !p.isSprite && a.bold == p.bold && a.px == p.px && a.hasColor == p.hasColor &&
+         (!a.hasColor || a.color == p.color);
 }
 
 struct Metrics {
@@ -105,8 +107,8 @@ Text::Layout Text::Build(float pixelScale, int px, float maxWidth) const {
   for (const TextRun& run : ParseRichText(WithoutMarkers(text), richText)) {
     Token base;
     base.bold = bold || run.bold;
-    base.px = std::max(1, static_cast<int>(std::lround(run.size > 0 ? run.size * pixelScale * run.sizeScale
-                                                                     : px * run.sizeScale)));
+    base.px = std::max(
+        1, static_cast<int>(std::lround(run.size > 0 ? run.size * pixelScale * run.sizeScale : px * run.sizeScale)));
     base.hasColor = run.color.has_value();
     if (run.color) base.color = *run.color;
     if (run.kind == TextRun::Kind::LineBreak) {
@@ -165,7 +167,11 @@ Text::Layout Text::Build(float pixelScale, int px, float maxWidth) const {
     std::vector<Token*> onLine;
     while (t < tokens.size()) {
       Token& tk = tokens[t];
-      if (tk.kind == Token::Kind::Break) { ++t; broke = true; break; }
+      if (tk.kind == Token::Kind::Break) {
+        ++t;
+        broke = true;
+        break;
+      }
       bool fits = x + tk.w <= maxWidth + 0.5f || tk.kind == Token::Kind::Space || t == lineStart;
       if (!fits) break;
       onLine.push_back(&tk);
@@ -184,8 +190,8 @@ Text::Layout Text::Build(float pixelScale, int px, float maxWidth) const {
       lm.ascent = std::max(lm.ascent, m.ascent);
       lm.descent = std::max(lm.descent, m.descent);
       lm.skip = std::max(lm.skip, m.skip);
-      bool merge = tk->kind != Token::Kind::Sprite && out.pieces.size() > line.first &&
-                   SameStyle(*tk, out.pieces.back());
+      bool merge =
+          tk->kind != Token::Kind::Sprite && out.pieces.size() > line.first && SameStyle(*tk, out.pieces.back());
       if (merge) {
         Piece& p = out.pieces.back();
         p.utf8 += tk->s;
@@ -255,9 +261,21 @@ Text::Layout Text::Build(float pixelScale, int px, float maxWidth) const {
 Text::Key Text::CurrentKey(float pixelScale) const {
   const RectTransform* rt = rectTransform();
   Rect r = rt ? rt->rect() : Rect{};
-  return {text,        fontSize, lineSpacing, fontSizeMin, fontSizeMax, outlineWidth,
-          std::round(r.width * 4) / 4, std::round(r.height * 4) / 4, std::round(pixelScale * 100) / 100,
-          bold,        richText, wrap,        autoSize,    alignment,   spriteAsset};
+  return {text,
+          fontSize,
+          lineSpacing,
+          fontSizeMin,
+          fontSizeMax,
+          outlineWidth,
+          std::round(r.width * 4) / 4,
+          std::round(r.height * 4) / 4,
+          std::round(pixelScale * 100) / 100,
+          bold,
+          richText,
+          wrap,
+          autoSize,
+          alignment,
+          spriteAsset};
 }
 
 const Text::Layout& Text::LayoutAt(float pixelScale) {
@@ -334,8 +352,11 @@ Vector2 Text::CaretLocalPosition(int characterIndex, float* lineHeight) {
       const Piece& p = l.pieces[k];
       if (characterIndex > p.firstChar + p.charCount) continue;
       int w = 0, h = 0;
-      if (p.isSprite) w = characterIndex > p.firstChar ? static_cast<int>(p.w) : 0;
-      else Fonts::Measure(Fonts::Get(p.bold, p.px), p.utf8.substr(0, PrefixBytes(p.utf8, characterIndex - p.firstChar)), w, h);
+      if (p.isSprite)
+        w = characterIndex > p.firstChar ? static_cast<int>(p.w) : 0;
+      else
+        Fonts::Measure(Fonts::Get(p.bold, p.px), p.utf8.substr(0, PrefixBytes(p.utf8, characterIndex - p.firstChar)), w,
+                       h);
       x = p.x + static_cast<float>(w);
       break;
     }
@@ -415,15 +436,16 @@ void Text::DrawGraphic(UiDrawContext& ctx) {
         int sw = tw, sh = th;
         SDL_QueryTexture(s, nullptr, nullptr, &sw, &sh);
         float o = p.outline ? static_cast<float>(outlinePx) : 0;
-        ctx.renderer->DrawTexture(s, {fill.x - o + shadow.x, fill.yMax() + o - sh + shadow.y, static_cast<float>(sw),
-                                      static_cast<float>(sh)},
-                                  {shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * alpha});
+        ctx.renderer->DrawTexture(
+            s, {fill.x - o + shadow.x, fill.yMax() + o - sh + shadow.y, static_cast<float>(sw), static_cast<float>(sh)},
+            {shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * alpha});
       }
       if (p.outline) {
         int ow = 0, oh = 0;
         SDL_QueryTexture(p.outline, nullptr, nullptr, &ow, &oh);
         float o = static_cast<float>(outlinePx);
-        ctx.renderer->DrawTexture(p.outline, {fill.x - o, fill.yMax() + o - oh, static_cast<float>(ow), static_cast<float>(oh)},
+        ctx.renderer->DrawTexture(p.outline,
+                                  {fill.x - o, fill.yMax() + o - oh, static_cast<float>(ow), static_cast<float>(oh)},
                                   {outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * alpha});
       }
       ctx.renderer->DrawTexture(p.texture, fill, c);

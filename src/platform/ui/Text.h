@@ -40,7 +40,10 @@ class Text : public Graphic {
   // Where the caret before a character sits, in local space (bottom of the line).
   Vector2 CaretLocalPosition(int characterIndex, float* lineHeight = nullptr);
   // The input field shows its caret through the label it types into.
-  void ShowCaret(int characterIndex, Color c) { caretIndex_ = characterIndex; caretColor_ = c; }
+  void ShowCaret(int characterIndex, Color c) {
+    caretIndex_ = characterIndex;
+    caretColor_ = c;
+  }
   void HideCaret() { caretIndex_ = -1; }
 
   void DrawGraphic(UiDrawContext& ctx) override;

@@ -36,14 +36,15 @@ namespace engine {
 
 // What an event passes to its operations.
 struct UiArg {
-  Json data;                 // the binding's static "arg" (null when none)
+  Json data;  // the binding's static "arg" (null when none)
   Component* sender = nullptr;
   bool boolValue = false;
   float floatValue = 0;
   std::string stringValue;
   GameObject* argObject = nullptr;  // "arg" given as a reference string, resolved
 
-  template <class P> P As() const;
+  template <class P>
+  P As() const;
 };
 
 class UiActions {
@@ -57,8 +58,10 @@ class UiActions {
   static bool Add(const std::string& method, void (T::*fn)(P...)) {
     static_assert(sizeof...(P) <= 1, "interface operations take at most one argument");
     Register(T::kTypeName, method, [fn](Component& c, const UiArg& a) {
-      if constexpr (sizeof...(P) == 0) (static_cast<T&>(c).*fn)();
-      else (static_cast<T&>(c).*fn)(a.template As<std::decay_t<P>...>());
+      if constexpr (sizeof...(P) == 0)
+        (static_cast<T&>(c).*fn)();
+      else
+        (static_cast<T&>(c).*fn)(a.template As<std::decay_t<P>...>());
     });
     return true;
   }
@@ -93,7 +96,8 @@ class UiEvent {
   std::vector<Listener> listeners_;
 };
 
-template <class P> P UiArg::As() const {
+template <class P>
+P UiArg::As() const {
   if constexpr (std::is_same_v<P, bool>) {
     return data.is_boolean() ? data.get<bool>() : data.is_number() ? data.get<double>() != 0 : boolValue;
   } else if constexpr (std::is_arithmetic_v<P>) {
@@ -130,6 +134,6 @@ struct FieldTraits<UiEvent> {
 
 #define ZUPI_UI_ACTION_CAT2(a, b) a##b
 #define ZUPI_UI_ACTION_CAT(a, b) ZUPI_UI_ACTION_CAT2(a, b)
-#define ZUPI_UI_ACTION(Class, Method)                                                  \
+#define ZUPI_UI_ACTION(Class, Method)                                                 \
   static const bool ZUPI_UI_ACTION_CAT(zupi_ui_action_##Class##_##Method, __LINE__) = \
       ::engine::UiActions::Add(#Method, &Class::Method);

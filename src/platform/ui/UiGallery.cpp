@@ -45,7 +45,9 @@ void UiGallery::AddDiamantitos() {
   Say("+250 <sprite=1> ¡Genial!");
 }
 
-void UiGallery::MusicChanged(bool on) { Say(on ? "Música: <color=#3aa655>sí</color>" : "Música: <color=#c0392b>no</color>"); }
+void UiGallery::MusicChanged(bool on) {
+  Say(on ? "Música: <color=#3aa655>sí</color>" : "Música: <color=#c0392b>no</color>");
+}
 
 void UiGallery::SpeedChanged(Slider* slider) {
   if (!slider) return;
@@ -60,13 +62,16 @@ void UiGallery::NameEdited(std::string name) {
 }
 
 void UiGallery::AvatarChanged(float index) {
-  static const char* kNames[] = {"Estrella", "Diamantito", "Récord", "Reloj", "Huesitos", "Alubia", "Burbuja", "Chocolate"};
+  static const char* kNames[] = {"Estrella", "Diamantito", "Récord",  "Reloj",
+                                 "Huesitos", "Alubia",     "Burbuja", "Chocolate"};
   int i = static_cast<int>(index);
   if (Text* t = avatarLabel.get())
     t->text = i >= 0 && i < 8 ? std::string("Elegido: <b>") + kNames[i] + "</b>" : std::string();
 }
 
-void UiGallery::LevelPicked(int level) { Say("Nivel <b>" + std::to_string(level) + "</b> <sprite=0><sprite=0><sprite=0>"); }
+void UiGallery::LevelPicked(int level) {
+  Say("Nivel <b>" + std::to_string(level) + "</b> <sprite=0><sprite=0><sprite=0>");
+}
 
 void UiGallery::ShowShop() {
   if (GameObject* s = shop.get()) s->SetActive(true);

@@ -27,7 +27,7 @@ Tables& T() {
     k.slices["ui/scroll_view"] = {36, 36, 36, 36};
     k.slices["ui_placeholder/rounded_white"] = {24, 24, 24, 24};
     k.slices["ui_placeholder/rounded_row"] = {24, 24, 24, 24};
-    k.assets["ZupiEmoji"] = {"ui/icon_star_filled", "ui/icon_diamantito", "ui/icon_apex",  "ui/icon_clock",
+    k.assets["ZupiEmoji"] = {"ui/icon_star_filled", "ui/icon_diamantito", "ui/icon_apex",    "ui/icon_clock",
                              "ui/icon_huesitos",    "ui/icon_alubia",     "ui/icon_burbuja", "ui/icon_chocolate"};
     return k;
   }();

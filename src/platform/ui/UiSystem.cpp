@@ -104,15 +104,30 @@ int UiSystem::WatchEvent(void* self, SDL_Event* e) {
     ui->QueueWheel({e->wheel.preciseX * flip, e->wheel.preciseY * flip});
   } else if (e->type == SDL_KEYDOWN) {
     switch (e->key.keysym.sym) {
-      case SDLK_BACKSPACE: ui->QueueEdit({TextEdit::Kind::Backspace, {}}); break;
-      case SDLK_DELETE: ui->QueueEdit({TextEdit::Kind::Delete, {}}); break;
-      case SDLK_LEFT: ui->QueueEdit({TextEdit::Kind::Left, {}}); break;
-      case SDLK_RIGHT: ui->QueueEdit({TextEdit::Kind::Right, {}}); break;
-      case SDLK_HOME: ui->QueueEdit({TextEdit::Kind::Home, {}}); break;
-      case SDLK_END: ui->QueueEdit({TextEdit::Kind::End, {}}); break;
+      case SDLK_BACKSPACE:
+        ui->QueueEdit({TextEdit::Kind::Backspace, {}});
+        break;
+      case SDLK_DELETE:
+        ui->QueueEdit({TextEdit::Kind::Delete, {}});
+        break;
+      case SDLK_LEFT:
+        ui->QueueEdit({TextEdit::Kind::Left, {}});
+        break;
+      case SDLK_RIGHT:
+        ui->QueueEdit({TextEdit::Kind::Right, {}});
+        break;
+      case SDLK_HOME:
+        ui->QueueEdit({TextEdit::Kind::Home, {}});
+        break;
+      case SDLK_END:
+        ui->QueueEdit({TextEdit::Kind::End, {}});
+        break;
       case SDLK_RETURN:
-      case SDLK_KP_ENTER: ui->QueueEdit({TextEdit::Kind::Submit, {}}); break;
-      default: break;
+      case SDLK_KP_ENTER:
+        ui->QueueEdit({TextEdit::Kind::Submit, {}});
+        break;
+      default:
+        break;
     }
   }
   return 1;
@@ -158,8 +173,10 @@ void UiSystem::DeliverTextEdits() {
   bool want = field && field->isFocused();
   if (want != textInputOn_) {
     textInputOn_ = want;
-    if (want) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (want)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
   }
 }
 
@@ -301,7 +318,8 @@ void UiSystem::UpdateHover(GameObject* over) {
   for (GameObject* o : before)
     if (!Contains(now, o)) Send<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(data_); });
   for (auto it = now.rbegin(); it != now.rend(); ++it)
-    if (!Contains(before, *it)) Send<IPointerEnterHandler>(*it, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data_); });
+    if (!Contains(before, *it))
+      Send<IPointerEnterHandler>(*it, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data_); });
 }
 
 // ---- scripted presses -------------------------------------------------------------

@@ -31,7 +31,7 @@ struct PointerSample {
   bool present = false;  // a touch or a mouse is there
   bool down = false;
   Vector2 position{};
-  bool hovers = false;   // a mouse: stays "inside" after release
+  bool hovers = false;  // a mouse: stays "inside" after release
 };
 
 // Text editing as an input field receives it.

@@ -25,7 +25,9 @@ struct Recorder : engine::AdInitListener, engine::AdLoadListener, engine::AdShow
   void OnAdShowStart(const std::string&) override { events.push_back("start"); }
   void OnAdShowClick(const std::string&) override { events.push_back("click"); }
   void OnAdShowComplete(const std::string&, ShowCompletionState s) override {
-    events.push_back(s == ShowCompletionState::Completed ? "completed" : s == ShowCompletionState::Skipped ? "skipped" : "unknown");
+    events.push_back(s == ShowCompletionState::Completed ? "completed"
+                     : s == ShowCompletionState::Skipped ? "skipped"
+                                                         : "unknown");
   }
   void OnAdShowFailure(const std::string&, const std::string& e, const std::string&) override {
     events.push_back("showfail " + e);

@@ -87,7 +87,7 @@ TEST_F(AnimatorTest, TransitionsFollowParametersExitTimesAndTriggers) {
 
   a->Advance(0.3f);  // past the end while the condition holds
   EXPECT_EQ(state(), "Burst");
-  EXPECT_EQ(FrameShown(), 2);  // a one-shot holds its last frame
+  EXPECT_EQ(FrameShown(), 2);                               // a one-shot holds its last frame
   EXPECT_NEAR(sr->transform().localScale().x, 1.6f, 1e-4);  // and its curve's end
   a->SetBool("isBursting", false);
   a->Advance(0.01f);
@@ -121,7 +121,8 @@ TEST_F(AnimatorTest, StateBehavioursHearEnterAndExitAndMayRemoveTheirObject) {
     "transitions": [{"from": "Wait", "to": "Puff", "conditions": ["go"]},
                     {"from": "Puff", "to": "Wait", "conditions": ["!go"]}]
   })")));
-  EXPECT_FALSE(Animator::DefineController("Broken", Json::parse(R"({"states": [{"name": "A", "behaviours": ["Nope"]}]})")));
+  EXPECT_FALSE(
+      Animator::DefineController("Broken", Json::parse(R"({"states": [{"name": "A", "behaviours": ["Nope"]}]})")));
   RecordingBehaviour::log.clear();
   Animator* a = Make("TestPuff");
   Ref<GameObject> puff(a->gameObject());

@@ -106,7 +106,10 @@ TEST(AudioDeviceFallback, BrokenDriverFallsBackToTheDummyMixer) {
   EXPECT_TRUE(device.IsPaused(loop));
   device.Close();
   EXPECT_FALSE(device.IsPlaying(voice));
-  if (saved) setenv("SDL_AUDIODRIVER", previous.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
+  if (saved)
+    setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

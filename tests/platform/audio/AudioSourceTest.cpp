@@ -111,7 +111,8 @@ TEST_F(AudioSourceTest, SceneDataNamesClipsAndPlaysOnAwake) {
   EXPECT_TRUE(heard[0].loop);
   EXPECT_FLOAT_EQ(heard[0].volume, 0.25f);
 
-  const engine::Json bad = engine::Json::parse(R"([{"name": "X", "components": [{"type": "AudioSource", "clip": "no_such_clip"}]}])");
+  const engine::Json bad =
+      engine::Json::parse(R"([{"name": "X", "components": [{"type": "AudioSource", "clip": "no_such_clip"}]}])");
   EXPECT_THROW(engine::BuildAndWake(world(), bad), engine::LoadError);
 }
 

@@ -60,8 +60,7 @@ inline int ZeroCrossings(const engine::audio::Pcm& pcm, double from, double to) 
   const auto a = static_cast<std::size_t>(from * pcm.sampleRate);
   const auto b = std::min(pcm.Frames(), static_cast<std::size_t>(to * pcm.sampleRate));
   int count = 0;
-  for (std::size_t i = a + 1; i < b; ++i)
-    count += (pcm.samples[i - 1] < 0) != (pcm.samples[i] < 0) ? 1 : 0;
+  for (std::size_t i = a + 1; i < b; ++i) count += (pcm.samples[i - 1] < 0) != (pcm.samples[i] < 0) ? 1 : 0;
   return count;
 }
 

@@ -7,8 +7,8 @@
 
 using namespace audiotest;
 using engine::audio::DefinitionError;
-using engine::audio::Score;
 using engine::audio::ParseMusic;
+using engine::audio::Score;
 
 namespace {
 

@@ -29,11 +29,36 @@ const ClipLibrary& Shipped() {
 
 // Every clip that a sound slot or another component of the game asks for.
 const char* const kRequired[] = {
-    "jump_1", "jump_2", "jump_3", "jump_4", "enemy_die_1", "enemy_die_2", "enemy_die_3",
-    "fart", "chocolate", "spring", "start_level", "prize", "select", "back", "error", "fire",
-    "fall", "going_to_die", "prize_scroll", "star_bell", "enemy_near", "bath_tub",
-    "crystal_break", "spike", "drum_roll", "cheers",
-    "music_city", "music_forest", "music_fairground", "music_menu",
+    "jump_1",
+    "jump_2",
+    "jump_3",
+    "jump_4",
+    "enemy_die_1",
+    "enemy_die_2",
+    "enemy_die_3",
+    "fart",
+    "chocolate",
+    "spring",
+    "start_level",
+    "prize",
+    "select",
+    "back",
+    "error",
+    "fire",
+    "fall",
+    "going_to_die",
+    "prize_scroll",
+    "star_bell",
+    "enemy_near",
+    "bath_tub",
+    "crystal_break",
+    "spike",
+    "drum_roll",
+    "cheers",
+    "music_city",
+    "music_forest",
+    "music_fairground",
+    "music_menu",
 };
 
 TEST(ShippedClips, AllDefinitionsRenderAndEverySlotHasItsClip) {
@@ -97,7 +122,8 @@ TEST(ShippedClips, EffectsSitOnTheMusicAndTheMixStaysUnclipped) {
     SCOPED_TRACE(clip->name());
     effectPeak = std::max(effectPeak, Peak(clip->pcm()));
     double loudest = 0;
-    for (double t = 0.0; t + 0.1 <= clip->LengthSeconds(); t += 0.05) loudest = std::max(loudest, Rms(clip->pcm(), t, t + 0.1));
+    for (double t = 0.0; t + 0.1 <= clip->LengthSeconds(); t += 0.05)
+      loudest = std::max(loudest, Rms(clip->pcm(), t, t + 0.1));
     double db = 20 * std::log10(loudest / musicRms);
     EXPECT_GT(db, -6.0);
     EXPECT_LT(db, 9.0);

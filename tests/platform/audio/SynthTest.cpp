@@ -21,10 +21,16 @@ struct LengthCase {
 const LengthCase kLengthCases[] = {
     {"envelope", R"({"voices":[{"env":{"attack":0.01,"decay":0.1,"hold":0.2,"release":0.09}}]})", 0.4},
     {"late start", R"({"voices":[{"start":0.5,"env":{"attack":0.01,"decay":0.09,"release":0.1}}]})", 0.7},
-    {"notes with a rest", R"({"voices":[{"notes":"C5 . E5 G5","step":0.1,"env":{"attack":0.01,"decay":0.05,"release":0.04}}]})", 0.4},
-    {"repeat", R"({"voices":[{"wave":"noise","freq":8000,"env":{"attack":0.01,"decay":0.04,"release":0.05},"repeat":{"count":10,"interval":0.05}}]})", 0.55},
-    {"echo", R"({"voices":[{"wave":"sine","env":{"attack":0.01,"decay":0.09,"release":0.1},"echo":{"delay":0.15,"count":3}}]})", 0.65},
-    {"longest voice wins", R"({"voices":[{"env":{"decay":0.1}},{"wave":"saw","start":0.2,"env":{"decay":0.5,"release":0.3}}]})", 1.002},
+    {"notes with a rest",
+     R"({"voices":[{"notes":"C5 . E5 G5","step":0.1,"env":{"attack":0.01,"decay":0.05,"release":0.04}}]})", 0.4},
+    {"repeat",
+     R"({"voices":[{"wave":"noise","freq":8000,"env":{"attack":0.01,"decay":0.04,"release":0.05},"repeat":{"count":10,"interval":0.05}}]})",
+     0.55},
+    {"echo",
+     R"({"voices":[{"wave":"sine","env":{"attack":0.01,"decay":0.09,"release":0.1},"echo":{"delay":0.15,"count":3}}]})",
+     0.65},
+    {"longest voice wins",
+     R"({"voices":[{"env":{"decay":0.1}},{"wave":"saw","start":0.2,"env":{"decay":0.5,"release":0.3}}]})", 1.002},
 };
 
 TEST(Synth, EffectLengthFollowsItsDefinition) {
@@ -55,15 +61,18 @@ TEST(Synth, EffectsHitTheirPeakWithoutClippingAndFadeAtBothEnds) {
 
 TEST(Synth, PitchFollowsNoteSlideAndArpeggio) {
   // A sine crosses zero twice per cycle.
-  const auto a4 = Effect(R"({"voices":[{"wave":"sine","note":"A4","env":{"attack":0.01,"decay":0,"sustain":1,"hold":1}}]})");
+  const auto a4 =
+      Effect(R"({"voices":[{"wave":"sine","note":"A4","env":{"attack":0.01,"decay":0,"sustain":1,"hold":1}}]})");
   EXPECT_NEAR(ZeroCrossings(a4, 0.1, 0.9), 2 * 440 * 0.8, 4);
 
   // One octave per second up: the last tenth is twice as high as the first.
-  const auto slide = Effect(R"({"voices":[{"wave":"sine","freq":300,"slide":12,"env":{"attack":0.01,"decay":0,"sustain":1,"hold":1}}]})");
+  const auto slide = Effect(
+      R"({"voices":[{"wave":"sine","freq":300,"slide":12,"env":{"attack":0.01,"decay":0,"sustain":1,"hold":1}}]})");
   const double ratio = static_cast<double>(ZeroCrossings(slide, 0.9, 1.0)) / ZeroCrossings(slide, 0.0, 0.1);
   EXPECT_NEAR(ratio, std::exp2(0.9), 0.1);  // 2^0.95 / 2^0.05
 
-  const auto arp = Effect(R"({"voices":[{"wave":"sine","freq":400,"arp":{"steps":[0,12],"interval":0.5},"env":{"attack":0.01,"decay":0,"sustain":1,"hold":1}}]})");
+  const auto arp = Effect(
+      R"({"voices":[{"wave":"sine","freq":400,"arp":{"steps":[0,12],"interval":0.5},"env":{"attack":0.01,"decay":0,"sustain":1,"hold":1}}]})");
   EXPECT_NEAR(ZeroCrossings(arp, 0.6, 0.9), 2 * ZeroCrossings(arp, 0.1, 0.4), 4);
 }
 
@@ -77,7 +86,8 @@ TEST(Synth, EnvelopeShapesLoudnessOverTime) {
 }
 
 TEST(Synth, SameDefinitionRendersTheSameSamples) {
-  const char* noisy = R"({"voices":[{"wave":"noise","freq":5000,"env":{"decay":0.3}},{"wave":"sine","repeat":{"count":5,"interval":0.03,"jitter":0.01,"pitchJitter":5}}]})";
+  const char* noisy =
+      R"({"voices":[{"wave":"noise","freq":5000,"env":{"decay":0.3}},{"wave":"sine","repeat":{"count":5,"interval":0.03,"jitter":0.01,"pitchJitter":5}}]})";
   EXPECT_EQ(Effect(noisy).samples, Effect(noisy).samples);
 }
 

@@ -27,8 +27,9 @@ TEST(Wav, SdlReadsBackWhatWasWritten) {
     SDL_AudioSpec format;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &format, &data, &length),
-              nullptr)
+    ASSERT_NE(
+        SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &format, &data, &length),
+        nullptr)
         << SDL_GetError();
     EXPECT_EQ(format.freq, rate);
     EXPECT_EQ(format.channels, channels);

@@ -279,11 +279,21 @@ TEST_F(PhysicsTest, EveryChangeOfAShapeOrItsPlaceIsNoticedBeforeTheNextQuery) {
   auto at = [](Vector2 p) { return [p](Collider2D* c) { return Physics2D::OverlapPoint(p) == c; }; };
   auto box = [](GameObject* o) { return o->GetComponent<BoxCollider2D>(); };
   const Case cases[] = {
-      {"box size", kBox, [&](GameObject*, GameObject* o) { box(o)->size = {3, 1}; }, at({2.3f, 0})},
+      {"box size", kBox,
+       [&](GameObject*, GameObject* o) {
+         box(o)->size = {3, 1};
+       },
+       at({2.3f, 0})},
       {"edge radius", kBox, [&](GameObject*, GameObject* o) { box(o)->edgeRadius = 0.5f; }, at({1.8f, 0})},
-      {"offset", kBox, [&](GameObject*, GameObject* o) { box(o)->offset = {0, 2}; }, at({1, 2})},
+      {"offset", kBox,
+       [&](GameObject*, GameObject* o) {
+         box(o)->offset = {0, 2};
+       },
+       at({1, 2})},
       {"trigger", kBox, [&](GameObject*, GameObject* o) { box(o)->isTrigger = true; },
-       [](Collider2D*) { return !Physics2D::Raycast({1, 5}, {0, -1}, 10); }},
+       [](Collider2D*) {
+         return !Physics2D::Raycast({1, 5}, {0, -1}, 10);
+       }},
       {"size while disabled", kBox,
        [&](GameObject*, GameObject* o) {
          box(o)->SetEnabled(false);
@@ -291,19 +301,37 @@ TEST_F(PhysicsTest, EveryChangeOfAShapeOrItsPlaceIsNoticedBeforeTheNextQuery) {
          box(o)->SetEnabled(true);
        },
        at({1, 1.8f})},
-      {"parent moved", kBox, [](GameObject* p, GameObject*) { p->transform().SetPosition({0, 3, 0}); }, at({1, 3})},
-      {"parent's scale", kBox, [](GameObject* p, GameObject*) { p->transform().SetLocalScale({2, 1, 1}); },
+      {"parent moved", kBox,
+       [](GameObject* p, GameObject*) {
+         p->transform().SetPosition({0, 3, 0});
+       },
+       at({1, 3})},
+      {"parent's scale", kBox,
+       [](GameObject* p, GameObject*) {
+         p->transform().SetLocalScale({2, 1, 1});
+       },
        at({2.8f, 0})},
-      {"own scale", kBox, [](GameObject*, GameObject* o) { o->transform().SetLocalScale({1, 3, 1}); }, at({1, 1.3f})},
-      {"place on the parent", kBox, [](GameObject*, GameObject* o) { o->transform().SetLocalPosition({0, 3, 0}); },
+      {"own scale", kBox,
+       [](GameObject*, GameObject* o) {
+         o->transform().SetLocalScale({1, 3, 1});
+       },
+       at({1, 1.3f})},
+      {"place on the parent", kBox,
+       [](GameObject*, GameObject* o) {
+         o->transform().SetLocalPosition({0, 3, 0});
+       },
        at({0, 3})},
       {"turn on the parent", kBox, [](GameObject*, GameObject* o) { o->transform().SetLocalRotation(45); },
        at({1.65f, 0})},
       {"circle radius", kCircle, [](GameObject*, GameObject* o) { o->GetComponent<CircleCollider2D>()->radius = 1.5f; },
        at({2.3f, 0})},
       {"edge points", kEdge,
-       [](GameObject*, GameObject* o) { o->GetComponent<EdgeCollider2D>()->points = {{0, 2}, {1, 2}}; },
-       [](Collider2D* c) { return Physics2D::OverlapBox({1.5f, 2}, {0.2f, 0.2f}) == c; }},
+       [](GameObject*, GameObject* o) {
+         o->GetComponent<EdgeCollider2D>()->points = {{0, 2}, {1, 2}};
+       },
+       [](Collider2D* c) {
+         return Physics2D::OverlapBox({1.5f, 2}, {0.2f, 0.2f}) == c;
+       }},
       {"polygon points", kPolygon,
        [](GameObject*, GameObject* o) {
          o->GetComponent<PolygonCollider2D>()->points = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0, 2.5f}};
@@ -322,9 +350,15 @@ TEST_F(PhysicsTest, EveryChangeOfAShapeOrItsPlaceIsNoticedBeforeTheNextQuery) {
       part->transform().SetLocalPosition({1, 0, 0});
       Collider2D* collider = nullptr;
       switch (c.kind) {
-        case kBox: collider = part->AddComponent<BoxCollider2D>(); break;
-        case kCircle: collider = part->AddComponent<CircleCollider2D>(); break;
-        case kEdge: collider = part->AddComponent<EdgeCollider2D>(); break;
+        case kBox:
+          collider = part->AddComponent<BoxCollider2D>();
+          break;
+        case kCircle:
+          collider = part->AddComponent<CircleCollider2D>();
+          break;
+        case kEdge:
+          collider = part->AddComponent<EdgeCollider2D>();
+          break;
         case kPolygon:
           part->AddComponent<PolygonCollider2D>()->points = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0, 0.5f}};
           collider = part->GetComponent<Collider2D>();
@@ -356,9 +390,21 @@ TEST_F(PhysicsTest, CollidersOfABodyTheSimulationMovesFollowItAndEveryChange) {
     Vector2 probe;  // relative to the parent: inside the box only after the change
   };
   const Case cases[] = {
-      {"own scale", [](GameObject*, GameObject* o) { o->transform().SetLocalScale({1, 3, 1}); }, {1, 1.3f}},
-      {"place on the parent", [](GameObject*, GameObject* o) { o->transform().SetLocalPosition({0, 3, 0}); }, {0, 3}},
-      {"parent's scale", [](GameObject* p, GameObject*) { p->transform().SetLocalScale({2, 1, 1}); }, {2.8f, 0}},
+      {"own scale",
+       [](GameObject*, GameObject* o) {
+         o->transform().SetLocalScale({1, 3, 1});
+       },
+       {1, 1.3f}},
+      {"place on the parent",
+       [](GameObject*, GameObject* o) {
+         o->transform().SetLocalPosition({0, 3, 0});
+       },
+       {0, 3}},
+      {"parent's scale",
+       [](GameObject* p, GameObject*) {
+         p->transform().SetLocalScale({2, 1, 1});
+       },
+       {2.8f, 0}},
       {"turn on the parent", [](GameObject*, GameObject* o) { o->transform().SetLocalRotation(45); }, {1.65f, 0}},
   };
   auto hit = [](Vector2 p, Collider2D* c) { return Physics2D::OverlapPoint(p) == c; };

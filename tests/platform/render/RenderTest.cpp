@@ -133,7 +133,7 @@ TEST_F(RenderTest, HeadlessFrameShowsSpritesInSortOrderWithFlipsAndLayers) {
   EXPECT_TRUE(Near(at({1 - 0.25f, -1}), blue));  // left half shows the right half
   EXPECT_TRUE(Near(at({1 + 0.25f, -1}), red));
   EXPECT_TRUE(Near(at({0, -2}), Color(0.5f, 0.5f, 0)));  // half red over green
-  EXPECT_TRUE(Near(at({0, 0}), green));               // the camera's background
+  EXPECT_TRUE(Near(at({0, 0}), green));                  // the camera's background
 }
 
 // Turned and mirrored sprites on the software renderer: resampled on the
@@ -172,7 +172,8 @@ TEST_F(RenderTest, TurnedSpritesLookTheSameMovingOrHeldStill) {
     auto close = [](Color a, Color b) {
       return std::fabs(a.r - b.r) < 0.12f && std::fabs(a.g - b.g) < 0.12f && std::fabs(a.b - b.b) < 0.12f;
     };
-    for (size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(close(seen[i], first[i])) << "frame " << frame << " probe " << i;
+    for (size_t i = 0; i < seen.size(); ++i)
+      EXPECT_TRUE(close(seen[i], first[i])) << "frame " << frame << " probe " << i;
   }
   Color red{1, 0, 0}, blue{0, 0, 1};
   EXPECT_TRUE(Near(at({-1, 1 - 0.25f}), red));
@@ -194,8 +195,9 @@ TEST_F(RenderTest, TintedSpritesFollowTheirTintFrameByFrame) {
     Color tint;
     Color expected;  // red tinted over green
   } steps[] = {
-      {{1, 1, 1, 1}, {1, 0, 0}},         {{0.5f, 0.5f, 0.5f, 1}, {0.5f, 0, 0}}, {{1, 1, 1, 0.5f}, {0.5f, 0.5f, 0}},
-      {{0.5f, 1, 1, 0.5f}, {0.25f, 0.5f, 0}}, {{1, 1, 1, 1}, {1, 0, 0}},
+      {{1, 1, 1, 1}, {1, 0, 0}},          {{0.5f, 0.5f, 0.5f, 1}, {0.5f, 0, 0}},
+      {{1, 1, 1, 0.5f}, {0.5f, 0.5f, 0}}, {{0.5f, 1, 1, 0.5f}, {0.25f, 0.5f, 0}},
+      {{1, 1, 1, 1}, {1, 0, 0}},
   };
   Camera* cam = Camera::main();
   auto at = [&](Vector2 w) {
@@ -316,8 +318,7 @@ TEST_F(RenderTest, RepeatedTexturesOnAQuadMeetWithoutGapsInEveryFrame) {
       }
       float redX = std::fmod((0.25f - c.offset.x) * 270, 270.f);  // the middle of a red half
       int x = static_cast<int>(redX < 0 ? redX + 270 : redX);
-      for (int y = 0; y < 960; ++y)
-        ASSERT_TRUE(Near(r.ReadPixel(x, y), red)) << "row " << y << ", frame " << frame;
+      for (int y = 0; y < 960; ++y) ASSERT_TRUE(Near(r.ReadPixel(x, y), red)) << "row " << y << ", frame " << frame;
     }
   }
 }
@@ -339,9 +340,12 @@ TEST_F(RenderTest, SkyBlendFollowsItsMixFromFrameToFrame) {
     Color color;
     Color expected;
   } cases[] = {
-      {0.25f, {1, 1, 1, 1}, {0.75f, 0, 0.25f}}, {0.75f, {1, 1, 1, 1}, {0.25f, 0, 0.75f}},
-      {0.25f, {1, 1, 1, 1}, {0.75f, 0, 0.25f}}, {0, {1, 1, 1, 1}, {1, 0, 0}},
-      {1, {1, 1, 1, 1}, {0, 0, 1}},             {1, {1, 1, 1, 0.5f}, {0, 0.5f, 0.5f}},
+      {0.25f, {1, 1, 1, 1}, {0.75f, 0, 0.25f}},
+      {0.75f, {1, 1, 1, 1}, {0.25f, 0, 0.75f}},
+      {0.25f, {1, 1, 1, 1}, {0.75f, 0, 0.25f}},
+      {0, {1, 1, 1, 1}, {1, 0, 0}},
+      {1, {1, 1, 1, 1}, {0, 0, 1}},
+      {1, {1, 1, 1, 0.5f}, {0, 0.5f, 0.5f}},
       {0.5f, {1, 1, 1, 0.5f}, {0.375f, 0.375f, 0.25f}},
       {0.5f, {1, 1, 1, 1}, {0.5f, 0, 0.5f}},
   };

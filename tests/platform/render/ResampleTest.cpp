@@ -25,7 +25,8 @@ struct Picture {
 Picture Distinct(int w, int h) {
   Picture p{w, h, {}};
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) p.px.push_back(0xFF000000u | static_cast<uint32_t>((x * 40 + 1) | ((y * 40 + 1) << 8) | (7 << 16)));
+    for (int x = 0; x < w; ++x)
+      p.px.push_back(0xFF000000u | static_cast<uint32_t>((x * 40 + 1) | ((y * 40 + 1) << 8) | (7 << 16)));
   return p;
 }
 
@@ -39,7 +40,7 @@ Picture Blob(int w, int h) {
 }
 
 std::vector<uint32_t> Draw(const Picture& src, const Placement& place, PixelRect area, PixelRect content = {},
-                          std::vector<PixelRect>* strips = nullptr, ResampleOutput style = {}) {
+                           std::vector<PixelRect>* strips = nullptr, ResampleOutput style = {}) {
   std::vector<uint32_t> out(static_cast<size_t>(area.w) * area.h, 0);
   Resample(src.view(content), place, area, reinterpret_cast<uint8_t*>(out.data()), area.w * 4, style, strips);
   return out;

@@ -27,9 +27,11 @@ class ControlsTest : public UiTest {
 
 TEST_F(ControlsTest, ToggleFlipsShowsOneOfItsImagesAndReportsTheState) {
   Json toggle = Obj("Toggle",
-                    Json::array({Rt(0, 0, 132, 72),
-                                 Json{{"type", "Toggle"}, {"isOn", false}, {"graphic", "./ImageBtnOn"},
-                                      {"offGraphic", "./ImageBtnOff"}, {"onValueChanged", Call("Toggled")}}}),
+                    Json::array({Rt(0, 0, 132, 72), Json{{"type", "Toggle"},
+                                                         {"isOn", false},
+                                                         {"graphic", "./ImageBtnOn"},
+                                                         {"offGraphic", "./ImageBtnOff"},
+                                                         {"onValueChanged", Call("Toggled")}}}),
                     Json::array({Obj("ImageBtnOn", Json::array({Rt(0, 0, 132, 72), Json{{"type", "Image"}}})),
                                  Obj("ImageBtnOff", Json::array({Rt(0, 0, 132, 72), Json{{"type", "Image"}}}))}));
   BuildWith(Json::array({toggle}));
@@ -44,20 +46,23 @@ TEST_F(ControlsTest, ToggleFlipsShowsOneOfItsImagesAndReportsTheState) {
   EXPECT_TRUE(on->enabled());
   EXPECT_FALSE(off->enabled());
   Tap(At(0, 0));
-  t->SetIsOn(false);           // no change: no action
+  t->SetIsOn(false);  // no change: no action
   t->SetIsOnWithoutNotify(true);
   EXPECT_EQ(log(), (Log{"on", "off"}));
 }
 
 Json SliderObj(Json extra) {
-  Json slider{{"type", "Slider"}, {"handleRect", "./Area/Handle"}, {"fillRect", "./Area/Fill"},
+  Json slider{{"type", "Slider"},
+              {"handleRect", "./Area/Handle"},
+              {"fillRect", "./Area/Fill"},
               {"onValueChanged", Call("Slid")}};
   for (auto& [k, v] : extra.items()) slider[k] = v;
   Json stretch{{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}};
-  return Obj("Slider", Json::array({Rt(0, 0, 400, 40), Json{{"type", "Image"}}, slider}),
-             Json::array({Obj("Area", Json::array({stretch}),
-                              Json::array({Obj("Fill", Json::array({stretch})),
-                                           Obj("Handle", Json::array({Rt(0, 0, 40, 40), Json{{"type", "Image"}}}))}))}));
+  return Obj(
+      "Slider", Json::array({Rt(0, 0, 400, 40), Json{{"type", "Image"}}, slider}),
+      Json::array({Obj("Area", Json::array({stretch}),
+                       Json::array({Obj("Fill", Json::array({stretch})),
+                                    Obj("Handle", Json::array({Rt(0, 0, 40, 40), Json{{"type", "Image"}}}))}))}));
 }
 
 TEST_F(ControlsTest, SliderFollowsThePointerWithinItsRangeAndRoundsWholeNumbers) {
@@ -78,13 +83,16 @@ TEST_F(ControlsTest, SliderFollowsThePointerWithinItsRangeAndRoundsWholeNumbers)
 }
 
 Json FieldObj(int limit = 0) {
-  Json area = Obj("Text Area", Json::array({Rt(0, 0, 380, 70)}),
-                  Json::array({Obj("Placeholder", Json::array({Rt(0, 0, 380, 70), Json{{"type", "Text"}, {"text", "Escribe"}}})),
-                               Obj("Text", Json::array({Rt(0, 0, 380, 70), Json{{"type", "Text"}, {"richText", false}}}))}));
+  Json area = Obj(
+      "Text Area", Json::array({Rt(0, 0, 380, 70)}),
+      Json::array({Obj("Placeholder", Json::array({Rt(0, 0, 380, 70), Json{{"type", "Text"}, {"text", "Escribe"}}})),
+                   Obj("Text", Json::array({Rt(0, 0, 380, 70), Json{{"type", "Text"}, {"richText", false}}}))}));
   return Obj("Field",
              Json::array({Rt(0, 0, 400, 88), Json{{"type", "Image"}},
-                          Json{{"type", "InputField"}, {"textComponent", "./Text Area/Text"},
-                               {"placeholder", "./Text Area/Placeholder"}, {"characterLimit", limit},
+                          Json{{"type", "InputField"},
+                               {"textComponent", "./Text Area/Text"},
+                               {"placeholder", "./Text Area/Placeholder"},
+                               {"characterLimit", limit},
                                {"onEndEdit", Call("Named")}}}),
              Json::array({area}));
 }
@@ -143,19 +151,26 @@ class CarouselTest : public ControlsTest {
     ControlsTest::SetUp();
     Json items = Json::array();
     for (int i = 0; i < 5; ++i)
-      items.push_back(Obj("avatar" + std::to_string(i),
-                          Json::array({Rt(0, 0, 100, 100), Json{{"type", "Image"}},
-                                       Json{{"type", "Button"}, {"onClick", Call("Clicked")}}})));
+      items.push_back(
+          Obj("avatar" + std::to_string(i), Json::array({Rt(0, 0, 100, 100), Json{{"type", "Image"}},
+                                                         Json{{"type", "Button"}, {"onClick", Call("Clicked")}}})));
     Json content = Obj("Content",
-                       Json::array({Json{{"type", "RectTransform"}, {"anchorMin", {0, 0.5}}, {"anchorMax", {0, 0.5}},
-                                         {"pivot", {0, 0.5}}, {"anchoredPosition", {50, 0}}, {"sizeDelta", {500, 100}}},
+                       Json::array({Json{{"type", "RectTransform"},
+                                         {"anchorMin", {0, 0.5}},
+                                         {"anchorMax", {0, 0.5}},
+                                         {"pivot", {0, 0.5}},
+                                         {"anchoredPosition", {50, 0}},
+                                         {"sizeDelta", {500, 100}}},
                                     Json{{"type", "HorizontalLayoutGroup"}}}),
                        items);
     BuildWith(Json::array({Obj("Scroller",
-                                Json::array({Rt(0, 0, 200, 100), Json{{"type", "Image"}}, Json{{"type", "RectMask2D"}},
-                                             Json{{"type", "ScrollRect"}, {"content", "./Content"}, {"vertical", false},
-                                                  {"snap", true}, {"onItemChanged", Call("Picked")}}}),
-                                Json::array({content}))}));
+                               Json::array({Rt(0, 0, 200, 100), Json{{"type", "Image"}}, Json{{"type", "RectMask2D"}},
+                                            Json{{"type", "ScrollRect"},
+                                                 {"content", "./Content"},
+                                                 {"vertical", false},
+                                                 {"snap", true},
+                                                 {"onItemChanged", Call("Picked")}}}),
+                               Json::array({content}))}));
     scroll = Get<engine::ScrollRect>("/Canvas/Scroller");
   }
   void Drag(float fromX, float toX, int steps, int holdFrames = 0) {

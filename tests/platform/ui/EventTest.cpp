@@ -57,9 +57,10 @@ TEST_F(EventTest, DraggingOffTheButtonCancelsTheClick) {
 }
 
 TEST_F(EventTest, TopmostElementTakesThePointerAndABlockingPanelSwallowsIt) {
-  Json blocker = Obj("Blocker", Json::array({Json{{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}},
-                                                  {"sizeDelta", {0, 0}}},
-                                             Json{{"type", "Image"}, {"color", {0, 0, 0, 0.5}}}}));
+  Json blocker = Obj(
+      "Blocker",
+      Json::array({Json{{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}},
+                   Json{{"type", "Image"}, {"color", {0, 0, 0, 0.5}}}}));
   blocker["active"] = false;
   BuildWith(Json::array({ButtonObj("Under", 0, 0), ButtonObj("Over", 50, 0), blocker}));
   Tap(At(100, 0));  // only the later sibling is hit where they overlap
@@ -78,7 +79,8 @@ TEST_F(EventTest, HigherSortingOrderCanvasIsHitFirstWhateverTheFileOrder) {
   Json top = CanvasWith(Json::array({Obj("Cover", Json::array({Rt(0, 0, 540, 960), Json{{"type", "Image"}}}))}));
   top["name"] = "Popup";
   top["components"][1]["sortingOrder"] = 5;
-  Build(Json::array({Obj("Probe", Json::array({Json{{"type", "UiProbe"}}})), top, CanvasWith(Json::array({ButtonObj("Btn", 0, 0)}))}));
+  Build(Json::array({Obj("Probe", Json::array({Json{{"type", "UiProbe"}}})), top,
+                     CanvasWith(Json::array({ButtonObj("Btn", 0, 0)}))}));
   Tap(At(0, 0));
   EXPECT_TRUE(clicks().empty());
   Find("/Popup")->SetActive(false);
@@ -88,8 +90,9 @@ TEST_F(EventTest, HigherSortingOrderCanvasIsHitFirstWhateverTheFileOrder) {
 
 TEST_F(EventTest, GraphicsThatTakeNoPointerLetItThrough) {
   Json label = Obj("Label", Json::array({Rt(0, 0, 200, 80), Json{{"type", "Image"}, {"raycastTarget", false}}}));
-  Json group = Obj("Group", Json::array({Rt(0, 200, 400, 100), Json{{"type", "CanvasGroup"}, {"blocksRaycasts", false}}}),
-                   Json::array({ButtonObj("Hidden", 0, 0)}));
+  Json group =
+      Obj("Group", Json::array({Rt(0, 200, 400, 100), Json{{"type", "CanvasGroup"}, {"blocksRaycasts", false}}}),
+          Json::array({ButtonObj("Hidden", 0, 0)}));
   BuildWith(Json::array({ButtonObj("Btn", 0, 0), label, group}));
   Tap(At(0, 0));
   EXPECT_EQ(clicks(), Log{"click"});
@@ -135,11 +138,11 @@ TEST_F(EventTest, ScriptedPressClicksByPathAndReportsMissingElements) {
 }
 
 TEST_F(EventTest, UnknownOperationInSceneDataIsALoadError) {
-  Json bad = Obj("Btn", Json::array({Rt(0, 0, 10, 10),
-                                     Json{{"type", "Button"},
-                                          {"onClick", Json::array({Json{{"target", "/Probe"},
-                                                                        {"component", "UiProbe"},
-                                                                        {"method", "NoSuchThing"}}})}}}));
+  Json bad =
+      Obj("Btn", Json::array({Rt(0, 0, 10, 10), Json{{"type", "Button"},
+                                                     {"onClick", Json::array({Json{{"target", "/Probe"},
+                                                                                   {"component", "UiProbe"},
+                                                                                   {"method", "NoSuchThing"}}})}}}));
   EXPECT_THROW(engine::BuildAndWake(world(), Json::array({Obj("Probe", Json::array({Json{{"type", "UiProbe"}}})),
                                                           CanvasWith(Json::array({bad}))})),
                engine::LoadError);

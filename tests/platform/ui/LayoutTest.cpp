@@ -24,19 +24,27 @@ TEST_F(UiTest, AnchorsPivotSizeAndPositionPlaceTheRectangle) {
   const Case cases[] = {
       {"centred", Rt(10, 20, 200, 100), {270 - 100 + 10, 480 - 50 + 20, 200, 100}},
       {"top-left pivot at the top-left corner",
-       Json{{"type", "RectTransform"}, {"anchorMin", {0, 1}}, {"anchorMax", {0, 1}}, {"pivot", {0, 1}},
-            {"anchoredPosition", {5, -5}}, {"sizeDelta", {50, 40}}},
+       Json{{"type", "RectTransform"},
+            {"anchorMin", {0, 1}},
+            {"anchorMax", {0, 1}},
+            {"pivot", {0, 1}},
+            {"anchoredPosition", {5, -5}},
+            {"sizeDelta", {50, 40}}},
        {5, 960 - 5 - 40, 50, 40}},
       {"stretched with insets",
        Json{{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {-40, -100}}},
        {20, 50, 500, 860}},
       {"bottom strip",
-       Json{{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 0}}, {"pivot", {0.5, 0}},
+       Json{{"type", "RectTransform"},
+            {"anchorMin", {0, 0}},
+            {"anchorMax", {1, 0}},
+            {"pivot", {0.5, 0}},
             {"sizeDelta", {0, 120}}},
        {0, 0, 540, 120}},
   };
   Json children = Json::array();
-  for (size_t i = 0; i < std::size(cases); ++i) children.push_back(Obj("r" + std::to_string(i), Json::array({cases[i].rt})));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    children.push_back(Obj("r" + std::to_string(i), Json::array({cases[i].rt})));
   Build(Json::array({CanvasWith(children)}));
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].what);
@@ -46,8 +54,10 @@ TEST_F(UiTest, AnchorsPivotSizeAndPositionPlaceTheRectangle) {
 
 TEST_F(UiTest, NestedRectanglesFollowParentScaleAndConvertBothWays) {
   Json panel = Obj("Panel", Json::array({Rt(0, 0, 200, 200)}),
-                   Json::array({Obj("Child", Json::array({Json{{"type", "RectTransform"}, {"anchorMin", {1, 1}},
-                                                               {"anchorMax", {1, 1}}, {"pivot", {1, 1}},
+                   Json::array({Obj("Child", Json::array({Json{{"type", "RectTransform"},
+                                                               {"anchorMin", {1, 1}},
+                                                               {"anchorMax", {1, 1}},
+                                                               {"pivot", {1, 1}},
                                                                {"sizeDelta", {20, 10}}}}))}));
   panel["scale"] = {2, 2};
   Build(Json::array({CanvasWith(Json::array({panel}))}));
@@ -64,7 +74,10 @@ TEST_F(UiTest, NestedRectanglesFollowParentScaleAndConvertBothWays) {
 }
 
 TEST_F(UiTest, CanvasScalesFromThePortraitReferenceOnAnyScreen) {
-  struct Case { int w, h; float scale; };
+  struct Case {
+    int w, h;
+    float scale;
+  };
   for (Case c : {Case{540, 960, 1}, Case{1080, 1920, 2}, Case{270, 480, 0.5f}, Case{1080, 960, std::sqrt(2.f)}}) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     engine::Screen::SetSizeForTests(c.w, c.h);
@@ -85,11 +98,15 @@ TEST_F(UiTest, ScrollContentCentresARowWithLocalConversions) {
   Json rows = Json::array();
   for (int i = 0; i < 10; ++i) rows.push_back(Obj("row" + std::to_string(i), Json::array({Rt(0, 0, 300, 80)})));
   Json content = Obj("Content",
-                     Json::array({Json{{"type", "RectTransform"}, {"anchorMin", {0, 1}}, {"anchorMax", {1, 1}},
-                                       {"pivot", {0.5, 1}}, {"sizeDelta", {0, 0}}},
+                     Json::array({Json{{"type", "RectTransform"},
+                                       {"anchorMin", {0, 1}},
+                                       {"anchorMax", {1, 1}},
+                                       {"pivot", {0.5, 1}},
+                                       {"sizeDelta", {0, 0}}},
                                   Json{{"type", "VerticalLayoutGroup"}, {"fitContent", true}, {"spacing", 10}}}),
                      rows);
-  Build(Json::array({CanvasWith(Json::array({Obj("View", Json::array({Rt(0, 0, 300, 400)}), Json::array({content}))}))}));
+  Build(
+      Json::array({CanvasWith(Json::array({Obj("View", Json::array({Rt(0, 0, 300, 400)}), Json::array({content}))}))}));
   auto* view = Get<RectTransform>("/Canvas/View");
   auto* c = Get<RectTransform>("/Canvas/View/Content");
   auto* row = Get<RectTransform>("/Canvas/View/Content/row6");
@@ -107,18 +124,20 @@ TEST_F(UiTest, LayoutGroupsStackAndGridTheirActiveChildren) {
   Json items = Json::array();
   for (int i = 0; i < 5; ++i) items.push_back(Obj("i" + std::to_string(i), Json::array({Rt(0, 0, 100, 50)})));
   items[2]["active"] = false;
-  Json list = Obj("List",
-                  Json::array({Json{{"type", "RectTransform"}, {"anchoredPosition", {0, 0}}, {"sizeDelta", {300, 400}}},
-                               Json{{"type", "VerticalLayoutGroup"}, {"padding", {10, 10, 20, 0}}, {"spacing", 5},
-                                    {"childAlignment", 1}}}),
-                  items);
+  Json list = Obj(
+      "List",
+      Json::array(
+          {Json{{"type", "RectTransform"}, {"anchoredPosition", {0, 0}}, {"sizeDelta", {300, 400}}},
+           Json{{"type", "VerticalLayoutGroup"}, {"padding", {10, 10, 20, 0}}, {"spacing", 5}, {"childAlignment", 1}}}),
+      items);
   Json cells = Json::array();
   for (int i = 0; i < 5; ++i) cells.push_back(Obj("c" + std::to_string(i), Json::array({Rt(0, 0, 1, 1)})));
-  Json grid = Obj("Grid",
-                  Json::array({Json{{"type", "RectTransform"}, {"sizeDelta", {340, 100}}},
-                               Json{{"type", "GridLayoutGroup"}, {"cellSize", {100, 80}}, {"spacing", {20, 10}},
-                                    {"fitContent", true}}}),
-                  cells);
+  Json grid = Obj(
+      "Grid",
+      Json::array(
+          {Json{{"type", "RectTransform"}, {"sizeDelta", {340, 100}}},
+           Json{{"type", "GridLayoutGroup"}, {"cellSize", {100, 80}}, {"spacing", {20, 10}}, {"fitContent", true}}}),
+      cells);
   Build(Json::array({CanvasWith(Json::array({list, grid}))}));
   engine::Canvas::ForceUpdateCanvases();
   // List: top edge of the list is 480 + 200; centred across the 280 inner width.
@@ -149,7 +168,9 @@ TEST_F(UiTest, WorldSpaceCanvasFittedToTheCameraMapsToTheScreen) {
                                           Json{{"type", "Canvas"}, {"renderMode", 2}}})},
               {"children", Json::array({Obj("Box", Json::array({Rt(50, -100, 100, 40), Json{{"type", "Image"}},
                                                                 Json{{"type", "UiProbe"}, {"listen", true}}}))})}};
-  Json camera{{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", {0, 0, -10}},
+  Json camera{{"name", "Main Camera"},
+              {"tag", "MainCamera"},
+              {"position", {0, 0, -10}},
               {"components", Json::array({Json{{"type", "Camera"}}})}};
   Build(Json::array({camera, canvas}));
   auto* box = Get<RectTransform>("/WorldCanvas/Box");

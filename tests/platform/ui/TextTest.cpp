@@ -43,10 +43,12 @@ TEST(RichTextTest, ParsesTheMarkupLabelsUse) {
       {"<color=#ff0000>rojo</color> y", {Styled("rojo", red), R(Kind::Text, " y")}},
       {"<COLOR=#FF000080>a</color>", {Styled("a", Color(1, 0, 0, 128 / 255.f))}},
       {"<b>Hola <color=red>ñ</color></b>", {Styled("Hola ", std::nullopt, true), Styled("ñ", Color(1, 0, 0), true)}},
-      {"<size=40>big</size><size=50%>small</size>", {Styled("big", std::nullopt, false, 40), Styled("small", std::nullopt, false, 0, 0.5f)}},
+      {"<size=40>big</size><size=50%>small</size>",
+       {Styled("big", std::nullopt, false, 40), Styled("small", std::nullopt, false, 0, 0.5f)}},
       {"1.500 <sprite=1>", {R(Kind::Text, "1.500 "), SpriteRun(1)}},
       {"<sprite=\"ZupiEmoji\" index=1>", {SpriteRun(1, "ZupiEmoji")}},
-      {"a\nb<br>c", {R(Kind::Text, "a"), R(Kind::LineBreak), R(Kind::Text, "b"), R(Kind::LineBreak), R(Kind::Text, "c")}},
+      {"a\nb<br>c",
+       {R(Kind::Text, "a"), R(Kind::LineBreak), R(Kind::Text, "b"), R(Kind::LineBreak), R(Kind::Text, "c")}},
       // Not markup: shown as written.
       {"a < b > c", {R(Kind::Text, "a < b > c")}},
       {"<color=#zz>x</color>", {R(Kind::Text, "<color=#zz>x")}},
@@ -104,7 +106,8 @@ TEST(CultureTest, LanguageComesFromTheEnvironmentLcAllFirst) {
 }
 
 TEST_F(UiTest, LabelWrapsAlignsAndPlacesTheCaret) {
-  Json label = Obj("Label", Json::array({Rt(0, 0, 200, 200), Json{{"type", "Text"}, {"text", "Hola"}, {"fontSize", 30}}}));
+  Json label =
+      Obj("Label", Json::array({Rt(0, 0, 200, 200), Json{{"type", "Text"}, {"text", "Hola"}, {"fontSize", 30}}}));
   Build(Json::array({CanvasWith(Json::array({label}))}));
   auto* t = Get<engine::Text>("/Canvas/Label");
   EXPECT_EQ(t->lineCount(), 1);

@@ -31,10 +31,18 @@ class UiProbe : public engine::Component,
   void Slid(float v) { log.push_back("slid " + std::to_string(static_cast<int>(v * 100))); }
   void Named(std::string s) { log.push_back("text " + s); }
   void Picked(float index) { log.push_back("item " + std::to_string(static_cast<int>(index))); }
-  void OnPointerDown(engine::PointerEventData&) override { if (listen) log.push_back("down"); }
-  void OnPointerUp(engine::PointerEventData&) override { if (listen) log.push_back("up"); }
-  void OnPointerEnter(engine::PointerEventData&) override { if (listen) log.push_back("enter"); }
-  void OnPointerExit(engine::PointerEventData&) override { if (listen) log.push_back("exit"); }
+  void OnPointerDown(engine::PointerEventData&) override {
+    if (listen) log.push_back("down");
+  }
+  void OnPointerUp(engine::PointerEventData&) override {
+    if (listen) log.push_back("up");
+  }
+  void OnPointerEnter(engine::PointerEventData&) override {
+    if (listen) log.push_back("enter");
+  }
+  void OnPointerExit(engine::PointerEventData&) override {
+    if (listen) log.push_back("exit");
+  }
 
   bool listen = false;
   std::vector<std::string> log;
@@ -69,7 +77,8 @@ class UiTest : public testsupport::EngineTest {
     ui = &engine::UiSystem::Ensure();
   }
   engine::GameObject* Find(const std::string& path) { return world().Find(path); }
-  template <class T> T* Get(const std::string& path) {
+  template <class T>
+  T* Get(const std::string& path) {
     engine::GameObject* o = Find(path);
     return o ? o->GetComponent<T>() : nullptr;
   }
@@ -81,7 +90,10 @@ class UiTest : public testsupport::EngineTest {
   }
   void Down(Vector2 p) { Pointer(p, true); }
   void Up(Vector2 p) { Pointer(p, false); }
-  void Tap(Vector2 p) { Down(p); Up(p); }
+  void Tap(Vector2 p) {
+    Down(p);
+    Up(p);
+  }
 
   engine::UiSystem* ui = nullptr;
 };
