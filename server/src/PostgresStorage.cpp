@@ -10,138 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "Schema.h"
 #include "SqlText.h"
 
 namespace zupi::backend {
 namespace {
-
-// Numbered schema migrations: each is applied once, in order, and recorded in
-// schema_migrations. Never edit one that has shipped; add the next.
-struct Migration {
-  int version;
-  const char* sql;
-};
-
-const Migration kMigrations[] = {
-    {1, R"SQL(
-CREATE TABLE players (
-  player_id VARCHAR(32) PRIMARY KEY,
-  device_hash VARCHAR(64) NOT NULL UNIQUE,
-  display_name VARCHAR(128),
-  name_key VARCHAR(128) UNIQUE,
-  avatar_url VARCHAR(512) NOT NULL DEFAULT '',
-  created_at BIGINT NOT NULL,
-  last_report_at BIGINT NOT NULL,
-  di_credit BIGINT NOT NULL DEFAULT 0,
-  lootbox_spins BIGINT NOT NULL DEFAULT 0,
-  last_free_spin_day BIGINT NOT NULL DEFAULT -1
-);
-CREATE TABLE sessions (
-  token_hash VARCHAR(64) PRIMARY KEY,
-  player_id VARCHAR(32) NOT NULL,
-  expires_at BIGINT NOT NULL
-);
-CREATE INDEX sessions_expiry ON sessions (expires_at);
-CREATE TABLE balances (
-  player_id VARCHAR(32) NOT NULL,
-  currency VARCHAR(8) NOT NULL,
-  amount BIGINT NOT NULL CHECK (amount >= 0),
-  PRIMARY KEY (player_id, currency)
-);
-CREATE TABLE debts (
-  player_id VARCHAR(32) NOT NULL,
-  currency VARCHAR(8) NOT NULL,
-  amount BIGINT NOT NULL CHECK (amount > 0),
-  PRIMARY KEY (player_id, currency)
-);
-CREATE TABLE ledger (
-  id BIGSERIAL PRIMARY KEY,
-  player_id VARCHAR(32) NOT NULL,
-  currency VARCHAR(8) NOT NULL,
-  delta BIGINT NOT NULL,
-  balance_after BIGINT NOT NULL,
-  reason VARCHAR(32) NOT NULL,
-  detail TEXT NOT NULL,
-  at BIGINT NOT NULL
-);
-CREATE INDEX ledger_player ON ledger (player_id, at);
-CREATE TABLE items (
-  instance_id VARCHAR(32) PRIMARY KEY,
-  player_id VARCHAR(32) NOT NULL,
-  item_id VARCHAR(128) NOT NULL,
-  item_class VARCHAR(128) NOT NULL,
-  remaining_uses BIGINT,
-  granted_at BIGINT NOT NULL
-);
-CREATE INDEX items_player ON items (player_id, item_id);
-CREATE TABLE purchases (
-  player_id VARCHAR(32) NOT NULL,
-  request_id VARCHAR(64) NOT NULL,
-  answer TEXT NOT NULL,
-  at BIGINT NOT NULL,
-  PRIMARY KEY (player_id, request_id)
-);
-CREATE TABLE player_data (
-  player_id VARCHAR(32) NOT NULL,
-  data_key VARCHAR(64) NOT NULL,
-  data_value TEXT NOT NULL,
-  updated_at BIGINT NOT NULL,
-  PRIMARY KEY (player_id, data_key)
-);
-CREATE TABLE statistics (
-  player_id VARCHAR(32) NOT NULL,
-  name VARCHAR(64) NOT NULL,
-  value BIGINT NOT NULL,
-  seq BIGINT NOT NULL,
-  PRIMARY KEY (player_id, name)
-);
-CREATE TABLE best_records (
-  measure VARCHAR(64) NOT NULL,
-  slot INTEGER NOT NULL,
-  player_id VARCHAR(32) NOT NULL,
-  value BIGINT NOT NULL,
-  PRIMARY KEY (measure, slot)
-);
-CREATE TABLE run_reports (
-  player_id VARCHAR(32) NOT NULL,
-  at BIGINT NOT NULL,
-  game_date VARCHAR(16) NOT NULL,
-  time_played BIGINT NOT NULL,
-  kills BIGINT NOT NULL,
-  points BIGINT NOT NULL,
-  height BIGINT NOT NULL
-);
-CREATE INDEX run_reports_player ON run_reports (player_id, at);
-CREATE TABLE player_events (
-  player_id VARCHAR(32) NOT NULL,
-  name VARCHAR(128) NOT NULL,
-  body TEXT NOT NULL,
-  at BIGINT NOT NULL
-);
-CREATE TABLE ad_activity (
-  player_id VARCHAR(32) NOT NULL,
-  placement_id VARCHAR(64) NOT NULL,
-  reward_id VARCHAR(64) NOT NULL,
-  activity VARCHAR(16) NOT NULL,
-  at BIGINT NOT NULL
-);
-CREATE INDEX ad_activity_by_player ON ad_activity (player_id, placement_id);
-CREATE TABLE ad_views (
-  player_id VARCHAR(32) NOT NULL,
-  placement_id VARCHAR(64) NOT NULL,
-  day BIGINT NOT NULL,
-  used BIGINT NOT NULL,
-  PRIMARY KEY (player_id, placement_id, day)
-);
-)SQL"},
-    // The order of statistic changes, shared by every process on the database
-    // (the leaderboard's tie rule), and the statistic scans of the rebuild and
-    // of the best records.
-    {2, R"SQL(
-CREATE SEQUENCE statistic_seq;
-CREATE INDEX statistics_by_name ON statistics (name);
-)SQL"},
-};
 
 constexpr int kMaxAttempts = 60;
 constexpr std::size_t kMaxPlayersPerLookup = 100;
@@ -594,13 +467,16 @@ class PostgresStorage : public Storage {
       c.Script(
           "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
       std::int64_t current = c.Exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations").Int(0, 0);
-      for (const auto& m : kMigrations) {
-        if (m.version <= current) continue;
-        c.Script(m.sql);
+      // Each migration is written from the schema's description (Schema.h),
+      // applied once, in order, and recorded here.
+      const Schema& schema = ServiceSchema();
+      for (int version = int(current) + 1; version <= LatestPostgresMigration(schema); ++version) {
+        std::string sql = PostgresMigrationSql(schema, version);
+        if (!sql.empty()) c.Script(sql.c_str());
         c.Exec(
             "INSERT INTO schema_migrations (version, applied_at) VALUES ($1, "
             "(EXTRACT(EPOCH FROM clock_timestamp()) * 1000)::BIGINT)",
-            {std::to_string(m.version)});
+            {std::to_string(version)});
       }
       c.Script("COMMIT");
     } catch (...) {

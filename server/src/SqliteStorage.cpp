@@ -15,127 +15,18 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
-#include <unordered_map>
 
+#include "Schema.h"
 #include "Sha256.h"
-#include "SqlText.h"
+#include "SqliteConnection.h"
+#include "SqliteTx.h"
 
 namespace zupi::backend {
 namespace {
 
-const char* kSchema = R"SQL(
-CREATE TABLE IF NOT EXISTS players (
-  player_id VARCHAR(32) PRIMARY KEY,
-  device_hash VARCHAR(64) NOT NULL UNIQUE,
-  display_name VARCHAR(128),
-  name_key VARCHAR(128) UNIQUE,
-  avatar_url VARCHAR(512) NOT NULL DEFAULT '',
-  created_at BIGINT NOT NULL,
-  last_report_at BIGINT NOT NULL,
-  di_credit BIGINT NOT NULL DEFAULT 0,
-  lootbox_spins BIGINT NOT NULL DEFAULT 0,
-  last_free_spin_day BIGINT NOT NULL DEFAULT -1
-);
-CREATE TABLE IF NOT EXISTS sessions (
-  token_hash VARCHAR(64) PRIMARY KEY,
-  player_id VARCHAR(32) NOT NULL,
-  expires_at BIGINT NOT NULL
-);
-CREATE INDEX IF NOT EXISTS sessions_expiry ON sessions (expires_at);
-CREATE TABLE IF NOT EXISTS balances (
-  player_id VARCHAR(32) NOT NULL,
-  currency VARCHAR(8) NOT NULL,
-  amount BIGINT NOT NULL CHECK (amount >= 0),
-  PRIMARY KEY (player_id, currency)
-);
-CREATE TABLE IF NOT EXISTS debts (
-  player_id VARCHAR(32) NOT NULL,
-  currency VARCHAR(8) NOT NULL,
-  amount BIGINT NOT NULL CHECK (amount > 0),
-  PRIMARY KEY (player_id, currency)
-);
-CREATE TABLE IF NOT EXISTS ledger (
-  player_id VARCHAR(32) NOT NULL,
-  currency VARCHAR(8) NOT NULL,
-  delta BIGINT NOT NULL,
-  balance_after BIGINT NOT NULL,
-  reason VARCHAR(32) NOT NULL,
-  detail TEXT NOT NULL,
-  at BIGINT NOT NULL
-);
-CREATE INDEX IF NOT EXISTS ledger_player ON ledger (player_id, at);
-CREATE TABLE IF NOT EXISTS items (
-  instance_id VARCHAR(32) PRIMARY KEY,
-  player_id VARCHAR(32) NOT NULL,
-  item_id VARCHAR(128) NOT NULL,
-  item_class VARCHAR(128) NOT NULL,
-  remaining_uses BIGINT,
-  granted_at BIGINT NOT NULL
-);
-CREATE INDEX IF NOT EXISTS items_player ON items (player_id, item_id);
-CREATE TABLE IF NOT EXISTS purchases (
-  player_id VARCHAR(32) NOT NULL,
-  request_id VARCHAR(64) NOT NULL,
-  answer TEXT NOT NULL,
-  at BIGINT NOT NULL,
-  PRIMARY KEY (player_id, request_id)
-);
-CREATE TABLE IF NOT EXISTS player_data (
-  player_id VARCHAR(32) NOT NULL,
-  data_key VARCHAR(64) NOT NULL,
-  data_value TEXT NOT NULL,
-  updated_at BIGINT NOT NULL,
-  PRIMARY KEY (player_id, data_key)
-);
-CREATE TABLE IF NOT EXISTS statistics (
-  player_id VARCHAR(32) NOT NULL,
-  name VARCHAR(64) NOT NULL,
-  value BIGINT NOT NULL,
-  seq BIGINT NOT NULL,
-  PRIMARY KEY (player_id, name)
-);
-CREATE TABLE IF NOT EXISTS best_records (
-  measure VARCHAR(64) NOT NULL,
-  slot INTEGER NOT NULL,
-  player_id VARCHAR(32) NOT NULL,
-  value BIGINT NOT NULL,
-  PRIMARY KEY (measure, slot)
-);
-CREATE TABLE IF NOT EXISTS run_reports (
-  player_id VARCHAR(32) NOT NULL,
-  at BIGINT NOT NULL,
-  game_date VARCHAR(16) NOT NULL,
-  time_played BIGINT NOT NULL,
-  kills BIGINT NOT NULL,
-  points BIGINT NOT NULL,
-  height BIGINT NOT NULL
-);
-CREATE INDEX IF NOT EXISTS run_reports_player ON run_reports (player_id, at);
-CREATE TABLE IF NOT EXISTS player_events (
-  player_id VARCHAR(32) NOT NULL,
-  name VARCHAR(128) NOT NULL,
-  body TEXT NOT NULL,
-  at BIGINT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS ad_activity (
-  player_id VARCHAR(32) NOT NULL,
-  placement_id VARCHAR(64) NOT NULL,
-  reward_id VARCHAR(64) NOT NULL,
-  activity VARCHAR(16) NOT NULL,
-  at BIGINT NOT NULL
-);
-CREATE INDEX IF NOT EXISTS ad_activity_by_player ON ad_activity (player_id, placement_id);
-CREATE TABLE IF NOT EXISTS ad_views (
-  player_id VARCHAR(32) NOT NULL,
-  placement_id VARCHAR(64) NOT NULL,
-  day BIGINT NOT NULL,
-  used BIGINT NOT NULL,
-  PRIMARY KEY (player_id, placement_id, day)
-);
-)SQL";
-
-// Schema versions: 1 kept device ids in the clear; 2 keeps their SHA-256 (and
-// adds the debts table).
+// Versions of a database file (its user_version), for the changes inside
+// tables it already has; the tables are ServiceSchema's. 1 kept device ids in
+// the clear; 2 keeps their SHA-256 (and adds the debts table).
 constexpr int kSchemaVersion = 2;
 
 // The database holds what logs a player in (the hashes of device ids and
@@ -162,101 +53,6 @@ void MakePrivateFile(const std::string& path) {
   }
 }
 
-// One prepared statement in use: binds parameters, steps, resets on destruction.
-class Query {
- public:
-  Query(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
-  ~Query() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-  }
-  Query(const Query&) = delete;
-  Query& operator=(const Query&) = delete;
-
-  Query& Bind(const std::string& text) {
-    Check(sqlite3_bind_text(stmt_, ++index_, text.data(), int(text.size()), SQLITE_TRANSIENT));
-    return *this;
-  }
-  Query& Bind(const char* text) { return Bind(std::string(text)); }
-  Query& Bind(std::int64_t v) {
-    Check(sqlite3_bind_int64(stmt_, ++index_, v));
-    return *this;
-  }
-  Query& Bind(int v) { return Bind(std::int64_t(v)); }
-  Query& Bind(const std::optional<std::int64_t>& v) {
-    if (v) return Bind(*v);
-    Check(sqlite3_bind_null(stmt_, ++index_));
-    return *this;
-  }
-  Query& Bind(const std::optional<std::string>& v) {
-    if (v) return Bind(*v);
-    Check(sqlite3_bind_null(stmt_, ++index_));
-    return *this;
-  }
-
-  // True while a row is available.
-  bool Step() {
-    int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
-  }
-  // Runs a statement that may violate a UNIQUE constraint; false when it did.
-  bool StepUnique() {
-    int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_CONSTRAINT) return false;
-    throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
-  }
-  void Run() { Step(); }
-
-  std::string Text(int col) {
-    auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-    return p ? std::string(p, std::size_t(sqlite3_column_bytes(stmt_, col))) : std::string();
-  }
-  std::optional<std::string> OptText(int col) {
-    if (sqlite3_column_type(stmt_, col) == SQLITE_NULL) return std::nullopt;
-    return Text(col);
-  }
-  std::int64_t Int(int col) { return sqlite3_column_int64(stmt_, col); }
-  std::optional<std::int64_t> OptInt(int col) {
-    if (sqlite3_column_type(stmt_, col) == SQLITE_NULL) return std::nullopt;
-    return Int(col);
-  }
-
- private:
-  void Check(int rc) {
-    if (rc != SQLITE_OK) throw std::runtime_error(std::string("sqlite bind: ") + sqlite3_errmsg(db_));
-  }
-  sqlite3* db_;
-  sqlite3_stmt* stmt_;
-  int index_ = 0;
-};
-
-// One SQLite connection with its cache of prepared statements. A connection
-// is used by one thread at a time (the writer's by the thread committing a
-// group, a reader's by the thread that holds its slot).
-class Connection {
- public:
-  Connection(const std::string& path, bool readOnly);
-  ~Connection();
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-
-  Query Prepare(const char* sql);
-  void Exec(const char* sql);
-  // Exec that reports failure instead of throwing (for rollbacks).
-  bool TryExec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-  // True outside a transaction: SQLite also ends one by itself on some
-  // errors (a full disk, an I/O error), which rolls the whole of it back.
-  bool InAutocommit() const { return sqlite3_get_autocommit(db_) != 0; }
-  sqlite3* Handle() const { return db_; }
-
- private:
-  sqlite3* db_ = nullptr;
-  std::unordered_map<const char*, sqlite3_stmt*> statements_;
-};
-
 class SqliteStore : public SqliteStorage {
  public:
   SqliteStore(const std::string& path, SqliteOptions options);
@@ -279,12 +75,12 @@ class SqliteStore : public SqliteStorage {
   };
   struct Reader {
     std::mutex mutex;
-    std::unique_ptr<Connection> connection;
+    std::unique_ptr<SqliteConnection> connection;
   };
   // Copies the WAL back into the database file on a connection and thread
   // of its own once the WAL has grown, so that no write waits for it.
   struct Checkpointer {
-    std::unique_ptr<Connection> connection;
+    std::unique_ptr<SqliteConnection> connection;
     std::mutex mutex;
     std::condition_variable wake;
     bool due = false;
@@ -300,7 +96,7 @@ class SqliteStore : public SqliteStorage {
   bool RunGroupOnce(std::vector<Write*>& group);
 
   SqliteOptions options_;
-  std::unique_ptr<Connection> writer_;
+  std::unique_ptr<SqliteConnection> writer_;
   std::vector<std::unique_ptr<Reader>> readers_;
   Checkpointer checkpointer_;
 
@@ -316,386 +112,6 @@ class SqliteStore : public SqliteStorage {
   std::uint64_t groups_ = 0;
 };
 
-constexpr std::size_t kMaxPlayersPerLookup = 100;
-
-const char* kPlayerColumns =
-    "player_id, device_hash, display_name, avatar_url, created_at, last_report_at, di_credit, "
-    "lootbox_spins, last_free_spin_day";
-
-PlayerRow ReadPlayer(Query& q) {
-  PlayerRow r;
-  r.playerId = q.Text(0);
-  r.deviceHash = q.Text(1);
-  r.displayName = q.OptText(2);
-  r.avatarUrl = q.Text(3);
-  r.createdAt = q.Int(4);
-  r.lastReportAt = q.Int(5);
-  r.diamantitosCredit = q.Int(6);
-  r.lootBoxSpins = q.Int(7);
-  r.lastFreeSpinDay = q.Int(8);
-  return r;
-}
-
-ItemRow ReadItem(Query& q) {
-  ItemRow r;
-  r.instanceId = q.Text(0);
-  r.playerId = q.Text(1);
-  r.itemId = q.Text(2);
-  r.itemClass = q.Text(3);
-  r.remainingUses = q.OptInt(4);
-  r.grantedAt = q.Int(5);
-  return r;
-}
-
-class SqliteTx : public StorageTx {
- public:
-  explicit SqliteTx(Connection& s) : s_(s) {}
-
-  bool InsertPlayer(const PlayerRow& r) override {
-    static const char* sql =
-        "INSERT INTO players (player_id, device_hash, display_name, avatar_url, created_at, "
-        "last_report_at, di_credit, lootbox_spins, last_free_spin_day) "
-        "VALUES (?, ?, NULL, ?, ?, ?, ?, ?, ?) ON CONFLICT (device_hash) DO NOTHING";
-    auto q = s_.Prepare(sql);
-    q.Bind(r.playerId).Bind(r.deviceHash).Bind(r.avatarUrl).Bind(r.createdAt).Bind(r.lastReportAt);
-    q.Bind(r.diamantitosCredit).Bind(r.lootBoxSpins).Bind(r.lastFreeSpinDay);
-    q.Run();
-    static const char* changed = "SELECT changes()";
-    auto c = s_.Prepare(changed);
-    c.Step();
-    return c.Int(0) == 1;
-  }
-
-  std::optional<PlayerRow> FindPlayer(const std::string& id) override {
-    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE player_id = ?";
-    return FindOnePlayer(sql.c_str(), id);
-  }
-  std::vector<PlayerRow> FindPlayers(const std::vector<std::string>& ids) override {
-    // One statement text per list length, kept for the life of the process so
-    // that the statement cache can key on it.
-    static const std::vector<std::string> sqlByCount = [] {
-      std::vector<std::string> texts(kMaxPlayersPerLookup + 1);
-      for (std::size_t n = 1; n <= kMaxPlayersPerLookup; ++n) {
-        std::string marks = "?";
-        for (std::size_t i = 1; i < n; ++i) marks += ", ?";
-        texts[n] = Sql({"SELECT ", kPlayerColumns, " FROM players WHERE player_id IN (", marks, ")"});
-      }
-      return texts;
-    }();
-    std::vector<PlayerRow> out;
-    for (std::size_t first = 0; first < ids.size(); first += kMaxPlayersPerLookup) {
-      std::size_t n = std::min(kMaxPlayersPerLookup, ids.size() - first);
-      auto q = s_.Prepare(sqlByCount[n].c_str());
-      for (std::size_t i = 0; i < n; ++i) q.Bind(ids[first + i]);
-      while (q.Step()) out.push_back(ReadPlayer(q));
-    }
-    return out;
-  }
-
-  std::optional<PlayerRow> FindPlayerByDevice(const std::string& deviceHash) override {
-    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE device_hash = ?";
-    return FindOnePlayer(sql.c_str(), deviceHash);
-  }
-  std::optional<PlayerRow> FindPlayerByNameKey(const std::string& key) override {
-    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE name_key = ?";
-    return FindOnePlayer(sql.c_str(), key);
-  }
-
-  void UpdatePlayer(const PlayerRow& r) override {
-    static const char* sql =
-        "UPDATE players SET avatar_url = ?, last_report_at = ?, di_credit = ?, lootbox_spins = ?, "
-        "last_free_spin_day = ? WHERE player_id = ?";
-    auto q = s_.Prepare(sql);
-    q.Bind(r.avatarUrl).Bind(r.lastReportAt).Bind(r.diamantitosCredit).Bind(r.lootBoxSpins);
-    q.Bind(r.lastFreeSpinDay).Bind(r.playerId);
-    q.Run();
-  }
-
-  bool SetDisplayName(const std::string& id, const std::string& name, const std::string& key) override {
-    static const char* sql = "UPDATE players SET display_name = ?, name_key = ? WHERE player_id = ?";
-    auto q = s_.Prepare(sql);
-    q.Bind(name).Bind(key).Bind(id);
-    return q.StepUnique();
-  }
-
-  void InsertSession(const std::string& hash, const SessionRow& r) override {
-    static const char* sql = "INSERT INTO sessions (token_hash, player_id, expires_at) VALUES (?, ?, ?)";
-    auto q = s_.Prepare(sql);
-    q.Bind(hash).Bind(r.playerId).Bind(r.expiresAt);
-    q.Run();
-  }
-  std::optional<SessionRow> FindSession(const std::string& hash) override {
-    static const char* sql = "SELECT player_id, expires_at FROM sessions WHERE token_hash = ?";
-    auto q = s_.Prepare(sql);
-    q.Bind(hash);
-    if (!q.Step()) return std::nullopt;
-    return SessionRow{q.Text(0), q.Int(1)};
-  }
-  void DeleteExpiredSessions(std::int64_t now) override {
-    static const char* sql = "DELETE FROM sessions WHERE expires_at <= ?";
-    auto q = s_.Prepare(sql);
-    q.Bind(now);
-    q.Run();
-  }
-
-  std::optional<std::int64_t> GetBalance(const std::string& id, const std::string& cur) override {
-    static const char* sql = "SELECT amount FROM balances WHERE player_id = ? AND currency = ?";
-    auto q = s_.Prepare(sql);
-    q.Bind(id).Bind(cur);
-    if (!q.Step()) return std::nullopt;
-    return q.Int(0);
-  }
-  void SetBalance(const std::string& id, const std::string& cur, std::int64_t amount) override {
-    static const char* sql =
-        "INSERT INTO balances (player_id, currency, amount) VALUES (?, ?, ?) "
-        "ON CONFLICT (player_id, currency) DO UPDATE SET amount = excluded.amount";
-    auto q = s_.Prepare(sql);
-    q.Bind(id).Bind(cur).Bind(amount);
-    q.Run();
-  }
-  std::map<std::string, std::int64_t> ListBalances(const std::string& id) override {
-    static const char* sql = "SELECT currency, amount FROM balances WHERE player_id = ?";
-    auto q = s_.Prepare(sql);
-    q.Bind(id);
-    std::map<std::string, std::int64_t> out;
-    while (q.Step()) out[q.Text(0)] = q.Int(1);
-    return out;
-  }
-  std::int64_t GetDebt(const std::string& id, const std::string& cur) override {
-    static const char* sql = "SELECT amount FROM debts WHERE player_id = ? AND currency = ?";
-    auto q = s_.Prepare(sql);
-    q.Bind(id).Bind(cur);
-    return q.Step() ? q.Int(0) : 0;
-  }
-  void SetDebt(const std::string& id, const std::string& cur, std::int64_t amount) override {
-    if (amount <= 0) {
-      static const char* sql = "DELETE FROM debts WHERE player_id = ? AND currency = ?";
-      auto q = s_.Prepare(sql);
-      q.Bind(id).Bind(cur);
-      q.Run();
-      return;
-    }
-    static const char* sql =
-        "INSERT INTO debts (player_id, currency, amount) VALUES (?, ?, ?) "
-        "ON CONFLICT (player_id, currency) DO UPDATE SET amount = excluded.amount";
-    auto q = s_.Prepare(sql);
-    q.Bind(id).Bind(cur).Bind(amount);
-    q.Run();
-  }
-  void AppendLedger(const LedgerRow& r) override {
-    static const char* sql =
-        "INSERT INTO ledger (player_id, currency, delta, balance_after, reason, detail, at) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?)";
-    auto q = s_.Prepare(sql);
-    q.Bind(r.playerId).Bind(r.currency).Bind(r.delta).Bind(r.balanceAfter).Bind(r.reason);
-    q.Bind(r.detail).Bind(r.at);
-    q.Run();
-  }
-  std::vector<LedgerRow> ListLedger(const std::string& id) override {
-    static const char* sql =
-        "SELECT player_id, currency, delta, balance_after, reason, detail, at FROM ledger "
-        "WHERE player_id = ? ORDER BY at";
-    auto q = s_.Prepare(sql);
-    q.Bind(id);
-    std::vector<LedgerRow> out;
-    while (q.Step()) {
-      out.push_back({q.Text(0), q.Text(1), q.Int(2), q.Int(3), q.Text(4), q.Text(5), q.Int(6)});
-    }
-    return out;
-  }
-
-  std::vector<ItemRow> ListItems(const std::string& id) override {
-    static const char* sql =
-        "SELECT instance_id, player_id, item_id, item_class, remaining_uses, granted_at FROM items "
-        "WHERE player_id = ? ORDER BY granted_at, instance_id";
-    auto q = s_.Prepare(sql);
-    q.Bind(id);
-    std::vector<ItemRow> out;
-    while (q.Step()) out.push_back(ReadItem(q));
-    return out;
-  }
-  std::optional<ItemRow> FindItemInstance(const std::string& instance) override {
-    static const char* sql =
-        "SELECT instance_id, player_id, item_id, item_class, remaining_uses, granted_at FROM items "
-        "WHERE instance_id = ?";
-    auto q = s_.Prepare(sql);
-    q.Bind(instance);
-    if (!q.Step()) return std::nullopt;
-    return ReadItem(q);
-  }
-  std::optional<ItemRow> FindItemOfPlayer(const std::string& id, const std::string& item) override {
-    static const char* sql =
-        "SELECT instance_id, player_id, item_id, item_class, remaining_uses, granted_at FROM items "
-        "WHERE player_id = ? AND item_id = ? ORDER BY granted_at LIMIT 1";
-    auto q = s_.Prepare(sql);
-    q.Bind(id).Bind(item);
-    if (!q.Step()) return std::nullopt;
-    return ReadItem(q);
-  }
-  void InsertItem(const ItemRow& r) override {
-    static const char* sql =
-        "INSERT INTO items (instance_id, player_id, item_id, item_class, remaining_uses, granted_at) "
-        "VALUES (?, ?, ?, ?, ?, ?)";
-    auto q = s_.Prepare(sql);
-    q.Bind(r.instanceId).Bind(r.playerId).Bind(r.itemId).Bind(r.itemClass).Bind(r.remainingUses);
-    q.Bind(r.grantedAt);
-    q.Run();
-  }
-  void SetItemUses(const std::string& instance, std::optional<std::int64_t> uses) override {
-    static const char* sql = "UPDATE items SET remaining_uses = ? WHERE instance_id = ?";
-    auto q = s_.Prepare(sql);
-    q.Bind(uses).Bind(instance);
-    q.Run();
-  }
-
-  std::optional<std::string> FindPurchase(const std::string& id, const std::string& req) override {
-    static const char* sql = "SELECT answer FROM purchases WHERE player_id = ? AND request_id = ?";
-    auto q = s_.Prepare(sql);
-    q.Bind(id).Bind(req);
-    if (!q.Step()) return std::nullopt;
-    return q.Text(0);
-  }
-  void InsertPurchase(const std::string& id, const std::string& req, const std::string& answer,
-                      std::int64_t at) override {
-    static const char* sql = "INSERT INTO purchases (player_id, request_id, answer, at) VALUES (?, ?, ?, ?)";
-    auto q = s_.Prepare(sql);
-    q.Bind(id).Bind(req).Bind(answer).Bind(at);
-    q.Run();
-  }
-
-  std::map<std::string, std::string> GetPlayerData(const std::string& id,
-                                                   const std::vector<std::string>& keys) override {
-    std::map<std::string, std::string> out;
-    if (keys.empty()) {
-      static const char* sql = "SELECT data_key, data_value FROM player_data WHERE player_id = ?";
-      auto q = s_.Prepare(sql);
-      q.Bind(id);
-      while (q.Step()) out[q.Text(0)] = q.Text(1);
-      return out;
-    }
-    static const char* sql = "SELECT data_value FROM player_data WHERE player_id = ? AND data_key = ?";
-    for (const auto& key : keys) {
-      auto q = s_.Prepare(sql);
-      q.Bind(id).Bind(key);
-      if (q.Step()) out[key] = q.Text(0);
-    }
-    return out;
-  }
-  void PutPlayerData(const std::string& id, const std::string& key, const std::string& value,
-                     std::int64_t at) override {
-    static const char* sql =
-        "INSERT INTO player_data (player_id, data_key, data_value, updated_at) VALUES (?, ?, ?, ?) "
-        "ON CONFLICT (player_id, data_key) DO UPDATE SET data_value = excluded.data_value, "
-        "updated_at = excluded.updated_at";
-    auto q = s_.Prepare(sql);
-    q.Bind(id).Bind(key).Bind(value).Bind(at);
-    q.Run();
-  }
-  void DeletePlayerData(const std::string& id, const std::string& key) override {
-    static const char* sql = "DELETE FROM player_data WHERE player_id = ? AND data_key = ?";
-    auto q = s_.Prepare(sql);
-    q.Bind(id).Bind(key);
-    q.Run();
-  }
-
-  std::optional<StatisticRow> GetStatistic(const std::string& id, const std::string& name) override {
-    static const char* sql = "SELECT value, seq FROM statistics WHERE player_id = ? AND name = ?";
-    auto q = s_.Prepare(sql);
-    q.Bind(id).Bind(name);
-    if (!q.Step()) return std::nullopt;
-    return StatisticRow{id, name, q.Int(0), q.Int(1)};
-  }
-  void PutStatistic(const StatisticRow& r) override {
-    static const char* sql =
-        "INSERT INTO statistics (player_id, name, value, seq) VALUES (?, ?, ?, ?) "
-        "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, seq = excluded.seq";
-    auto q = s_.Prepare(sql);
-    q.Bind(r.playerId).Bind(r.name).Bind(r.value).Bind(r.seq);
-    q.Run();
-  }
-  void ForEachStatistic(const std::string& name, const std::function<void(const StatisticRow&)>& visit) override {
-    static const char* sql = "SELECT player_id, value, seq FROM statistics WHERE name = ?";
-    auto q = s_.Prepare(sql);
-    q.Bind(name);
-    while (q.Step()) visit(StatisticRow{q.Text(0), name, q.Int(1), q.Int(2)});
-  }
-  std::vector<BestRecordRow> ListBestRecords() override {
-    static const char* sql = "SELECT measure, slot, player_id, value FROM best_records";
-    auto q = s_.Prepare(sql);
-    std::vector<BestRecordRow> out;
-    while (q.Step()) out.push_back({q.Text(0), int(q.Int(1)), q.Text(2), q.Int(3)});
-    return out;
-  }
-  void PutBestRecord(const BestRecordRow& r) override {
-    static const char* sql =
-        "INSERT INTO best_records (measure, slot, player_id, value) VALUES (?, ?, ?, ?) "
-        "ON CONFLICT (measure, slot) DO UPDATE SET player_id = excluded.player_id, "
-        "value = excluded.value";
-    auto q = s_.Prepare(sql);
-    q.Bind(r.measure).Bind(r.slot).Bind(r.playerId).Bind(r.value);
-    q.Run();
-  }
-
-  void InsertRunReport(const RunReportRow& r) override {
-    static const char* sql =
-        "INSERT INTO run_reports (player_id, at, game_date, time_played, kills, points, height) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?)";
-    auto q = s_.Prepare(sql);
-    q.Bind(r.playerId).Bind(r.at).Bind(r.date).Bind(r.timePlayed).Bind(r.kills).Bind(r.points);
-    q.Bind(r.height);
-    q.Run();
-  }
-  void InsertEvent(const std::string& id, const std::string& name, const std::string& body, std::int64_t at) override {
-    static const char* sql = "INSERT INTO player_events (player_id, name, body, at) VALUES (?, ?, ?, ?)";
-    auto q = s_.Prepare(sql);
-    q.Bind(id).Bind(name).Bind(body).Bind(at);
-    q.Run();
-  }
-  void InsertAdActivity(const std::string& id, const std::string& placement, const std::string& reward,
-                        const std::string& activity, std::int64_t at) override {
-    static const char* sql =
-        "INSERT INTO ad_activity (player_id, placement_id, reward_id, activity, at) "
-        "VALUES (?, ?, ?, ?, ?)";
-    auto q = s_.Prepare(sql);
-    q.Bind(id).Bind(placement).Bind(reward).Bind(activity).Bind(at);
-    q.Run();
-  }
-  std::int64_t CountAdActivity(const std::string& id, const std::string& placement, const std::string& reward,
-                               const std::string& activity) override {
-    static const char* sql =
-        "SELECT COUNT(*) FROM ad_activity WHERE player_id = ? AND placement_id = ? AND reward_id = ? "
-        "AND activity = ?";
-    auto q = s_.Prepare(sql);
-    q.Bind(id).Bind(placement).Bind(reward).Bind(activity);
-    return q.Step() ? q.Int(0) : 0;
-  }
-  std::int64_t GetAdViewsUsed(const std::string& id, const std::string& placement, std::int64_t day) override {
-    static const char* sql = "SELECT used FROM ad_views WHERE player_id = ? AND placement_id = ? AND day = ?";
-    auto q = s_.Prepare(sql);
-    q.Bind(id).Bind(placement).Bind(day);
-    return q.Step() ? q.Int(0) : 0;
-  }
-  void SetAdViewsUsed(const std::string& id, const std::string& placement, std::int64_t day,
-                      std::int64_t used) override {
-    static const char* sql =
-        "INSERT INTO ad_views (player_id, placement_id, day, used) VALUES (?, ?, ?, ?) "
-        "ON CONFLICT (player_id, placement_id, day) DO UPDATE SET used = excluded.used";
-    auto q = s_.Prepare(sql);
-    q.Bind(id).Bind(placement).Bind(day).Bind(used);
-    q.Run();
-  }
-
- private:
-  std::optional<PlayerRow> FindOnePlayer(const char* sql, const std::string& arg) {
-    auto q = s_.Prepare(sql);
-    q.Bind(arg);
-    if (!q.Step()) return std::nullopt;
-    return ReadPlayer(q);
-  }
-
-  Connection& s_;
-};
-
 // The longest a committer waits for the writes of the last group to return.
 constexpr std::chrono::microseconds kMaxGatherTime{1000};
 
@@ -703,55 +119,10 @@ bool IsMemoryDatabase(const std::string& path) {
   return path.empty() || path == ":memory:" || path.find("mode=memory") != std::string::npos;
 }
 
-Connection::Connection(const std::string& path, bool readOnly) {
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (readOnly ? 0 : SQLITE_OPEN_CREATE);
-  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-    std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
-    throw std::runtime_error("cannot open database " + path + ": " + msg);
-  }
-  sqlite3_busy_timeout(db_, 5000);
-  // Pages of the database file are read through a shared mapping instead of
-  // being copied into each connection's cache.
-  Exec("PRAGMA mmap_size=1073741824");
-  // A reader's connection refuses every write, so a read that strays into
-  // one fails instead of racing the writer.
-  if (readOnly) Exec("PRAGMA query_only=1");
-  // Readers are many and read the file through the mapping: a small cache
-  // each (for pages found in the WAL) keeps the pool's memory modest.
-  if (readOnly) Exec("PRAGMA cache_size=-1024");
-}
-
-Connection::~Connection() {
-  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
-  sqlite3_close(db_);
-}
-
-Query Connection::Prepare(const char* sql) {
-  auto it = statements_.find(sql);
-  if (it == statements_.end()) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-      throw std::runtime_error(std::string("sqlite prepare: ") + sqlite3_errmsg(db_));
-    }
-    it = statements_.emplace(sql, stmt).first;
-  }
-  return Query(db_, it->second);
-}
-
-void Connection::Exec(const char* sql) {
-  char* err = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string msg = err ? err : "unknown";
-    sqlite3_free(err);
-    throw std::runtime_error("sqlite: " + msg);
-  }
-}
-
 SqliteStore::SqliteStore(const std::string& path, SqliteOptions options) : options_(options) {
   bool memory = IsMemoryDatabase(path);
   if (!memory && path.rfind("file:", 0) != 0) MakePrivateFile(path);
-  writer_ = std::make_unique<Connection>(path, false);
+  writer_ = std::make_unique<SqliteConnection>(path, false);
   bool wal = false;
   {
     auto q = writer_->Prepare("PRAGMA journal_mode=WAL");
@@ -767,11 +138,11 @@ SqliteStore::SqliteStore(const std::string& path, SqliteOptions options) : optio
   if (!memory && wal) {
     for (std::size_t i = 0; i < options_.readers; ++i) {
       auto reader = std::make_unique<Reader>();
-      reader->connection = std::make_unique<Connection>(path, true);
+      reader->connection = std::make_unique<SqliteConnection>(path, true);
       readers_.push_back(std::move(reader));
     }
     // The hook replaces SQLite's own checkpoint at the end of a commit.
-    checkpointer_.connection = std::make_unique<Connection>(path, false);
+    checkpointer_.connection = std::make_unique<SqliteConnection>(path, false);
     checkpointer_.thread = std::thread([this] { RunCheckpoints(); });
     sqlite3_wal_hook(writer_->Handle(), &SqliteStore::OnWalCommit, this);
   }
@@ -822,7 +193,7 @@ void SqliteStore::RunCheckpoints() {
 }
 
 void SqliteStore::Migrate() {
-  Connection& c = *writer_;
+  SqliteConnection& c = *writer_;
   c.Exec("BEGIN IMMEDIATE");
   try {
     bool existed = false;
@@ -836,7 +207,7 @@ void SqliteStore::Migrate() {
       if (q.Step()) version = int(q.Int(0));
     }
     if (existed && version < 2) MigrateToHashedDevices();
-    c.Exec(kSchema);
+    c.Exec(SqliteSchemaSql(ServiceSchema()).c_str());
     c.Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     c.Exec("COMMIT");
   } catch (...) {
@@ -847,7 +218,7 @@ void SqliteStore::Migrate() {
 
 // Version 1 kept device ids in the clear: hash them in place.
 void SqliteStore::MigrateToHashedDevices() {
-  Connection& c = *writer_;
+  SqliteConnection& c = *writer_;
   c.Exec("ALTER TABLE players RENAME COLUMN device_id TO device_hash");
   std::vector<std::pair<std::string, std::string>> rows;
   {
@@ -883,7 +254,7 @@ void SqliteStore::Read(const std::function<void(StorageTx&)>& work) {
     reader->mutex.lock();
   }
   std::lock_guard lock(reader->mutex, std::adopt_lock);
-  Connection& c = *reader->connection;
+  SqliteConnection& c = *reader->connection;
   c.Prepare("BEGIN").Run();
   try {
     SqliteTx tx(c);
@@ -970,7 +341,7 @@ void SqliteStore::RunGroup(std::vector<Write*>& group) {
   enum class State { Waiting, Ran, Failed };
   std::vector<State> state(group.size(), State::Waiting);
   std::exception_ptr lost;
-  Connection& c = *writer_;
+  SqliteConnection& c = *writer_;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     try {
       c.Exec("BEGIN IMMEDIATE");

@@ -1,7 +1,7 @@
 // SQLite implementation of Storage: one database file (created on first use) in
 // WAL mode, or ":memory:" for tests and fuzzing. Statements are prepared once
-// per connection and bound with parameters; the schema uses only portable SQL
-// types.
+// per connection and bound with parameters; the tables are ServiceSchema's
+// (Schema.h), each made on opening when missing.
 //
 // Connections: one writer and a pool of readers. Reads (Storage::Read) run on
 // a reader connection of their own, beside each other and beside the writer,

@@ -1,0 +1,230 @@
+#include "Schema.h"
+
+#include <algorithm>
+
+#include "SqlText.h"
+
+namespace zupi::backend {
+namespace {
+
+const Schema kServiceSchema = {
+    .tables =
+        {
+            {"players",
+             {{"player_id", "VARCHAR(32)"},
+              {"device_hash", "VARCHAR(64)", kUnique},
+              {"display_name", "VARCHAR(128)", kNullable},
+              {"name_key", "VARCHAR(128)", kNullable | kUnique},
+              {"avatar_url", "VARCHAR(512)", 0, "''"},
+              {"created_at", "BIGINT"},
+              {"last_report_at", "BIGINT"},
+              {"di_credit", "BIGINT", 0, "0"},
+              {"lootbox_spins", "BIGINT", 0, "0"},
+              {"last_free_spin_day", "BIGINT", 0, "-1"}},
+             {"player_id"}},
+            {"sessions",
+             {{"token_hash", "VARCHAR(64)"}, {"player_id", "VARCHAR(32)"}, {"expires_at", "BIGINT"}},
+             {"token_hash"}},
+            {"balances",
+             {{"player_id", "VARCHAR(32)"},
+              {"currency", "VARCHAR(8)"},
+              {"amount", "BIGINT", 0, nullptr, "amount >= 0"}},
+             {"player_id", "currency"}},
+            {"debts",
+             {{"player_id", "VARCHAR(32)"}, {"currency", "VARCHAR(8)"}, {"amount", "BIGINT", 0, nullptr, "amount > 0"}},
+             {"player_id", "currency"}},
+            // A player's ledger is read in the order it was written. SQLite
+            // numbers every row by itself (its rowid), in that order; in
+            // PostgreSQL the order needs a column of its own.
+            {"ledger",
+             {{"id", "BIGSERIAL", kPostgresOnly},
+              {"player_id", "VARCHAR(32)"},
+              {"currency", "VARCHAR(8)"},
+              {"delta", "BIGINT"},
+              {"balance_after", "BIGINT"},
+              {"reason", "VARCHAR(32)"},
+              {"detail", "TEXT"},
+              {"at", "BIGINT"}},
+             {"id"}},
+            {"items",
+             {{"instance_id", "VARCHAR(32)"},
+              {"player_id", "VARCHAR(32)"},
+              {"item_id", "VARCHAR(128)"},
+              {"item_class", "VARCHAR(128)"},
+              {"remaining_uses", "BIGINT", kNullable},
+              {"granted_at", "BIGINT"}},
+             {"instance_id"}},
+            {"purchases",
+             {{"player_id", "VARCHAR(32)"}, {"request_id", "VARCHAR(64)"}, {"answer", "TEXT"}, {"at", "BIGINT"}},
+             {"player_id", "request_id"}},
+            {"player_data",
+             {{"player_id", "VARCHAR(32)"},
+              {"data_key", "VARCHAR(64)"},
+              {"data_value", "TEXT"},
+              {"updated_at", "BIGINT"}},
+             {"player_id", "data_key"}},
+            {"statistics",
+             {{"player_id", "VARCHAR(32)"}, {"name", "VARCHAR(64)"}, {"value", "BIGINT"}, {"seq", "BIGINT"}},
+             {"player_id", "name"}},
+            {"best_records",
+             {{"measure", "VARCHAR(64)"}, {"slot", "INTEGER"}, {"player_id", "VARCHAR(32)"}, {"value", "BIGINT"}},
+             {"measure", "slot"}},
+            {"run_reports",
+             {{"player_id", "VARCHAR(32)"},
+              {"at", "BIGINT"},
+              {"game_date", "VARCHAR(16)"},
+              {"time_played", "BIGINT"},
+              {"kills", "BIGINT"},
+              {"points", "BIGINT"},
+              {"height", "BIGINT"}},
+             {}},
+            {"player_events",
+             {{"player_id", "VARCHAR(32)"}, {"name", "VARCHAR(128)"}, {"body", "TEXT"}, {"at", "BIGINT"}},
+             {}},
+            {"ad_activity",
+             {{"player_id", "VARCHAR(32)"},
+              {"placement_id", "VARCHAR(64)"},
+              {"reward_id", "VARCHAR(64)"},
+              {"activity", "VARCHAR(16)"},
+              {"at", "BIGINT"}},
+             {}},
+            {"ad_views",
+             {{"player_id", "VARCHAR(32)"}, {"placement_id", "VARCHAR(64)"}, {"day", "BIGINT"}, {"used", "BIGINT"}},
+             {"player_id", "placement_id", "day"}},
+        },
+    .indexes =
+        {
+            {"sessions_expiry", "sessions", "expires_at"},
+            {"ledger_player", "ledger", "player_id, at"},
+            {"items_player", "items", "player_id, item_id"},
+            {"run_reports_player", "run_reports", "player_id, at"},
+            {"ad_activity_by_player", "ad_activity", "player_id, placement_id"},
+            // The statistic scans of the board's rebuild and of the best
+            // records, which several processes run on a shared database.
+            // SQLite files were never given it: there the scans read the
+            // table, which is small beside PostgreSQL's.
+            {"statistics_by_name", "statistics", "name", kPostgresOnly, 2},
+        },
+    .sequences =
+        {
+            // The order of statistic changes, shared by every process on the
+            // database (the board's tie rule). SQLite has one writing process,
+            // which counts them itself.
+            {"statistic_seq", 2},
+        },
+};
+
+enum class Dialect { Sqlite, Postgres };
+
+bool In(unsigned flags, Dialect d) { return d == Dialect::Postgres || (flags & kPostgresOnly) == 0; }
+
+int ColumnSince(const SchemaTable& t, const SchemaColumn& c) { return c.since ? c.since : t.since; }
+
+std::vector<const char*> KeyIn(const SchemaTable& t, Dialect d) {
+  std::vector<const char*> key;
+  for (const char* name : t.key) {
+    auto c = std::find_if(t.columns.begin(), t.columns.end(),
+                          [&](const SchemaColumn& col) { return std::string_view(col.name) == name; });
+    if (c != t.columns.end() && In(c->flags, d)) key.push_back(name);
+  }
+  return key;
+}
+
+// A key of one column is written on the column, as the schema first shipped.
+// PostgreSQL makes such a column NOT NULL; SQLite does not refuse NULL there,
+// and the service never writes one.
+std::string ColumnSql(const SchemaColumn& c, bool soleKey) {
+  std::string text = Sql({c.name, " ", c.type});
+  if (soleKey) text += " PRIMARY KEY";
+  if (!soleKey && (c.flags & kNullable) == 0) text += " NOT NULL";
+  if (c.flags & kUnique) text += " UNIQUE";
+  if (c.defaultValue) text += Sql({" DEFAULT ", c.defaultValue});
+  if (c.check) text += Sql({" CHECK (", c.check, ")"});
+  return text;
+}
+
+std::string JoinNames(const std::vector<const char*>& names) {
+  std::string text;
+  for (const char* n : names) text += Sql({text.empty() ? "" : ", ", n});
+  return text;
+}
+
+// The table with the columns it had when `version` made it.
+std::string CreateTableSql(const SchemaTable& t, Dialect d, int version, const char* ifMissing) {
+  std::vector<const char*> key = KeyIn(t, d);
+  std::vector<std::string> lines;
+  for (const auto& c : t.columns) {
+    if (!In(c.flags, d) || ColumnSince(t, c) > version) continue;
+    bool soleKey = key.size() == 1 && std::string_view(key[0]) == c.name;
+    lines.push_back(ColumnSql(c, soleKey));
+  }
+  if (key.size() > 1) lines.push_back(Sql({"PRIMARY KEY (", JoinNames(key), ")"}));
+  std::string text = Sql({"CREATE TABLE ", ifMissing, t.name, " (\n"});
+  for (std::size_t i = 0; i < lines.size(); ++i) text += Sql({"  ", lines[i], i + 1 < lines.size() ? ",\n" : "\n"});
+  text += ");\n";
+  return text;
+}
+
+std::string CreateIndexSql(const SchemaIndex& i, const char* ifMissing) {
+  return Sql({"CREATE INDEX ", ifMissing, i.name, " ON ", i.table, " (", i.columns, ");\n"});
+}
+
+}  // namespace
+
+const Schema& ServiceSchema() { return kServiceSchema; }
+
+std::string SqliteSchemaSql(const Schema& schema) {
+  const char* ifMissing = "IF NOT EXISTS ";
+  std::string text;
+  for (const auto& t : schema.tables) {
+    text += CreateTableSql(t, Dialect::Sqlite, LatestPostgresMigration(schema), ifMissing);
+    for (const auto& i : schema.indexes) {
+      if (In(i.flags, Dialect::Sqlite) && std::string_view(i.table) == t.name) text += CreateIndexSql(i, ifMissing);
+    }
+  }
+  return text;
+}
+
+std::string PostgresMigrationSql(const Schema& schema, int version) {
+  std::string text;
+  auto tableSince = [&](const char* name) {
+    for (const auto& t : schema.tables) {
+      if (std::string_view(t.name) == name) return t.since;
+    }
+    return 0;
+  };
+  for (const auto& t : schema.tables) {
+    if (t.since != version) continue;
+    text += CreateTableSql(t, Dialect::Postgres, version, "");
+    for (const auto& i : schema.indexes) {
+      if (i.since == version && std::string_view(i.table) == t.name) text += CreateIndexSql(i, "");
+    }
+  }
+  for (const auto& s : schema.sequences) {
+    if (s.since == version) text += Sql({"CREATE SEQUENCE ", s.name, ";\n"});
+  }
+  for (const auto& t : schema.tables) {
+    for (const auto& c : t.columns) {
+      if (t.since < version && c.since == version) {
+        text += Sql({"ALTER TABLE ", t.name, " ADD COLUMN ", ColumnSql(c, false), ";\n"});
+      }
+    }
+  }
+  for (const auto& i : schema.indexes) {
+    if (i.since == version && tableSince(i.table) < version) text += CreateIndexSql(i, "");
+  }
+  return text;
+}
+
+int LatestPostgresMigration(const Schema& schema) {
+  int latest = 0;
+  for (const auto& t : schema.tables) {
+    latest = std::max(latest, t.since);
+    for (const auto& c : t.columns) latest = std::max(latest, c.since);
+  }
+  for (const auto& i : schema.indexes) latest = std::max(latest, i.since);
+  for (const auto& s : schema.sequences) latest = std::max(latest, s.since);
+  return latest;
+}
+
+}  // namespace zupi::backend

@@ -1,0 +1,66 @@
+// SqliteTx: the board and the statistics (statistics, best records, run
+// reports, player events).
+#include "SqliteTx.h"
+
+namespace zupi::backend {
+
+std::optional<StatisticRow> SqliteTx::GetStatistic(const std::string& id, const std::string& name) {
+  static const char* sql = "SELECT value, seq FROM statistics WHERE player_id = ? AND name = ?";
+  auto q = s_.Prepare(sql);
+  q.Bind(id).Bind(name);
+  if (!q.Step()) return std::nullopt;
+  return StatisticRow{id, name, q.Int(0), q.Int(1)};
+}
+
+void SqliteTx::PutStatistic(const StatisticRow& r) {
+  static const char* sql =
+      "INSERT INTO statistics (player_id, name, value, seq) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, seq = excluded.seq";
+  auto q = s_.Prepare(sql);
+  q.Bind(r.playerId).Bind(r.name).Bind(r.value).Bind(r.seq);
+  q.Run();
+}
+
+void SqliteTx::ForEachStatistic(const std::string& name, const std::function<void(const StatisticRow&)>& visit) {
+  static const char* sql = "SELECT player_id, value, seq FROM statistics WHERE name = ?";
+  auto q = s_.Prepare(sql);
+  q.Bind(name);
+  while (q.Step()) visit(StatisticRow{q.Text(0), name, q.Int(1), q.Int(2)});
+}
+
+std::vector<BestRecordRow> SqliteTx::ListBestRecords() {
+  static const char* sql = "SELECT measure, slot, player_id, value FROM best_records";
+  auto q = s_.Prepare(sql);
+  std::vector<BestRecordRow> out;
+  while (q.Step()) out.push_back({q.Text(0), int(q.Int(1)), q.Text(2), q.Int(3)});
+  return out;
+}
+
+void SqliteTx::PutBestRecord(const BestRecordRow& r) {
+  static const char* sql =
+      "INSERT INTO best_records (measure, slot, player_id, value) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (measure, slot) DO UPDATE SET player_id = excluded.player_id, "
+      "value = excluded.value";
+  auto q = s_.Prepare(sql);
+  q.Bind(r.measure).Bind(r.slot).Bind(r.playerId).Bind(r.value);
+  q.Run();
+}
+
+void SqliteTx::InsertRunReport(const RunReportRow& r) {
+  static const char* sql =
+      "INSERT INTO run_reports (player_id, at, game_date, time_played, kills, points, height) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?)";
+  auto q = s_.Prepare(sql);
+  q.Bind(r.playerId).Bind(r.at).Bind(r.date).Bind(r.timePlayed).Bind(r.kills).Bind(r.points);
+  q.Bind(r.height);
+  q.Run();
+}
+
+void SqliteTx::InsertEvent(const std::string& id, const std::string& name, const std::string& body, std::int64_t at) {
+  static const char* sql = "INSERT INTO player_events (player_id, name, body, at) VALUES (?, ?, ?, ?)";
+  auto q = s_.Prepare(sql);
+  q.Bind(id).Bind(name).Bind(body).Bind(at);
+  q.Run();
+}
+
+}  // namespace zupi::backend
