@@ -11,15 +11,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "PostgresStorage.h"
 #include "RedisShared.h"
+#include "SqlText.h"
 #include "cluster/LocalServers.h"
 
 namespace zupi::backend::testing {
@@ -347,6 +350,71 @@ TEST(PostgresMigrations, ApplyOnceWhenProcessesStartTogether) {
   EXPECT_EQ(LocalSql(uri, "SELECT COUNT(*) FROM schema_migrations"), "2");
   EXPECT_EQ(LocalSql(uri, "SELECT value FROM best_records"), "5");
   LocalSql(servers.postgresUri, "DROP SCHEMA " + schema + " CASCADE");
+}
+
+std::string FixtureText(const std::string& name) {
+  std::ifstream in(std::string(ZUPI_BACKEND_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// What the schema of `uri`'s search path holds: columns, constraints, indexes
+// and sequences, with the schema's own name left out so that two compare.
+std::string CatalogOf(const std::string& uri, const std::string& schema) {
+  std::string text = LocalSql(uri, R"SQL(
+SELECT string_agg(line, E'\n' ORDER BY line) FROM (
+  SELECT format('column %s.%s %s %s null=%s default=%s', table_name, column_name, data_type,
+                character_maximum_length, is_nullable, column_default) AS line
+    FROM information_schema.columns WHERE table_schema = current_schema()
+  UNION ALL
+  SELECT format('constraint %s %s %s', c.relname, k.conname, pg_get_constraintdef(k.oid))
+    FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid WHERE k.connamespace = current_schema()::regnamespace
+  UNION ALL
+  SELECT format('index %s', indexdef) FROM pg_indexes WHERE schemaname = current_schema()
+  UNION ALL
+  SELECT format('sequence %s %s', sequence_name, data_type)
+    FROM information_schema.sequences WHERE sequence_schema = current_schema()
+) lines)SQL");
+  const std::string qualifier = Sql({schema, "."});
+  for (auto at = text.find(qualifier); at != std::string::npos; at = text.find(qualifier, at)) {
+    text.erase(at, qualifier.size());
+  }
+  return text;
+}
+
+TEST(PostgresMigrations, ADatabaseLeftAtAnEarlierMigrationEndsWithTheSchemaOfAFreshOne) {
+  const LocalServers& servers = SharedLocalServers();
+  if (!servers.available) GTEST_SKIP() << "no local PostgreSQL: " << servers.whyNot;
+  auto newSchema = [&](const std::string& name) {
+    LocalSql(servers.postgresUri, Sql({"CREATE SCHEMA ", name}));
+    return Sql({servers.postgresUri, "?options=-csearch_path%3D", name});
+  };
+  const std::string fresh = "fresh" + std::to_string(getpid());
+  const std::string freshUri = newSchema(fresh);
+  OpenPostgresStorage(freshUri, 1);
+  const std::string wanted = CatalogOf(freshUri, fresh);
+  ASSERT_NE(wanted.find("index CREATE INDEX statistics_by_name"), std::string::npos) << wanted;
+
+  for (int shipped : {1, 2}) {
+    SCOPED_TRACE("left at migration " + std::to_string(shipped));
+    const std::string name = "shipped" + std::to_string(shipped) + "_" + std::to_string(getpid());
+    const std::string uri = newSchema(name);
+    // The database as the builds of the shipped migrations left it, with a row.
+    LocalSql(uri, "CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
+    for (int v = 1; v <= shipped; ++v) {
+      LocalSql(uri, FixtureText("postgres-migration-" + std::to_string(v) + ".sql"));
+      LocalSql(uri, "INSERT INTO schema_migrations VALUES (" + std::to_string(v) + ", 0)");
+    }
+    LocalSql(uri, "INSERT INTO best_records VALUES ('m', 0, 'p', 5)");
+
+    OpenPostgresStorage(uri, 1);
+    EXPECT_EQ(CatalogOf(uri, name), wanted);
+    EXPECT_EQ(LocalSql(uri, "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_migrations"), "1,2");
+    EXPECT_EQ(LocalSql(uri, "SELECT value FROM best_records"), "5");
+    LocalSql(servers.postgresUri, Sql({"DROP SCHEMA ", name, " CASCADE"}));
+  }
+  LocalSql(servers.postgresUri, Sql({"DROP SCHEMA ", fresh, " CASCADE"}));
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+// The schema the storages make from its one description: a database file an
+// earlier build wrote opens and keeps working, and holds what a new file gets.
+// (PostgreSQL's migrations are held to the same in the cluster tests.)
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "BackendTestSupport.h"
+#include "SqliteStorage.h"
+
+namespace zupi::backend::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FixtureText(const std::string& name) {
+  std::ifstream in(std::string(ZUPI_BACKEND_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Every table and index with the statement that made it, and the file's version.
+std::string SchemaOf(const std::string& path) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  std::string out;
+  sqlite3_exec(
+      db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name; PRAGMA user_version",
+      [](void* text, int n, char** values, char**) {
+        auto& s = *static_cast<std::string*>(text);
+        for (int i = 0; i < n; ++i) s += std::string(values[i] ? values[i] : "NULL") + (i + 1 < n ? " | " : "\n");
+        return 0;
+      },
+      &out, nullptr);
+  sqlite3_close(db);
+  return out;
+}
+
+TEST(StorageSchema, AFileWrittenAtVersionTwoKeepsItsPlayersAndHoldsTheSchemaOfANewFile) {
+  fs::path dir = fs::temp_directory_path() / ("zupi-schema-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string old = (dir / "old.db").string();
+  std::string fresh = (dir / "fresh.db").string();
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(old.c_str(), &raw), SQLITE_OK);
+  char* err = nullptr;
+  ASSERT_EQ(sqlite3_exec(raw, FixtureText("sqlite-file-v2.sql").c_str(), nullptr, nullptr, &err), SQLITE_OK)
+      << (err ? err : "");
+  sqlite3_close(raw);
+  { OpenSqliteStorage(fresh); }
+
+  {
+    std::shared_ptr<Storage> storage = OpenSqliteStorage(old);
+    BackendService service(storage, LoadGameData(ZUPI_BACKEND_DATA_DIR));
+    Json angel = service.Login("dev-alpha-1", false, true);
+    EXPECT_FALSE(angel["created"].get<bool>());
+    EXPECT_EQ(angel["profile"]["displayName"], "Ángel");
+    const std::string id = angel["playerId"];
+    Json inventory = service.ReadInventory(id);
+    EXPECT_EQ(inventory["balances"]["DI"], 130);
+    ASSERT_EQ(inventory["items"].size(), 1u);
+    EXPECT_EQ(inventory["items"][0]["itemId"], "Alubia");
+    EXPECT_EQ(service.ReadPlayerData(id, {"currentSkinId"})["data"]["currentSkinId"], "3");
+    // The purchase the file holds answers its request again; a new one is made.
+    EXPECT_EQ(service.Purchase(id, "Alubia", "DI", 20, "req-1")["balance"], 130);
+    EXPECT_EQ(service.Purchase(id, "Alubia", "DI", 20, "req-2")["balance"], 110);
+
+    Json bea = service.Login("dev-beta-2", false, false);
+    EXPECT_EQ(service.ReadInventory(bea["playerId"])["balances"]["DI"], -1);  // the debt it owes
+    Json board = service.ReadLeaderboard("MainVizirVivurZupiLeaderBoard", 0, 10)["rows"];
+    ASSERT_EQ(board.size(), 2u);
+    EXPECT_EQ(board[0]["playerId"], id);
+    EXPECT_EQ(board[0]["value"], 400);
+    EXPECT_EQ(board[1]["playerId"], bea["playerId"]);
+    EXPECT_EQ(service.FindAccountByName("ángel")["playerId"], id);
+  }
+  EXPECT_EQ(SchemaOf(old), SchemaOf(fresh));
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace zupi::backend::testing
