@@ -169,6 +169,43 @@ std::string CreateIndexSql(const SchemaIndex& i, const char* ifMissing) {
   return Sql({"CREATE INDEX ", ifMissing, i.name, " ON ", i.table, " (", i.columns, ");\n"});
 }
 
+const SchemaTable* FindTable(const Schema& schema, std::string_view name) {
+  for (const auto& t : schema.tables) {
+    if (t.name == name) return &t;
+  }
+  return nullptr;
+}
+
+// The tables `version` makes, each followed by the indexes it makes on them.
+std::string NewTablesSql(const Schema& schema, int version) {
+  std::string text;
+  for (const auto& t : schema.tables) {
+    if (t.since != version) continue;
+    text += CreateTableSql(t, Dialect::Postgres, version, "");
+    for (const auto& i : schema.indexes) {
+      if (i.since == version && std::string_view(i.table) == t.name) text += CreateIndexSql(i, "");
+    }
+  }
+  return text;
+}
+
+// What `version` adds to the tables earlier migrations made.
+std::string OlderTablesSql(const Schema& schema, int version) {
+  std::string text;
+  for (const auto& t : schema.tables) {
+    for (const auto& c : t.columns) {
+      if (t.since < version && c.since == version) {
+        text += Sql({"ALTER TABLE ", t.name, " ADD COLUMN ", ColumnSql(c, false), ";\n"});
+      }
+    }
+  }
+  for (const auto& i : schema.indexes) {
+    const SchemaTable* t = FindTable(schema, i.table);
+    if (i.since == version && t && t->since < version) text += CreateIndexSql(i, "");
+  }
+  return text;
+}
+
 }  // namespace
 
 const Schema& ServiceSchema() { return kServiceSchema; }
@@ -186,33 +223,11 @@ std::string SqliteSchemaSql(const Schema& schema) {
 }
 
 std::string PostgresMigrationSql(const Schema& schema, int version) {
-  std::string text;
-  auto tableSince = [&](const char* name) {
-    for (const auto& t : schema.tables) {
-      if (std::string_view(t.name) == name) return t.since;
-    }
-    return 0;
-  };
-  for (const auto& t : schema.tables) {
-    if (t.since != version) continue;
-    text += CreateTableSql(t, Dialect::Postgres, version, "");
-    for (const auto& i : schema.indexes) {
-      if (i.since == version && std::string_view(i.table) == t.name) text += CreateIndexSql(i, "");
-    }
-  }
+  std::string text = NewTablesSql(schema, version);
   for (const auto& s : schema.sequences) {
     if (s.since == version) text += Sql({"CREATE SEQUENCE ", s.name, ";\n"});
   }
-  for (const auto& t : schema.tables) {
-    for (const auto& c : t.columns) {
-      if (t.since < version && c.since == version) {
-        text += Sql({"ALTER TABLE ", t.name, " ADD COLUMN ", ColumnSql(c, false), ";\n"});
-      }
-    }
-  }
-  for (const auto& i : schema.indexes) {
-    if (i.since == version && tableSince(i.table) < version) text += CreateIndexSql(i, "");
-  }
+  text += OlderTablesSql(schema, version);
   return text;
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "BackendTestSupport.h"
+#include "Schema.h"
 #include "SqliteStorage.h"
 
 namespace zupi::backend::testing {
@@ -81,6 +82,36 @@ TEST(StorageSchema, AFileWrittenAtVersionTwoKeepsItsPlayersAndHoldsTheSchemaOfAN
   }
   EXPECT_EQ(SchemaOf(old), SchemaOf(fresh));
   fs::remove_all(dir);
+}
+
+// The pieces a later migration makes are left out of the earlier ones, so that
+// a database migrated step by step ends like a fresh one; SQLite, which makes
+// the schema whole, has them all.
+TEST(StorageSchema, EachMigrationMakesThePiecesThatNameIt) {
+  const Schema schema = {
+      .tables = {{"boxes",
+                  {{"box_id", "VARCHAR(8)"},
+                   {"serial", "BIGSERIAL", kPostgresOnly},
+                   {"colour", "VARCHAR(8)", kNullable, nullptr, nullptr, 3}},
+                  {"box_id"}},
+                 {"lids", {{"box_id", "VARCHAR(8)"}, {"n", "INTEGER", 0, "0", "n >= 0"}}, {"box_id", "n"}, 2}},
+      .indexes = {{"boxes_colour", "boxes", "colour", 0, 3}, {"lids_n", "lids", "n", kPostgresOnly, 2}},
+      .sequences = {{"box_seq", 2}},
+  };
+  EXPECT_EQ(LatestPostgresMigration(schema), 3);
+  EXPECT_EQ(PostgresMigrationSql(schema, 1),
+            "CREATE TABLE boxes (\n  box_id VARCHAR(8) PRIMARY KEY,\n  serial BIGSERIAL NOT NULL\n);\n");
+  EXPECT_EQ(PostgresMigrationSql(schema, 2),
+            "CREATE TABLE lids (\n  box_id VARCHAR(8) NOT NULL,\n  n INTEGER NOT NULL DEFAULT 0 CHECK (n >= 0),\n"
+            "  PRIMARY KEY (box_id, n)\n);\nCREATE INDEX lids_n ON lids (n);\nCREATE SEQUENCE box_seq;\n");
+  EXPECT_EQ(PostgresMigrationSql(schema, 3),
+            "ALTER TABLE boxes ADD COLUMN colour VARCHAR(8);\nCREATE INDEX boxes_colour ON boxes (colour);\n");
+  EXPECT_EQ(PostgresMigrationSql(schema, 4), "");
+  EXPECT_EQ(SqliteSchemaSql(schema),
+            "CREATE TABLE IF NOT EXISTS boxes (\n  box_id VARCHAR(8) PRIMARY KEY,\n  colour VARCHAR(8)\n);\n"
+            "CREATE INDEX IF NOT EXISTS boxes_colour ON boxes (colour);\n"
+            "CREATE TABLE IF NOT EXISTS lids (\n  box_id VARCHAR(8) NOT NULL,\n"
+            "  n INTEGER NOT NULL DEFAULT 0 CHECK (n >= 0),\n  PRIMARY KEY (box_id, n)\n);\n");
 }
 
 }  // namespace
