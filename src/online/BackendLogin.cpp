@@ -5,6 +5,7 @@
 
 #include "online/Backend.h"
 #include "online/BackendInventory.h"
+#include "online/TitleDataCache.h"
 #include "platform/Log.h"
 #include "platform/SystemInfo.h"
 #include "profile/ProfsAndPrefs.h"
@@ -84,6 +85,7 @@ void BackendLogin::OnEnable() { BackendInventory::AsyncDownloadInventoryItems();
 // ---- login ----------------------------------------------------------------------------
 
 void BackendLogin::Login() {
+  ApplyRememberedTuning();
   engine::backend::Client* c = Backend::Client();
   if (!c) {
     engine::backend::Answer none;
@@ -116,11 +118,14 @@ void BackendLogin::OnLoginSuccess(const json& answer) {
       if (me && a.ok) me->OnTitleData(a.data);
     });
   }
+  bool pushLocalName = false;
   if (auto it = answer.find("profile"); it != answer.end() && it->is_object()) {
     const json& profile = *it;
     auto name = profile.find("displayName");
-    if (name != profile.end() && name->is_string())
+    if (name != profile.end() && name->is_string() && !name->get<std::string>().empty())
       P::playerName = name->get<std::string>();
+    else if (P::playerName && !Trim(*P::playerName).empty())
+      pushLocalName = true;  // a new account takes the name this device already gave the player
     else
       P::playerName.reset();
     auto id = profile.find("playerId");
@@ -129,6 +134,7 @@ void BackendLogin::OnLoginSuccess(const json& answer) {
   P::m_isLoginOk = true;
   P::LoginBackendId = answer.value("playerId", std::string());
   P::attemptingToLogin = false;
+  if (pushLocalName) SubmitName();
 }
 
 void BackendLogin::OnLoginFailure(const engine::backend::Answer& error) {
@@ -186,12 +192,24 @@ void BackendLogin::OnTitleData(const json& answer) {
     return;
   }
   P::DailyReset();
+  ApplyTuning(d);
+  TitleDataCache::Remember(text);
+  BackendInventory::GetPlayerdata();
+}
+
+void BackendLogin::ApplyTuning(const InitialUserData& d) {
   std::tie(P::sky_BeginNightMeters, P::sky_EndNightMeters) =
       TuningPair(d.sky_BeginNightMeters, d.sky_EndNightMeters, 100, 200);
   std::tie(P::min_DiamantitosTimeBetween, P::max_DiamantitosTimeBetween) =
       TuningPair(d.min_DiamantitosTimeBetween, d.max_DiamantitosTimeBetween, 10, 60);
   std::tie(P::min_EnemiesProb, P::max_EnemiesProb) = TuningPair(d.min_EnemiesProb, d.max_EnemiesProb, 72, 75);
-  BackendInventory::GetPlayerdata();
+}
+
+void BackendLogin::ApplyRememberedTuning() {
+  // Until the service answers (and for good when it cannot be reached) the
+  // run is tuned by the last title data received, never by zeros.
+  InitialUserData d;
+  if (InitialUserData::Parse(TitleDataCache::Recall(), d)) ApplyTuning(d);
 }
 
 // ---- display name ----------------------------------------------------------------------

@@ -73,6 +73,12 @@ class BackendLogin : public engine::Component {
   // Picks a tuning pair from the record: taken when 0 < first < second,
   // otherwise the fallbacks.
   static std::pair<int, int> TuningPair(int first, int second, int fallbackFirst, int fallbackSecond);
+
+  // The profile's tuning values from a record (each pair through TuningPair).
+  static void ApplyTuning(const InitialUserData& d);
+  // The tuning of the last title data received (TitleDataCache), applied
+  // when a login starts.
+  static void ApplyRememberedTuning();
 };
 
 }  // namespace zupi

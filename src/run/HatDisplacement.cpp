@@ -1,5 +1,6 @@
 #include "run/HatDisplacement.h"
 
+#include "online/BackendInventory.h"
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
 #include "platform/render/SpriteRenderer.h"
@@ -35,10 +36,23 @@ void HatDisplacement::Fields(engine::FieldList& f) {
 void HatDisplacement::Start() {
   m_basePosition = transform().localPosition();
   m_spriteRenderer = GetComponent<engine::SpriteRenderer>();
+  m_playerScript = Zupi ? Zupi->GetComponent<AcelerometerInput>() : nullptr;
+  WearChosenSkin();
+}
+
+void HatDisplacement::OnEnable() {
+  BackendInventory::OnEventSkinReceived.Remove(this, &HatDisplacement::WearChosenSkin);
+  BackendInventory::OnEventSkinReceived.Add(this, &HatDisplacement::WearChosenSkin);
+}
+
+void HatDisplacement::OnDisable() {
+  BackendInventory::OnEventSkinReceived.Remove(this, &HatDisplacement::WearChosenSkin);
+}
+
+void HatDisplacement::WearChosenSkin() {
   if (m_spriteRenderer) m_spriteRenderer->SetEnabled(false);
   m_putHat = false;
-  m_playerScript = Zupi ? Zupi->GetComponent<AcelerometerInput>() : nullptr;
-  if (!ProfsAndPrefs::skinSelected) return;
+  if (!ProfsAndPrefs::skinSelected || m_knockedOff) return;
   m_hatNumber = -1;
   for (size_t i = 0; i < hats.size(); ++i)
     if (hats[i].hatName == ProfsAndPrefs::skinSelected->ItemClass) {
@@ -80,6 +94,7 @@ void HatDisplacement::Update() {
 }
 
 void HatDisplacement::HideHat() {
+  m_knockedOff = true;
   if (m_spriteRenderer) m_spriteRenderer->SetEnabled(false);
 }
 

@@ -37,11 +37,17 @@ class HatDisplacement : public engine::Component {
   engine::Ref<AcelerometerInput> m_playerScript;
   engine::Ref<engine::SpriteRenderer> m_spriteRenderer;
   bool m_putHat = false;
+  bool m_knockedOff = false;  // a skin arriving later must not bring a lost hat back
 
   static void Fields(engine::FieldList& f);
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   void HideHat();
+  // Picks the hat of the skin the profile has chosen (also when the worn
+  // skin arrives from the service after the run started).
+  void WearChosenSkin();
 };
 
 }  // namespace zupi

@@ -4,6 +4,8 @@
 
 #include "online/BackendInventory.h"
 #include "online/BackendLogin.h"
+#include "online/TitleDataCache.h"
+#include "platform/KeyValueStore.h"
 #include "support/FakeBackend.h"
 #include "support/GameFixture.h"
 
@@ -156,6 +158,60 @@ TEST_F(BackendLoginTest, SubmitNameTrimsAndReportsATakenName) {
   engine::backend::Connection::Drain(5);
   EXPECT_EQ(P::playerName.value_or(""), "Luis");
   EXPECT_TRUE(engine::Log::Contains("Name is already taken, please pick another name"));
+}
+
+TEST_F(BackendLoginTest, AStartWithoutTheServiceIsTunedByTheLastTitleDataReceived) {
+  auto tuning = [] {
+    return std::vector<int>{P::sky_BeginNightMeters,       P::sky_EndNightMeters, P::min_DiamantitosTimeBetween,
+                            P::max_DiamantitosTimeBetween, P::min_EnemiesProb,    P::max_EnemiesProb};
+  };
+  // Never reached the service: the title data the game ships with.
+  engine::backend::Connection::Close();
+  P::m_isLoginOk = false;
+  login.Login();
+  EXPECT_EQ(tuning(), (std::vector<int>{100, 200, 10, 60, 72, 75}));
+
+  // Once an answer came, that answer is what later offline starts use.
+  fake = &testsupport::FakeBackend::Install();
+  P::m_isLoginOk = true;
+  login.OnTitleData(TitleData({{"minVersion", "1.0.0"},
+                               {"sky_BeginNightMeters", 150},
+                               {"sky_EndNightMeters", 500},
+                               {"min_DiamantitosTimeBetween", 20},
+                               {"max_DiamantitosTimeBetween", 40},
+                               {"min_EnemiesProb", 50},
+                               {"max_EnemiesProb", 90}}));
+  P::ResetToStartValues();
+  engine::backend::Connection::Close();
+  login.Login();
+  EXPECT_EQ(tuning(), (std::vector<int>{150, 500, 20, 40, 50, 90}));
+  EXPECT_FALSE(P::m_isLoginOk);
+
+  // A record the version check refuses is not kept.
+  fake = &testsupport::FakeBackend::Install();
+  P::m_isLoginOk = true;
+  login.OnTitleData(TitleData({{"minVersion", "9.0.0"}, {"sky_BeginNightMeters", 300}, {"sky_EndNightMeters", 400}}));
+  EXPECT_EQ(nlohmann::json::parse(P::Store().GetString(zupi::TitleDataCache::kStoreKey))["sky_BeginNightMeters"], 150);
+}
+
+TEST_F(BackendLoginTest, ANewAccountTakesTheDevicesNameAndTheServiceHearsIt) {
+  P::m_isLoginOk = false;
+  P::playerName = "Zupi_ab12cd34";  // what the first start named the player
+  fake->Answer("login", {{"playerId", "P1"}, {"sessionToken", "t"}, {"profile", {{"playerId", "P1"}}}});
+  login.Login();
+  engine::backend::Connection::Drain(5);
+  EXPECT_EQ(P::playerName.value_or(""), "Zupi_ab12cd34");
+  ASSERT_EQ(fake->Requests("display-name").size(), 1u);
+  EXPECT_EQ(fake->Requests("display-name")[0].body["displayName"], "Zupi_ab12cd34");
+
+  // An account that has a name keeps it, and nothing is pushed.
+  P::m_isLoginOk = false;
+  fake->Answer("login",
+               {{"playerId", "P1"}, {"sessionToken", "t"}, {"profile", {{"playerId", "P1"}, {"displayName", "Ana"}}}});
+  login.Login();
+  engine::backend::Connection::Drain(5);
+  EXPECT_EQ(P::playerName.value_or(""), "Ana");
+  EXPECT_EQ(fake->Requests("display-name").size(), 1u);
 }
 
 }  // namespace
