@@ -247,6 +247,9 @@ engine::Task ShopScript::BuyAllItemsSelected() {
   RefreshOwnedGoods();
   SetBannerText(kIdleBanner);
   ShowBuyPanel(message, true);
+  // A hat just bought may be the wheel's drawn prize, which the service then no
+  // longer grants: it draws again from what is still to win.
+  if (LootBoxScript* wheel = Wheel(); wheel && wheel->grant == LootBoxScript::Grant::None) RequestLootBoxContent();
   m_buying = false;
 }
 
@@ -352,6 +355,12 @@ engine::Task ShopScript::LootBoxWaitUntilCatalogReceived(nlohmann::json result) 
 void ShopScript::OnReceivedLootBoxAndCatalogs(const nlohmann::json& result) {
   engine::Debug::Log("LootBox received: " + result.dump());
   LootBoxScript* wheel = Wheel();
+  if (auto e = result.find("error"); e != result.end() && !e->is_null()) {
+    // The function itself refused: that is a failed load, not a spent spin.
+    m_lootBoxItems.reset();
+    OnErrorLootBox(e->dump());
+    return;
+  }
   auto fr = result.find("result");
   if (fr == result.end() || fr->is_null()) {
     // The service answers no content when the player has no spin left today.

@@ -190,6 +190,13 @@ TEST_F(ShopTest, TheWheelArmsOnlyWithAListForEverySlotAndSomethingToWinAndOtherw
     EXPECT_EQ(wheel->TMPAward->text, c.says) << c.what;
     EXPECT_EQ(wheel->startButton->interactable, c.winner >= 0) << c.what;
   }
+  // A refusal of the function itself, and a failed request: the content did not load.
+  shop->OnReceivedLootBoxAndCatalogs({{"function", "GetLootBoxContet"},
+                                      {"result", nullptr},
+                                      {"error", {{"error", "UnknownLootBox"}, {"message", "no loot box"}}}});
+  EXPECT_EQ(wheel->TMPAward->text, LootBoxScript::kLoadFailedText);
+  shop->OnReceivedLootBoxAndCatalogs({{"function", "GetLootBoxContet"}, {"result", "[" + ten + "]"}});
+  ASSERT_EQ(wheel->TMPAward->text, LootBoxScript::kArmedText);
   shop->OnErrorLootBox("status 500");
   EXPECT_EQ(wheel->TMPAward->text, LootBoxScript::kLoadFailedText);
   EXPECT_FALSE(wheel->startButton->interactable);

@@ -46,6 +46,7 @@ def pill(name, label, anchor, pos, calls, size=(300, 92), green=False, font=34, 
                     [text(label, font, "#ffffff", 4, True, 3, INK)])
     return obj(name, rect(anchor, pos, size),
                [img(sprite, sliced=True), {"type": "Button", "pressedSprite": pressed, "onClick": list(calls),
+                                           "disabledSprite": "ui/button_pill_disabled",
                                            "pressedContentOffset": [0, -5]}],
                [label_obj, *children])
 
@@ -122,6 +123,8 @@ def loot_box():
                  size=(280, 100), green=True, font=42)
     close = round_button("btnCerrar", "ui/icon_close", (-56, -56), [call(BOX, "GameObject", "SetActive", False)],
                          anchor=(1, 1), size=76)
+    # Off while the wheel turns, and the start button once it is spent: both must look it.
+    next(c for c in close["components"] if c["type"] == "Button")["disabledSprite"] = "ui/button_round_disabled"
     return obj("LootBox", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [
         img("ui/panel", "#1d1a3ae6", sliced=True),
         {"type": "AudioSource"},
