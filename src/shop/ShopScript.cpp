@@ -16,6 +16,7 @@
 #include "platform/ui/UiEvent.h"
 #include "profile/ProfsAndPrefs.h"
 #include "shop/LootBoxScript.h"
+#include "shop/PurchaseReceipt.h"
 #include "shop/ShopAssetsContainer.h"
 #include "shop/ShopItemScript.h"
 
@@ -44,8 +45,8 @@ void ShopScript::OnEnable() {
   BackendInventory::ShopCatalogReceived.Add(this, &ShopScript::ShopItemsDownloaded);
   BackendInventory::InventoryReceived.Remove(this, &ShopScript::InventoryDownloaded);
   BackendInventory::InventoryReceived.Add(this, &ShopScript::InventoryDownloaded);
-  LootBoxScript::OnEvenCloseShop.Remove(this, &ShopScript::GoToMainMenu);
-  LootBoxScript::OnEvenCloseShop.Add(this, &ShopScript::GoToMainMenu);
+  LootBoxScript::OnPrizeGranted.Remove(this, &ShopScript::PrizeGranted);
+  LootBoxScript::OnPrizeGranted.Add(this, &ShopScript::PrizeGranted);
   m_InventoryDownloaded = m_ShopItemDownloaded = m_shopItemPopullated = false;
   if (idleAnim) idleAnim->SetActive(true);
 }
@@ -53,7 +54,7 @@ void ShopScript::OnEnable() {
 void ShopScript::OnDisable() {
   BackendInventory::ShopCatalogReceived.Remove(this, &ShopScript::ShopItemsDownloaded);
   BackendInventory::InventoryReceived.Remove(this, &ShopScript::InventoryDownloaded);
-  LootBoxScript::OnEvenCloseShop.Remove(this, &ShopScript::GoToMainMenu);
+  LootBoxScript::OnPrizeGranted.Remove(this, &ShopScript::PrizeGranted);
 }
 
 void ShopScript::Start() {
@@ -75,8 +76,38 @@ void ShopScript::Start() {
   StartCoroutine(PopullateShopItems());
 }
 
-void ShopScript::InventoryDownloaded() { m_InventoryDownloaded = true; }
+void ShopScript::InventoryDownloaded() {
+  m_InventoryDownloaded = true;
+  ++m_inventoryArrivals;
+  if (m_shopItemPopullated) StartCoroutine(RefreshGoodsNextFrame());
+}
+
 void ShopScript::ShopItemsDownloaded() { m_ShopItemDownloaded = true; }
+
+// A hat won on the wheel is owned now: its entry shows so once the inventory is in.
+void ShopScript::PrizeGranted() { BackendInventory::AsyncDownloadInventoryItems(); }
+
+// The profile takes the balance and the stock from the inventory only after
+// the notice's handlers have run.
+engine::Task ShopScript::RefreshGoodsNextFrame() {
+  co_await engine::NextFrame{};
+  RefreshOwnedGoods();
+}
+
+void ShopScript::RefreshOwnedGoods() {
+  for (engine::GameObject* entry : Entries()) {
+    auto* script = entry->GetComponent<ShopItemScript>();
+    if (!script || !script->m_ZupiCatalogItem) continue;
+    ZupiCatalogItem item = *script->m_ZupiCatalogItem;
+    if (item.isBuyed || item.IsStackable || !BackendInventory::GetPlayerInventoryItem(item.ItemClass)) continue;
+    if (auto* button = entry->GetComponent<engine::Button>()) button->interactable = false;
+    item.isBuyed = true;
+    item.isSelected = false;
+    if (script->m_selectedImage) script->m_selectedImage->SetEnabled(false);
+    script->SetUpShopItem(item, this);
+  }
+  UpdateCredit();
+}
 
 // ---- the entries ----------------------------------------------------------------------
 
@@ -123,6 +154,7 @@ engine::Task ShopScript::PopullateShopItems() {
   for (ZupiCatalogItem& item : m_shopCatalogOrdered) {
     if (!PrefabItem || !goods) break;
     engine::GameObject* entry = engine::Instantiate(PrefabItem.get(), goods);
+    entry->name = item.ItemId;  // so an input script can press a good by its path
     if (!item.IsStackable && BackendInventory::GetPlayerInventoryItem(item.ItemClass)) {
       if (auto* button = entry->GetComponent<engine::Button>()) button->interactable = false;
       item.isBuyed = true;
@@ -173,34 +205,88 @@ void ShopScript::UpdateCredit() {
 // ---- buying ---------------------------------------------------------------------------
 
 void ShopScript::BuySelectedItems() {
-  if (m_cost < 1) return;
-  int64_t remaining = static_cast<int64_t>(P::currentDiamantitos) - m_cost;
-  if (remaining < 0) {
-    if (SoundManager* s = Sound()) s->PlayErrorSound();
+  if (m_buying) return;
+  if (m_cost < 1) {
+    SetBannerText(kNothingSelected);
     return;
   }
-  if (remaining == 0) {
-    // Purchases go through only while the balance exceeds the total.
+  if (static_cast<int64_t>(P::currentDiamantitos) - m_cost < 0) {
     if (SoundManager* s = Sound()) s->PlayErrorSound();
-    SetBannerText(kExactBalance);
     return;
   }
   if (SoundManager* s = Sound()) s->PlaySelectSound();
   StartCoroutine(BuyAllItemsSelected());
 }
 
-engine::Task ShopScript::BuyAllItemsSelected() {
-  if (idleAnim) idleAnim->SetActive(true);
+std::vector<ZupiCatalogItem> ShopScript::SelectedGoods() const {
   std::vector<ZupiCatalogItem> selection;
   for (engine::GameObject* entry : Entries())
     if (auto* script = entry->GetComponent<ShopItemScript>())
       if (script->m_ZupiCatalogItem && script->m_ZupiCatalogItem->isSelected)
         selection.push_back(*script->m_ZupiCatalogItem);
-  BackendInventory::BuyItemListWithVirtualCurrency(selection);
-  co_await engine::WaitForSeconds{1.0f};
-  if (idleAnim) idleAnim->SetActive(false);
-  co_await engine::WaitForSeconds{0.5f};
-  GoToMainMenu();
+  return selection;
+}
+
+// The inventory is read just before the purchases as well, so that what
+// changed since the shop opened is not taken for what this purchase brought.
+engine::Task ShopScript::BuyAllItemsSelected() {
+  m_buying = true;
+  ShowBuyPanel(kBuying, false);
+  const std::vector<ZupiCatalogItem> selection = SelectedGoods();
+  std::string message = kNoAnswer;
+  BackendInventory::AsyncDownloadInventoryItems();
+  co_await WaitForNextInventory();
+  if (m_inventoryCame) {
+    const auto before = BackendInventory::m_inventory.value_or(std::vector<engine::backend::ItemInstance>{});
+    BackendInventory::BuyItemListWithVirtualCurrency(selection);
+    co_await WaitForNextInventory();
+    if (m_inventoryCame && BackendInventory::m_inventory)
+      message = ReceiptText(ReadPurchaseReceipt(selection, before, *BackendInventory::m_inventory));
+  }
+  ClearSelection();
+  RefreshOwnedGoods();
+  SetBannerText(kIdleBanner);
+  ShowBuyPanel(message, true);
+  // A hat just bought may be the wheel's drawn prize, which the service then no
+  // longer grants: it draws again from what is still to win.
+  if (LootBoxScript* wheel = Wheel(); wheel && wheel->grant == LootBoxScript::Grant::None) RequestLootBoxContent();
+  m_buying = false;
+}
+
+// Ends once the next inventory notice has come and the profile has taken its
+// balance and stock (a frame later), or when none came in time
+// (m_inventoryCame tells which).
+engine::Task ShopScript::WaitForNextInventory() {
+  const int arrivals = m_inventoryArrivals;
+  const float answerBy = engine::Time::time() + kBuyTimeout;
+  while (m_inventoryArrivals == arrivals && engine::Time::time() < answerBy) co_await engine::NextFrame{};
+  co_await engine::NextFrame{};
+  m_inventoryCame = m_inventoryArrivals > arrivals;
+}
+
+void ShopScript::ShowBuyPanel(const std::string& message, bool canClose) {
+  if (BlockingPanel) BlockingPanel->SetActive(true);
+  if (!BuyItems) return;
+  BuyItems->SetActive(true);
+  if (engine::GameObject* o = BuyItems->FindChild("ItemsBuyInfoText"))
+    if (auto* t = o->GetComponent<engine::Text>()) t->text = message;
+  if (engine::GameObject* ok = BuyItems->FindChild("btnVale")) ok->SetActive(canClose);
+}
+
+void ShopScript::CloseBuyPanel() {
+  if (m_buying) return;
+  if (SoundManager* s = Sound()) s->PlaySelectSound();
+  if (BlockingPanel) BlockingPanel->SetActive(false);
+  if (BuyItems) BuyItems->SetActive(false);
+}
+
+void ShopScript::ClearSelection() {
+  for (engine::GameObject* entry : Entries())
+    if (auto* script = entry->GetComponent<ShopItemScript>()) {
+      if (script->m_ZupiCatalogItem) script->m_ZupiCatalogItem->isSelected = false;
+      if (script->m_selectedImage) script->m_selectedImage->SetEnabled(false);
+    }
+  UpdateCredit();
 }
 
 void ShopScript::StartDiamantitosToItems() { StartCoroutine(DiamantitosToItems()); }
@@ -252,7 +338,14 @@ void ShopScript::OnReceivedLootBox(const nlohmann::json& result) {
   StartCoroutine(LootBoxWaitUntilCatalogReceived(result));
 }
 
-void ShopScript::OnErrorLootBox(const std::string& error) { engine::Debug::Log("LootBox ERROR received: " + error); }
+void ShopScript::OnErrorLootBox(const std::string& error) {
+  engine::Debug::Log("LootBox ERROR received: " + error);
+  if (LootBoxScript* wheel = Wheel()) wheel->SetUnarmed(LootBoxScript::Unarmed::LoadFailed);
+}
+
+LootBoxScript* ShopScript::Wheel() const {
+  return lootBoxGameObject ? lootBoxGameObject->GetComponent<LootBoxScript>() : nullptr;
+}
 
 engine::Task ShopScript::LootBoxWaitUntilCatalogReceived(nlohmann::json result) {
   co_await engine::WaitUntil{[this] { return m_shopItemPopullated; }};
@@ -261,14 +354,26 @@ engine::Task ShopScript::LootBoxWaitUntilCatalogReceived(nlohmann::json result) 
 
 void ShopScript::OnReceivedLootBoxAndCatalogs(const nlohmann::json& result) {
   engine::Debug::Log("LootBox received: " + result.dump());
+  LootBoxScript* wheel = Wheel();
+  if (auto e = result.find("error"); e != result.end() && !e->is_null()) {
+    // The function itself refused: that is a failed load, not a spent spin.
+    m_lootBoxItems.reset();
+    OnErrorLootBox(e->dump());
+    return;
+  }
   auto fr = result.find("result");
   if (fr == result.end() || fr->is_null()) {
+    // The service answers no content when the player has no spin left today.
     m_lootBoxItems.reset();
+    if (wheel) wheel->SetUnarmed(LootBoxScript::Unarmed::NoSpinToday);
     return;
   }
   const std::string text = fr->is_string() ? fr->get<std::string>() : fr->dump();
   m_lootBoxItems = ParseLootBoxContent(text);
-  if (!m_lootBoxItems) return;
+  if (!m_lootBoxItems) {
+    if (wheel) wheel->SetUnarmed(LootBoxScript::Unarmed::BadContent);
+    return;
+  }
   std::vector<float> weights;
   for (const LootBoxJsonItem& e : *m_lootBoxItems) weights.push_back(static_cast<float>(e.weight));
   int k = GetRandomWeightedIndex(weights);
@@ -290,13 +395,12 @@ void ShopScript::OnReceivedLootBoxAndCatalogs(const nlohmann::json& result) {
     pictures.push_back(picture);
   }
   engine::Debug::Log("LootBox received OK: " + text + " | ");
-  if (!lootBoxGameObject) return;
-  auto* wheel = lootBoxGameObject->GetComponent<LootBoxScript>();
   if (!wheel) return;
   // A wheel with more slots than entries would show empty slots and a prize
   // that may not be on it: it stays unarmed.
   if (m_lootBoxItems->size() < wheel->RoulettePannel.size()) {
     engine::Debug::Log("LootBox: menos premios que casillas en la ruleta");
+    wheel->SetUnarmed(LootBoxScript::Unarmed::BadContent);
     return;
   }
   std::string itemId = k >= 0 ? (*m_lootBoxItems)[static_cast<size_t>(k)].itemId : std::string();
@@ -311,6 +415,7 @@ ZUPI_REGISTER(ShopScript)
 ZUPI_UI_ACTION(ShopScript, BuySelectedItems)
 ZUPI_UI_ACTION(ShopScript, GoToMainMenu)
 ZUPI_UI_ACTION(ShopScript, StartDiamantitosToItems)
+ZUPI_UI_ACTION(ShopScript, CloseBuyPanel)
 ZUPI_UI_ACTION(ShopScript, StartLootBoxShow)
 
 }  // namespace zupi

@@ -10,7 +10,13 @@
 // "btnComprar/gameCoin" (the buy button's currency icon), "itemsPanel" (the
 // goods' container when itemsRectangle is unset).
 //
-// Lifecycle: OnEnable subscribes to the catalog, inventory and close-shop
+// Buying: a selection may spend the whole balance (the service allows it
+// too; a hero at 0 still shoots). The "BuyItems" panel says what is being
+// bought, then what the inventory downloaded after the purchases holds
+// ("¡Comprado!" and the goods, or what failed); its "btnVale" closes it and
+// the player stays in the shop, the balance and the owned goods refreshed.
+//
+// Lifecycle: OnEnable subscribes to the catalog, inventory and prize-granted
 // notices (OnDisable removes them); Start asks for catalog, inventory and
 // loot box content and starts PopullateShopItems, which waits for the login
 // and both notices. Offline the busy animation stays and the back button
@@ -35,6 +41,7 @@ class Image;
 
 namespace zupi {
 
+class LootBoxScript;
 class ShopAssetsContainer;
 
 class ShopScript : public engine::Component {
@@ -52,10 +59,12 @@ class ShopScript : public engine::Component {
   engine::Task BuyAllItemsSelected();
   void StartDiamantitosToItems();
   engine::Task DiamantitosToItems();
+  void CloseBuyPanel();
   void StartLootBoxShow();
   void GoToMainMenu();
   void InventoryDownloaded();
   void ShopItemsDownloaded();
+  void PrizeGranted();
 
   // ---- loot box side --------------------------------------------------------------
   void OnReceivedLootBox(const nlohmann::json& result);
@@ -68,7 +77,11 @@ class ShopScript : public engine::Component {
   static constexpr engine::Color kNegativeColor{134 / 255.f, 58 / 255.f, 56 / 255.f, 1};
   static constexpr const char* kWelcome = "Bienvenido, coge lo que necesites a cambio de Diamantitos";
   static constexpr const char* kIdleBanner = "Cambia tus diamantitos por PowerUps, Skins y Personajes";
-  static constexpr const char* kExactBalance = "Selecciona lo que quieres comprar y pulsa al botón despues.";
+  static constexpr const char* kNothingSelected = "Selecciona lo que quieres comprar y pulsa al botón después.";
+  static constexpr const char* kBuying = "Comprando tus cosas…";
+  static constexpr const char* kNoAnswer = "La tienda no responde. Vuelve a entrar más tarde para ver tus compras.";
+  // How long the purchases and the inventory after them may take.
+  static constexpr float kBuyTimeout = 10.f;
   // A number with the culture's thousands separator, then the inline Diamantito.
   static std::string PriceText(int64_t diamantitos);
 
@@ -86,6 +99,10 @@ class ShopScript : public engine::Component {
   bool m_InventoryDownloaded = false;
   bool m_ShopItemDownloaded = false;
   bool m_shopItemPopullated = false;
+  // Inventory notices seen since the scene opened: a purchase waits for the next one.
+  int m_inventoryArrivals = 0;
+  bool m_inventoryCame = false;
+  bool m_buying = false;
   engine::Ref<ShopAssetsContainer> m_shopAssetContainer;
   std::optional<std::vector<LootBoxJsonItem>> m_lootBoxItems;
   engine::Ref<engine::GameObject> lootBoxGameObject;
@@ -96,6 +113,13 @@ class ShopScript : public engine::Component {
  private:
   void RequestLootBoxContent();
   std::vector<engine::GameObject*> Entries() const;
+  std::vector<ZupiCatalogItem> SelectedGoods() const;
+  void ShowBuyPanel(const std::string& message, bool canClose);
+  engine::Task WaitForNextInventory();
+  void ClearSelection();
+  engine::Task RefreshGoodsNextFrame();
+  void RefreshOwnedGoods();
+  LootBoxScript* Wheel() const;
   class SoundManager* Sound() const;
 };
 

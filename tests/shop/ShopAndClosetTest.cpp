@@ -1,15 +1,18 @@
 // The shop and the closet against the in-process service: prices, the running
-// total, buying, owned entries, the closet's order and greying, NextHat, the
-// hint arrow.
+// total, buying and what the shop says of it, owned entries, the wheel's show
+// and its reasons, the mascot's place, the closet's order and greying,
+// NextHat, the hint arrow.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "frontend/MenuFunctionallity.h"
+#include "frontend/MiniZupiController.h"
 #include "online/BackendInventory.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/ui/Culture.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "shop/ArrowHat.h"
@@ -49,18 +52,22 @@ class ShopTest : public testsupport::OnlineTest {
     ADD_FAILURE() << "no entry " << itemId;
     return nullptr;
   }
+  LootBoxScript* ArmedWheel(ShopScript* shop) {
+    auto* wheel = shop->lootBoxGameObject->GetComponent<LootBoxScript>();
+    for (int i = 0; i < 50 && wheel->indexWinner < 0; ++i) {
+      Drain();
+      Step();
+    }
+    return wheel;
+  }
   std::string PlayerId() { return P::LoginBackendId; }
 };
 
-TEST_F(ShopTest, TheWheelStopsOnTheServicesPrizeWhichIsGrantedThenTheShopCloses) {
+TEST_F(ShopTest, TheWheelStopsOnTheServicesPrizeWhichIsGrantedAndStaysOpenUntilClosed) {
   ASSERT_TRUE(LoginAs("device-wheel"));
   ShopScript* shop = OpenShop();
   ASSERT_TRUE(shop);
-  auto* wheel = shop->lootBoxGameObject->GetComponent<LootBoxScript>();
-  for (int i = 0; i < 50 && wheel->indexWinner < 0; ++i) {
-    Drain();
-    Step();
-  }
+  auto* wheel = ArmedWheel(shop);
   ASSERT_GE(wheel->indexWinner, 0) << "armed";
   ASSERT_TRUE(shop->m_lootBoxItems);
   EXPECT_EQ((*shop->m_lootBoxItems)[static_cast<size_t>(wheel->indexWinner)].itemId, wheel->m_itemId);
@@ -71,19 +78,61 @@ TEST_F(ShopTest, TheWheelStopsOnTheServicesPrizeWhichIsGrantedThenTheShopCloses)
 
   const nlohmann::json before = service->ReadInventory(PlayerId());
   shop->StartLootBoxShow();
+  EXPECT_EQ(wheel->TMPAward->text, LootBoxScript::kArmedText);
+  EXPECT_TRUE(wheel->startButton->interactable);
   wheel->ButtonStartPressed();
+  EXPECT_FALSE(wheel->startButton->interactable) << "one spin";
+  EXPECT_FALSE(wheel->closeButton->interactable) << "not while the wheel turns";
   Drain();
   EXPECT_NE(service->ReadInventory(PlayerId()), before) << "granted";
-  // Drum roll, then the cheer with the prize under its name, then back to the menu.
+  // Drum roll, then the cheer with the prize under its name; the wheel stays.
   float show = engine::AudioClips::Get("drum_roll")->length() + engine::AudioClips::Get("cheers")->length();
   RunFor(show - 0.3f);
-  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "ShopScene");
   EXPECT_NEAR(std::fmod(wheel->StaticRoulette->transform().localRotation(), 360.f), 36.f * wheel->indexWinner, 0.5f)
       << "stopped with the winning slot under the pointer";
   EXPECT_EQ(wheel->RoulettePannel[static_cast<size_t>(wheel->indexWinner)]->transform().parent(),
             &wheel->TMPAward->transform());
-  RunFor(0.6f);
-  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
+  EXPECT_EQ(wheel->TMPAward->text, wheel->prizeText);
+  RunFor(5);
+  Drain();
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "ShopScene");
+  EXPECT_TRUE(shop->lootBoxGameObject->activeSelf());
+  EXPECT_FALSE(wheel->startButton->interactable) << "spent for today";
+  EXPECT_TRUE(wheel->closeButton->interactable);
+  for (auto* e : world().FindObjectsOfType<ShopItemScript>()) {
+    const auto& item = e->m_ZupiCatalogItem;
+    if (item && item->ItemId == wheel->m_itemId && !item->IsStackable) {
+      EXPECT_TRUE(item->isBuyed) << "a won hat shows as owned in the shop";
+    }
+  }
+
+  wheel->closeButton->onClick.Invoke();
+  EXPECT_FALSE(shop->lootBoxGameObject->activeSelf());
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "ShopScene");
+}
+
+TEST_F(ShopTest, AGrantTheServiceRefusesIsNeverShownAsWon) {
+  ASSERT_TRUE(LoginAs("device-refused-grant"));
+  ShopScript* shop = OpenShop();
+  ASSERT_TRUE(shop);
+  auto* wheel = ArmedWheel(shop);
+  ASSERT_GE(wheel->indexWinner, 0);
+  // Asking for another prize than the one drawn: the service refuses it.
+  const std::string other = wheel->m_itemId == "hat.corona" ? "hat.mago" : "hat.corona";
+  wheel->m_itemId = other;
+  const nlohmann::json before = service->ReadInventory(PlayerId());
+  shop->StartLootBoxShow();
+  wheel->ButtonStartPressed();
+  RunFor(engine::AudioClips::Get("drum_roll")->length() + engine::AudioClips::Get("cheers")->length() + 1);
+  Drain();
+  EXPECT_EQ(service->ReadInventory(PlayerId()), before);
+  EXPECT_EQ(wheel->TMPAward->text, LootBoxScript::kGrantFailedText);
+  EXPECT_NE(wheel->RoulettePannel[static_cast<size_t>(wheel->indexWinner)]->transform().parent(),
+            &wheel->TMPAward->transform())
+      << "no prize lifted out of the wheel";
+  EXPECT_FALSE(wheel->startButton->interactable);
+  EXPECT_TRUE(wheel->closeButton->interactable);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "ShopScene");
 }
 
 TEST_F(ShopTest, OwnedHatsAreTaggedAndCannotBeTappedWhileStackablesStayOnSale) {
@@ -110,37 +159,53 @@ TEST_F(ShopTest, OwnedHatsAreTaggedAndCannotBeTappedWhileStackablesStayOnSale) {
   EXPECT_FALSE(corona->tagGameObject->GetComponent<engine::Image>()->enabled());
 }
 
-TEST_F(ShopTest, TheWheelArmsOnlyWithAListForEverySlotAndSomethingToWin) {
+// An unarmed wheel says why, with its start button off.
+TEST_F(ShopTest, TheWheelArmsOnlyWithAListForEverySlotAndSomethingToWinAndOtherwiseSaysWhy) {
   ASSERT_TRUE(LoginAs("device-unarmed"));
   ShopScript* shop = OpenShop();
   ASSERT_TRUE(shop);
   auto* wheel = shop->lootBoxGameObject->GetComponent<LootBoxScript>();
   Drain();
+  shop->StartLootBoxShow();
   std::string ten;
   for (int i = 0; i < 10; ++i) ten += std::string(i ? ";" : "") + "['hat.chef'," + (i == 7 ? "1" : "0") + "]";
   struct Case {
     const char* what;
     nlohmann::json result;
     int winner;
+    const char* says;
   };
   const Case cases[] = {
-      {"ten entries, one to win", "[" + ten + "]", 7},
-      {"fewer entries than slots", "[['hat.chef',1];['hat.mago',3]]", -1},
-      {"every weight 0", "[" + std::string(ten).replace(ten.find(",1]"), 3, ",0]") + "]", -1},
-      {"no bracketed list", "nada", -1},
-      {"no function result", nullptr, -1},
+      {"ten entries, one to win", "[" + ten + "]", 7, LootBoxScript::kArmedText},
+      {"fewer entries than slots", "[['hat.chef',1];['hat.mago',3]]", -1, LootBoxScript::kBadContentText},
+      {"every weight 0", "[" + std::string(ten).replace(ten.find(",1]"), 3, ",0]") + "]", -1,
+       LootBoxScript::kBadContentText},
+      {"no bracketed list", "nada", -1, LootBoxScript::kBadContentText},
+      {"no function result: no spin left today", nullptr, -1, LootBoxScript::kNoSpinText},
   };
   for (const Case& c : cases) {
     wheel->indexWinner = -1;
     shop->OnReceivedLootBoxAndCatalogs({{"function", "GetLootBoxContet"}, {"result", c.result}});
     EXPECT_EQ(wheel->indexWinner, c.winner) << c.what;
+    EXPECT_EQ(wheel->TMPAward->text, c.says) << c.what;
+    EXPECT_EQ(wheel->startButton->interactable, c.winner >= 0) << c.what;
   }
+  // A refusal of the function itself, and a failed request: the content did not load.
+  shop->OnReceivedLootBoxAndCatalogs({{"function", "GetLootBoxContet"},
+                                      {"result", nullptr},
+                                      {"error", {{"error", "UnknownLootBox"}, {"message", "no loot box"}}}});
+  EXPECT_EQ(wheel->TMPAward->text, LootBoxScript::kLoadFailedText);
+  shop->OnReceivedLootBoxAndCatalogs({{"function", "GetLootBoxContet"}, {"result", "[" + ten + "]"}});
+  ASSERT_EQ(wheel->TMPAward->text, LootBoxScript::kArmedText);
+  shop->OnErrorLootBox("status 500");
+  EXPECT_EQ(wheel->TMPAward->text, LootBoxScript::kLoadFailedText);
+  EXPECT_FALSE(wheel->startButton->interactable);
   // Start on the unarmed wheel sends nothing and starts no show.
   const nlohmann::json before = service->ReadInventory(PlayerId());
   wheel->ButtonStartPressed();
   Drain();
   EXPECT_EQ(wheel->showsStarted, 0);
-  EXPECT_EQ(wheel->TMPAward->text, LootBoxScript::kNoSpinText);
+  EXPECT_EQ(wheel->TMPAward->text, LootBoxScript::kLoadFailedText);
   EXPECT_EQ(service->ReadInventory(PlayerId()), before);
 }
 
@@ -152,7 +217,7 @@ TEST_F(ShopTest, PriceTextsUseTheCulturesSeparatorAndTheInlineDiamantito) {
   EXPECT_EQ(ShopScript::PriceText(1500), "1,500 <sprite=\"ZupiEmoji\" index=1>");
 }
 
-TEST_F(ShopTest, RunningTotalRefusalsAndABuyThatReachesTheService) {
+TEST_F(ShopTest, RunningTotalAndARefusalAboveTheBalance) {
   ASSERT_TRUE(LoginAs("device-shop"));
   ShopScript* shop = OpenShop();
   ASSERT_TRUE(shop);
@@ -194,31 +259,115 @@ TEST_F(ShopTest, RunningTotalRefusalsAndABuyThatReachesTheService) {
   EXPECT_EQ(shop->m_TFuserCoins->color, ShopScript::kNegativeColor);
   const nlohmann::json before = service->ReadInventory(PlayerId());
   shop->BuySelectedItems();
-  P::currentDiamantitos = 147;  // exactly the total: refused too
-  shop->UpdateCredit();
-  EXPECT_EQ(shop->m_TFuserCoins->color, engine::Color::White());
-  shop->BuySelectedItems();
-  EXPECT_EQ(shop->m_TFitemDecription->text, ShopScript::kExactBalance);
-  RunFor(2);
+  RunFor(1);
   Drain();
   EXPECT_EQ(service->ReadInventory(PlayerId()), before) << "nothing was bought";
-  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "ShopScene");
+  EXPECT_FALSE(shop->BuyItems->activeSelf());
+}
 
-  // With the balance above the total the selection is bought, the inventory
-  // downloaded again, and the shop returns to the menu.
-  service->AdjustCurrency(PlayerId(), "DI", 200, "test set-up");  // 350 at the service
-  P::currentDiamantitos = 350;
+// The little hero and his bubble, on either side, cover no good, the loot box
+// entry, its line, the banner or the buy button.
+TEST_F(ShopTest, TheMascotStaysClearOfTheGoodsAndTheButtons) {
+  ASSERT_TRUE(LoginAs("device-mascot"));
+  ShopScript* shop = OpenShop();
+  ASSERT_TRUE(shop);
+  engine::GameObject* mascot = world().Find("/CanvasShop/MiniZupi");
+  ASSERT_NE(mascot, nullptr);
+  auto* mz = mascot->GetComponent<MiniZupiController>();
+  std::vector<engine::GameObject*> covered;
+  for (auto* e : world().FindObjectsOfType<ShopItemScript>()) covered.push_back(e->gameObject());
+  for (const char* path : {"/CanvasShop/iapLabel", "/CanvasShop/btnComprar", "/CanvasShop/btnComprar/descriptionText",
+                           "/CanvasShop/btnVolver", "/CanvasShop/OverlayGameCoins"})
+    covered.push_back(world().Find(path));
+  ASSERT_GT(covered.size(), 25u);
+  auto overlaps = [](engine::Rect a, engine::Rect b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+  };
+  bool sides[2] = {false, false};
+  for (int i = 0; i < 40 && !(sides[0] && sides[1]); ++i) {
+    mz->SetZupiActive(false);
+    mz->LocutionTienda();
+    RunFor(0.5f);  // fully in
+    sides[mz->sideX() > 0] = true;
+    for (const char* part : {"Body/Picture", "Body/Bubble"}) {
+      engine::Rect r = mascot->FindChild(part)->GetComponent<engine::RectTransform>()->screenRect();
+      for (engine::GameObject* o : covered)
+        EXPECT_FALSE(overlaps(r, o->GetComponent<engine::RectTransform>()->screenRect()))
+            << part << " over " << o->name << " on side " << mz->sideX();
+    }
+  }
+  EXPECT_TRUE(sides[0] && sides[1]);
+}
+
+TEST_F(ShopTest, BuyingWithNothingSelectedSaysWhatToDo) {
+  ASSERT_TRUE(LoginAs("device-nothing"));
+  ShopScript* shop = OpenShop();
+  ASSERT_TRUE(shop);
+  shop->BuySelectedItems();
+  EXPECT_EQ(shop->m_TFitemDecription->text, ShopScript::kNothingSelected);
+  EXPECT_NE(std::string(ShopScript::kNothingSelected).find("después"), std::string::npos);
+  EXPECT_FALSE(shop->BuyItems->activeSelf());
+}
+
+// Spending every Diamantito is allowed, as at the service: the shop says what
+// was bought, shows the balance and stock the inventory brought, and stays open.
+TEST_F(ShopTest, ABuyOfTheWholeBalanceGoesThroughAndTheShopSaysWhatWasBought) {
+  ASSERT_TRUE(LoginAs("device-exact"));
+  service->AdjustCurrency(PlayerId(), "DI", 147 - 150, "test set-up");  // 147 at the service
+  ShopScript* shop = OpenShop();
+  ASSERT_TRUE(shop);
+  ASSERT_EQ(P::currentDiamantitos, 147);
+  for (const char* id : {"Alubia", "Burbuja", "Chocolate.x5"}) Entry(shop, id)->ToggleSelectedMark();
+  ASSERT_EQ(shop->m_cost, 147);
   const int beans = P::numItemsBeans, bubbles = P::numItemsBubble, chocolates = P::numItemsChocolat;
+  shop->BuySelectedItems();
+  ASSERT_TRUE(shop->BuyItems->activeSelf());
+  auto* info = shop->BuyItems->FindChild("ItemsBuyInfoText")->GetComponent<engine::Text>();
+  EXPECT_EQ(info->text, ShopScript::kBuying);
+  EXPECT_FALSE(shop->BuyItems->FindChild("btnVale")->activeSelf()) << "no closing while buying";
+  for (int i = 0; i < 120; ++i) {
+    Drain();
+    Step();
+  }
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "ShopScene");
+  EXPECT_EQ(info->text, "¡Comprado!\nAlubia mágica, Burbuja protectora, Chocolate x5");
+  EXPECT_EQ(P::currentDiamantitos, 0);
+  EXPECT_EQ(P::numItemsBeans, beans + 1);
+  EXPECT_EQ(P::numItemsBubble, bubbles + 1);
+  EXPECT_EQ(P::numItemsChocolat, chocolates + 5);
+  EXPECT_EQ(shop->m_cost, 0) << "the selection is cleared";
+  EXPECT_EQ(shop->m_TFuserCoins->text, "0");
+  EXPECT_FALSE(Entry(shop, "Alubia")->m_selectedImage->enabled());
+
+  engine::GameObject* ok = shop->BuyItems->FindChild("btnVale");
+  ASSERT_TRUE(ok->activeSelf());
+  ok->GetComponent<engine::Button>()->onClick.Invoke();
+  EXPECT_FALSE(shop->BuyItems->activeSelf());
+  EXPECT_FALSE(shop->BlockingPanel->activeSelf());
+  RunFor(3);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "ShopScene") << "the player leaves when he wants to";
+}
+
+TEST_F(ShopTest, AGoodTheServiceRefusesIsNamedAsNotBoughtAndTheRestAsBought) {
+  ASSERT_TRUE(LoginAs("device-refused"));
+  service->AdjustCurrency(PlayerId(), "DI", 1000, "test set-up");
+  ShopScript* shop = OpenShop();
+  ASSERT_TRUE(shop);
+  // Bought elsewhere after the shop opened: the service refuses a second one.
+  service->Purchase(PlayerId(), "hat.corona", "DI", 400, "elsewhere");
+  Entry(shop, "hat.corona")->ToggleSelectedMark();
+  Entry(shop, "Alubia")->ToggleSelectedMark();
   shop->BuySelectedItems();
   for (int i = 0; i < 120; ++i) {
     Drain();
     Step();
   }
-  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
-  EXPECT_EQ(P::currentDiamantitos, 350 - 147);
-  EXPECT_EQ(P::numItemsBeans, beans + 1);
-  EXPECT_EQ(P::numItemsBubble, bubbles + 1);
-  EXPECT_EQ(P::numItemsChocolat, chocolates + 5);
+  auto* info = shop->BuyItems->FindChild("ItemsBuyInfoText")->GetComponent<engine::Text>();
+  EXPECT_EQ(info->text, "¡Comprado!\nAlubia mágica\nNo se pudo comprar: Corona real");
+  EXPECT_EQ(P::currentDiamantitos, 1150 - 400 - 20);
+  ShopItemScript* corona = Entry(shop, "hat.corona");
+  EXPECT_TRUE(corona->m_ZupiCatalogItem->isBuyed) << "owned after all";
+  EXPECT_FALSE(corona->GetComponent<engine::Button>()->interactable);
 }
 
 }  // namespace

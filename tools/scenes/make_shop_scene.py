@@ -23,6 +23,16 @@ SLOTS = 10
 SLOT_RADIUS = 150      # reference px from the wheel's centre (the wheel picture's slot circles)
 SPIN_TIME = 1.8        # the drum roll's crash
 TURNS = 4
+# The goods: 5 columns of cells, from under the title bar down to GRID_BOTTOM.
+CELL = (96, 96)
+GRID_TOP = 96
+GRID_BOTTOM = GRID_TOP + 5 * (CELL[1] + 4)
+# The little hero pops in at either side of the band under the goods, his
+# bubble above him: that band's sides are his alone (his body 120 px, the
+# bubble 84 px over it, 200 px wide, leaning 18 px inwards), so he never
+# covers a good, the loot box entry, the banner or the buy button.
+MASCOT_X = 186
+MASCOT_Y = 960 - GRID_BOTTOM - 128
 
 
 def shop(method, arg=None):
@@ -36,6 +46,7 @@ def pill(name, label, anchor, pos, calls, size=(300, 92), green=False, font=34, 
                     [text(label, font, "#ffffff", 4, True, 3, INK)])
     return obj(name, rect(anchor, pos, size),
                [img(sprite, sliced=True), {"type": "Button", "pressedSprite": pressed, "onClick": list(calls),
+                                           "disabledSprite": "ui/button_pill_disabled",
                                            "pressedContentOffset": [0, -5]}],
                [label_obj, *children])
 
@@ -46,14 +57,14 @@ def shop_item():
     """One entry: a cream card (Image + Button + ShopItemScript) with the good's
     picture, the selection mark, the corner tag and the price."""
     return {"name": "ShopItem", "components": [
-        rect(size=(96, 104)),
+        rect(size=CELL),
         img("ui/panel", sliced=True),
         {"type": "Button", "pressedContentOffset": [0, -3]},
         {"type": "ShopItemScript", "buyIcon": "shop/tag_buy", "x10Icon": "shop/tag_x5", "x5Icon": "shop/tag_x10",
          "iapLootBox": "shop/lootbox"},
     ], "children": [
-        obj("Icon", rect((0.5, 1), (0, -6), (68, 68), (0.5, 1)), [img("ui/icon_diamantito", raycast=False)]),
-        obj("Price", rect((0.5, 0), (0, 4), (92, 28), (0.5, 0)),
+        obj("Icon", rect((0.5, 1), (0, -5), (62, 62), (0.5, 1)), [img("ui/icon_diamantito", raycast=False)]),
+        obj("Price", rect((0.5, 0), (0, 2), (92, 27), (0.5, 0)),
             [text("", 21, INK, 4, True) | {"wrap": False, "autoSize": True, "fontSizeMin": 14, "fontSizeMax": 21}]),
         obj("Selected", rect(stretch=((0, 0), (1, 1)), size=(6, 6)),
             [img("shop/selected", raycast=False) | {"enabled": False}]),
@@ -104,27 +115,34 @@ def loot_box():
                 [img("shop/wheel", raycast=False), {"type": "Animator", "controller": "lootbox_wheel",
                                                      "enabled": False}], slots)
     pointer = obj("Pointer", rect((0.5, 0.5), (0, 295), (70, 96), (0.5, 0.7)), [img("shop/wheel_pointer", raycast=False)])
-    award = obj("Award", rect((0.5, 1), (0, -40), (500, 70), (0.5, 1)),
-                [text("¡Gira la ruleta!", 40, "#ffffff", 4, True, 3, INK)])
+    # Narrow enough to stay clear of the close button, two lines for the longer reasons.
+    award = obj("Award", rect((0.5, 1), (0, -20), (330, 96), (0.5, 1)),
+                [text("¡Gira la ruleta!", 36, "#ffffff", 4, True, 3, INK) | {"wrap": True, "autoSize": True,
+                                                                              "fontSizeMin": 20, "fontSizeMax": 36}])
     start = pill("btnStart", "¡Girar!", (0.5, 0), (0, 150), [call(BOX, "LootBoxScript", "ButtonStartPressed")],
                  size=(280, 100), green=True, font=42)
     close = round_button("btnCerrar", "ui/icon_close", (-56, -56), [call(BOX, "GameObject", "SetActive", False)],
                          anchor=(1, 1), size=76)
+    # Off while the wheel turns, and the start button once it is spent: both must look it.
+    next(c for c in close["components"] if c["type"] == "Button")["disabledSprite"] = "ui/button_round_disabled"
     return obj("LootBox", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [
         img("ui/panel", "#1d1a3ae6", sliced=True),
         {"type": "AudioSource"},
         {"type": "LootBoxScript", "RoulettePannel": [f"{BOX}/Wheel/Slot{i}" for i in range(SLOTS)],
          "StaticRoulette": f"{BOX}/Wheel", "RouletteSpinner": f"{BOX}/Pointer", "TMPAward": f"{BOX}/Award",
-         "Drum": "drum_roll", "Childs": "cheers"},
+         "Drum": "drum_roll", "Childs": "cheers", "startButton": f"{BOX}/btnStart", "closeButton": f"{BOX}/btnCerrar"},
     ], [wheel, pointer, award, start, close], active=False)
 
 
 def buy_items_panels():
     blocking = obj("BlockingPanel", rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
                    [img("ui/panel", "#1d1a3a99", sliced=True)], active=False)
-    buy = obj("BuyItems", rect((0.5, 0.5), (0, 0), (440, 260)), [img("ui/panel", sliced=True)], [
-        obj("ItemsBuyInfoText", rect(stretch=((0, 0), (1, 1)), size=(-40, -40)),
-            [text("Comprando tus cosas…", 30, INK, 4, True)])], active=False)
+    ok = pill("btnVale", "Vale", (0.5, 0), (0, 64), [shop("CloseBuyPanel")], size=(220, 84), green=True)
+    ok["active"] = False
+    buy = obj("BuyItems", rect((0.5, 0.5), (0, 0), (460, 340)), [img("ui/panel", sliced=True)], [
+        obj("ItemsBuyInfoText", rect((0.5, 1), (0, -24), (410, 200), (0.5, 1)),
+            [text("Comprando tus cosas…", 28, INK, 4, True) | {"wrap": True, "autoSize": True, "fontSizeMin": 18,
+                                                                "fontSizeMax": 28}]), ok], active=False)
     return [blocking, buy]
 
 
@@ -137,18 +155,21 @@ def canvas():
         obj("userGameCoins", rect(stretch=((0, 0), (1, 1)), size=(-64, 0), pos=(24, 0)),
             [text("0", 32, "#ffffff", 5, True, 2, INK) | {"wrap": False}])])
     back = round_button("btnVolver", "ui/icon_close", (52, -58), [shop("GoToMainMenu")], anchor=(0, 1), size=76)
-    items = obj("itemsPanel", rect(top, (0, -100), (500, 540), (0.5, 1)), [
-        {"type": "GridLayoutGroup", "cellSize": [96, 104], "spacing": [4, 4], "constraint": 1, "constraintCount": 5}])
-    iap = obj("iapItemsPanel", rect(top, (-150, -650), (96, 104), (0.5, 1)), [
+    items = obj("itemsPanel", rect(top, (0, -GRID_TOP), (500, GRID_BOTTOM - GRID_TOP), (0.5, 1)), [
+        {"type": "GridLayoutGroup", "cellSize": list(CELL), "spacing": [4, 4], "constraint": 1, "constraintCount": 5}])
+    # The loot box entry and its line stand in the middle of the band under the goods.
+    iap = obj("iapItemsPanel", rect(top, (0, -(GRID_BOTTOM + 6)), CELL, (0.5, 1)), [
         {"type": "HorizontalLayoutGroup", "spacing": 6}])
-    iap_label = obj("iapLabel", rect(top, (80, -668), (330, 70), (0.5, 1)),
-                    [text("¡Prueba suerte en la ruleta!", 28, "#ffffff", 3, True, 3, INK)])
-    banner = obj("descriptionText", rect((0.5, 1), (0, 14), (520, 64), (0.5, 0)),
-                 [text("", 24, "#ffffff", 4, True, 3, INK)])
+    iap_label = obj("iapLabel", rect(top, (0, -(GRID_BOTTOM + 6 + CELL[1])), (136, 78), (0.5, 1)),
+                    [text("¡Prueba suerte en la ruleta!", 20, "#ffffff", 4, True, 3, INK) | {
+                        "wrap": True, "autoSize": True, "fontSizeMin": 15, "fontSizeMax": 20}])
+    banner = obj("descriptionText", rect((0.5, 1), (0, 6), (520, 56), (0.5, 0)),
+                 [text("", 22, "#ffffff", 4, True, 3, INK) | {"wrap": True, "autoSize": True, "fontSizeMin": 16,
+                                                               "fontSizeMax": 22}])
     total = obj("tfSumItems", rect((0.5, 0.5), (55, 5), (110, 60)),
                 [text("", 40, "#ffffff", 5, True, 3, INK) | {"wrap": False}])
     coin = obj("gameCoin", rect((0.5, 0.5), (134, 5), (44, 44)), [img("ui/icon_diamantito", raycast=False)])
-    buy = pill("btnComprar", "", (0.5, 0), (0, 70), [shop("BuySelectedItems")], size=(330, 100), green=True,
+    buy = pill("btnComprar", "", (0.5, 0), (0, 62), [shop("BuySelectedItems")], size=(330, 96), green=True,
                children=[banner, total, coin,
                          obj("Label", rect((0.5, 0.5), (-82, 5), (150, 60)),
                              [text("Comprar", 32, "#ffffff", 3, True, 3, INK)])])
@@ -168,7 +189,7 @@ def canvas():
              "BlockingPanel": f"{SHOP}/BlockingPanel", "BuyItems": f"{SHOP}/BuyItems"},
         ],
         "children": [title, coins, back, items, iap, iap_label, buy, busy,
-                     mini_zupi(f"{SHOP}/MiniZupi", pos=(190, 250)), loot_box(), *buy_items_panels()],
+                     mini_zupi(f"{SHOP}/MiniZupi", pos=(MASCOT_X, MASCOT_Y)), loot_box(), *buy_items_panels()],
     }
 
 
