@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "adventure/LevelResultWindow.h"
 #include "audio/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
 #include "run/CameraFollow.h"
@@ -88,9 +88,9 @@ void AdventureProgresMark::FinishLevel() {
   if (engine::Camera* cam = engine::Camera::main())
     if (auto* follow = cam->GetComponent<CameraFollow>()) follow->UnFollowZupi();
   // The points window of an adventure level also shows after a fall; only
-  // a finish titles it as one.
-  if (engine::GameObject* title = engine::Find("/CanvasHUD/panelHUD/advPointModal/Title"))
-    if (auto* t = title->GetComponent<engine::Text>()) t->SetText("¡Nivel superado!");
+  // a finish makes it the won one, with the stars.
+  if (engine::GameObject* window = engine::Find("/CanvasHUD/panelHUD/advPointModal"))
+    if (auto* result = window->GetComponent<LevelResultWindow>()) result->ShowWon(m_stars);
   StartCoroutine(EndLevelProcess());
 }
 

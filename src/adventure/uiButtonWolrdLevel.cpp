@@ -1,14 +1,18 @@
 #include "adventure/uiButtonWolrdLevel.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "audio/SoundManager.h"
 #include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/Time.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEvent.h"
+#include "profile/MotionSettings.h"
 #include "profile/ProfsAndPrefs.h"
 
 namespace zupi {
@@ -65,9 +69,41 @@ void uiButtonWolrdLevel::PlaceNumber(engine::GameObject* label, bool locked) {
 }
 
 void uiButtonWolrdLevel::LoadSceneAtPress() {
-  if (SceneName.size() <= 3 || stars < 0) return;
+  if (stars < 0) {
+    RefuseLocked();
+    return;
+  }
+  if (SceneName.size() <= 3) return;
   engine::Debug::Log("Cargando nivel " + std::to_string(level) + ": " + SceneName);
   engine::SceneManager::LoadScene(SceneName);
+}
+
+void uiButtonWolrdLevel::RefuseLocked() {
+  engine::Debug::Log("Nivel " + std::to_string(level) + " bloqueado");
+  if (SoundManager* sm = SoundManager::OnMainCamera()) sm->PlayLockSound();
+  if (!MotionSettings::Juice()) return;
+  auto* rt = GetComponent<engine::RectTransform>();
+  if (!rt) return;
+  // A press during the shake makes it last longer, never starts a second one.
+  bool alreadyShaking = isShaking();
+  m_shakeUntil = engine::Time::realtimeSinceStartup() + kShakeTime;
+  if (alreadyShaking) return;
+  m_shakeHome = rt->anchoredPosition;
+  StartCoroutine(Shake());
+}
+
+engine::Task uiButtonWolrdLevel::Shake() {
+  auto* rt = GetComponent<engine::RectTransform>();
+  for (float now = engine::Time::realtimeSinceStartup(); now < m_shakeUntil;
+       now = engine::Time::realtimeSinceStartup()) {
+    float remaining = m_shakeUntil - now;
+    // The swing dies away towards the end.
+    float swing = std::sin(2.f * 3.14159265f * kShakeRate * remaining) * remaining / kShakeTime;
+    rt->anchoredPosition = {m_shakeHome.x + kShakeAmplitude * swing, m_shakeHome.y};
+    co_await engine::NextFrame{};
+  }
+  rt->anchoredPosition = m_shakeHome;
+  m_shakeUntil = 0;
 }
 
 ZUPI_REGISTER(uiButtonWolrdLevel)

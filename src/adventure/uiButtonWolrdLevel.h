@@ -1,6 +1,8 @@
 // One level button of the adventure map: shows the level's number and its
 // state (locked, or unlocked with 0 to 3 stars) and loads the level's scene
-// when pressed, if unlocked.
+// when pressed, if unlocked. A press on a locked one only answers with the
+// lock's sound and a shake of the button (the sound alone when motion is
+// reduced).
 //
 // The look is five sprites indexed by stars + 1 (locked first). A locked
 // button's number moves 0.12 world units to the left, clear of the lock the
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Coroutine.h"
 #include "platform/Fields.h"
 #include "platform/render/Sprite.h"
 
@@ -41,6 +44,8 @@ class uiButtonWolrdLevel : public engine::Component {
 
   // How far a locked level's number sits left of an unlocked one's (world units).
   static constexpr float kLockedTextShift = 0.12f;
+  // The locked button's shake: seconds, reference pixels, swings per second.
+  static constexpr float kShakeTime = 0.4f, kShakeAmplitude = 12.f, kShakeRate = 9.f;
 
   static void Fields(engine::FieldList& f);
   void Start() override;
@@ -51,10 +56,16 @@ class uiButtonWolrdLevel : public engine::Component {
   void LoadSceneAtPress();
   void LoadSpriteDataToArray();
 
+  bool isShaking() const { return m_shakeUntil > 0; }
+
  private:
   void PlaceNumber(engine::GameObject* label, bool locked);
+  void RefuseLocked();
+  engine::Task Shake();
   bool m_haveTextHome = false;
   engine::Vector2 m_textHome{};
+  engine::Vector2 m_shakeHome{};
+  float m_shakeUntil = 0;  // real time; 0 while still
 };
 
 }  // namespace zupi

@@ -18,10 +18,10 @@ void SoundManager::Fields(engine::FieldList& f) {
       "springSound", &SoundManager::springSound)("startLevelSound", &SoundManager::startLevelSound)(
       "PrizeSound", &SoundManager::PrizeSound)("SelectSound", &SoundManager::SelectSound)(
       "BackSound", &SoundManager::BackSound)("ErrorSound", &SoundManager::ErrorSound)(
-      "fireSound", &SoundManager::fireSound)("fallSound", &SoundManager::fallSound)(
-      "ZupiIsGoingToDieSound", &SoundManager::ZupiIsGoingToDieSound)("PrizeScroll", &SoundManager::PrizeScroll)(
-      "FX_StarBells", &SoundManager::FX_StarBells)("enemyDead", &SoundManager::enemyDead)("enemyNear",
-                                                                                          &SoundManager::enemyNear);
+      "LockSound", &SoundManager::LockSound)("fireSound", &SoundManager::fireSound)(
+      "fallSound", &SoundManager::fallSound)("ZupiIsGoingToDieSound", &SoundManager::ZupiIsGoingToDieSound)(
+      "PrizeScroll", &SoundManager::PrizeScroll)("FX_StarBells", &SoundManager::FX_StarBells)(
+      "enemyDead", &SoundManager::enemyDead)("enemyNear", &SoundManager::enemyNear);
 }
 
 SoundManager* SoundManager::OnMainCamera() {
@@ -100,6 +100,7 @@ void SoundManager::PlayStartBells() {
 void SoundManager::PlaySelectSound() { OneShot(SelectSound); }
 void SoundManager::PlayBackSound() { OneShot(BackSound); }
 void SoundManager::PlayErrorSound() { OneShot(ErrorSound); }
+void SoundManager::PlayLockSound() { OneShot(LockSound); }
 
 void SoundManager::PlayStartFX() {
   if (!m_playFX) return;

@@ -35,6 +35,7 @@ class SoundManager : public engine::Component {
   engine::AudioClip* SelectSound = nullptr;
   engine::AudioClip* BackSound = nullptr;
   engine::AudioClip* ErrorSound = nullptr;
+  engine::AudioClip* LockSound = nullptr;
   engine::AudioClip* fireSound = nullptr;
   engine::AudioClip* fallSound = nullptr;
   engine::AudioClip* ZupiIsGoingToDieSound = nullptr;
@@ -71,6 +72,8 @@ class SoundManager : public engine::Component {
   void PlaySelectSound();
   void PlayBackSound();
   void PlayErrorSound();
+  // A locked door rattled: a level not yet open.
+  void PlayLockSound();
   // The start jingle, on an object that survives the coming scene change.
   void PlayStartFX();
   float StartFxLengthSeconds() const;

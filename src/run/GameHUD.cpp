@@ -1,5 +1,6 @@
 #include "run/GameHUD.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "actors/BaseEnemy.h"
@@ -82,7 +83,9 @@ void GameHUD::Update() {
   SetText(tfDiamantitos, std::to_string(ProfsAndPrefs::currentDiamantitos));
   std::string height;
   if (m_playerScript) {
-    height = HeightText(m_playerScript->maxY);
+    // Until his first fall the apex holds the hero's "never" mark, and below
+    // the start it is no height a player would count: both read 0.
+    height = HeightText(std::max(m_playerScript->maxY, 0.f));
     SetText(tfHeight, height);
   }
   float elapsed = Time::time() - m_startTime;

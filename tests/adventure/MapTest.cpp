@@ -2,15 +2,21 @@
 // marker above the highest unlocked level, and what pressing does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "AdventureFixture.h"
 #include "adventure/AdventureProgresMark.h"
 #include "adventure/BallonsGenerator.h"
 #include "adventure/TutorialBoxTrigger.h"
 #include "platform/Scene.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "profile/MotionSettings.h"
 #include "run/GameModeController.h"
 
 using namespace zupi;
@@ -87,6 +93,60 @@ TEST_F(MapTest, PressingLoadsOnlyAnUnlockedLevelAndTheBackButtonGoesToTheMenu) {
   ASSERT_TRUE(engine::Input::InjectPress("CanvasMapHUD/btnMenu"));
   Step(3);
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
+}
+
+// The map with what its sound manager plays heard through the silent device.
+class MapSoundTest : public AdventureTest {
+ protected:
+  void SetUp() override {
+    AdventureTest::SetUp();
+    ProfsAndPrefs::soundFxOn = true;
+    device().SetClock([] { return engine::Time::state().unscaledTime; });
+    engine::audio::AudioDevice::Options options;
+    options.forceSilent = true;
+    device().Open(options);
+    device().SetPlayObserver([this](const engine::audio::AudioDevice::PlayEvent& e) { heard.push_back(e.clip); });
+  }
+  void TearDown() override {
+    AdventureTest::TearDown();  // the scene's sources stop while the device is still open
+    device().SetPlayObserver(nullptr);
+    device().Close();
+    device().SetClock(nullptr);
+  }
+  static engine::audio::AudioDevice& device() { return engine::audio::AudioDevice::Instance(); }
+  int Heard(const std::string& clip) const { return static_cast<int>(std::count(heard.begin(), heard.end(), clip)); }
+  std::vector<std::string> heard;
+};
+
+TEST_F(MapSoundTest, ALockedLevelAnswersAPressWithTheLockAndAShake) {
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+    MotionSettings::SetReducedMotion(reduced);
+    OpenMap();
+    auto* rt = Button(2)->GetComponent<engine::RectTransform>();
+    const engine::Vector2 home = rt->anchoredPosition;
+    heard.clear();
+    ASSERT_TRUE(engine::Input::InjectPress("CanvasMap/Levels/Level02"));
+    float widest = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+      Step();
+      EXPECT_EQ(rt->anchoredPosition.y, home.y);
+      widest = std::max(widest, std::abs(rt->anchoredPosition.x - home.x));
+    }
+    EXPECT_EQ(Heard("lock"), 1);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "AdventureMain");
+    if (reduced)
+      EXPECT_EQ(widest, 0.f) << "the sound alone";
+    else
+      EXPECT_GT(widest, 5.f) << "a shake you can see";
+    EXPECT_EQ(rt->anchoredPosition.x, home.x) << "back in its place";
+  }
+  // An open level says nothing of locks.
+  heard.clear();
+  ASSERT_TRUE(engine::Input::InjectPress("CanvasMap/Levels/Level01"));
+  Step(3);
+  EXPECT_EQ(Heard("lock"), 0);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "AdventureLevel1");
 }
 
 TEST_F(MapTest, AButtonWithoutAProperSceneNameLoadsNothing) {

@@ -2,6 +2,8 @@
 // the watched objects are gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AdventureFixture.h"
 #include "adventure/ActionWhenNull.h"
 #include "adventure/BaseAdventureAction.h"
@@ -11,6 +13,8 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/ui/Text.h"
+#include "run/AcelerometerInput.h"
+#include "run/GameHUD.h"
 
 using namespace zupi;
 
@@ -142,6 +146,70 @@ TEST_F(AdventureTest, ActionWhenNullFiresOnceAfterTheLastWatchedObjectIsGone) {
   EXPECT_EQ(calls("/Watch"), 1);
   RunFor(1.f);
   EXPECT_EQ(calls("/Watch") + calls("/Nothing") + calls("/Unset"), 3) << "each fires once";
+}
+
+// The first moments of a real level: the hero bounces into the first card
+// before he has any apex.
+class FirstCardTest : public AdventureTest {
+ protected:
+  void Play(const std::string& scene) {
+    engine::InputSystem::Get();
+    ASSERT_TRUE(eng->LoadSceneNow(scene));
+    for (int i = 0; i < 120 && !Showing(); ++i) Step();
+    ASSERT_NE(Showing(), nullptr) << scene;
+  }
+  TutorialBoxTrigger* Showing() {
+    for (TutorialBoxTrigger* t : world().FindObjectsOfType<TutorialBoxTrigger>())
+      if (t->isShowing()) return t;
+    return nullptr;
+  }
+  // A tap at a screen point (origin bottom-left), a few frames down.
+  void Tap(engine::Vector2 at) {
+    engine::Input::InjectTouch(engine::TouchPhase::Began, at);
+    Step(2);
+    engine::Input::InjectTouch(engine::TouchPhase::Ended, at);
+    Step(2);
+  }
+};
+
+TEST_F(FirstCardTest, TheHeightReadsZeroWhileTheHeroHasNone) {
+  for (const char* level : {"AdventureLevel1", "AdventureLevel3"}) {
+    Play(level);
+    RunFor(1.f);  // real time: the card holds the game still
+    EXPECT_EQ(world().Find("/CanvasHUD/TopBar/Height/Text")->GetComponent<engine::Text>()->text, GameHUD::HeightText(0))
+        << level;
+  }
+}
+
+TEST_F(FirstCardTest, TheTapThatClosesACardThrowsNoBone) {
+  ProfsAndPrefs::currentDiamantitos = 10;
+  Play("AdventureLevel1");
+  const engine::Vector2 onTheCard{270, 300};
+  RunFor(1.2f);
+  Tap(onTheCard);
+  ASSERT_EQ(Showing(), nullptr);
+  RunFor(0.5f);  // past the shots' cadence, so only the card can stop a shot
+
+  // The level's next card, shown as the hero would set it off.
+  std::vector<TutorialBoxTrigger*> cards = world().FindObjectsOfType<TutorialBoxTrigger>();
+  auto second = std::find_if(cards.begin(), cards.end(), [](TutorialBoxTrigger* t) {
+    return t->transform().position().y > 3.f && t->transform().position().y < 4.f;
+  });
+  ASSERT_NE(second, cards.end());
+  (*second)->DoAction();
+  RunFor(1.2f);
+  int shots = AcelerometerInput::totalShots;
+  Tap(onTheCard);
+  EXPECT_EQ(Showing(), nullptr) << "the tap closed the card";
+  EXPECT_EQ(engine::Time::timeScale(), 1.f);
+  EXPECT_EQ(AcelerometerInput::totalShots, shots) << "and threw nothing";
+  EXPECT_EQ(ProfsAndPrefs::currentDiamantitos, 10);
+
+  // With the card gone the same tap is a shot again.
+  RunFor(0.5f);
+  Tap(onTheCard);
+  EXPECT_EQ(AcelerometerInput::totalShots, shots + 1);
+  EXPECT_EQ(ProfsAndPrefs::currentDiamantitos, 9);
 }
 
 // Level 5's prize: Diamantitos hidden until its three guardians are gone.

@@ -54,6 +54,7 @@ class SoundManagerTest : public AudioEngineTest {
     sm->SelectSound = TestClip("sm_select", 0.1);
     sm->BackSound = TestClip("sm_back", 0.1);
     sm->ErrorSound = TestClip("sm_error", 0.3);
+    sm->LockSound = TestClip("sm_lock", 0.3);
     sm->fireSound = TestClip("sm_fire", 0.2);
     sm->fallSound = TestClip("sm_fall", 1.4);
     sm->ZupiIsGoingToDieSound = TestClip("sm_going_to_die", 1.5);
@@ -88,6 +89,7 @@ const Effect kEffects[] = {
     {&SoundManager::PlaySelectSound, "sm_select"},
     {&SoundManager::PlayBackSound, "sm_back"},
     {&SoundManager::PlayErrorSound, "sm_error"},
+    {&SoundManager::PlayLockSound, "sm_lock"},
 };
 
 TEST_F(SoundManagerTest, EveryEffectSoundsItsClipWithoutCuttingTheOthers) {

@@ -425,13 +425,41 @@ def progress_bar():
     ], active=False)
 
 
+def component(o, kind):
+    return next(c for c in o["components"] if c["type"] == kind)
+
+
+RESULT = "/CanvasHUD/panelHUD/advPointModal"
+BAND_Y = 242  # the middle of the band between the rows and the dog, from the window's bottom
+
+
+def result_window(window):
+    """The adventure points window: as the scene has it, a lost level (the sad
+    dog and a retry); a finish turns it into the won one (LevelResultWindow)
+    whose stars fill the same band the retry button takes."""
+    # Taller than the endless one, to make room for that band.
+    component(window, "RectTransform").update({"anchoredPosition": [0, 0], "sizeDelta": [460, 640]})
+    component(walk(window, ["Title"]), "Text")["text"] = "¡Otra vez será!"
+    dog = walk(window, ["ZupiMosquito"])
+    component(dog, "Image")["sprite"] = "adventure/zupi_sad"
+    # The sad picture keeps room for its stars: drawn a little larger to match the cheering one.
+    component(dog, "RectTransform").update({"anchoredPosition": [0, 22], "sizeDelta": [170, 170]})
+    slots = [obj(f"Star{i + 1}", rect((0.5, 0.5), (x, y), (84, 84)), [img("ui/icon_star_empty", raycast=False)])
+             for i, (x, y) in enumerate(((-104, -6), (0, 6), (104, -6)))]
+    window["children"] += [
+        obj("Stars", rect((0.5, 0), (0, BAND_Y), (320, 110)), [], slots, active=False),
+        hud.pill("btnRetry", "Reintentar", (0, BAND_Y - 43), [call(RESULT, "LevelResultWindow", "Retry")], green=True),
+    ]
+    window["components"].append({
+        "type": "LevelResultWindow", "title": f"{RESULT}/Title", "picture": f"{RESULT}/ZupiMosquito",
+        "wonPicture": "zupi/vizirVivurFart_0", "retryButton": f"{RESULT}/btnRetry", "starsRow": f"{RESULT}/Stars",
+        "stars": [f"{RESULT}/Stars/Star{i + 1}" for i in range(3)], "starFilled": "ui/icon_star_filled"})
+
+
 def level_hud():
     canvas, events = hud.run_hud()
     canvas["children"].insert(1, progress_bar())
-    # The adventure points window also shows after a fall; the finish
-    # retitles it "¡Nivel superado!".
-    title = walk(canvas, ["panelHUD", "advPointModal", "Title"])
-    next(c for c in title["components"] if c["type"] == "Text")["text"] = "¡Otra vez será!"
+    result_window(walk(canvas, ["panelHUD", "advPointModal"]))
     # The pause panel leads back to the map rather than to the menu.
     canvas["components"].append({"type": "AdvWorld"})
     leave = walk(canvas, ["BlockingPanel", "btnMenu"])
@@ -447,8 +475,10 @@ def tutorial_canvas():
         obj("Hint", rect((0.5, 0), (0, 24), (440, 44), (0.5, 0)), [text("Toca la pantalla para seguir", 22,
                                                                          "#f47b20", 4, True)]),
     ])
-    popup = obj("TutorialPopUp", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [img("ui/panel", "#1d1a3a99", sliced=True)],
-                [window], active=False)
+    # The card is a button over the whole screen: the tap that closes it is
+    # the interface's, and so never a thrown bone.
+    popup = obj("TutorialPopUp", rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
+                [img("ui/panel", "#1d1a3a99", sliced=True), {"type": "Button", "onClick": []}], [window], active=False)
     return {"name": "CanvasTutorial", "components": [
         {"type": "Canvas", "renderMode": 0, "sortingOrder": 20},
         {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5},
@@ -535,6 +565,7 @@ def level_button(n, x, y):
 
 def map_scene():
     camera = screen_camera(5, background="adventure/map_background")
+    component(camera, "SoundManager")["LockSound"] = "lock"
     mark = {"name": "zupiMark", "position": [LEVEL_SPOTS[0][0], LEVEL_SPOTS[0][1] + 0.75], "components": [
         {"type": "SpriteRenderer", "sprite": "adventure/zupi_mark", "sortingOrder": 20}]}
     buttons = [level_button(i + 1, x, y) for i, (x, y) in enumerate(LEVEL_SPOTS)]

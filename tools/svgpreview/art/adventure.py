@@ -118,6 +118,42 @@ def zupi_mark():
     return s
 
 
+def zupi_sad():
+    """Zupi after a lost level, for the points window: sat down, dizzy stars
+    over a bump on his head, ears and brows drooping, a tear and a wobbly
+    frown. The same rig as the run's clips, 160x160 so the stars fit."""
+    s = Svg(160, 160)
+    p = zupi.pose(sit=True, face=0, look=(0, 0.9), tilt=-7, ear_l=-14, ear_r=14, tail=-38,
+                  arm_l=(-6, False), arm_r=(6, False), mouth='none')
+    face = []
+    for side in (-1, 1):
+        # brows lifted towards the middle: worried, not cross
+        x = side * 12.5
+        face.append(path('M%s,%s Q%s,%s %s,%s' % (f(x + side * 8), f(-36), f(x + side * 2), f(-40), f(x - side * 5),
+                                                    f(-44)), stroke=zupi.OUT, sw=zupi.SW * 1.1))
+    face.append(path('M-7.5,7.5 Q0,-0.5 7.5,7.5', stroke=zupi.OUT, sw=zupi.SW * 0.9))
+    face.append(path('M-19,-10 C-23,-4 -22,1 -19,1.5 C-16,1 -15,-4 -19,-10 Z', fill='#8fd8ff', stroke='#2c7fb0',
+                     sw=1.6))
+    face.append(ellipse(-20, -3, 1.2, 2, fill='#ffffff', op=0.8))
+    # a bump on the crown
+    face.append(ellipse(9, -45, 7, 5, fill='#ffb38a', stroke=zupi.OUT, sw=zupi.SW * 0.8))
+    rig = zupi.zupi(s, p)
+    s.add(group([rig, group(face, 'rotate(-7 0 10)')], 'translate(0 14)'))
+    # the dizzy stars, on a flat orbit round the bump
+    orbit = []
+    for j in range(12):
+        a = math.radians(j * 30)
+        orbit.append(circle(2 + 34 * math.cos(a), -46 + 7 * math.sin(a), 1.2, fill='#ffe27a', op=0.8))
+    for j, deg in enumerate((200, 320, 80)):
+        a = math.radians(deg)
+        x, y = 2 + 34 * math.cos(a), -46 + 7 * math.sin(a)
+        k = 0.8 + 0.2 * (math.sin(a) + 1) / 2
+        orbit.append(path(rounded_star(x, y, 9 * k, 4 * k, rot=-90 + j * 25, round_=0.25),
+                          fill=s.vgrad('#fff7a1', '#ffc21a', 'star'), stroke='#8a4b00', sw=2))
+    s.add(''.join(orbit))
+    return s
+
+
 def balloon(top, bottom, line):
     s = Svg(80, 170)
     s.add(path('M0,28 C-8,48 10,62 -2,84', stroke='#6b6b80', sw=2))
@@ -168,6 +204,7 @@ def write_all(root):
     for n in range(4):
         level_open(n).save(out + 'level_open_%d.svg' % n)
     zupi_mark().save(out + 'zupi_mark.svg')
+    zupi_sad().save(out + 'zupi_sad.svg')
     for name, top, bottom, line in (('red', '#ff8a8a', '#e23b4a', '#8a1c2a'), ('blue', '#8fd3ff', '#2f86e0', '#1d4d8a'),
                                     ('yellow', '#fff59a', '#f5c21a', '#8a6a12'),
                                     ('green', '#a8f08a', '#3fb84a', '#1f6e2a')):
