@@ -11,9 +11,9 @@
 # its own view plus the views of its DEPS' closure, never all of src/.
 # Including a header of a folder outside that set fails to compile.
 #
-# The game folders are not linked to each other (some still include each
-# other both ways, which object libraries cannot link); the include paths
-# are set once every folder is known, by zupi_finish_libraries().
+# The game folders are not linked to each other: the include paths are set
+# once every folder is known, by zupi_finish_libraries(). That the folders
+# form no cycle is checked by tools/check_layers.py (run by scripts/test).
 function(zupi_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

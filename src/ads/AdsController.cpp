@@ -46,7 +46,6 @@ void AdsController::InitializeAds() {
 
 void AdsController::OnInitializationComplete() {
   engine::Debug::Log("Ads initialization complete.");
-  if (!P::m_isLoginOk) return;
   engine::Ref<AdsController> self(this);
   Backend::ExecuteCloudScript("isAdDisponsable", nlohmann::json::object(), [self](const nlohmann::json& r) {
     if (AdsController* me = self.get()) me->OnAdsDisonsable(r);

@@ -1,6 +1,7 @@
 #include "ads/RewardedAdsModule.h"
 
 #include "online/Backend.h"
+#include "online/ProfileSync.h"
 #include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -35,8 +36,7 @@ const json* FirstPlacement(const json& answer) {
 }
 
 void ReadPlacements(const std::string& placementName, std::function<void(const json&)> done) {
-  if (!P::m_isLoginOk) return;
-  engine::backend::Client* c = Backend::Client();
+  engine::backend::Client* c = Backend::LoggedInClient();
   if (!c) return;
   c->ReadAdPlacements(RewardedAdsModule::m_backendAdsAppId, placementName,
                       [done = std::move(done)](const engine::backend::Answer& a) {
@@ -211,7 +211,7 @@ void RewardedAdsModule::RewardCompletedAd_Backend() {
       m_rewadVisualInfo.placementId, m_rewadVisualInfo.rewardId,
       [](const json& r) {
         Log("Resultado: " + r.dump());
-        P::DownloadPlayerInventoryAsync();
+        ProfileSync::DownloadPlayerInventoryAsync();
       },
       [](const std::string& e) { Log("Ads error: " + e); });
   SendAddActivity("End");

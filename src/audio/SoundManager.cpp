@@ -4,11 +4,10 @@
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
 #include "platform/Random.h"
+#include "platform/SoundOptions.h"
 #include "platform/Time.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiEvent.h"
-#include "profile/MotionSettings.h"
-#include "profile/ProfsAndPrefs.h"
 
 namespace zupi {
 
@@ -32,7 +31,7 @@ SoundManager* SoundManager::OnMainCamera() {
 void SoundManager::Start() {
   musicSource = gameObject()->AddComponent<engine::AudioSource>();
   soundSource = gameObject()->AddComponent<engine::AudioSource>();
-  m_playFX = ProfsAndPrefs::soundFxOn;
+  m_playFX = engine::SoundOptions::Current().EffectsOn();
   PlayMusic(-1, 0);
   m_fallSoundPlayed = false;
 }
@@ -61,7 +60,7 @@ void SoundManager::PlayJumpFX() {
   m_lastJumpAt = now;
   static constexpr float kSteps[] = {0.f, 0.6f, 1.2f, 0.3f, -0.5f};
   float semitones = kSteps[m_jumpChain % 5];
-  OneShot(MotionSettings::Juice() ? m_pitched.Get(clip, semitones) : clip);
+  OneShot(engine::SoundOptions::Current().Flourishes() ? m_pitched.Get(clip, semitones) : clip);
 }
 void SoundManager::PlayEnemyDie() { OneShotOf(enemyDead); }
 void SoundManager::PlayFartFX() { OneShot(fartSound); }
@@ -116,7 +115,7 @@ engine::AudioClip* SoundManager::GetNearEnemyAudioClip() const { return m_playFX
 // ---- music -----------------------------------------------------------------------
 
 void SoundManager::PlayMusic(int wichMusicfile, float delay) {
-  if (musicFiles.empty() || !ProfsAndPrefs::musicOn) return;
+  if (musicFiles.empty() || !engine::SoundOptions::Current().MusicOn()) return;
   if (wichMusicfile == -1) wichMusicfile = engine::Random::Range(0, static_cast<int>(musicFiles.size()));
   if (wichMusicfile < 0 || static_cast<std::size_t>(wichMusicfile) >= musicFiles.size()) {
     engine::Debug::LogError("SoundManager: no music track " + std::to_string(wichMusicfile));
@@ -137,17 +136,17 @@ void SoundManager::ResumeMusic() {
 }
 
 void SoundManager::playMusic1() {
-  ProfsAndPrefs::musicOn = true;
+  engine::SoundOptions::Current().SetMusicOn(true);
   PlayMusic(0, 0);
 }
 
 void SoundManager::playMusic2() {
-  ProfsAndPrefs::musicOn = true;
+  engine::SoundOptions::Current().SetMusicOn(true);
   PlayMusic(1, 0);
 }
 
 void SoundManager::playMusic3() {
-  ProfsAndPrefs::musicOn = true;
+  engine::SoundOptions::Current().SetMusicOn(true);
   PlayMusic(2, 0);
 }
 

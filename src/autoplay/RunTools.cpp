@@ -7,6 +7,7 @@
 
 #include "autoplay/AutoPlayer.h"
 #include "level/PlatformLogic.h"
+#include "online/ProfileSync.h"
 #include "platform/AppHooks.h"
 #include "platform/Engine.h"
 #include "profile/ProfsAndPrefs.h"
@@ -88,7 +89,7 @@ nlohmann::json ProfileJson() {
           {"min_EnemiesProb", P::min_EnemiesProb},
           {"max_EnemiesProb", P::max_EnemiesProb},
           {"attemptingToLogin", P::attemptingToLogin},
-          {"m_backendLogin", P::m_backendLogin ? nlohmann::json("login") : nlohmann::json(nullptr)},
+          {"m_backendLogin", ProfileSync::m_backendLogin ? nlohmann::json("login") : nlohmann::json(nullptr)},
           {"LoginBackendId", P::LoginBackendId},
           {"playerId", P::playerId ? nlohmann::json(*P::playerId) : nlohmann::json(nullptr)},
           {"lastPlayedDate", P::lastPlayedDate},

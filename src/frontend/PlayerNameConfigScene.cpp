@@ -6,6 +6,7 @@
 #include "frontend/Utils.h"
 #include "online/Backend.h"
 #include "online/BackendLogin.h"
+#include "online/ProfileSync.h"
 #include "platform/FieldTraits.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -31,9 +32,6 @@ constexpr const char* kPlaceholderText = "Escribe aquí tu nombre";
 void SetActive(engine::GameObject* o, bool on) {
   if (o) o->SetActive(on);
 }
-
-// The backend client while logged in; none offline (every call checks the login first).
-engine::backend::Client* LoggedInClient() { return P::m_isLoginOk ? Backend::Client() : nullptr; }
 
 }  // namespace
 
@@ -67,7 +65,7 @@ void PlayerNameConfigScene::Start() {
 void PlayerNameConfigScene::ShowCurrentAvatar() {
   // The carousel starts on the avatar the player has, so leaving without
   // touching it keeps that avatar.
-  engine::backend::Client* c = LoggedInClient();
+  engine::backend::Client* c = Backend::LoggedInClient();
   if (!c || !P::playerName || P::playerName->empty()) return;
   engine::Ref<PlayerNameConfigScene> self(this);
   c->FindAccountByName(*P::playerName, [self](const engine::backend::Answer& a) {
@@ -164,7 +162,7 @@ void PlayerNameConfigScene::GetAccountInfo(const std::string& tempName) {
 }
 
 void PlayerNameConfigScene::LookUp(const std::string& name) {
-  engine::backend::Client* c = LoggedInClient();
+  engine::backend::Client* c = Backend::LoggedInClient();
   if (!c) {
     FreeName("sin conexión");  // an unanswerable look-up reads as "free"
     return;
@@ -231,7 +229,8 @@ void PlayerNameConfigScene::FreeName(const std::string& error) {
 
 void PlayerNameConfigScene::ChangeName() {
   P::playerName = candidateName;
-  std::shared_ptr<BackendLogin> login = P::m_backendLogin ? P::m_backendLogin : std::make_shared<BackendLogin>();
+  std::shared_ptr<BackendLogin> login =
+      ProfileSync::m_backendLogin ? ProfileSync::m_backendLogin : std::make_shared<BackendLogin>();
   login->SubmitName(candidateName);
   SetActive(panelNameInUse.get(), false);
   UpdatePanelsName(candidateName);
@@ -252,7 +251,7 @@ void PlayerNameConfigScene::GoBack() {
   m_leaving = true;
   engine::ScrollRect* s = theAvatarScroller.get();
   engine::GameObject* item = s ? s->closestItem() : nullptr;
-  engine::backend::Client* c = LoggedInClient();
+  engine::backend::Client* c = Backend::LoggedInClient();
   if (item && c && item->name != m_currentAvatar) {
     c->SetAvatarUrl(item->name, [](const engine::backend::Answer& a) {
       if (!a.ok) engine::Debug::LogError(Backend::ErrorReport(a));

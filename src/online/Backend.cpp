@@ -8,20 +8,19 @@ namespace {
 
 using engine::backend::Answer;
 
-// Sends `send` when logged in and connected; otherwise counts the skip (or
-// reports the missing connection as a failed call).
-template <class Send>
-void WhenOnline(const Backend::OnError& error, Send send) {
-  if (!ProfsAndPrefs::m_isLoginOk) {
-    ++Backend::skippedOffline;
-    return;
+// As WhenOnline, counting a skip for want of a login and reporting a missing
+// connection as a failed call.
+void SendOrReport(const Backend::OnError& error, const std::function<void(engine::backend::Client&)>& send) {
+  switch (Backend::WhenOnline(send)) {
+    case Backend::Reach::sent:
+      break;
+    case Backend::Reach::notLoggedIn:
+      ++Backend::skippedOffline;
+      break;
+    case Backend::Reach::noConnection:
+      if (error) error("no backend connection");
+      break;
   }
-  engine::backend::Client* c = Backend::Client();
-  if (!c) {
-    if (error) error("no backend connection");
-    return;
-  }
-  send(*c);
 }
 
 engine::backend::Callback Deliver(Backend::OnResult ok, Backend::OnError error) {
@@ -36,6 +35,20 @@ engine::backend::Callback Deliver(Backend::OnResult ok, Backend::OnError error) 
 
 }  // namespace
 
+Backend::Reach Backend::WhenOnline(const std::function<void(engine::backend::Client&)>& send) {
+  if (!ProfsAndPrefs::m_isLoginOk) return Reach::notLoggedIn;
+  engine::backend::Client* c = Client();
+  if (!c) return Reach::noConnection;
+  send(*c);
+  return Reach::sent;
+}
+
+engine::backend::Client* Backend::LoggedInClient() {
+  engine::backend::Client* client = nullptr;
+  WhenOnline([&](engine::backend::Client& c) { client = &c; });
+  return client;
+}
+
 bool Backend::FunctionWritesEvent(const std::string& name) {
   return name == "UpdatePartidaData" || name == "UpdateDiamantitosToValue" || name == "adShowed" ||
          name == "adRejected" || name == "isAdDisponsable";
@@ -48,7 +61,7 @@ std::string Backend::ErrorReport(const Answer& a) {
 
 void Backend::ExecuteCloudScript(const std::string& functionName, const nlohmann::json& argument, OnResult ok,
                                  OnError error) {
-  WhenOnline(error, [&](engine::backend::Client& c) {
+  SendOrReport(error, [&](engine::backend::Client& c) {
     c.RunCloudFunction(functionName, argument, FunctionWritesEvent(functionName),
                        Deliver(std::move(ok), std::move(error)));
   });
@@ -56,20 +69,20 @@ void Backend::ExecuteCloudScript(const std::string& functionName, const nlohmann
 
 void Backend::RewardAdActivity(const std::string& placementId, const std::string& rewardId, OnResult ok,
                                OnError error) {
-  WhenOnline(error, [&](engine::backend::Client& c) {
+  SendOrReport(error, [&](engine::backend::Client& c) {
     c.RewardAdView(placementId, rewardId, Deliver(std::move(ok), std::move(error)));
   });
 }
 
 void Backend::ReportAdActivity(const std::string& placementId, const std::string& rewardId, const std::string& activity,
                                OnResult ok, OnError error) {
-  WhenOnline(error, [&](engine::backend::Client& c) {
+  SendOrReport(error, [&](engine::backend::Client& c) {
     c.ReportAdActivity(placementId, rewardId, activity, Deliver(std::move(ok), std::move(error)));
   });
 }
 
 void Backend::WritePlayerEvent(const std::string& eventName, const nlohmann::json& body, OnResult ok, OnError error) {
-  WhenOnline(error, [&](engine::backend::Client& c) {
+  SendOrReport(error, [&](engine::backend::Client& c) {
     c.WritePlayerEvent(eventName, body, Deliver(std::move(ok), std::move(error)));
   });
 }

@@ -1,6 +1,6 @@
 // The game's calls to its backend (cloud functions, ad reports, events):
 // fire-and-forget requests answered later on the main thread. Every call
-// first checks the profile's login flag and does nothing while offline.
+// goes through WhenOnline, so nothing is sent while offline.
 #pragma once
 
 #include <functional>
@@ -37,11 +37,18 @@ class Backend {
   static bool FunctionWritesEvent(const std::string& functionName);
   // The backend's error report as one line: status, code, name and message.
   static std::string ErrorReport(const engine::backend::Answer& a);
-  // The client to send requests with, or none when there is no connection.
-  // Callers check the profile's login flag first.
+  // The one guard of every backend-facing call: runs `send` with the client
+  // when the login has succeeded and there is a connection, and otherwise
+  // sends nothing (the game then plays on its local profile).
+  enum class Reach { sent, notLoggedIn, noConnection };
+  static Reach WhenOnline(const std::function<void(engine::backend::Client&)>& send);
+  // The same guard for a caller that branches on it: the client when
+  // WhenOnline would send, none otherwise.
+  static engine::backend::Client* LoggedInClient();
+  // The client regardless of the login (the login itself, and WhenOnline).
   static engine::backend::Client* Client() { return engine::backend::Connection::client(); }
 
-  // How many calls were skipped because there was no login (tests, summaries).
+  // How many of the calls above were skipped because there was no login (tests).
   static inline int skippedOffline = 0;
 };
 

@@ -15,33 +15,29 @@ using engine::backend::CatalogItem;
 using engine::backend::ItemInstance;
 using P = ProfsAndPrefs;
 
-// The client when logged in; none otherwise (the operation then does nothing).
-engine::backend::Client* Online() {
-  if (!P::m_isLoginOk) return nullptr;
-  return Backend::Client();
-}
-
 }  // namespace
 
 // ---- catalog ----------------------------------------------------------------------------
 
 void BackendInventory::AsyncDownloadCatalogItems() {
   if (m_gettingCatalog) return;
-  engine::backend::Client* c = Online();
-  if (!c) return;
-  m_gettingCatalog = true;
-  c->ReadCatalog([](const Answer& a) {
-    m_gettingCatalog = false;
-    if (!a.ok) {
-      engine::Debug::LogError(Backend::ErrorReport(a));
-      return;
-    }
-    m_catalog = engine::backend::CatalogFromJson(a.data);
-    if (ShopCatalogReceived.count() == 0) return;
-    for (const CatalogItem& item : *m_catalog) P::AddItemToShopCatalog(item);
-    ShopCatalogReceived.Raise();
-    m_shopCatalogReceived = true;
+  Backend::WhenOnline([](engine::backend::Client& c) {
+    m_gettingCatalog = true;
+    c.ReadCatalog(OnCatalog);
   });
+}
+
+void BackendInventory::OnCatalog(const Answer& a) {
+  m_gettingCatalog = false;
+  if (!a.ok) {
+    engine::Debug::LogError(Backend::ErrorReport(a));
+    return;
+  }
+  m_catalog = engine::backend::CatalogFromJson(a.data);
+  if (ShopCatalogReceived.count() == 0) return;
+  for (const CatalogItem& item : *m_catalog) P::AddItemToShopCatalog(item);
+  ShopCatalogReceived.Raise();
+  m_shopCatalogReceived = true;
 }
 
 const std::optional<std::vector<CatalogItem>>& BackendInventory::GetShopCatalog() {
@@ -60,32 +56,34 @@ std::optional<CatalogItem> BackendInventory::GetShopCatalogItem(const std::strin
 
 void BackendInventory::AsyncDownloadInventoryItems() {
   if (m_gettingInventory) return;
-  engine::backend::Client* c = Online();
-  if (!c) return;
-  m_gettingInventory = true;
-  c->ReadInventory([](const Answer& a) {
-    m_gettingInventory = false;
-    if (!a.ok) {
-      engine::Debug::LogError("OnInventoryFailure" + Backend::ErrorReport(a));
-      return;
-    }
-    engine::backend::InventoryAnswer inv = engine::backend::InventoryFromJson(a.data);
-    m_inventory = inv.items;
-    if (InventoryReceived.count() > 0) {
-      InventoryReceived.Raise();
-      m_inventoryReceived = true;
-    }
-    for (const auto& b : inv.balances)
-      if (b.code == "DI") P::currentDiamantitos = static_cast<int>(std::clamp<int64_t>(b.amount, INT32_MIN, INT32_MAX));
-    for (const ItemInstance& item : inv.items) P::AddItemToInventory(item);
-    if (m_pendingSkinId) {
-      // Worn when the player owns it; either way the listeners hear the answer.
-      P::SetInventoryItem(*m_pendingSkinId);
-      m_pendingSkinId.reset();
-      OnEventSkinReceived.Raise();
-    }
-    P::Save();
+  Backend::WhenOnline([](engine::backend::Client& c) {
+    m_gettingInventory = true;
+    c.ReadInventory(OnInventory);
   });
+}
+
+void BackendInventory::OnInventory(const Answer& a) {
+  m_gettingInventory = false;
+  if (!a.ok) {
+    engine::Debug::LogError("OnInventoryFailure" + Backend::ErrorReport(a));
+    return;
+  }
+  engine::backend::InventoryAnswer inv = engine::backend::InventoryFromJson(a.data);
+  m_inventory = inv.items;
+  if (InventoryReceived.count() > 0) {
+    InventoryReceived.Raise();
+    m_inventoryReceived = true;
+  }
+  for (const auto& b : inv.balances)
+    if (b.code == "DI") P::currentDiamantitos = static_cast<int>(std::clamp<int64_t>(b.amount, INT32_MIN, INT32_MAX));
+  for (const ItemInstance& item : inv.items) P::AddItemToInventory(item);
+  if (m_pendingSkinId) {
+    // Worn when the player owns it; either way the listeners hear the answer.
+    P::SetInventoryItem(*m_pendingSkinId);
+    m_pendingSkinId.reset();
+    OnEventSkinReceived.Raise();
+  }
+  P::Save();
 }
 
 const std::optional<std::vector<ItemInstance>>& BackendInventory::GetPlayerInventory() { return m_inventory; }
@@ -99,36 +97,39 @@ std::optional<ItemInstance> BackendInventory::GetPlayerInventoryItem(const std::
 
 void BackendInventory::ConsumeItem(const std::optional<ItemInstance>& item, int quantity) {
   if (!item || !item->RemainingUses || *item->RemainingUses <= 0) return;
-  engine::backend::Client* c = Online();
-  if (!c) return;
   int count = std::clamp(quantity, 0, *item->RemainingUses);
   std::string id = item->ItemInstanceId;
-  c->Consume(id, count, [id](const Answer& a) {
-    if (a.ok)
-      engine::Debug::Log("Item consumido: " + id);
-    else
-      engine::Debug::LogError("OnInventoryFailure" + Backend::ErrorReport(a));
+  Backend::WhenOnline([&](engine::backend::Client& c) {
+    c.Consume(id, count, [id](const Answer& a) {
+      if (a.ok)
+        engine::Debug::Log("Item consumido: " + id);
+      else
+        engine::Debug::LogError("OnInventoryFailure" + Backend::ErrorReport(a));
+    });
   });
 }
 
 void BackendInventory::BuyItemListWithVirtualCurrency(const std::vector<ZupiCatalogItem>& items) {
-  engine::backend::Client* c = Online();
-  if (!c || items.empty()) return;
-  numItemsToBuy = static_cast<int>(items.size());
-  numItemProcessedToBuy = 0;
-  for (const ZupiCatalogItem& item : items) {
-    auto price = item.VirtualCurrencyPrices.find("DI");
-    uint32_t di = price != item.VirtualCurrencyPrices.end() ? price->second : item.Diamantitos;
-    c->Purchase(item.ItemId, "DI", di, "", [](const Answer& a) {
-      ++numItemProcessedToBuy;
-      if (a.ok) {
-        engine::Debug::Log("OnPruchaseOk: " + a.data.dump());
-      } else {
-        engine::Debug::Log("OnPurchaseError: " + a.error.name + " | " + Backend::ErrorReport(a));
-      }
-      if (numItemProcessedToBuy == numItemsToBuy) AsyncDownloadInventoryItems();
-    });
+  if (items.empty()) return;
+  Backend::WhenOnline([&](engine::backend::Client& c) {
+    numItemsToBuy = static_cast<int>(items.size());
+    numItemProcessedToBuy = 0;
+    for (const ZupiCatalogItem& item : items) {
+      auto price = item.VirtualCurrencyPrices.find("DI");
+      uint32_t di = price != item.VirtualCurrencyPrices.end() ? price->second : item.Diamantitos;
+      c.Purchase(item.ItemId, "DI", di, "", OnPurchase);
+    }
+  });
+}
+
+void BackendInventory::OnPurchase(const Answer& a) {
+  ++numItemProcessedToBuy;
+  if (a.ok) {
+    engine::Debug::Log("OnPruchaseOk: " + a.data.dump());
+  } else {
+    engine::Debug::Log("OnPurchaseError: " + a.error.name + " | " + Backend::ErrorReport(a));
   }
+  if (numItemProcessedToBuy == numItemsToBuy) AsyncDownloadInventoryItems();
 }
 
 // ---- player data ------------------------------------------------------------------------
@@ -138,14 +139,14 @@ void BackendInventory::SetPlayerData(PlayerDataTags tag, const std::string& data
 }
 
 void BackendInventory::SetPlayerData(PlayerDataTags tag, const std::optional<std::string>& data) {
-  engine::backend::Client* c = Online();
-  if (!c) return;
-  if (tag == PlayerDataTags::currentSkinId) m_pendingSkinId.reset();  // the player's own choice wins
-  c->WritePlayerData({{PlayerDataTagName(tag), data}}, [](const Answer& a) {
-    if (a.ok)
-      engine::Debug::Log("Data Send Ok");
-    else
-      engine::Debug::Log("Error on send data :(");
+  Backend::WhenOnline([&](engine::backend::Client& c) {
+    if (tag == PlayerDataTags::currentSkinId) m_pendingSkinId.reset();  // the player's own choice wins
+    c.WritePlayerData({{PlayerDataTagName(tag), data}}, [](const Answer& a) {
+      if (a.ok)
+        engine::Debug::Log("Data Send Ok");
+      else
+        engine::Debug::Log("Error on send data :(");
+    });
   });
 }
 
@@ -157,32 +158,32 @@ void BackendInventory::GetPlayerdata(PlayerDataTags tag) {
 }
 
 void BackendInventory::GetPlayerdata(const std::optional<std::vector<PlayerDataTags>>& tagList) {
-  engine::backend::Client* c = Online();
-  if (!c) return;
   std::vector<std::string> keys;
   if (tagList)
     for (PlayerDataTags t : *tagList)
       if (t != PlayerDataTags::allTags) keys.push_back(PlayerDataTagName(t));
-  c->ReadPlayerData(keys, [](const Answer& a) {
-    if (!a.ok) {
-      engine::Debug::Log("layer Data Error" + a.error.message);
-      return;
+  Backend::WhenOnline([&](engine::backend::Client& c) { c.ReadPlayerData(keys, OnPlayerData); });
+}
+
+void BackendInventory::OnPlayerData(const Answer& a) {
+  if (!a.ok) {
+    engine::Debug::Log("layer Data Error" + a.error.message);
+    return;
+  }
+  auto data = a.data.find("data");
+  if (data == a.data.end() || !data->is_object()) return;
+  for (const auto& [key, value] : data->items()) {
+    if (PlayerDataTagFromKey(key) != PlayerDataTags::currentSkinId) continue;
+    std::string skin = value.is_string() ? value.get<std::string>() : std::string();
+    if (!skin.empty() && skin != "null" && !P::HaveItemInIventory(skin)) {
+      // The inventory is not in yet: wear the skin once it is.
+      m_pendingSkinId = skin;
+      AsyncDownloadInventoryItems();
+      continue;
     }
-    auto data = a.data.find("data");
-    if (data == a.data.end() || !data->is_object()) return;
-    for (const auto& [key, value] : data->items()) {
-      if (PlayerDataTagFromKey(key) != PlayerDataTags::currentSkinId) continue;
-      std::string skin = value.is_string() ? value.get<std::string>() : std::string();
-      if (!skin.empty() && skin != "null" && !P::HaveItemInIventory(skin)) {
-        // The inventory is not in yet: wear the skin once it is.
-        m_pendingSkinId = skin;
-        AsyncDownloadInventoryItems();
-        continue;
-      }
-      P::SetInventoryItem(skin);
-      OnEventSkinReceived.Raise();
-    }
-  });
+    P::SetInventoryItem(skin);
+    OnEventSkinReceived.Raise();
+  }
 }
 
 void BackendInventory::ResetToStartValues() {

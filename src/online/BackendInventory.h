@@ -15,6 +15,7 @@
 #include "online/PlayerDataTags.h"
 #include "online/ZupiCatalogItem.h"
 #include "platform/Notice.h"
+#include "platform/backend/Connection.h"
 #include "platform/backend/Records.h"
 
 namespace zupi {
@@ -64,6 +65,13 @@ class BackendInventory {
 
   // Start values of every field and no subscribers (tests).
   static void ResetToStartValues();
+
+ private:
+  // The answers, on the main thread.
+  static void OnCatalog(const engine::backend::Answer& a);
+  static void OnInventory(const engine::backend::Answer& a);
+  static void OnPurchase(const engine::backend::Answer& a);
+  static void OnPlayerData(const engine::backend::Answer& a);
 };
 
 }  // namespace zupi

@@ -5,6 +5,7 @@
 
 #include "online/Backend.h"
 #include "online/BackendInventory.h"
+#include "online/ProfileSync.h"
 #include "online/TitleDataCache.h"
 #include "platform/Log.h"
 #include "platform/SystemInfo.h"
@@ -97,7 +98,8 @@ void BackendLogin::Login() {
   // The login outlives any scene: the answer reaches the profile's instance
   // only while that instance is still the one the profile holds.
   engine::Ref<BackendLogin> self(this);
-  std::shared_ptr<BackendLogin> keep = P::m_backendLogin.get() == this ? P::m_backendLogin : nullptr;
+  std::shared_ptr<BackendLogin> keep =
+      ProfileSync::m_backendLogin.get() == this ? ProfileSync::m_backendLogin : nullptr;
   c->Login(engine::SystemInfo::deviceUniqueIdentifier(), true, true, [self, keep](const engine::backend::Answer& a) {
     BackendLogin* me = keep ? keep.get() : self.get();
     if (!me) return;
@@ -112,7 +114,8 @@ void BackendLogin::OnLoginSuccess(const json& answer) {
   engine::Debug::Log("OnLoginSuccess!");
   if (engine::backend::Client* c = Backend::Client()) {
     engine::Ref<BackendLogin> self(this);
-    std::shared_ptr<BackendLogin> keep = P::m_backendLogin.get() == this ? P::m_backendLogin : nullptr;
+    std::shared_ptr<BackendLogin> keep =
+        ProfileSync::m_backendLogin.get() == this ? ProfileSync::m_backendLogin : nullptr;
     c->ReadTitleData({"InitialUserData"}, [self, keep](const engine::backend::Answer& a) {
       BackendLogin* me = keep ? keep.get() : self.get();
       if (me && a.ok) me->OnTitleData(a.data);
@@ -220,8 +223,8 @@ void BackendLogin::SubmitName(const std::string& validName) {
 }
 
 void BackendLogin::SubmitName() {
-  engine::backend::Client* c = Backend::Client();
-  if (!P::m_isLoginOk || !c || !P::playerName) return;
+  engine::backend::Client* c = Backend::LoggedInClient();
+  if (!c || !P::playerName) return;
   c->ChangeDisplayName(Trim(*P::playerName), [](const engine::backend::Answer& a) {
     if (a.ok) {
       engine::Debug::Log("Updated player name");

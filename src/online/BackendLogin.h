@@ -2,7 +2,7 @@
 // game (version check, daily reset, tuning values), then the player data, and
 // pushes the display name. Everything it learns goes into the profile.
 //
-// The profile makes its working instance directly when it loads, outside any
+// ProfileSync makes its working instance when the profile loads, outside any
 // scene. An instance placed in a scene also logs in when it starts and asks
 // the inventory to download whenever it is enabled. Answers arrive on the
 // main thread, each step started from the previous one's answer.

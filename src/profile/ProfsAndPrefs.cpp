@@ -1,40 +1,14 @@
 #include "profile/ProfsAndPrefs.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <ctime>
 
-#include "online/Backend.h"
-#include "online/BackendInventory.h"
-#include "online/BackendLogin.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
+#include "platform/backend/Connection.h"
 
 namespace zupi {
-namespace {
-
-bool ParseInt(const std::string& s, int& out) {
-  if (s.empty()) return false;
-  const char* b = s.data();
-  const char* e = s.data() + s.size();
-  auto r = std::from_chars(b, e, out);
-  return r.ec == std::errc() && r.ptr == e;
-}
-
-std::vector<std::string> Split(const std::string& s, char sep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t at = s.find(sep, start);
-    parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) break;
-    start = at + 1;
-  }
-  return parts;
-}
-
-}  // namespace
 
 using engine::backend::CatalogItem;
 using engine::backend::ItemInstance;
@@ -47,17 +21,6 @@ engine::KeyValueStore& ProfsAndPrefs::Store() {
 void ProfsAndPrefs::UpdateMaxPoints() {
   maxPoints = std::max(maxPoints, currentPoints);
   currentPoints = 0;
-}
-
-void ProfsAndPrefs::ClearLevelStatsData() {
-  pointsInLevel = 0;
-  timeInLevel = 0;
-  humanTimeInLevel.clear();
-  maxHeightInLevel = 0;
-  humanMaxHeightInLevel.clear();
-  numItemsCollectedInLevel = 0;
-  numEnemyesKilledInLevel = 0;
-  numDiamonsCollectedInLevel = 0;
 }
 
 void ProfsAndPrefs::UnblockWorldLevel(int world, int level, int stars) {
@@ -129,145 +92,19 @@ std::optional<CatalogItem> ProfsAndPrefs::GetShopCatalogItem(const std::string& 
 
 bool ProfsAndPrefs::IsInternetConected() { return engine::backend::Connection::Reachable(); }
 
-// ---- backend mirror ---------------------------------------------------------------
-
-void ProfsAndPrefs::DownloadPlayerInventoryAsync() {
-  if (!m_isLoginOk) return;
-  engine::backend::Client* c = Backend::Client();
-  if (!c) return;
-  c->ReadInventory([](const engine::backend::Answer& a) {
-    if (!a.ok) {
-      engine::Debug::Log("Inventory error" + Backend::ErrorReport(a));
-      return;
-    }
-    engine::backend::InventoryAnswer inv = engine::backend::InventoryFromJson(a.data);
-    m_inventory.reset();
-    for (const auto& b : inv.balances)
-      if (b.code == "DI") currentDiamantitos = static_cast<int>(std::clamp<int64_t>(b.amount, INT32_MIN, INT32_MAX));
-    for (const ItemInstance& item : inv.items) AddItemToInventory(item);
-  });
-}
-
-void ProfsAndPrefs::UpdateDiamantitosToValue(int diamantitosValue) {
-  if (!m_isLoginOk) return;
-  Backend::ExecuteCloudScript(
-      "UpdateDiamantitosToValue", {{"inputValue", diamantitosValue}},
-      [](const nlohmann::json& r) {
-        if (auto e = r.find("error"); e != r.end() && !e->is_null()) {
-          engine::Debug::Log("Update diamantitos kO: " + e->dump());
-          return;
-        }
-        DownloadPlayerInventoryAsync();
-        engine::Debug::Log("Update diamantitos Ok");
-        engine::Debug::Log(r.value("result", nlohmann::json()).dump());
-      },
-      [](const std::string&) { engine::Debug::Log("Update diamantitos kO"); });
-}
-
-void ProfsAndPrefs::UpdatePowerUpsAfterPlayGame() {
-  if (!m_isLoginOk) return;
-  const std::pair<const char*, int> spent[] = {{"Alubia", numItemsBeans},
-                                               {"Burbuja", numItemsBubble},
-                                               {"Chocolate", numItemsChocolat},
-                                               {"Huesitos", numItemsBones}};
-  for (const auto& [itemId, local] : spent) {
-    std::optional<ItemInstance> item = GetInventoryItem(itemId);
-    if (!item || !item->RemainingUses || local >= *item->RemainingUses) continue;
-    BackendInventory::ConsumeItem(item, *item->RemainingUses - local);
-  }
-}
-
-// ---- encodings ----------------------------------------------------------------
-
-std::string ProfsAndPrefs::EncodeLevels(const std::vector<WorldLevelStars>& levels) {
-  std::string out;
-  for (size_t i = 0; i < levels.size(); ++i) {
-    if (i) out += ";";
-    out +=
-        std::to_string(levels[i].world) + "," + std::to_string(levels[i].level) + "," + std::to_string(levels[i].stars);
-  }
-  return out;
-}
-
-std::vector<WorldLevelStars> ProfsAndPrefs::DecodeLevels(const std::string& text) {
-  std::vector<WorldLevelStars> out;
-  if (text.empty()) return out;
-  for (const std::string& piece : Split(text, ';')) {
-    std::vector<std::string> f = Split(piece, ',');
-    if (f.size() < 3) continue;
-    WorldLevelStars e;
-    if (!ParseInt(f[0], e.world) || !ParseInt(f[1], e.level) || !ParseInt(f[2], e.stars)) continue;
-    out.push_back(e);
-  }
-  return out;
-}
-
-std::vector<int> ProfsAndPrefs::DecodeHats(const std::string& text) {
-  std::vector<int> out;
-  if (text.size() <= 1) return out;
-  for (const std::string& piece : Split(text, ';')) {
-    int v;
-    if (ParseInt(piece, v)) out.push_back(v);
-  }
-  return out;
-}
-
 // ---- load and save ----------------------------------------------------------------
 
 void ProfsAndPrefs::Load() {
-  engine::KeyValueStore& s = Store();
-  isFirstPlayOfTheDay = s.GetInt("isFirstPlayOfTheDay") != 0;
-  numPlaysToday = static_cast<int>(s.GetInt("numPlaysToday"));
-  if (!m_isLoginOk && !attemptingToLogin) {
-    m_backendLogin = std::make_shared<BackendLogin>();
-    attemptingToLogin = true;
-    m_backendLogin->Login();
-  }
-  maxPoints = static_cast<int>(s.GetInt("maxPoints"));
-  currentPoints = static_cast<int>(s.GetInt("currentPoints"));
-  musicOn = s.GetInt("musicOn") != 0;
-  soundFxOn = s.GetInt("soundFxOn") != 0;
-  improvedFire = s.GetInt("improvedFire") != 0;
-  playerSpeed = static_cast<int>(s.GetInt("playerSpeed"));
-  adventureModeOn = s.GetInt("adventureModeOn") != 0;
-  playerName = s.GetString("playerName");
-  currentDiamantitos = static_cast<int>(s.GetInt("currentDiamantitos"));
-  numItemsBones = static_cast<int>(s.GetInt("numItemsBones"));
-  numItemsBeans = static_cast<int>(s.GetInt("numItemsBeans"));
-  numItemsChocolat = static_cast<int>(s.GetInt("numItemsChocolat"));
-  numItemsBubble = static_cast<int>(s.GetInt("numItemsBubble"));
-  unblockedWorldLevels = DecodeLevels(s.GetString("unblockedWorldLevels"));
-  hats = DecodeHats(s.GetString("Hats"));
-  dateTimeFirstRunVersion = s.GetInt("dateTimeFirstRunVersion");
+  ReadFrom(Store());
+  if (hooks.loaded) hooks.loaded();
 }
 
 void ProfsAndPrefs::Save() {
   engine::KeyValueStore& s = Store();
   engine::KeyValueStore::Batch oneTransaction(s);  // a kill mid-save keeps the old profile whole
-  s.SetInt("isFirstPlayOfTheDay", isFirstPlayOfTheDay ? 1 : 0);
-  s.SetInt("numPlaysToday", numPlaysToday);
   maxPoints = std::max(maxPoints, currentPoints);
-  s.SetInt("maxPoints", maxPoints);
-  s.SetInt("currentPoints", currentPoints);
-  s.SetInt("musicOn", musicOn ? 1 : 0);
-  s.SetInt("soundFxOn", soundFxOn ? 1 : 0);
-  s.SetInt("improvedFire", improvedFire ? 1 : 0);
-  s.SetInt("playerSpeed", playerSpeed);
-  s.SetInt("adventureModeOn", adventureModeOn ? 1 : 0);
-  if (playerName) {
-    if (m_isLoginOk && s.GetString("playerName") != *playerName) {
-      auto login = std::make_shared<BackendLogin>();
-      login->SubmitName();
-    }
-    s.SetString("playerName", *playerName);
-  }
-  s.SetInt("currentDiamantitos", currentDiamantitos);
-  s.SetInt("numItemsBones", numItemsBones);
-  s.SetInt("numItemsBeans", numItemsBeans);
-  s.SetInt("numItemsChocolat", numItemsChocolat);
-  s.SetInt("numItemsBubble", numItemsBubble);
-  s.SetString("unblockedWorldLevels", EncodeLevels(unblockedWorldLevels));
-  s.SetInt("dateTimeFirstRunVersion", dateTimeFirstRunVersion);
+  if (playerName && hooks.nameChanged && s.GetString(kPlayerNameKey) != *playerName) hooks.nameChanged();
+  WriteTo(s);
 }
 
 std::string ProfsAndPrefs::DayKey(int month, int day) {
@@ -292,34 +129,9 @@ void ProfsAndPrefs::DailyReset() {
 }
 
 void ProfsAndPrefs::ResetToStartValues() {
-  isFirstPlayOfTheDay = false;
-  numPlaysToday = maxPoints = currentPoints = 0;
-  musicOn = soundFxOn = improvedFire = adventureModeOn = false;
-  playerSpeed = 0;
-  playerName.reset();
-  currentDiamantitos = numItemsBones = numItemsBeans = numItemsChocolat = numItemsBubble = 0;
-  unblockedWorldLevels.clear();
-  hats.clear();
-  dateTimeFirstRunVersion = 0;
+  ResetStored();
   ClearLevelStatsData();
-  m_isLoginOk = attemptingToLogin = false;
-  m_backendLogin.reset();
-  LoginBackendId.clear();
-  playerId.reset();
-  lastPlayedDate.clear();
-  numEndlessPlayedInSession = lastEndlessWorldPlayed = 0;
-  m_canContinueByAds = false;
-  adUnitId.reset();
-  androidAdUnitId = ZUPI_ADS_REWARDED_ANDROID;
-  iOsAdUnitId = ZUPI_ADS_REWARDED_IOS;
-  pfDailyRewardPlacementId.clear();
-  pfDailyRewardId.clear();
-  sky_BeginNightMeters = sky_EndNightMeters = 0;
-  min_DiamantitosTimeBetween = max_DiamantitosTimeBetween = 0;
-  min_EnemiesProb = max_EnemiesProb = 0;
-  m_inventory.reset();
-  m_shopCatalog.reset();
-  skinSelected.reset();
+  ResetSession();
 }
 
 }  // namespace zupi

@@ -1,20 +1,23 @@
-// The one player profile of the process: settings and progress that survive
-// a restart, the figures of the run in progress, the backend login state and
-// tuning values, and a mirror of the backend inventory and catalog.
+// The one player profile of the process: what the store keeps
+// (StoredProfile), the figures of the run in progress (RunFigures) and what
+// this process learnt (SessionState: login, tuning values, the backend
+// mirror), under the one name every screen uses: ProfsAndPrefs::maxPoints.
 //
 // A static class: every field is public and static, read and written on the
-// main thread by every screen. Load/Save move the persistent fields to and
-// from the engine's key-value store under fixed keys; only Save makes them
-// durable.
+// main thread by every screen. Load/Save move the stored fields to and from
+// the engine's key-value store; only Save makes them durable. The profile
+// knows nothing of the backend: it tells online/ through its hooks.
 #pragma once
 
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/backend/Records.h"
+#include "profile/ProfileHooks.h"
+#include "profile/RunFigures.h"
+#include "profile/SessionState.h"
+#include "profile/StoredProfile.h"
 
 namespace engine {
 class KeyValueStore;
@@ -22,85 +25,15 @@ class KeyValueStore;
 
 namespace zupi {
 
-class BackendLogin;
-
-struct WorldLevelStars {
-  int world = 0;
-  int level = 0;
-  int stars = 0;
-  bool operator==(const WorldLevelStars&) const = default;
-};
-
 struct LevelStars {
   int level = 0;
   int stars = 0;
   bool operator==(const LevelStars&) const = default;
 };
 
-class ProfsAndPrefs {
+class ProfsAndPrefs : public StoredProfile, public RunFigures, public SessionState {
  public:
   ProfsAndPrefs() = delete;
-
-  // ---- persistent (keys in Load/Save) ----
-  static inline bool isFirstPlayOfTheDay = false;
-  static inline int numPlaysToday = 0;
-  static inline int maxPoints = 0;
-  static inline int currentPoints = 0;
-  static inline bool musicOn = false;
-  static inline bool soundFxOn = false;
-  static inline bool improvedFire = false;
-  static inline int playerSpeed = 0;
-  static inline bool adventureModeOn = false;
-  static inline std::optional<std::string> playerName;  // none until loaded
-  static inline int currentDiamantitos = 0;
-  static inline int numItemsBones = 0;
-  static inline int numItemsBeans = 0;
-  static inline int numItemsChocolat = 0;
-  static inline int numItemsBubble = 0;
-  static inline std::vector<WorldLevelStars> unblockedWorldLevels;
-  static inline std::vector<int> hats;
-  static inline int64_t dateTimeFirstRunVersion = 0;
-
-  // ---- per run ----
-  static inline int pointsInLevel = 0;
-  static inline float timeInLevel = 0;
-  static inline std::string humanTimeInLevel;
-  static inline float maxHeightInLevel = 0;
-  static inline std::string humanMaxHeightInLevel;
-  static inline int numItemsCollectedInLevel = 0;
-  static inline int numEnemyesKilledInLevel = 0;
-  static inline int numDiamonsCollectedInLevel = 0;
-
-  // ---- login and session ----
-  static inline bool m_isLoginOk = false;
-  static inline bool attemptingToLogin = false;
-  static inline std::shared_ptr<BackendLogin> m_backendLogin;
-  static inline std::string LoginBackendId;
-  static inline std::optional<std::string> playerId;
-  static inline std::string lastPlayedDate;
-  static inline int numEndlessPlayedInSession = 0;
-  static inline int lastEndlessWorldPlayed = 0;
-  static inline bool m_canContinueByAds = false;
-  static inline std::optional<std::string> adUnitId;
-  static inline std::string androidAdUnitId = ZUPI_ADS_REWARDED_ANDROID;
-  static inline std::string iOsAdUnitId = ZUPI_ADS_REWARDED_IOS;
-  static inline std::string androidGameId = ZUPI_ADS_GAME_ID_ANDROID;
-  static inline std::string iOsGameId = ZUPI_ADS_GAME_ID_IOS;
-  static inline std::string pfDailyRewardPlacementId;
-  static inline std::string pfDailyRewardId;
-
-  // ---- title-data tuning (0 until read) ----
-  static inline int sky_BeginNightMeters = 0;
-  static inline int sky_EndNightMeters = 0;
-  static inline int min_DiamantitosTimeBetween = 0;
-  static inline int max_DiamantitosTimeBetween = 0;
-  static inline int min_EnemiesProb = 0;
-  static inline int max_EnemiesProb = 0;
-
-  // ---- inventory mirror ----
-  static inline std::optional<std::map<std::string, engine::backend::ItemInstance>> m_inventory;
-  static inline std::optional<std::map<std::string, engine::backend::CatalogItem>> m_shopCatalog;
-  static inline std::optional<engine::backend::ItemInstance> skinSelected;
 
   // ---- accessors the other screens use by name (each reads and writes its own field) ----
 #define ZUPI_PROFILE_ACCESSOR(Type, Name, field) \
@@ -146,7 +79,6 @@ class ProfsAndPrefs {
 
   // ---- local operations ----
   static void UpdateMaxPoints();
-  static void ClearLevelStatsData();
   static void UnblockWorldLevel(int world, int level, int stars);
   static std::vector<LevelStars> GetUnblockedLevelsWorld(int worldNumber);
   static bool IsHatBuyed(int hatIndex);
@@ -159,32 +91,27 @@ class ProfsAndPrefs {
   static std::optional<engine::backend::CatalogItem> GetShopCatalogItem(const std::string& itemId);
   static bool IsInternetConected();
 
-  // ---- backend mirror (nothing happens while offline) ----
-  // Reads the inventory: the mirror is replaced, the "DI" balance and the
-  // power-up counters come from the backend. Not saved, no notice.
-  static void DownloadPlayerInventoryAsync();
-  static void UpdateDiamantitosToValue(int diamantitosValue);
-  static void UpdatePowerUpsAfterPlayGame();
-
   // ---- persistence ----
+  // Reads every stored field, then tells the hooks (which start the login).
   static void Load();
+  // Writes every stored field in one transaction, maxPoints first raised to
+  // currentPoints; a name that differs from the stored one is told first.
   static void Save();
   // Clears the two daily fields when today's day key differs from the last one.
   static void DailyReset();
   static void DailyResetFor(int month, int day);
   static std::string DayKey(int month, int day);
 
-  // The list encodings of the store.
-  static std::string EncodeLevels(const std::vector<WorldLevelStars>& levels);
-  static std::vector<WorldLevelStars> DecodeLevels(const std::string& text);
-  static std::vector<int> DecodeHats(const std::string& text);
-
   // Start values of every field (tests; a fresh process has them already).
+  // The hooks stay installed.
   static void ResetToStartValues();
 
   // The store the profile uses: the engine's unless a test sets another.
   static engine::KeyValueStore& Store();
   static inline engine::KeyValueStore* storeOverride = nullptr;
+
+  // Installed by online/ when the process starts.
+  static inline ProfileHooks hooks;
 };
 
 }  // namespace zupi

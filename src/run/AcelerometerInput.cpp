@@ -10,6 +10,7 @@
 #include "backgrounds/SpriteTrailRenderer.h"
 #include "hero/RunScore.h"
 #include "online/Backend.h"
+#include "online/ProfileSync.h"
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
 #include "platform/anim/Animator.h"
@@ -604,8 +605,8 @@ void AcelerometerInput::goToScene(const std::string& sceneName, float timeDelay)
 }
 
 engine::Task AcelerometerInput::ShowLevelStats(std::string sceneName, float) {
-  ProfsAndPrefs::UpdateDiamantitosToValue(ProfsAndPrefs::currentDiamantitos);
-  ProfsAndPrefs::UpdatePowerUpsAfterPlayGame();
+  ProfileSync::UpdateDiamantitosToValue(ProfsAndPrefs::currentDiamantitos);
+  ProfileSync::UpdatePowerUpsAfterPlayGame();
   if (CameraFollow* cf = Follow()) cf->UnFollowZupi();
   GameModeController* mode = GameModeController::OnMainCamera();
   float t = mode && mode->modeOfGame == GameModeController::GameMode::Adventure ? 4.f : 3.f;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "online/BackendInventory.h"
+#include "online/ProfileSync.h"
 #include "platform/KeyValueStore.h"
 #include "support/FakeBackend.h"
 #include "support/GameFixture.h"
@@ -11,6 +12,7 @@ namespace {
 
 using zupi::BackendInventory;
 using zupi::PlayerDataTags;
+using zupi::ProfileSync;
 using P = zupi::ProfsAndPrefs;
 using Json = nlohmann::json;
 
@@ -49,8 +51,8 @@ TEST_F(BackendInventoryTest, OfflineNothingIsSent) {
   BackendInventory::ConsumeItem(beans, 1);
   BackendInventory::SetPlayerData(PlayerDataTags::currentSkinId, "x");
   BackendInventory::GetPlayerdata();
-  P::UpdateDiamantitosToValue(5);
-  P::DownloadPlayerInventoryAsync();
+  ProfileSync::UpdateDiamantitosToValue(5);
+  ProfileSync::DownloadPlayerInventoryAsync();
   Drain();
   EXPECT_TRUE(fake->Requests().empty());
 }
@@ -199,7 +201,7 @@ TEST_F(BackendInventoryTest, PlayerDataKeysAndTheWornSkin) {
 TEST_F(BackendInventoryTest, MirrorAfterARun) {
   fake->Answer("inventory",
                {{"items", {Item("Alubia", 5), Item("Burbuja", 2), Item("Chocolate", 1)}}, {"balances", {{"DI", 40}}}});
-  P::DownloadPlayerInventoryAsync();
+  ProfileSync::DownloadPlayerInventoryAsync();
   Drain();
   EXPECT_EQ(P::numItemsBeans, 5);
   EXPECT_EQ(P::currentDiamantitos, 40);
@@ -210,7 +212,7 @@ TEST_F(BackendInventoryTest, MirrorAfterARun) {
   P::numItemsBubble = 2;
   P::numItemsChocolat = 6;
   P::numItemsBones = 0;
-  P::UpdatePowerUpsAfterPlayGame();
+  ProfileSync::UpdatePowerUpsAfterPlayGame();
   Drain();
   auto consumed = fake->Requests("consume");
   ASSERT_EQ(consumed.size(), 1u);
@@ -222,7 +224,7 @@ TEST_F(BackendInventoryTest, MirrorAfterARun) {
   fake->AnswerOnce("cloud-function", {{"function", "UpdateDiamantitosToValue"},
                                       {"result", nullptr},
                                       {"error", {{"error", "InvalidArgument"}, {"message", "no"}}}});
-  P::UpdateDiamantitosToValue(35);
+  ProfileSync::UpdateDiamantitosToValue(35);
   Drain();
   EXPECT_EQ(fake->Requests("inventory").size(), 1u);
   EXPECT_TRUE(engine::Log::Contains("Update diamantitos kO: "));
@@ -232,7 +234,7 @@ TEST_F(BackendInventoryTest, MirrorAfterARun) {
   EXPECT_EQ(push["playerEvent"], true);
 
   fake->Answer("inventory", {{"items", {Item("Alubia", 3)}}, {"balances", {{"DI", 35}}}});
-  P::UpdateDiamantitosToValue(35);
+  ProfileSync::UpdateDiamantitosToValue(35);
   Drain();
   EXPECT_EQ(fake->Requests("inventory").size(), 2u);
   EXPECT_TRUE(engine::Log::Contains("Update diamantitos Ok"));

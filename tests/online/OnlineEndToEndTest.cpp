@@ -4,10 +4,12 @@
 
 #include "ads/RewardedAdsModule.h"
 #include "online/Backend.h"
+#include "online/ProfileSync.h"
 #include "support/OnlineFixture.h"
 
 namespace {
 
+using zupi::ProfileSync;
 using zupi::ProfsAndPrefs;
 using P = zupi::ProfsAndPrefs;
 
@@ -56,8 +58,8 @@ TEST_F(OnlineEndToEndTest, RunReportBalancePushAndStoreAfterARun) {
   // and the download that follows brings it back into the profile.
   P::currentDiamantitos = 15;
   P::Save();
-  P::UpdateDiamantitosToValue(P::currentDiamantitos);
-  P::UpdatePowerUpsAfterPlayGame();
+  ProfileSync::UpdateDiamantitosToValue(P::currentDiamantitos);
+  ProfileSync::UpdatePowerUpsAfterPlayGame();
   ASSERT_TRUE(Drain());
   EXPECT_TRUE(engine::Log::Contains("Update diamantitos Ok"));
   EXPECT_EQ(P::currentDiamantitos, 15);

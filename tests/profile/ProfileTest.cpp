@@ -1,6 +1,8 @@
 // The profile record: local rules, store encodings, load/save and the daily key.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/KeyValueStore.h"
 #include "profile/ProfsAndPrefs.h"
 #include "support/EngineFixture.h"
@@ -15,11 +17,15 @@ class ProfileTest : public testsupport::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     ProfsAndPrefs::ResetToStartValues();
+    installedHooks = ProfsAndPrefs::hooks;
+    ProfsAndPrefs::hooks = {};  // the profile on its own, without the backend side
   }
   void TearDown() override {
+    ProfsAndPrefs::hooks = installedHooks;
     ProfsAndPrefs::ResetToStartValues();
     EngineTest::TearDown();
   }
+  zupi::ProfileHooks installedHooks;
 };
 
 TEST_F(ProfileTest, UpdateMaxPointsKeepsTheBestAndClearsTheRun) {
@@ -117,15 +123,76 @@ TEST_F(ProfileTest, SaveAndLoadUseTheKeysAndEncodings) {
   EXPECT_EQ(ProfsAndPrefs::unblockedWorldLevels.size(), 2u);
   EXPECT_EQ(ProfsAndPrefs::hats, (std::vector<int>{3, 5}));
   EXPECT_EQ(ProfsAndPrefs::dateTimeFirstRunVersion, 1767000000);
-  // Loading starts a login; with no backend connection it fails at once.
-  EXPECT_TRUE(ProfsAndPrefs::m_backendLogin);
-  EXPECT_FALSE(ProfsAndPrefs::m_isLoginOk);
-  EXPECT_FALSE(ProfsAndPrefs::attemptingToLogin);
 
   // With no name yet, Save keeps the stored one.
   ProfsAndPrefs::playerName.reset();
   ProfsAndPrefs::Save();
   EXPECT_EQ(s.GetString("playerName"), "Zupi_abcdefgh");
+}
+
+TEST_F(ProfileTest, EveryStoredFieldKeepsTheKeyOfProfilesOnDevices) {
+  // A profile as an earlier version left it: a renamed key would load as
+  // empty, a key dropped from saving would be lost at the next save.
+  engine::KeyValueStore& s = eng->store();
+  const nlohmann::json stored = {{"isFirstPlayOfTheDay", 1},
+                                 {"numPlaysToday", 2},
+                                 {"maxPoints", 4},
+                                 {"currentPoints", 3},
+                                 {"musicOn", 1},
+                                 {"soundFxOn", 1},
+                                 {"improvedFire", 1},
+                                 {"playerSpeed", 5},
+                                 {"adventureModeOn", 1},
+                                 {"playerName", "Zupi_ab"},
+                                 {"currentDiamantitos", 6},
+                                 {"numItemsBones", 7},
+                                 {"numItemsBeans", 8},
+                                 {"numItemsChocolat", 9},
+                                 {"numItemsBubble", 10},
+                                 {"unblockedWorldLevels", "1,2,3"},
+                                 {"Hats", "4;5;"},
+                                 {"dateTimeFirstRunVersion", 1767000000}};
+  for (const auto& [key, value] : stored.items()) {
+    if (value.is_string())
+      s.SetString(key, value.get<std::string>());
+    else
+      s.SetInt(key, value.get<int64_t>());
+  }
+  ProfsAndPrefs::Load();
+  using P = ProfsAndPrefs;
+  EXPECT_TRUE(P::isFirstPlayOfTheDay && P::musicOn && P::soundFxOn && P::improvedFire && P::adventureModeOn);
+  EXPECT_EQ((std::vector<int>{P::numPlaysToday, P::maxPoints, P::currentPoints, P::playerSpeed, P::currentDiamantitos,
+                              P::numItemsBones, P::numItemsBeans, P::numItemsChocolat, P::numItemsBubble}),
+            (std::vector<int>{2, 4, 3, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(P::playerName.value_or("?"), "Zupi_ab");
+  EXPECT_EQ(P::unblockedWorldLevels, (std::vector<WorldLevelStars>{{1, 2, 3}}));
+  EXPECT_EQ(P::hats, (std::vector<int>{4, 5}));
+  EXPECT_EQ(P::dateTimeFirstRunVersion, 1767000000);
+
+  s.DeleteAll();
+  ProfsAndPrefs::Save();
+  nlohmann::json saved = nlohmann::json::parse(s.DumpJson());
+  nlohmann::json expected = stored;
+  expected.erase("Hats");  // read, never written
+  EXPECT_EQ(saved, expected);
+}
+
+TEST_F(ProfileTest, LoadAndANameChangeTellTheHooks) {
+  static int loads, names;
+  loads = names = 0;
+  ProfsAndPrefs::hooks = {.loaded = [] { ++loads; }, .nameChanged = [] { ++names; }};
+  ProfsAndPrefs::Load();
+  EXPECT_EQ(loads, 1);
+  struct Step {
+    std::optional<std::string> name;
+    int wantNames;
+  } steps[] = {{"Zupi_ab", 1}, {"Zupi_ab", 1}, {std::nullopt, 1}, {"Otro", 2}, {"Otro ", 3}};
+  for (const Step& step : steps) {
+    ProfsAndPrefs::playerName = step.name;
+    ProfsAndPrefs::Save();
+    EXPECT_EQ(names, step.wantNames) << step.name.value_or("none");
+  }
+  EXPECT_EQ(loads, 1) << "saving loads nothing";
 }
 
 TEST_F(ProfileTest, FreshStoreLoadsZeroesAndEmpties) {

@@ -1,12 +1,12 @@
-#include "online/LeaderBoard.h"
+#include "leaderboard/LeaderBoard.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "audio/SoundManager.h"
+#include "leaderboard/LeaderBoardItemVisual.h"
+#include "leaderboard/PlayerStatistics.h"
 #include "online/Backend.h"
-#include "online/LeaderBoardItemVisual.h"
-#include "online/PlayerStatistics.h"
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
 #include "platform/Log.h"
@@ -109,8 +109,8 @@ void LeaderBoard::HideStatisticsPanel() {
 // ---- the board ------------------------------------------------------------------------
 
 void LeaderBoard::GetGameLeaderBoard() {
-  engine::backend::Client* c = Backend::Client();
-  if (!P::m_isLoginOk || !c) return;
+  engine::backend::Client* c = Backend::LoggedInClient();
+  if (!c) return;
   engine::Ref<LeaderBoard> self(this);
   c->ReadLeaderboard(kLeaderboardName, 0, m_nMaxValues, [self](const Answer& a) {
     if (!self) return;
@@ -157,8 +157,8 @@ void LeaderBoard::OnLeaderBoardGet(const nlohmann::json& rows) {
     MoveToPlayer(mine);
     return;
   }
-  engine::backend::Client* c = Backend::Client();
-  if (!P::m_isLoginOk || !c) return;
+  engine::backend::Client* c = Backend::LoggedInClient();
+  if (!c) return;
   engine::Ref<LeaderBoard> self(this);
   c->ReadLeaderboardAround(kLeaderboardName, kAroundPlayer, [self](const Answer& a) {
     if (!self) return;
@@ -213,8 +213,8 @@ void LeaderBoard::OnError(const std::string& details) { engine::Debug::LogError(
 // ---- statistics -------------------------------------------------------------------------
 
 void LeaderBoard::DownloadStatData() {
-  engine::backend::Client* c = Backend::Client();
-  if (!P::m_isLoginOk || !c) return;
+  engine::backend::Client* c = Backend::LoggedInClient();
+  if (!c) return;
   engine::Ref<LeaderBoard> self(this);
   c->ReadPlayerData({PlayerStatistics::kAdsDataKey}, [self](const Answer& a) {
     if (!self) return;

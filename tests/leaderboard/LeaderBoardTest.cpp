@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "online/AdsInfoStatistics.h"
-#include "online/LeaderBoard.h"
-#include "online/LeaderBoardItemVisual.h"
-#include "online/LeaderBoardTestScreen.h"
-#include "online/PlayerStatistics.h"
+#include "leaderboard/AdsInfoStatistics.h"
+#include "leaderboard/LeaderBoard.h"
+#include "leaderboard/LeaderBoardItemVisual.h"
+#include "leaderboard/LeaderBoardTestScreen.h"
+#include "leaderboard/PlayerStatistics.h"
 #include "platform/input/Input.h"
 #include "platform/ui/BarChart.h"
 #include "platform/ui/Graphic.h"

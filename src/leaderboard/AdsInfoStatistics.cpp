@@ -1,4 +1,4 @@
-#include "online/AdsInfoStatistics.h"
+#include "leaderboard/AdsInfoStatistics.h"
 
 #include <limits>
 

@@ -20,7 +20,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "online/LeaderBoardItemVisual.h"
+#include "leaderboard/LeaderBoardItemVisual.h"
 #include "platform/Fields.h"
 
 namespace engine {

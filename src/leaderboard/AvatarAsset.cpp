@@ -1,4 +1,4 @@
-#include "online/AvatarAsset.h"
+#include "leaderboard/AvatarAsset.h"
 
 #include "platform/FieldTraits.h"
 

@@ -1,11 +1,11 @@
-#include "online/LeaderBoardTestScreen.h"
+#include "leaderboard/LeaderBoardTestScreen.h"
 
 #include <algorithm>
 
 #include "audio/SoundManager.h"
+#include "leaderboard/LeaderBoard.h"
+#include "leaderboard/PlayerStatistics.h"
 #include "online/Backend.h"
-#include "online/LeaderBoard.h"
-#include "online/PlayerStatistics.h"
 #include "platform/FieldTraits.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
@@ -50,10 +50,10 @@ void LeaderBoardTestScreen::Update() {
   if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) GoToMainMenu();
 }
 
-bool LeaderBoardTestScreen::Online(const std::string& call) {
-  if (P::m_isLoginOk && Backend::Client()) return true;
-  Show(call, "(sin sesión: la llamada no se hace)");
-  return false;
+engine::backend::Client* LeaderBoardTestScreen::Online(const std::string& call) {
+  engine::backend::Client* c = Backend::LoggedInClient();
+  if (!c) Show(call, "(sin sesión: la llamada no se hace)");
+  return c;
 }
 
 namespace {
@@ -87,27 +87,28 @@ std::string Raw(const Answer& a) { return a.ok ? Spaced(a.data) : "ERROR " + Bac
 }  // namespace
 
 void LeaderBoardTestScreen::ReadTop() {
-  if (!Online("top")) return;
+  engine::backend::Client* c = Online("top");
+  if (!c) return;
   engine::Ref<LeaderBoardTestScreen> self(this);
-  Backend::Client()->ReadLeaderboard(LeaderBoard::kLeaderboardName, 0, LeaderBoard::m_nMaxValues,
-                                     [self](const Answer& a) {
-                                       if (self) self->Show("top", Raw(a));
-                                     });
+  c->ReadLeaderboard(LeaderBoard::kLeaderboardName, 0, LeaderBoard::m_nMaxValues, [self](const Answer& a) {
+    if (self) self->Show("top", Raw(a));
+  });
 }
 
 void LeaderBoardTestScreen::ReadAround() {
-  if (!Online("around")) return;
+  engine::backend::Client* c = Online("around");
+  if (!c) return;
   engine::Ref<LeaderBoardTestScreen> self(this);
-  Backend::Client()->ReadLeaderboardAround(LeaderBoard::kLeaderboardName, LeaderBoard::kAroundPlayer,
-                                           [self](const Answer& a) {
-                                             if (self) self->Show("around", Raw(a));
-                                           });
+  c->ReadLeaderboardAround(LeaderBoard::kLeaderboardName, LeaderBoard::kAroundPlayer, [self](const Answer& a) {
+    if (self) self->Show("around", Raw(a));
+  });
 }
 
 void LeaderBoardTestScreen::ReadAdsData() {
-  if (!Online(PlayerStatistics::kAdsDataKey)) return;
+  engine::backend::Client* c = Online(PlayerStatistics::kAdsDataKey);
+  if (!c) return;
   engine::Ref<LeaderBoardTestScreen> self(this);
-  Backend::Client()->ReadPlayerData({PlayerStatistics::kAdsDataKey}, [self](const Answer& a) {
+  c->ReadPlayerData({PlayerStatistics::kAdsDataKey}, [self](const Answer& a) {
     if (!self) return;
     // The value is JSON text; shown as the record it holds, so it wraps like the rest.
     Answer shown = a;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Fields.h"
+#include "platform/backend/Connection.h"
 
 namespace engine {
 class Text;
@@ -46,7 +47,8 @@ class LeaderBoardTestScreen : public engine::Component {
  private:
   void Show(const std::string& call, const std::string& answer);
   void ShowStatus();
-  bool Online(const std::string& call);
+  // The client when logged in; otherwise none, and the screen says the call was not made.
+  engine::backend::Client* Online(const std::string& call);
 
   std::vector<std::string> m_entries;
   bool m_shownLogin = false;

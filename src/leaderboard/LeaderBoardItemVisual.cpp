@@ -1,6 +1,6 @@
-#include "online/LeaderBoardItemVisual.h"
+#include "leaderboard/LeaderBoardItemVisual.h"
 
-#include "online/AvatarAsset.h"
+#include "leaderboard/AvatarAsset.h"
 #include "platform/FieldTraits.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"

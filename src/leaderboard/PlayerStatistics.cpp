@@ -1,4 +1,4 @@
-#include "online/PlayerStatistics.h"
+#include "leaderboard/PlayerStatistics.h"
 
 #include <algorithm>
 #include <charconv>
@@ -31,8 +31,8 @@ void PlayerStatistics::Fields(engine::FieldList& f) {
 
 void PlayerStatistics::Start() {
   m_started = true;
-  engine::backend::Client* c = Backend::Client();
-  if (!P::m_isLoginOk || !c) return;
+  engine::backend::Client* c = Backend::LoggedInClient();
+  if (!c) return;
   engine::Ref<PlayerStatistics> self(this);
   c->ReadPlayerData({kAdsDataKey}, [self](const Answer& a) {
     if (!self) return;

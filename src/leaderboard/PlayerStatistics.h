@@ -23,8 +23,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "online/AdsInfoStatistics.h"
-#include "online/BarAnimatorValues.h"
+#include "leaderboard/AdsInfoStatistics.h"
+#include "leaderboard/BarAnimatorValues.h"
 #include "platform/Fields.h"
 
 namespace engine {
