@@ -19,6 +19,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/RectTransform.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
 
@@ -34,6 +35,9 @@ constexpr float kSteerGain = 14.f;     // units/s of speed asked per unit of dis
 constexpr float kSpikeCycle = 2.017f;  // 1.5 s down + 0.5 s up, plus a frame lost at each turn
 constexpr float kStep = 1.f / 60.f;
 constexpr float kHorizon = 2.5f;
+constexpr float kReadOfferSeconds = 1.f;  // a player reads the offer before answering
+constexpr float kNewHeight = 0.3f;        // climbing less than this is not getting anywhere
+const char* const kOfferWindow = "/CanvasHUD/panelHUD/modalWindowContinue";
 }  // namespace
 
 // ---- pure helpers ----------------------------------------------------------------
@@ -60,6 +64,11 @@ float AutoPlayer::TimeToComeDown(float vy, float gravity, float rise) {
   return t >= 0 ? t : -1;
 }
 
+int AutoPlayer::StallLevel(float stalledFor) {
+  if (stalledFor >= kDesperateSeconds) return 2;
+  return stalledFor >= kStallSeconds ? 1 : 0;
+}
+
 bool AutoPlayer::SpikesMayBeUp(float upAt, float t, float margin) {
   if (upAt < 0) return true;  // never seen going up: no telling when
   float phase = std::fmod(std::max(0.f, t - upAt), kSpikeCycle);
@@ -76,14 +85,51 @@ void AutoPlayer::BeginFrame() {
     engine::Input::InjectTouch(engine::TouchPhase::Ended, lastTapPos_);
     fingerDown_ = false;
   }
+  if (AnswerContinueOffer(*world)) return;
+  // Frozen (paused, a video, the stars over a dying hero): nothing moves.
+  if (engine::Time::timeScale() == 0) return;
   engine::GameObject* hero = world->FindWithTag("Player");
   auto* script = hero ? hero->GetComponent<AcelerometerInput>() : nullptr;
   if (!hero || !script || script->isMenu || script->IsZupiDead()) return;
+  TrackProgress(hero);
   ReadScreen(*world, hero);
   MarkGuardedAndDeadEnds();
   ChoosePlan();
   Steer();
   ShootEnemiesInPath();
+}
+
+bool AutoPlayer::AnswerContinueOffer(engine::World& world) {
+  engine::GameObject* offer = world.Find(kOfferWindow);
+  if (!offer || !offer->activeInHierarchy()) {
+    offerSeenAt_ = -1;
+    return false;
+  }
+  float now = engine::Time::unscaledTime();
+  if (offerSeenAt_ < 0) offerSeenAt_ = now;
+  if (fingerDown_ || now < offerSeenAt_ + kReadOfferSeconds) return true;
+  engine::GameObject* button = offer->FindChild(watchVideo_ ? "btnWatch" : "btnNo");
+  auto* rect = button ? button->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect) return true;
+  engine::Rect r = rect->screenRect();
+  TapAt({r.x + r.width / 2, r.y + r.height / 2});
+  offerSeenAt_ = now;  // should the tap miss, try again after another look
+  return true;
+}
+
+void AutoPlayer::TrackProgress(const engine::GameObject* hero) {
+  float now = engine::Time::time();
+  float y = hero->transform().position().y;
+  if (hero != heroKey_) {
+    heroKey_ = hero;  // a new run
+    bestY_ = y;
+    bestAt_ = now;
+  }
+  if (y > bestY_ + kNewHeight) {
+    bestY_ = y;
+    bestAt_ = now;
+  }
+  stall_ = StallLevel(now - bestAt_);
 }
 
 Vector2 AutoPlayer::Velocity(const void* key, Vector3 pos, float now) {
@@ -137,6 +183,7 @@ void AutoPlayer::ReadScreen(engine::World& world, engine::GameObject* heroObject
     speedGain_ += (std::fabs(v.x / lastTilt_) - speedGain_) * 0.05f;
   // Keys tilt at most 0.3 g: plan only for what they can reach.
   maxSpeed_ = std::min(10.f, (useKeys_ ? engine::Input::kKeyFullTilt : 0.85f) * speedGain_);
+  if (lastVy_ <= 0 && v.y > 3.f) lastLandTop_ = hero_.y + hero_.offsetY - hero_.halfH;  // a bounce
   lastVy_ = v.y;
 
   std::unordered_map<const void*, Track> seenTracks;
@@ -209,7 +256,8 @@ void AutoPlayer::ReadScreen(engine::World& world, engine::GameObject* heroObject
     bool tub = e->GetComponent<bathTubEnemy>() != nullptr;
     t.lethalAlways = enemy && enemy->IsBlackHole();
     t.baseY = pos.y;
-    float margin = t.lethalAlways ? 0.12f : 0.06f;
+    // Daring, it passes closer to a black hole than it likes to.
+    float margin = t.lethalAlways ? (stall_ > 0 ? 0.03f : 0.12f) : 0.06f;
     t.box = {t.box.x0 - margin, t.box.y0 - margin, t.box.x1 + margin, t.box.y1 + margin};
     Vector2 ev = Velocity(e, pos, now_);
     keep(e);
@@ -367,6 +415,7 @@ AutoPlayer::Outcome AutoPlayer::Simulate(const Plan& plan) const {
     }
     for (const SeenThing& e : enemies_) {
       if (hero_.immune && !e.lethalAlways) continue;
+      if (stall_ >= 2 && !e.fromAboveOnly) continue;  // desperate: only bare spikes still count
       if (e.fromAboveOnly && (vy >= 0 || y <= e.baseY + e.vy * t)) continue;
       if (hb.Overlaps(e.box.Moved(e.vx * t, e.vy * t))) {
         out.dies = true;
@@ -390,6 +439,8 @@ float AutoPlayer::Value(const Plan&, const Outcome& o) const {
   if (o.dies) return -1000.f + o.time;
   if (o.landedOn < 0) return -500.f + o.y;
   const SeenPlatform& l = platforms_[static_cast<size_t>(o.landedOn)];
+  // Daring: only height counts.
+  if (stall_ > 0) return 2.f * l.box.y1 + o.pickups - 0.15f * o.time;
   float v = l.box.y1 + 0.5f * l.nextGain - l.penalty + o.pickups - 0.15f * o.time;
   if (l.guarded) v -= 3.f;
   return v;
@@ -419,6 +470,7 @@ void AutoPlayer::ChoosePlan() {
         }
       }
   }
+  if (!Climbs(best)) ApproachOutOfReach(feetApex, best, bestValue, bestKey);
   if (keptValue > -100.f && keptValue + 0.2f >= bestValue) {
     for (size_t j = 0; j < platforms_.size(); ++j)
       if (platforms_[j].key == planKey_) best = {static_cast<int>(j), plan_.offset, plan_.waitApex};
@@ -427,6 +479,31 @@ void AutoPlayer::ChoosePlan() {
   }
   plan_ = best;
   planKey_ = bestKey;
+}
+
+bool AutoPlayer::Climbs(const Plan& plan) const {
+  Outcome o = Simulate(plan);
+  return !o.dies && o.landedOn >= 0 && platforms_[static_cast<size_t>(o.landedOn)].box.y1 > lastLandTop_ + 0.05f;
+}
+
+void AutoPlayer::ApproachOutOfReach(float feetApex, Plan& best, float& bestValue, const void*& bestKey) const {
+  // Nothing better than bouncing where he is (or lower): move, bounce by bounce, under
+  // the nearest platform above that no jump from here reaches yet (a slow
+  // hand gets nowhere by waiting for one to come into reach).
+  int target = -1;
+  for (size_t j = 0; j < platforms_.size(); ++j) {
+    float top = platforms_[j].box.y1;
+    if (top <= feetApex + 0.05f || platforms_[j].guarded) continue;
+    if (target < 0 || top < platforms_[static_cast<size_t>(target)].box.y1) target = static_cast<int>(j);
+  }
+  if (target < 0) return;
+  Plan plan{target, 0.f, false};
+  Outcome o = Simulate(plan);
+  if (o.dies || o.landedOn < 0) return;
+  float value = Value(plan, o);
+  best = plan;
+  bestValue = value;
+  bestKey = platforms_[static_cast<size_t>(target)].key;
 }
 
 // ---- acting ----------------------------------------------------------------------------

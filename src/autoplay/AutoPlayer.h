@@ -9,6 +9,14 @@
 // follows the one that lands highest and safest, with a look at what can be
 // reached from there. Enemies above him are shot with a tap on them.
 //
+// The continue offer is answered as a player would, with a tap on one of
+// its buttons once it has been read: "No, gracias" by default, "Ver vídeo"
+// when asked to watch. A climb that gets no higher for a while (a black
+// hole or a bath tub sitting over the only way up) makes it dare more:
+// first it stops fearing dead ends and crumbling platforms and passes
+// closer to black holes, then it ignores the enemies altogether, which
+// either gets him up or ends the run.
+//
 // One system per engine, added by --autoplay; it keeps no pointer across
 // frames except as a key of what it saw (never dereferenced), so objects
 // may come and go freely.
@@ -26,8 +34,21 @@ class PlatformTwoSides;
 
 class AutoPlayer : public engine::EngineSystem {
  public:
-  explicit AutoPlayer(bool useKeys = false) : useKeys_(useKeys) {}
+  struct Options {
+    bool useKeys = false;             // the arrow keys instead of the tilt
+    bool watchContinueVideo = false;  // take the continue offer's video instead of declining
+  };
+  AutoPlayer() = default;
+  explicit AutoPlayer(Options o) : useKeys_(o.useKeys), watchVideo_(o.watchContinueVideo) {}
   void BeginFrame() override;
+
+  // Seconds without a new height before it dares more, and before it stops
+  // minding the enemies.
+  static constexpr float kStallSeconds = 6.f;
+  static constexpr float kDesperateSeconds = 15.f;
+  // How daring it is after `stalledFor` seconds without a new height: 0
+  // careful, 1 daring, 2 ignoring the enemies.
+  static int StallLevel(float stalledFor);
 
   // ---- pure helpers (exposed for tests) ----
   // The shorter horizontal way to something dx away on a field that wraps
@@ -98,6 +119,8 @@ class AutoPlayer : public engine::EngineSystem {
     float y = 0;
   };
 
+  bool AnswerContinueOffer(engine::World& world);
+  void TrackProgress(const engine::GameObject* hero);
   void ReadScreen(engine::World& world, engine::GameObject* hero);
   void TrackSpikes(PlatformTwoSides& p, SeenPlatform& seen, float now);
   void MarkGuardedAndDeadEnds();
@@ -106,6 +129,9 @@ class AutoPlayer : public engine::EngineSystem {
   float AimX(const Plan& plan, float t) const;
   float CommandedSpeed(const Plan& plan, float t, float x) const;
   void ChoosePlan();
+  // Whether following the plan lands him higher than he last bounced.
+  bool Climbs(const Plan& plan) const;
+  void ApproachOutOfReach(float feetApex, Plan& best, float& bestValue, const void*& bestKey) const;
   void Steer();
   void SteerWithKeys(float wantedTilt);
   void ShootEnemiesInPath();
@@ -113,7 +139,13 @@ class AutoPlayer : public engine::EngineSystem {
   engine::Vector2 Velocity(const void* key, engine::Vector3 pos, float now);
 
   bool useKeys_ = false;
-  int keyHeld_ = 0;  // -1 left arrow, 1 right arrow, 0 none (key mode)
+  bool watchVideo_ = false;
+  float offerSeenAt_ = -1;  // real time the continue offer was first seen (-1: not showing)
+  const void* heroKey_ = nullptr;
+  float bestY_ = -1e9f;  // the highest he has been this run
+  float bestAt_ = 0;     // and when
+  int stall_ = 0;        // StallLevel now
+  int keyHeld_ = 0;      // -1 left arrow, 1 right arrow, 0 none (key mode)
   Hero hero_{};
   std::vector<SeenPlatform> platforms_;
   std::vector<SeenThing> enemies_;
@@ -130,6 +162,7 @@ class AutoPlayer : public engine::EngineSystem {
   float maxSpeed_ = 10.f;
   float lastTilt_ = 0;
   float lastVy_ = 0;
+  float lastLandTop_ = -1e9f;  // where his feet were at the last bounce
   float lastTapAt_ = -10;
   bool fingerDown_ = false;
   engine::Vector2 lastTapPos_{};

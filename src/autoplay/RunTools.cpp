@@ -1,11 +1,13 @@
-// The executable's game-side tools: --autoplay adds the demo player, and
-// --summary writes what happened in the run as JSON at exit.
+// The executable's game-side tools: --autoplay adds the demo player,
+// --trace-hash the per-frame hashes, and --summary writes what happened in
+// the run as JSON at exit.
 #include <algorithm>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/FrameTrace.h"
 #include "level/PlatformLogic.h"
 #include "online/ProfileSync.h"
 #include "platform/AppHooks.h"
@@ -17,18 +19,24 @@ namespace zupi {
 namespace {
 
 // Watches the run from outside: the hero's apex and score, every scene load.
+// The score is read for as long as the run's hero is there, dead or not:
+// what is scored in the frame he dies counts, as it does in the profile the
+// run saves (a dead hero is kinematic, so nothing lands on him later).
 class RunWatcher : public engine::EngineSystem {
  public:
   void Render() override {
     if (engine::GameObject* hero = engine::FindWithTag("Player"))
       if (auto* h = hero->GetComponent<AcelerometerInput>()) {
         maxY = std::max(maxY, h->maxY);
-        if (!h->IsZupiDead()) points = ProfsAndPrefs::currentPoints;
+        points = ProfsAndPrefs::currentPoints;
       }
   }
-  void SceneLoaded(const std::string&) override {}
+  void SceneLoaded(const std::string& scene) override {
+    sceneChanges.push_back({{"scene", scene}, {"at", engine::Time::state().unscaledTime}});
+  }
   float maxY = -1e8f;
   int points = 0;
+  nlohmann::json sceneChanges = nlohmann::json::array();  // every scene load, with its time of play
 };
 
 nlohmann::json Inventory() {
@@ -107,8 +115,23 @@ nlohmann::json ProfileJson() {
 
 const bool registered = [] {
   engine::AppHooks::OnStart([](engine::Engine& e, const engine::CommandLine& cl) {
+    // The process-wide tallies count from this run (a test may run several).
+    AcelerometerInput::deathLog.clear();
+    PlatformLogic::totalLandings = 0;
     e.AddSystem<RunWatcher>();
-    if (cl.autoplay) e.AddSystem<AutoPlayer>(cl.autoplayKeys);
+    if (cl.autoplay) {
+      AutoPlayer::Options o;
+      o.useKeys = cl.autoplayKeys;
+      o.watchContinueVideo = cl.autoplayWatchesVideo;
+      e.AddSystem<AutoPlayer>(o);
+    }
+    if (!cl.traceHashFile.empty()) e.AddSystem<FrameTrace>(cl.traceHashFile);
+  });
+  engine::AppHooks::OnExit([](engine::Engine& e, const engine::CommandLine& cl, const engine::FrameStats&) {
+    FrameTrace* trace = e.GetSystem<FrameTrace>();
+    if (!trace || trace->Finish()) return true;
+    engine::Debug::LogError("Cannot write the frame hashes to " + cl.traceHashFile);
+    return false;
   });
   engine::AppHooks::OnExit([](engine::Engine& e, const engine::CommandLine& cl, const engine::FrameStats& s) {
     if (cl.summaryFile.empty()) return true;
@@ -123,10 +146,11 @@ const bool registered = [] {
     out["landings"] = PlatformLogic::totalLandings;
     out["deaths"] = AcelerometerInput::deathLog;
     out["scenesLoaded"] = engine::SceneManager::LoadedHistory();
+    out["sceneChanges"] = w ? w->sceneChanges : nlohmann::json::array();
     auto times = [](const engine::FrameTimes& t) {
       return nlohmann::json{{"median", t.Percentile(0.5f)}, {"p99", t.Percentile(0.99f)}, {"max", t.max()}};
     };
-    out["frameMs"] = {{"update", times(s.update)}, {"render", times(s.render)}};
+    out["frameMs"] = {{"update", times(s.update)}, {"render", times(s.render)}, {"backendWait", times(s.backendWait)}};
     out["liveObjects"] = e.world().liveObjectCount();
     out["profile"] = ProfileJson();
     std::ofstream f(cl.summaryFile);

@@ -162,6 +162,9 @@ int RunGame(const CommandLine& cl, Engine& engine) {
     double frameEnd = Time::state().unscaledTime + dt;
     script.ApplyUpTo(frameEnd);
     if (shots.DueBy(frameEnd)) renderer.RequestDraw();
+    // The service commits (and syncs) before it answers: waited for here,
+    // that is not counted as the frame's update.
+    stats.backendWait.Add(static_cast<float>(backend::Connection::AwaitLockstep()));
     engine.Frame(dt);
     stats.frames++;
     stats.update.Add(engine.lastUpdateMs());
@@ -225,6 +228,7 @@ bool OutputsWritable(const CommandLine& cl) {
   std::vector<std::pair<const char*, std::string>> outputs;
   if (!cl.logFile.empty()) outputs.emplace_back("--log", cl.logFile);
   if (!cl.summaryFile.empty()) outputs.emplace_back("--summary", cl.summaryFile);
+  if (!cl.traceHashFile.empty()) outputs.emplace_back("--trace-hash", cl.traceHashFile);
   for (const auto& shot : cl.screenshots) outputs.emplace_back("--screenshot", shot.first);
   bool ok = true;
   for (const auto& [option, path] : outputs) {

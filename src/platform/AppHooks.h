@@ -17,6 +17,8 @@ class Engine;
 struct FrameStats {
   FrameTimes update;
   FrameTimes render;
+  // Headless: the wait between frames for the service's answers (lockstep).
+  FrameTimes backendWait;
   uint64_t frames = 0;
 };
 

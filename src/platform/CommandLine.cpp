@@ -19,8 +19,12 @@ const char* CommandLine::Usage() {
          "  --screenshot FILE --at T   write the frame at game time T as PNG (repeatable)\n"
          "  --autoplay            let the demo player play\n"
          "  --autoplay-keys       let the demo player play with the arrow keys\n"
+         "  --autoplay-continue decline|watch   how the demo player answers the continue offer\n"
+         "                        (default decline; watch plays the video and goes on)\n"
          "  --draw-all            headless: draw every frame, not only screenshots (benchmarks)\n"
          "  --summary FILE        write a JSON summary of the run at exit\n"
+         "  --trace-hash FILE     write hashes of the hero, the platforms, the score and the random\n"
+         "                        sequence, one line per frame (to compare two runs of a seed)\n"
          "  --log FILE            also write the debug log to FILE\n"
          "  --data-dir DIR        keep the saved profile in DIR\n"
          "  --assets DIR          read the game's assets from DIR\n"
@@ -100,6 +104,14 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
       c.autoplay = true;
     else if (a == "--autoplay-keys")
       c.autoplay = c.autoplayKeys = true;
+    else if (a == "--autoplay-continue") {
+      std::string v = value("decline or watch");
+      if (v == "watch")
+        c.autoplayWatchesVideo = true;
+      else if (v != "decline" && c.error.empty())
+        c.error = "--autoplay-continue needs decline or watch, got '" + v + "'";
+    } else if (a == "--trace-hash")
+      c.traceHashFile = value("a file");
     else if (a == "--draw-all")
       c.drawAll = true;
     else if (a == "--realtime")

@@ -21,10 +21,12 @@ struct CommandLine {
   std::vector<std::pair<std::string, double>> screenshots;  // file, game time
   std::string summaryFile;
   bool autoplay = false;
-  bool autoplayKeys = false;  // the demo player steers with the arrow keys, not the tilt
-  bool drawAll = false;       // headless: draw every frame (benchmarks)
-  bool realtime = false;      // headless: pace frames to the wall clock
-  std::string adSettings;     // the house ad network's settings (HouseAdSettings::Parse)
+  bool autoplayKeys = false;          // the demo player steers with the arrow keys, not the tilt
+  bool autoplayWatchesVideo = false;  // the demo player takes the continue offer's video instead of declining
+  std::string traceHashFile;          // one line of hashes of the run's state per frame
+  bool drawAll = false;               // headless: draw every frame (benchmarks)
+  bool realtime = false;              // headless: pace frames to the wall clock
+  std::string adSettings;             // the house ad network's settings (HouseAdSettings::Parse)
   std::string backendUrl;
   bool help = false;
   std::string error;  // non-empty when the line could not be parsed

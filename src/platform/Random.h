@@ -5,6 +5,7 @@
 // rules say "integer a..b" with both ends included, call RangeInclusive.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -23,6 +24,8 @@ class Random {
   static void ClearForcedSeed();
   static bool hasForcedSeed();
   static uint32_t lastSeed();
+  // Where the sequence stands (for comparing two runs; never reseeds).
+  static std::array<uint32_t, 4> State() { return {x_, y_, z_, w_}; }
 
  private:
   static inline uint32_t x_ = 123456789, y_ = 362436069, z_ = 521288629, w_ = 88675123;

@@ -22,7 +22,10 @@ void ZupiDieToScreen::Start() {
   m_CristalRenderer = glass->GetComponent<engine::SpriteRenderer>();
   m_thePlayerGO = gameObject()->parent();
   SpriteRendererCristalEnabled(false);
-  // The child wakes when the hero is launched: he flies at the viewer.
+  // The child wakes when the hero is launched: he flies at the viewer. The
+  // run ends here although the hero is never marked dead: note the cause
+  // with the other deaths.
+  AcelerometerInput::deathLog.push_back(AcelerometerInput::CauseName(AcelerometerInput::fallCause::ventilator));
   StartCoroutine(FlyAtViewer());
 }
 

@@ -74,6 +74,13 @@ void Connection::Close() {
 
 void Connection::SetLockstep(bool on) { lockstep = on; }
 
+double Connection::AwaitLockstep() {
+  if (!lockstep || !Current()) return 0;
+  auto start = std::chrono::steady_clock::now();
+  if (!Current()->WaitAnswered(30.0)) Log::Write(LogLevel::Warning, "backend: an answer is late");
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 bool Connection::IsOpen() { return Current() != nullptr; }
 
 Client* Connection::client() { return Current().get(); }

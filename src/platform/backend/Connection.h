@@ -56,6 +56,11 @@ class Connection {
   // request was sent (the poll waits for it), so a headless run plays the
   // same way each time. Off by default; the app turns it on when headless.
   static void SetLockstep(bool on);
+  // In lockstep, waits (between frames) until every request sent so far is
+  // answered, so that the frame's own poll finds the answers there and the
+  // frame's time is the game's, not the service's disk; returns the
+  // milliseconds waited. Nothing to do out of lockstep.
+  static double AwaitLockstep();
   static bool IsOpen();
 
   // None until opened.
