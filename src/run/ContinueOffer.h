@@ -1,0 +1,56 @@
+// The one-time offer to undo a death by watching a rewarded video: the game
+// freezes, the HUD asks "¿Continuar?", the video is loaded meanwhile, and the
+// answer either plays it and lets the run go on (enemies cleared, a bean
+// flight) or ends the run. A part of the hero component: its timed sequences
+// run on the hero, and the ad network calls the hero, which passes the
+// answers on (so that a destroyed hero is never called).
+#pragma once
+
+#include <string>
+
+#include "hero/Hero.h"
+#include "platform/Coroutine.h"
+#include "platform/Object.h"
+
+namespace zupi {
+
+class AcelerometerInput;
+class BaseEnemy;
+
+class ContinueOffer {
+ public:
+  using fallCause = Hero::fallCause;
+
+  explicit ContinueOffer(AcelerometerInput& hero) : m_hero(hero) {}
+  ContinueOffer(const ContinueOffer&) = delete;
+  ContinueOffer& operator=(const ContinueOffer&) = delete;
+
+  // The decision after a death: offer the continue when it may be offered,
+  // then go on or hand the death to the game over.
+  engine::Task MakeFallOrContinue(fallCause cause, engine::Ref<BaseEnemy> enemy);
+  // The answers of the HUD's window.
+  void ContinueWithAds();
+  void ContinueWhitoutAds();
+
+  // What the ad network told the hero.
+  void AdLoaded();
+  void AdFailedToLoad(const std::string& unit, const std::string& error, const std::string& message);
+  void AdShowComplete();
+  void AdShowFailure(const std::string& unit, const std::string& error, const std::string& message);
+
+  bool m_waitUserDecisioAd = false, m_adsLoaded = false, m_adsErrorOnLoad = false, m_showAdToContinue = false,
+       m_AdFinished = false;
+  // A decision is in progress.
+  bool m_MakeFallCalled = false;
+
+ private:
+  static bool MayOffer(fallCause cause);
+  void Offer();
+  void StartTheVideo();
+  void GrantTheContinue();
+  static void ReportTheReward();
+
+  AcelerometerInput& m_hero;
+};
+
+}  // namespace zupi
