@@ -131,7 +131,10 @@ void AcelerometerInput::OnAdFailedToLoad(const std::string& unit, const std::str
                                          const std::string& message) {
   m_offer.AdFailedToLoad(unit, error, message);
 }
-void AcelerometerInput::OnAdShowStart(const std::string& unit) { Log("Ad show start " + unit); }
+void AcelerometerInput::OnAdShowStart(const std::string& unit) {
+  Log("Ad show start " + unit);
+  m_offer.AdShowStart();
+}
 void AcelerometerInput::OnAdShowClick(const std::string& unit) { Log("Ad clicked " + unit); }
 void AcelerometerInput::OnAdShowComplete(const std::string&, engine::ShowCompletionState) { m_offer.AdShowComplete(); }
 void AcelerometerInput::OnAdShowFailure(const std::string& unit, const std::string& error, const std::string& message) {

@@ -21,15 +21,19 @@ engine::Task ContinueOffer::MakeFallOrContinue(fallCause cause, engine::Ref<Base
   m_MakeFallCalled = true;
   if (MayOffer(cause)) {
     Offer();
-    co_await engine::WaitUntil{[this] { return m_waitUserDecisioAd && (m_adsLoaded || m_adsErrorOnLoad); }};
+    co_await engine::WaitUntil{[this] { return m_waitUserDecisioAd && LoadAnswered(); }};
+    co_await engine::WaitWhile{[this] { return Paused(); }};
   }
   if (m_showAdToContinue && P::m_canContinueByAds) {
     StartTheVideo();
-    co_await engine::WaitUntil{[this] { return m_AdFinished; }};
+    co_await engine::WaitUntil{[this] { return VideoOver(); }};
+    co_await engine::WaitWhile{[this] { return Paused(); }};
+    m_holdsTheGame = false;
     GrantTheContinue();
     m_MakeFallCalled = false;
     co_return;
   }
+  m_holdsTheGame = false;
   P::m_canContinueByAds = false;
   m_hero.Death().ZupiGameOver(cause, enemy.get());
   m_MakeFallCalled = false;
@@ -43,20 +47,51 @@ bool ContinueOffer::MayOffer(fallCause cause) {
 void ContinueOffer::Offer() {
   m_adsLoaded = false;
   m_adsErrorOnLoad = false;
+  m_loadTimedOut = false;
+  m_holdsTheGame = true;
+  m_deadline = Time::unscaledTime() + answerWait;
   Time::SetTimeScale(0);
   Log("Show Window Ads");
   if (m_hero.m_gameHud) m_hero.m_gameHud->ShowModalWindowContinue();
   engine::AdNetwork::Load(P::adUnitId.value_or(""), &m_hero);
 }
 
+// The deadline counts from the offer, so a player who reads the window for
+// a while finds the network's time already spent.
+bool ContinueOffer::LoadAnswered() {
+  if (m_adsLoaded || m_adsErrorOnLoad) return true;
+  if (Time::unscaledTime() < m_deadline) return false;
+  Log("El vídeo no ha cargado a tiempo");
+  m_adsErrorOnLoad = true;
+  m_loadTimedOut = true;
+  return true;
+}
+
+bool ContinueOffer::VideoOver() {
+  if (m_AdFinished) return true;
+  if (m_adShowStarted || Time::unscaledTime() < m_deadline) return false;
+  Log("El vídeo no ha empezado a tiempo");
+  m_AdFinished = true;
+  return true;
+}
+
+bool ContinueOffer::Paused() const { return m_hero.m_gameHud && !m_hero.m_gameHud->m_GameRuning; }
+
 void ContinueOffer::StartTheVideo() {
   P::m_canContinueByAds = false;
   if (CameraFollow* cf = m_hero.Follow()) cf->ZupiRevive();
   Log("Veamos que nos llega");
   m_AdFinished = false;
+  m_adShowStarted = false;
   Time::SetTimeScale(0);
   // The service rewards only a view it saw opened.
   Backend::ReportAdActivity(P::pfDailyRewardPlacementId, P::pfDailyRewardId, "Opened");
+  if (m_loadTimedOut) {
+    // Never loaded, so never shown: what a failed show leads to.
+    AdShowFailure(P::adUnitId.value_or(""), "TIMEOUT", "the video did not load in time");
+    return;
+  }
+  m_deadline = Time::unscaledTime() + answerWait;
   engine::AdNetwork::Show(P::adUnitId.value_or(""), &m_hero);
 }
 

@@ -1,9 +1,14 @@
 // The one-time offer to undo a death by watching a rewarded video: the game
 // freezes, the HUD asks "¿Continuar?", the video is loaded meanwhile, and the
 // answer either plays it and lets the run go on (enemies cleared, a bean
-// flight) or ends the run. A part of the hero component: its timed sequences
-// run on the hero, and the ad network calls the hero, which passes the
-// answers on (so that a destroyed hero is never called).
+// flight) or ends the run. The game stays frozen until the decision is over,
+// whatever the pause does, and a pause taken meanwhile holds past it. The
+// network gets answerWait seconds to answer a load and to start a show; a
+// load that does not answer in time counts as failed, and a video that does
+// not come counts as a failed show, after which the run goes on as after
+// any failed show. A part of the hero component: its timed sequences run on
+// the hero, and the ad network calls the hero, which passes the answers on
+// (so that a destroyed hero is never called).
 #pragma once
 
 #include <string>
@@ -43,14 +48,28 @@ class ContinueOffer {
   // A decision is in progress.
   bool m_MakeFallCalled = false;
 
+  // While it holds, only the decision may unfreeze the game.
+  bool HoldsTheGame() const { return m_holdsTheGame; }
+  void AdShowStart() { m_adShowStarted = true; }
+
+  // Seconds of real time the network has to answer a load, and to start a show.
+  static inline float answerWait = 4.f;
+
  private:
   static bool MayOffer(fallCause cause);
   void Offer();
+  bool LoadAnswered();
+  bool VideoOver();
+  bool Paused() const;
   void StartTheVideo();
   void GrantTheContinue();
   static void ReportTheReward();
 
   AcelerometerInput& m_hero;
+  bool m_holdsTheGame = false;
+  bool m_loadTimedOut = false;
+  bool m_adShowStarted = false;
+  float m_deadline = 0;
 };
 
 }  // namespace zupi

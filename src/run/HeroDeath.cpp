@@ -39,13 +39,13 @@ const char* HeroDeath::CauseName(fallCause c) {
 }
 
 // A dead hero who later drops out of view is reported by the camera again:
-// he dies no second time. A camera death of a living hero always goes
-// through, even while a decision is pending.
+// he dies no second time. Nor while a decision is pending: it ends in a
+// death or a continue of its own, and a second sequence would end the run
+// under the offer.
 void HeroDeath::MakeFall(fallCause cause, BaseEnemy* enemy) {
-  if (m_hero.m_ZupiDie) return;
   ContinueOffer& offer = m_hero.Offer();
-  if (cause == fallCause::camera || !offer.m_MakeFallCalled)
-    m_hero.StartCoroutine(offer.MakeFallOrContinue(cause, enemy));
+  if (m_hero.m_ZupiDie || offer.m_MakeFallCalled) return;
+  m_hero.StartCoroutine(offer.MakeFallOrContinue(cause, enemy));
 }
 
 void HeroDeath::ZupiGameOver(fallCause cause, BaseEnemy* enemy) {
