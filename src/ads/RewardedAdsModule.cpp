@@ -141,9 +141,9 @@ void RewardedAdsModule::OnPlacements(const json& answer) {
     btnGetReward->onClick.AddListener(this, [this](const engine::UiArg&) { ShowAd(); });
     m_showBound = true;
   }
-  v.BtnInteractable(true);
+  // Pressed before the video is in, the button could only fail.
+  v.BtnInteractable(false);
   v.BtnEnable(true);
-  v.ShowPanel(true);
   engine::AdNetwork::Load(P::adUnitId.value_or(""), this);
 }
 
@@ -158,11 +158,21 @@ void RewardedAdsModule::ShowAd() {
 
 void RewardedAdsModule::ClosePanel() { m_rewadVisualInfo.ShowPanel(false); }
 
-void RewardedAdsModule::OnAdLoaded(const std::string& unit) { Log("Ad Loaded: " + unit); }
+// The window pops up by itself once a session, and only with a video to show:
+// coming back to the menu after every run it would be in the way.
+void RewardedAdsModule::OnAdLoaded(const std::string& unit) {
+  Log("Ad Loaded: " + unit);
+  m_rewadVisualInfo.BtnInteractable(true);
+  m_rewadVisualInfo.BtnEnable(true);
+  if (poppedUpThisSession) return;
+  poppedUpThisSession = true;
+  m_rewadVisualInfo.ShowPanel(true);
+}
 
 void RewardedAdsModule::OnAdFailedToLoad(const std::string&, const std::string& error, const std::string& message) {
-  m_rewadVisualInfo.Description(message);
-  m_rewadVisualInfo.ShowPanel(true);
+  m_rewadVisualInfo.Description(kNoVideoNotice);
+  m_rewadVisualInfo.BtnInteractable(false);
+  m_rewadVisualInfo.BtnEnable(false);
   engine::Debug::LogError("Error loading Ad Unit " + m_rewardAppIdPlacement + ": " + error + " - " + message);
 }
 
@@ -197,11 +207,16 @@ void RewardedAdsModule::OnAdShowComplete(const std::string&, engine::ShowComplet
 }
 
 void RewardedAdsModule::OnAdShowFailure(const std::string& unit, const std::string& error, const std::string& message) {
+  Log("Error showing Ad Unit " + unit + ": " + error + " - " + message);
   m_rewadVisualInfo.ShowPanel(true);
+  // A video gone before it could be shown is no error to the player.
+  if (error == engine::AdErrors::kNotReady || error == engine::AdErrors::kNoFill) {
+    m_rewadVisualInfo.Description(kNoVideoNotice);
+    return;
+  }
   m_rewadVisualInfo.Description("  Se ha procudido el siguiente error: " + error);
   // The network's own message shows until the next refresh replaces it.
   if (RewardDescriptionText) RewardDescriptionText->SetText(message);
-  Log("Error showing Ad Unit " + unit + ": " + error + " - " + message);
 }
 
 // ---- the backend ----------------------------------------------------------------------

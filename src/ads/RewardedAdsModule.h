@@ -2,7 +2,9 @@
 // placement describes, plays the video when its button is pressed, reports
 // each step of the ad to the backend and has the backend grant the reward
 // when the video was watched to the end. It also asks whether the daily
-// reward that lets a dead hero continue is available.
+// reward that lets a dead hero continue is available. The window pops up by
+// itself at most once a session, once its video has loaded; its button
+// works only while a video is loaded.
 //
 // Callbacks only change the visual record; Update applies it, so a frame
 // shows what the callbacks of the frame before decided.
@@ -28,6 +30,8 @@ class RewardedAdsModule : public engine::Component, public engine::AdLoadListene
   ZUPI_COMPONENT(RewardedAdsModule)
  public:
   static constexpr const char* m_backendAdsAppId = "vizirVivurZupi";
+  // What the window says when there is no video to watch.
+  static constexpr const char* kNoVideoNotice = "Ahora mismo no hay vídeos. Prueba más tarde.";
 
   engine::Ref<engine::GameObject> MainPanel;
   // Pictures of catalog items by item id: {"Alubia": "ui/icon_alubia", ...}.
@@ -67,6 +71,8 @@ class RewardedAdsModule : public engine::Component, public engine::AdLoadListene
 
   // How many times ShowAd ran (tests).
   int showsStarted = 0;
+  // The window has popped up by itself in this process.
+  static inline bool poppedUpThisSession = false;
 
  private:
   void Apply();

@@ -107,7 +107,7 @@ bool AutoPlayer::AnswerContinueOffer(engine::World& world) {
   }
   float now = engine::Time::unscaledTime();
   if (offerSeenAt_ < 0) offerSeenAt_ = now;
-  if (fingerDown_ || now < offerSeenAt_ + kReadOfferSeconds) return true;
+  if (leaveOffer_ || fingerDown_ || now < offerSeenAt_ + kReadOfferSeconds) return true;
   engine::GameObject* button = offer->FindChild(watchVideo_ ? "btnWatch" : "btnNo");
   auto* rect = button ? button->GetComponent<engine::RectTransform>() : nullptr;
   if (!rect) return true;

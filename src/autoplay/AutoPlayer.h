@@ -37,9 +37,11 @@ class AutoPlayer : public engine::EngineSystem {
   struct Options {
     bool useKeys = false;             // the arrow keys instead of the tilt
     bool watchContinueVideo = false;  // take the continue offer's video instead of declining
+    bool leaveContinueOffer = false;  // answer nothing: a script or a player does
   };
   AutoPlayer() = default;
-  explicit AutoPlayer(Options o) : useKeys_(o.useKeys), watchVideo_(o.watchContinueVideo) {}
+  explicit AutoPlayer(Options o)
+      : useKeys_(o.useKeys), watchVideo_(o.watchContinueVideo), leaveOffer_(o.leaveContinueOffer) {}
   void BeginFrame() override;
 
   // Seconds without a new height before it dares more, and before it stops
@@ -140,6 +142,7 @@ class AutoPlayer : public engine::EngineSystem {
 
   bool useKeys_ = false;
   bool watchVideo_ = false;
+  bool leaveOffer_ = false;
   float offerSeenAt_ = -1;  // real time the continue offer was first seen (-1: not showing)
   const void* heroKey_ = nullptr;
   float bestY_ = -1e9f;  // the highest he has been this run

@@ -123,6 +123,7 @@ const bool registered = [] {
       AutoPlayer::Options o;
       o.useKeys = cl.autoplayKeys;
       o.watchContinueVideo = cl.autoplayWatchesVideo;
+      o.leaveContinueOffer = cl.autoplayLeavesOffer;
       e.AddSystem<AutoPlayer>(o);
     }
     if (!cl.traceHashFile.empty()) e.AddSystem<FrameTrace>(cl.traceHashFile);

@@ -19,7 +19,8 @@ const char* CommandLine::Usage() {
          "  --screenshot FILE --at T   write the frame at game time T as PNG (repeatable)\n"
          "  --autoplay            let the demo player play\n"
          "  --autoplay-keys       let the demo player play with the arrow keys\n"
-         "  --autoplay-continue decline|watch   how the demo player answers the continue offer\n"
+         "  --autoplay-continue decline|watch|leave   how the demo player answers the continue offer\n"
+         "                        (leave: not at all, for an input script or a player to answer)\n"
          "                        (default decline; watch plays the video and goes on)\n"
          "  --draw-all            headless: draw every frame, not only screenshots (benchmarks)\n"
          "  --summary FILE        write a JSON summary of the run at exit\n"
@@ -105,11 +106,13 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
     else if (a == "--autoplay-keys")
       c.autoplay = c.autoplayKeys = true;
     else if (a == "--autoplay-continue") {
-      std::string v = value("decline or watch");
+      std::string v = value("decline, watch or leave");
       if (v == "watch")
         c.autoplayWatchesVideo = true;
+      else if (v == "leave")
+        c.autoplayLeavesOffer = true;
       else if (v != "decline" && c.error.empty())
-        c.error = "--autoplay-continue needs decline or watch, got '" + v + "'";
+        c.error = "--autoplay-continue needs decline, watch or leave, got '" + v + "'";
     } else if (a == "--trace-hash")
       c.traceHashFile = value("a file");
     else if (a == "--draw-all")

@@ -23,6 +23,7 @@ struct CommandLine {
   bool autoplay = false;
   bool autoplayKeys = false;          // the demo player steers with the arrow keys, not the tilt
   bool autoplayWatchesVideo = false;  // the demo player takes the continue offer's video instead of declining
+  bool autoplayLeavesOffer = false;   // the demo player leaves the continue offer to the script or the player
   std::string traceHashFile;          // one line of hashes of the run's state per frame
   bool drawAll = false;               // headless: draw every frame (benchmarks)
   bool realtime = false;              // headless: pace frames to the wall clock

@@ -1,15 +1,23 @@
-// The hero Zupi during a run: turns the tilt into horizontal speed, wraps
-// him around the side borders, tracks his apex, keeps the animator informed,
-// and owns death, the continue offer and the end of the run. Platforms give
-// him his jumps; he has none of his own.
+// The hero Zupi during a run. The component holds what the scene wires and
+// the state the rest of the run reads (steering on, alive, immune, flying,
+// the apex, the clip playing); each of its jobs is a part of its own, made
+// with it and gone with it: steering (HeroSteering), shooting
+// (HeroShooting), power-up flights (HeroFlights), death (HeroDeath), the
+// continue offer (ContinueOffer) and the end of the run (RunEnd). Platforms
+// give him his jumps; he has none of his own.
 #pragma once
 
 #include <string>
 
 #include "hero/Hero.h"
-#include "platform/Coroutine.h"
 #include "platform/Fields.h"
 #include "platform/ads/AdNetwork.h"
+#include "run/ContinueOffer.h"
+#include "run/HeroDeath.h"
+#include "run/HeroFlights.h"
+#include "run/HeroShooting.h"
+#include "run/HeroSteering.h"
+#include "run/RunEnd.h"
 
 namespace engine {
 class Rigidbody2D;
@@ -17,7 +25,6 @@ class SpriteRenderer;
 class Animator;
 class Camera;
 class AudioClip;
-class Text;
 }  // namespace engine
 
 namespace zupi {
@@ -40,13 +47,9 @@ class AcelerometerInput : public Hero, public engine::AdLoadListener, public eng
  public:
   using fallCause = Hero::fallCause;
 
-  float dirX = 0;
-  float m_lastDirChangeTime = 0;
-  float m_sensitivity = 12;
   engine::Ref<engine::Rigidbody2D> _rb;
   bool isMenu = false;
   bool acelerometerActive = false;
-  float m_PFgameStartAt = 0;
   engine::Ref<SpriteTrailRenderer> inmunityEffect;
   engine::Ref<engine::GameObject> accelText;
   engine::Ref<engine::GameObject> infoText;
@@ -54,12 +57,9 @@ class AcelerometerInput : public Hero, public engine::AdLoadListener, public eng
   float worldBorder = 1.5f;
   float fallingThreshold = -0.5f;
   engine::Ref<engine::Animator> animator;
-  bool m_isShooting = false;
   engine::Ref<EstrellitasDead> estrellitasAnim;
   engine::Ref<engine::GameObject> InmunityDailyAdsInstant;
   bool isFalling = false;
-  float lastShootTime = 0;
-  float m_timeBetweenShots = 0.25f;
   engine::Ref<engine::SpriteRenderer> m_sRenderer;
   bool isFarting = false, isMosquito = false;
   float maxY = -1e8f;
@@ -68,11 +68,7 @@ class AcelerometerInput : public Hero, public engine::AdLoadListener, public eng
   engine::AudioClip* bathTubeSound = nullptr;
   engine::Ref<GameHUD> m_gameHud;
   engine::Ref<engine::Camera> m_camera;
-  bool m_waitUserDecisioAd = false, m_adsLoaded = false, m_adsErrorOnLoad = false, m_showAdToContinue = false,
-       m_AdFinished = false;
   AnimFrame animationAndFrame;
-  engine::Rect m_rect0, m_rect1, m_rect2;
-  bool m_MakeFallCalled = false;
   engine::Ref<HatDisplacement> HatGameObject;
 
   static void Fields(engine::FieldList& f);
@@ -94,39 +90,36 @@ class AcelerometerInput : public Hero, public engine::AdLoadListener, public eng
   HatDisplacement* GetHatInterface() const;
   AnimFrame GetCurrentAnimInfo() const { return animationAndFrame; }
 
-  // ---- shooting ----
-  // The lowest enemy whose position lies inside the rectangle (first listed on a tie).
-  engine::GameObject* EnemyInLine(const engine::Rect& rect, const std::vector<engine::GameObject*>& enemies) const;
-  engine::Task updateAnimShotState();
-  void DrawRectangle(const engine::Rect&) const {}
-
-  // ---- power-up states ----
-  void FliyngOnFarts(float timeFarting, float fartForce) override;
-  void FliyngOnMosquito(float timeMosquito, float mosquitoForce) override;
-  void JumpOnColchoneta(float colchonetaImpulseForce) override;
-  engine::Task DisableFlyingOnFarts(float timeFarting);
-  engine::Task DisableFlyingOnMosquito(float mosquitoTime);
-  engine::Task DisableJumpOnColchoneta(float inmunityTime);
-
-  // ---- death, continue and end of run ----
-  void MakeFall(fallCause cause, BaseEnemy* enemy) override;
-  engine::Task MakeFallOrContinue(fallCause cause, engine::Ref<BaseEnemy> enemy);
-  void ZupiGameOver(fallCause cause, BaseEnemy* enemy);
-  void ContinueWithAds();
-  void ContinueWhitoutAds();
-  engine::Task ShowEstrellitasOverZupi();
-  engine::Task AttractZupi(float time, engine::Ref<BaseEnemy> enemy);
-  void LaunchToCamera() override;
+  // ---- what the run does to him ----
+  void MakeFall(fallCause cause, BaseEnemy* enemy) override { m_death.MakeFall(cause, enemy); }
+  void LaunchToCamera() override { m_death.LaunchToCamera(); }
   void HideHat() override;
-  engine::Task GoBackToScene(std::string sceneName, float time);
-  void goToScene(const std::string& sceneName, float timeDelay);
-  engine::Task ShowLevelStats(std::string sceneName, float time);
+  void FliyngOnFarts(float timeFarting, float fartForce) override { m_flights.FliyngOnFarts(timeFarting, fartForce); }
+  void FliyngOnMosquito(float timeMosquito, float mosquitoForce) override {
+    m_flights.FliyngOnMosquito(timeMosquito, mosquitoForce);
+  }
+  void JumpOnColchoneta(float colchonetaImpulseForce) override { m_flights.JumpOnColchoneta(colchonetaImpulseForce); }
+  void ContinueWithAds() { m_offer.ContinueWithAds(); }
+  void ContinueWhitoutAds() { m_offer.ContinueWhitoutAds(); }
+  void goToScene(const std::string& sceneName, float timeDelay) { m_end.goToScene(sceneName, timeDelay); }
 
-  // The run report sent at the end of a run (its keys are the backend's contract).
-  nlohmann::json BuildRunReport() const;
-  static std::string ReportDate(int year, int month, int day);
+  // ---- his parts ----
+  HeroSteering& Steering() { return m_steering; }
+  HeroShooting& Shooting() { return m_shooting; }
+  HeroFlights& Flights() { return m_flights; }
+  HeroDeath& Death() { return m_death; }
+  ContinueOffer& Offer() { return m_offer; }
+  RunEnd& End() { return m_end; }
 
-  // Ad network listener.
+  // ---- what the parts share ----
+  void SetAnimBool(const char* name, bool v);
+  void SetAnimInt(const char* name, int v);
+  void SetLabel(const engine::Ref<engine::GameObject>& label, const std::string& text);
+  SoundManager* Sound() const;
+  CameraFollow* Follow() const;
+
+  // The ad network calls the hero himself, so that it skips a destroyed
+  // one; the continue offer acts on the answers.
   void OnAdLoaded(const std::string& adUnitId) override;
   void OnAdFailedToLoad(const std::string& adUnitId, const std::string& error, const std::string& message) override;
   void OnAdShowStart(const std::string& adUnitId) override;
@@ -136,26 +129,18 @@ class AcelerometerInput : public Hero, public engine::AdLoadListener, public eng
 
   // Causes of death seen in this process, in order (summaries and tools).
   static inline std::vector<std::string> deathLog;
-  static const char* CauseName(fallCause c);
   // Shots fired in this process (summaries).
   static inline int totalShots = 0;
 
  private:
-  void TiltStep();
-  void ShootingStep();
-  bool TapIsOnInterface() const;
-  // The point aimed at and the push, by aiming mode; returns the direction code.
-  int AimImproved(engine::Vector3 tap, engine::Vector3& aim);
-  int AimSimple(engine::Vector3 tap, engine::Vector3& aim);
-  int DirectionCode(float aimedX);
-  void Shoot(engine::Vector3 aim);
-  void SetFlightForce(float force, bool on);
   void TrackAnimation();
-  void SetAnimBool(const char* name, bool v);
-  void SetAnimInt(const char* name, int v);
-  void SetLabel(const engine::Ref<engine::GameObject>& label, const std::string& text);
-  SoundManager* Sound() const;
-  CameraFollow* Follow() const;
+
+  HeroSteering m_steering{*this};
+  HeroShooting m_shooting{*this};
+  HeroFlights m_flights{*this};
+  HeroDeath m_death{*this};
+  ContinueOffer m_offer{*this};
+  RunEnd m_end{*this};
 };
 
 }  // namespace zupi

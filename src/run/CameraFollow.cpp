@@ -50,8 +50,9 @@ void CameraFollow::Update() {
   }
   auto* r = target->GetComponent<engine::SpriteRenderer>();
   bool visible = r && r->isVisible();
+  // Not while his death is being decided: that ends in a death of its own or a continue.
   if (screenHeight > 0 && screen.y / screenHeight < 0.25f && player && player->isFalling && !visible &&
-      Time::time() > m_startTime + 0.5f) {
+      !player->Offer().m_MakeFallCalled && Time::time() > m_startTime + 0.5f) {
     engine::Debug::Log("*************La camara mata a Zupi**********");
     m_ZupiHasFallOutsideDown = true;
     if (auto* sm = GetComponent<SoundManager>()) sm->PlayZupiFall();

@@ -100,7 +100,10 @@ void GameHUD::Update() {
   }
 }
 
+// The continue window asks first: pausing under it would only hide it, and
+// resuming would start the game under the offer.
 void GameHUD::PauseStartToggle() {
+  if (ContinueWindowUp()) return;
   if (m_GameRuning) {
     PauseGame();
     if (blockingPanel) blockingPanel->SetActive(true);
@@ -116,9 +119,11 @@ void GameHUD::PauseGame() {
 }
 
 void GameHUD::ResumeGame() {
-  Time::SetTimeScale(1);
   m_GameRuning = true;
+  if (!m_playerScript || !m_playerScript->Offer().HoldsTheGame()) Time::SetTimeScale(1);
 }
+
+bool GameHUD::ContinueWindowUp() const { return m_modalWindowContinue && m_modalWindowContinue->activeSelf(); }
 
 void GameHUD::PowerUp1() {
   int& bones = ProfsAndPrefs::numItemsBones;

@@ -56,7 +56,9 @@ class GameHUD : public engine::Component {
 
   void PauseStartToggle();
   void PauseGame();
+  // The continue offer, while it holds the game, unfreezes it itself.
   void ResumeGame();
+  bool ContinueWindowUp() const;
   void PowerUp1();
   void PowerUp2();
   void PowerUp3();

@@ -18,10 +18,7 @@ void InGameMobileButtons::Update() {
   }
   // On a desktop Escape opens the pause panel and closes it again.
   if (!Input::GetKeyDown(KeyCode::Escape)) return;
-  GameHUD* hud = GetComponent<GameHUD>();
-  // The continue offer holds the game frozen itself until it is answered.
-  if (!hud || (hud->m_modalWindowContinue && hud->m_modalWindowContinue->activeSelf())) return;
-  hud->PauseStartToggle();
+  if (GameHUD* hud = GetComponent<GameHUD>()) hud->PauseStartToggle();
 }
 
 void InGameMobileButtons::GoToMenu() {

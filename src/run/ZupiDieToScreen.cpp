@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/SpriteRenderer.h"
 #include "run/AcelerometerInput.h"
+#include "run/HeroDeath.h"
 
 namespace zupi {
 
@@ -25,7 +26,7 @@ void ZupiDieToScreen::Start() {
   // The child wakes when the hero is launched: he flies at the viewer. The
   // run ends here although the hero is never marked dead: note the cause
   // with the other deaths.
-  AcelerometerInput::deathLog.push_back(AcelerometerInput::CauseName(AcelerometerInput::fallCause::ventilator));
+  AcelerometerInput::deathLog.push_back(HeroDeath::CauseName(AcelerometerInput::fallCause::ventilator));
   StartCoroutine(FlyAtViewer());
 }
 

@@ -8,9 +8,12 @@
 #include "ads/RewardedAdsModule.h"
 #include "online/BackendInventory.h"
 #include "platform/Time.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "run/AcelerometerInput.h"
+#include "run/GameHUD.h"
 #include "support/FakeAdNetwork.h"
 #include "support/FakeBackend.h"
 #include "support/GameFixture.h"
@@ -53,14 +56,25 @@ class AdsTest : public testsupport::GameTest {
     Step();
     return w->GetComponent<RewardedAdsModule>();
   }
-  // Offers the rewarded video: placements answered, the window up.
-  RewardedAdsModule* Offered() {
+  // Placements answered, the video asked for.
+  RewardedAdsModule* Asked() {
     backend->Answer("ad-placements", Placements(3));
     RewardedAdsModule* m = Window();
     m->LoadAd("RewardedVideo");
     Drain();
     Step();
     return m;
+  }
+  RewardedAdsModule* Loaded() {
+    RewardedAdsModule* m = Asked();
+    ads->loads.back().second->OnAdLoaded("u");
+    Step();
+    return m;
+  }
+  // Offers the rewarded video as at the first menu of a session: the video loaded, the window up.
+  RewardedAdsModule* Offered() {
+    RewardedAdsModule::poppedUpThisSession = false;
+    return Loaded();
   }
   static std::string TextOf(engine::Text* t) { return t ? t->text : "?"; }
 
@@ -69,8 +83,13 @@ class AdsTest : public testsupport::GameTest {
 };
 
 TEST_F(AdsTest, PlacementAnswerOffersTheRewardAndLoadsTheAd) {
-  RewardedAdsModule* m = Offered();
+  RewardedAdsModule* m = Asked();
+  EXPECT_FALSE(m->MainPanel->activeSelf()) << "no pop-up before a video is in";
+  EXPECT_FALSE(m->btnGetReward->interactable);
+  ads->loads.back().second->OnAdLoaded("u");
+  Step();
   EXPECT_TRUE(m->MainPanel->activeSelf());
+  EXPECT_TRUE(m->btnGetReward->interactable);
   EXPECT_EQ(TextOf(m->RewardNameText.get()), "25 Diamantitos");
   EXPECT_EQ(m->RewardImage->sprite, m->Diamantitos);
   ASSERT_EQ(ads->loads.size(), 1u);
@@ -86,6 +105,8 @@ TEST_F(AdsTest, PlacementAnswerOffersTheRewardAndLoadsTheAd) {
   Drain();
   Step();
   EXPECT_EQ(m->RewardImage->sprite, m->Diamantitos);
+  ads->loads.back().second->OnAdLoaded("u");
+  Step();
   // Two placement answers for one window: one press still shows one video.
   m->btnGetReward->Press();
   EXPECT_EQ(ads->shows.size(), 1u);
@@ -109,6 +130,8 @@ TEST_F(AdsTest, EveryEndOfTheVideo) {
        "  ¿Has perdido la conexión durante la retransmisión?", 0, "Opened"},
       {"show failure", [](auto* l) { l->OnAdShowFailure("u", "VIDEO_PLAYER_ERROR", "no video"); }, "¡Premio!",
        "  Se ha procudido el siguiente error: VIDEO_PLAYER_ERROR", 0, "Opened"},
+      {"video gone", [](auto* l) { l->OnAdShowFailure("u", "NOT_READY", "not loaded"); }, "¡Premio!",
+       RewardedAdsModule::kNoVideoNotice, 0, "Opened"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,13 +157,25 @@ TEST_F(AdsTest, EveryEndOfTheVideo) {
   EXPECT_TRUE(backend->Requests("inventory").size() >= 1u) << "the reward brings the goods into the profile";
 }
 
-TEST_F(AdsTest, LoadFailureShowsTheNetworksMessage) {
-  RewardedAdsModule* m = Offered();
+TEST_F(AdsTest, WithoutAVideoNothingPopsUpAndTheButtonIsGone) {
+  RewardedAdsModule* m = Asked();
   ads->loads.back().second->OnAdFailedToLoad("u", "NO_FILL", "no ad to show right now");
   Step();
-  EXPECT_TRUE(m->MainPanel->activeSelf());
-  EXPECT_EQ(TextOf(m->RewardDescriptionText.get()), "no ad to show right now");
+  EXPECT_FALSE(m->MainPanel->activeSelf());
+  EXPECT_FALSE(m->btnGetReward->gameObject()->activeSelf()) << "nothing to press that could only fail";
+  EXPECT_EQ(TextOf(m->RewardDescriptionText.get()), RewardedAdsModule::kNoVideoNotice);
   EXPECT_TRUE(engine::Log::Contains("Error loading Ad Unit RewardedVideo: NO_FILL - no ad to show right now"));
+}
+
+TEST_F(AdsTest, TheWindowPopsUpByItselfOnceASession) {
+  RewardedAdsModule* first = Offered();
+  ASSERT_TRUE(first->MainPanel->activeSelf());
+  engine::Destroy(first->gameObject());
+  Step();
+  // Back in the menu after a run: a new window, a video loaded again.
+  RewardedAdsModule* again = Loaded();
+  EXPECT_FALSE(again->MainPanel->activeSelf());
+  EXPECT_TRUE(again->btnGetReward->interactable) << "the video is there for whoever opens the window";
 }
 
 TEST_F(AdsTest, DailyRewardNeedsViewsLeft) {
@@ -216,6 +251,12 @@ class ContinueTest : public AdsTest {
     hero->MakeFall(AcelerometerInput::fallCause::enemyCollision, nullptr);
     Step();
   }
+  // Out of the bottom of the view, falling: what the camera kills.
+  void DropOutOfView() {
+    engine::Vector3 cam = engine::Camera::main()->transform().position();
+    hero->transform().SetPosition({0, cam.y - 20, 0});
+    hero->GetComponent<engine::Rigidbody2D>()->SetVelocity({0, -5});
+  }
   AcelerometerInput* hero = nullptr;
 };
 
@@ -249,6 +290,22 @@ TEST_F(ContinueTest, WatchingTheVideoContinuesOnceThenTheNextDeathEndsTheRun) {
   EXPECT_EQ(ads->loads.size(), 1u);
 }
 
+TEST_F(ContinueTest, APauseAndResumeDuringTheVideoLeaveItFrozen) {
+  auto* hud = world().FindWithTag("GameCanvasHud")->GetComponent<GameHUD>();
+  Die();
+  hud->ViewAdds(true);
+  ads->loads[0].second->OnAdLoaded("u");
+  Step(2);
+  ASSERT_EQ(ads->shows.size(), 1u);
+  hud->PauseStartToggle();
+  hud->PauseStartToggle();
+  EXPECT_TRUE(hud->m_GameRuning);
+  EXPECT_EQ(engine::Time::timeScale(), 0.f) << "the video is still playing";
+  ads->shows[0].second->OnAdShowComplete("u", ShowCompletionState::Completed);
+  Step(2);
+  EXPECT_EQ(engine::Time::timeScale(), 1.f);
+}
+
 TEST_F(ContinueTest, DecliningWaitsForTheLoadThenEndsTheRun) {
   Die();
   hero->ContinueWhitoutAds();
@@ -274,6 +331,38 @@ TEST_F(ContinueTest, AFailedShowStillLetsTheRunGoOn) {
   Step(2);
   EXPECT_EQ(engine::Time::timeScale(), 1.f);
   EXPECT_FALSE(hero->IsZupiDead());
+}
+
+TEST_F(ContinueTest, NoSecondDeathStartsWhileTheDecisionIsPending) {
+  Die();
+  hero->MakeFall(AcelerometerInput::fallCause::camera, nullptr);
+  DropOutOfView();  // and the camera's own look
+  Step(3);
+  EXPECT_FALSE(hero->IsZupiDead()) << "the run must not end under the offer";
+  EXPECT_EQ(engine::Time::timeScale(), 0.f);
+  EXPECT_TRUE(AcelerometerInput::deathLog.empty());
+
+  hero->ContinueWhitoutAds();
+  ads->loads[0].second->OnAdFailedToLoad("u", "NO_FILL", "none");
+  Step(2);
+  EXPECT_EQ(AcelerometerInput::deathLog, (std::vector<std::string>{"enemyCollision"})) << "one death, the first";
+}
+
+TEST_F(ContinueTest, TheCameraStillKillsAfterAContinue) {
+  Die();
+  hero->ContinueWithAds();
+  ads->loads[0].second->OnAdLoaded("u");
+  Step(2);
+  DropOutOfView();  // during the video: not yet
+  Step(3);
+  hero->transform().SetPosition({0, engine::Camera::main()->transform().position().y, 0});  // back in view
+  ads->shows[0].second->OnAdShowComplete("u", ShowCompletionState::Completed);
+  Step(2);
+  ASSERT_FALSE(hero->IsZupiDead());
+  DropOutOfView();
+  Step(3);
+  EXPECT_TRUE(hero->IsZupiDead());
+  EXPECT_EQ(AcelerometerInput::deathLog, (std::vector<std::string>{"camera"}));
 }
 
 TEST_F(ContinueTest, ACameraDeathGoesStraightToGameOverAndClearsTheFlag) {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Culture.h"
-#include "run/AcelerometerInput.h"
 #include "run/GameHUD.h"
+#include "run/RunEnd.h"
 
 using zupi::GameHUD;
 
@@ -26,6 +26,6 @@ TEST(HudTextTest, HeightHasTwoDecimalsInTheDeviceFormat) {
 }
 
 TEST(HudTextTest, RunReportDateHasNoLeadingZeros) {
-  EXPECT_EQ(zupi::AcelerometerInput::ReportDate(2024, 3, 7), "2024.3.7");
-  EXPECT_EQ(zupi::AcelerometerInput::ReportDate(2026, 12, 23), "2026.12.23");
+  EXPECT_EQ(zupi::RunEnd::ReportDate(2024, 3, 7), "2024.3.7");
+  EXPECT_EQ(zupi::RunEnd::ReportDate(2026, 12, 23), "2026.12.23");
 }

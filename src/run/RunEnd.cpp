@@ -1,0 +1,87 @@
+#include "run/RunEnd.h"
+
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+
+#include "backgrounds/FilageVFX.h"
+#include "online/Backend.h"
+#include "online/ProfileSync.h"
+#include "platform/Engine.h"
+#include "profile/ProfsAndPrefs.h"
+#include "run/AcelerometerInput.h"
+#include "run/CameraFollow.h"
+#include "run/GameHUD.h"
+#include "run/GameModeController.h"
+
+namespace zupi {
+
+using engine::Time;
+using engine::Debug::Log;
+
+void RunEnd::Start() {
+  m_PFgameStartAt = Time::time();
+  ProfsAndPrefs::numEnemyesKilledInLevel = 0;
+}
+
+std::string RunEnd::ReportDate(int year, int month, int day) {
+  return std::to_string(year) + "." + std::to_string(month) + "." + std::to_string(day);
+}
+
+nlohmann::json RunEnd::BuildRunReport() const {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  nlohmann::json r;
+  r["date"] = ReportDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  r["timePlayed"] = static_cast<int>(Time::time() - m_PFgameStartAt);
+  r["numEnemiesKills"] = ProfsAndPrefs::numEnemyesKilledInLevel;
+  r["points"] = ProfsAndPrefs::currentPoints;
+  r["height"] = static_cast<int>(m_hero.transform().position().y);
+  return r;
+}
+
+void RunEnd::SendRunReport() const {
+  Backend::ExecuteCloudScript(
+      "UpdatePartidaData", BuildRunReport(),
+      [](const nlohmann::json& r) {
+        if (auto e = r.find("error"); e != r.end() && !e->is_null())
+          Log("UpdatePartidaData kO: " + e->dump());
+        else
+          Log("UpdatePartidaData OK");
+      },
+      [](const std::string& e) { Log(e); });
+}
+
+void RunEnd::HideCrack() const {
+  if (CameraFollow* cf = m_hero.Follow())
+    if (cf->filageSpriteLayer) cf->filageSpriteLayer->HideFilage();
+}
+
+// The report goes out before the wait, so it carries the height of the death.
+engine::Task RunEnd::GoBackToScene(std::string sceneName, float time) {
+  SendRunReport();
+  if (time > 0) {
+    co_await engine::WaitForSeconds{time};
+    HideCrack();
+  }
+  ProfsAndPrefs::Save();
+  m_hero.StartCoroutine(ShowLevelStats(sceneName, 0));
+}
+
+void RunEnd::goToScene(const std::string& sceneName, float timeDelay) {
+  m_hero.StartCoroutine(GoBackToScene(sceneName, timeDelay));
+}
+
+engine::Task RunEnd::ShowLevelStats(std::string sceneName, float) {
+  ProfileSync::UpdateDiamantitosToValue(ProfsAndPrefs::currentDiamantitos);
+  ProfileSync::UpdatePowerUpsAfterPlayGame();
+  if (CameraFollow* cf = m_hero.Follow()) cf->UnFollowZupi();
+  GameModeController* mode = GameModeController::OnMainCamera();
+  float t = mode && mode->modeOfGame == GameModeController::GameMode::Adventure ? 4.f : 3.f;
+  if (m_hero.m_gameHud) m_hero.m_gameHud->ShowModalPoints(t);
+  co_await engine::WaitForSeconds{t};
+  engine::SceneManager::LoadScene(sceneName);
+}
+
+}  // namespace zupi
