@@ -106,7 +106,7 @@ void BackendClient::StopWorker() {
   if (state_->worker.joinable()) state_->worker.join();
 }
 
-void BackendClient::Send(const std::string& route, json body, BackendCallback done) {
+void BackendClient::Send(const std::string& route, const json& body, BackendCallback done) {
   {
     std::lock_guard lock(state_->mutex);
     state_->queue.push_back({route, body.dump(), std::move(done)});
@@ -273,7 +273,7 @@ class InProcessClient : public BackendClient {
 }  // namespace
 
 std::unique_ptr<BackendClient> MakeInProcessClient(std::shared_ptr<BackendService> service) {
-  return std::make_unique<InProcessClient>([service] { return service; });
+  return std::make_unique<InProcessClient>([service = std::move(service)] { return service; });
 }
 
 std::unique_ptr<BackendClient> MakeBackendClient(const BackendClientSettings& settings) {

@@ -62,7 +62,7 @@ class BackendClient {
   BackendClient& operator=(const BackendClient&) = delete;
 
   // Queues a request for a route of server/README.md; `done` may be empty.
-  void Send(const std::string& route, nlohmann::json body, BackendCallback done);
+  void Send(const std::string& route, const nlohmann::json& body, BackendCallback done);
   // Runs the callbacks of the answers that arrived; returns how many ran.
   int Poll();
   // Requests sent or answered but not yet delivered by Poll.

@@ -221,9 +221,9 @@ TEST_P(AccountsContract, PlayerEventsAreStoredWhenWellFormed) {
       p.Call("player-event", {{"name", "title.5A1D.on_game_start"}, {"body", {{"World", 1}, {"date", "2026.3.7"}}}});
   ASSERT_TRUE(ok.ok) << ok.error.message;
   EXPECT_EQ(H().Rows("player_events"), 1);
-  for (json bad : {json{{"name", "on_game_start"}, {"body", json::object()}},
-                   json{{"name", "title.x.start"}, {"body", json::array()}},
-                   json{{"name", "title.x.start"}, {"body", {{"pad", std::string(3000, 'a')}}}}}) {
+  for (const json& bad : {json{{"name", "on_game_start"}, {"body", json::object()}},
+                          json{{"name", "title.x.start"}, {"body", json::array()}},
+                          json{{"name", "title.x.start"}, {"body", {{"pad", std::string(3000, 'a')}}}}}) {
     EXPECT_EQ(p.Call("player-event", bad).error.status, 400) << bad.dump().substr(0, 60);
   }
   EXPECT_EQ(H().Rows("player_events"), 1);

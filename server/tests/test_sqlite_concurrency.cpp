@@ -31,7 +31,7 @@ constexpr std::int64_t kTotal = 1000;
 // Readers check, on one snapshot, that the sum holds, that no poison shows
 // and that every move committed before their read began is visible.
 TEST(SqliteConcurrency, ReadsBesideGroupedWritesSeeCommittedDataOnly) {
-  for (std::string path : {FreshDatabase("reads"), std::string(":memory:")}) {
+  for (const std::string& path : {FreshDatabase("reads"), std::string(":memory:")}) {
     SCOPED_TRACE(path);
     auto storage = OpenSqliteStorage(path, SqliteOptions{4, 64});
     EXPECT_EQ(storage->Readers(), path == ":memory:" ? 0u : 4u);

@@ -8,7 +8,6 @@
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "profile/ProfsAndPrefs.h"
 
 namespace zupi {
 

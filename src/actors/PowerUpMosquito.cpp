@@ -6,7 +6,6 @@
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "profile/ProfsAndPrefs.h"
 
 namespace zupi {
 

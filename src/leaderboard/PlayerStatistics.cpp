@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/Random.h"
+#include "platform/Time.h"
 #include "platform/ui/BarChart.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"

@@ -7,7 +7,6 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
-#include "profile/ProfsAndPrefs.h"
 
 namespace zupi {
 

@@ -12,7 +12,6 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
-#include "profile/ProfsAndPrefs.h"
 
 namespace zupi {
 

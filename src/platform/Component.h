@@ -102,6 +102,11 @@ class Component : public Object {
 
 }  // namespace engine
 
+// The look-ups above forward to the object's, so their bodies need
+// GameObject, which needs only a declaration of Component: included here,
+// after the class. Nearly every component's .cpp uses both headers anyway
+// (its transform, its object, Ref fields), so splitting them saves no
+// rebuilds.
 #include "platform/GameObject.h"
 
 namespace engine {

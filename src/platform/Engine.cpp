@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/Component.h"
 #include "platform/KeyValueStore.h"
 
 namespace engine {
@@ -143,6 +144,11 @@ void Engine::RunFor(float seconds, float dt) {
 
 void Engine::RunFrames(int frames, float dt) {
   for (int i = 0; i < frames && !quitRequested_; ++i) Frame(dt);
+}
+
+// The component's own world, which for a template's part is the prototype world.
+void Destroy(Component* c, float delay) {
+  if (c && c->gameObject()) c->gameObject()->world()->Destroy(c, delay);
 }
 
 }  // namespace engine

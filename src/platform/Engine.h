@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/Coroutine.h"
+#include "platform/EngineSystem.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
@@ -41,15 +42,6 @@ struct EngineOptions {
   std::optional<uint32_t> seed;  // --seed
   std::string logFile;           // --log
   bool logToStderr = true;
-};
-
-class EngineSystem {
- public:
-  virtual ~EngineSystem() = default;
-  virtual void BeginFrame() {}
-  virtual void FixedStep(float /*dt*/) {}
-  virtual void Render() {}
-  virtual void SceneLoaded(const std::string& /*name*/) {}
 };
 
 class Engine {
@@ -133,9 +125,7 @@ T* Instantiate(const T* original, GameObject* parent) {
 inline void Destroy(GameObject* o, float delay = 0) {
   if (o && o->world()) o->world()->Destroy(o, delay);
 }
-inline void Destroy(Component* c, float delay = 0) {
-  if (c && c->gameObject()) c->gameObject()->world()->Destroy(c, delay);
-}
+void Destroy(Component* c, float delay = 0);
 inline GameObject* FindWithTag(const std::string& tag) { return World::Current()->FindWithTag(tag); }
 inline std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) {
   return World::Current()->FindGameObjectsWithTag(tag);

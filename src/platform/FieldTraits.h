@@ -11,7 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Fields.h"
+#include "platform/FieldContext.h"
+#include "platform/GameObject.h"
 
 namespace engine {
 

@@ -21,7 +21,8 @@
 // stays light, and the full JSON library is compiled only where fields are
 // listed or values are built ("platform/FieldTraits.h", which has the traits
 // of the engine's field types; other layers add specialisations for their
-// asset types, such as sprites and clips).
+// asset types, such as sprites and clips). Such a field type's own header
+// includes "platform/FieldContext.h" only, without the component model.
 //
 // References in data are strings:
 //   "/Root/Child"   an object by absolute path in the scene (or template)
@@ -32,74 +33,15 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "platform/Component.h"
+#include "platform/FieldContext.h"
 #include "platform/GameObject.h"
-#include "platform/Math.h"
 
 namespace engine {
-
-using Json = nlohmann::json;
-
-struct LoadError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// Reading data: refs are resolved after every object of the file exists.
-class LoadContext {
- public:
-  std::string file;
-  GameObject* self = nullptr;  // the object whose component is being read
-  std::vector<std::function<void()>> deferred;
-  // Resolves a reference string; set by the loader.
-  std::function<GameObject*(const std::string& ref, GameObject* self)> resolve;
-
-  void Defer(std::function<void()> f) { deferred.push_back(std::move(f)); }
-  [[noreturn]] void Fail(const std::string& what) const;
-};
-
-// Cloning: maps objects of the source tree to their copies.
-class CloneContext {
- public:
-  std::map<const Object*, Object*> map;
-  template <class T>
-  T* Remap(T* p) const {
-    if (!p) return nullptr;
-    auto it = map.find(static_cast<const Object*>(p));
-    return it == map.end() ? p : static_cast<T*>(it->second);
-  }
-};
-
-// How a field type is read from data, written back and copied when cloning:
-//   static void Read(T&, const Json&, LoadContext&);
-//   static Json Write(const T&);
-//   static void Copy(T& dst, const T& src, const CloneContext&);
-// The engine's own (numbers, strings, enums, vectors, colours, rects, Json,
-// Ref<T>, std::vector<T>) are in "platform/FieldTraits.h". A layer adds one
-// for an asset type by declaring the specialisation in its header and
-// defining Read and Write in its .cpp.
-template <class T, class Enable = void>
-struct FieldTraits;
-
-namespace detail {
-// Makes the FieldInfo of one member; defined in "platform/FieldTraits.h".
-template <class C, class M>
-struct FieldOps;
-}  // namespace detail
-
-struct FieldInfo {
-  std::string name;
-  std::function<void(Component&, const Json&, LoadContext&)> read;
-  std::function<Json(const Component&)> write;
-  std::function<void(Component& dst, const Component& src, const CloneContext&)> copy;
-};
 
 // Collects a class's fields in order. Adding one needs the field type's
 // FieldTraits, so only a file that includes "platform/FieldTraits.h" (the

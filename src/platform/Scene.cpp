@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/FieldTraits.h"
+#include "platform/Fields.h"
 #include "platform/Log.h"
 
 namespace engine {

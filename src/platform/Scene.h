@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Fields.h"
+#include "platform/FieldContext.h"
 #include "platform/World.h"
 
 namespace engine {

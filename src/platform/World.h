@@ -18,10 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
 #include "platform/GameObject.h"
 
 namespace engine {
+
+class Component;
 
 class World {
  public:

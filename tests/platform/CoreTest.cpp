@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/FieldTraits.h"
+#include "platform/Fields.h"
 #include "platform/Notice.h"
 #include "support/EngineFixture.h"
 

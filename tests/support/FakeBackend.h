@@ -26,12 +26,12 @@ class FakeBackend : public zupi::backend::BackendClient {
   ~FakeBackend() override { StopWorker(); }
 
   // Every later request of `route` answers `status` and `body`.
-  void Answer(const std::string& route, nlohmann::json body, int status = 200) {
+  void Answer(const std::string& route, const nlohmann::json& body, int status = 200) {
     std::lock_guard lock(mutex_);
     answers_[route] = {status, body.dump()};
   }
   // The next request of `route` answers this (before any Answer set for it).
-  void AnswerOnce(const std::string& route, nlohmann::json body, int status = 200) {
+  void AnswerOnce(const std::string& route, const nlohmann::json& body, int status = 200) {
     std::lock_guard lock(mutex_);
     once_[route].push_back({status, body.dump()});
   }

@@ -146,8 +146,10 @@ TEST_F(ClusterProcesses, FiftyPurchasesOverTwoProcessesEndOnTheExactBalanceAndAR
   std::vector<std::thread> buyers;
   std::vector<json> answers(kBuyers);
   for (int i = 0; i < kBuyers; ++i) {
-    // The session made on the first process is good on the second.
-    buyers.emplace_back([&, i] {
+    // The session made on the first process is good on the second. (token is
+    // captured by name: clang 14, which scripts/tidy runs, cannot capture a
+    // structured binding.)
+    buyers.emplace_back([&, i, &token = token] {
       auto a = Post(Port(i), "purchase", Buy("Chocolate", 25, "rush-" + std::to_string(i)), token);
       if (a.status == 200) {
         ++ok;
@@ -248,7 +250,7 @@ TEST_F(ClusterProcesses, KillingOneProcessDuringPurchasesLosesNoAnsweredPurchase
   std::atomic<bool> killed{false};
   std::vector<std::thread> load;
   for (int t = 0; t < kThreads; ++t) {
-    load.emplace_back([&, t] {
+    load.emplace_back([&, t, &token = token] {
       for (int i = 0; i < kPerThread; ++i) {
         std::string id = "load-" + std::to_string(t) + "-" + std::to_string(i);
         int proc = (t + i) % 2;

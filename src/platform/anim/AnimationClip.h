@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Fields.h"
+#include "platform/FieldContext.h"
 #include "platform/render/Sprite.h"
 
 namespace engine {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Fields.h"
+#include "platform/FieldContext.h"
 #include "platform/audio/ClipData.h"
 
 namespace engine {

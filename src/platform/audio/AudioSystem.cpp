@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSystem.h"
 
+#include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"

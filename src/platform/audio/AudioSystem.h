@@ -6,7 +6,7 @@
 // dummy driver (or silence) and one warning. Destroying it closes the device.
 #pragma once
 
-#include "platform/Engine.h"
+#include "platform/EngineSystem.h"
 
 namespace engine {
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/Engine.h"
+#include "platform/Time.h"
 #include "platform/input/Input.h"
 
 namespace engine {

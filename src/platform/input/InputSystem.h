@@ -3,7 +3,7 @@
 // Made by the app; tests get one on their first injected event.
 #pragma once
 
-#include "platform/Engine.h"
+#include "platform/EngineSystem.h"
 
 namespace engine {
 

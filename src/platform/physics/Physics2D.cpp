@@ -6,6 +6,7 @@
 #include <box2d/b2_time_of_impact.h>
 #include <box2d/box2d.h>
 
+#include "platform/Engine.h"
 #include "platform/physics/Box2DMath.h"
 
 namespace engine {

@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Fields.h"
+#include "platform/FieldContext.h"
 #include "platform/Math.h"
 
 namespace engine {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawContext.h"

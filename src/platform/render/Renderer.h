@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
+#include "platform/EngineSystem.h"
 #include "platform/Math.h"
 #include "platform/render/Resample.h"
 

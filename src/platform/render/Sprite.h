@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Fields.h"
+#include "platform/FieldContext.h"
 #include "platform/Math.h"
 #include "platform/render/Bounds.h"
 #include "platform/render/Resample.h"

@@ -54,7 +54,7 @@ void UiGallery::SpeedChanged(Slider* slider) {
   if (Text* t = speedLabel.get()) t->text = "Velocidad <b>" + Culture::FormatFixed(slider->value, 0) + "</b>";
 }
 
-void UiGallery::NameEdited(std::string name) {
+void UiGallery::NameEdited(const std::string& name) {
   if (name.empty()) return;
   name_ = name;
   ShowGreeting();

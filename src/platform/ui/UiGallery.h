@@ -24,7 +24,7 @@ class UiGallery : public Component {
   void AddDiamantitos();
   void MusicChanged(bool on);
   void SpeedChanged(Slider* slider);
-  void NameEdited(std::string name);
+  void NameEdited(const std::string& name);
   void AvatarChanged(float index);
   void LevelPicked(int level);
   void ShowShop();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
+#include "platform/EngineSystem.h"
 #include "platform/ui/EventSystem.h"
 
 union SDL_Event;

@@ -431,7 +431,7 @@ TEST_F(PhysicsTest, CollidersOfABodyTheSimulationMovesFollowItAndEveryChange) {
     SCOPED_TRACE(c.what);
     auto [parent, part, rb, collider] = moving({3, 1.5f});
     Step(5);
-    auto where = [&](Vector2 rel) {
+    auto where = [&, parent = parent](Vector2 rel) {
       Vector3 p = parent->transform().position();
       return Vector2{p.x + rel.x, p.y + rel.y};
     };

@@ -1,5 +1,6 @@
 // Toggles, sliders, input fields and the snapping carousel.
 #include <algorithm>
+#include <utility>
 
 #include "UiFixture.h"
 #include "platform/ui/Graphic.h"
@@ -20,7 +21,7 @@ Json Call(const std::string& method) {
 class ControlsTest : public UiTest {
  protected:
   void BuildWith(Json canvasChildren) {
-    Build(Json::array({Obj("Probe", Json::array({Json{{"type", "UiProbe"}}})), CanvasWith(canvasChildren)}));
+    Build(Json::array({Obj("Probe", Json::array({Json{{"type", "UiProbe"}}})), CanvasWith(std::move(canvasChildren))}));
   }
   Log& log() { return Get<UiProbe>("/Probe")->log; }
 };

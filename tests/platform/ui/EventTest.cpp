@@ -1,4 +1,6 @@
 // Hit testing and the order of pointer events.
+#include <utility>
+
 #include "UiFixture.h"
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
@@ -24,7 +26,7 @@ Json ButtonObj(const std::string& name, float x, float y, Json extra = Json::obj
 class EventTest : public UiTest {
  protected:
   void BuildWith(Json canvasChildren) {
-    Build(Json::array({Obj("Probe", Json::array({Json{{"type", "UiProbe"}}})), CanvasWith(canvasChildren),
+    Build(Json::array({Obj("Probe", Json::array({Json{{"type", "UiProbe"}}})), CanvasWith(std::move(canvasChildren)),
                        Obj("EventSystem", Json::array({Json{{"type", "EventSystem"}}}))}));
   }
   Log& clicks() { return Get<UiProbe>("/Probe")->log; }

@@ -29,7 +29,7 @@ class UiProbe : public engine::Component,
   void Clicked() { log.push_back("click"); }
   void Toggled(bool on) { log.push_back(on ? "on" : "off"); }
   void Slid(float v) { log.push_back("slid " + std::to_string(static_cast<int>(v * 100))); }
-  void Named(std::string s) { log.push_back("text " + s); }
+  void Named(const std::string& s) { log.push_back("text " + s); }
   void Picked(float index) { log.push_back("item " + std::to_string(static_cast<int>(index))); }
   void OnPointerDown(engine::PointerEventData&) override {
     if (listen) log.push_back("down");
@@ -72,7 +72,7 @@ class UiTest : public testsupport::EngineTest {
     EngineTest::SetUp();
     engine::Screen::SetSizeForTests(540, 960);
   }
-  void Build(Json objects) {
+  void Build(const Json& objects) {
     engine::BuildAndWake(world(), objects);
     ui = &engine::UiSystem::Ensure();
   }
