@@ -1,5 +1,5 @@
 // The pause panel drawn headless: its dimmer darkens the whole screen, the
-// corners too, and the little menu hero and a pickup's "+5" are under it.
+// corners too, and a pickup's "+5" is under it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
