@@ -176,7 +176,7 @@ int ModeOf(const engine::Json& objects) {
   return -1;
 }
 
-TEST(MiniZupiInRuns, NoRunSceneHasHim) {
+TEST_F(MiniZupiTest, NoRunSceneHasHim) {
   int runs = 0;
   for (const auto& entry : std::filesystem::directory_iterator(engine::Assets::Path("scenes"))) {
     std::ifstream in(entry.path());

@@ -26,8 +26,8 @@ TEST(StoredProfileTest, ARunStartedDirectlyPlaysOnTheStoredProfile) {
     store.SetInt("playerSpeed", 2);
     store.SetInt("dateTimeFirstRunVersion", 1767000000);
   }
-  // The demo player dies early on seed 12.
-  engine::CommandLine cl = testsupport::HeadlessAutoplay("LevelAutoGenerator", 90.0, 12, dir);
+  // The demo player dies early on seed 17 (after about 15 s).
+  engine::CommandLine cl = testsupport::HeadlessAutoplay("LevelAutoGenerator", 90.0, 17, dir);
   ASSERT_EQ(engine::RunApp(cl), 0);
 
   std::ifstream in(cl.summaryFile);
