@@ -23,7 +23,7 @@ void MiniZupiController::Fields(engine::FieldList& f) {
       "talk", &MiniZupiController::talk)("bubble", &MiniZupiController::bubble)(
       "bubbleText", &MiniZupiController::bubbleText)("spritesFacingLeft", &MiniZupiController::spritesFacingLeft)(
       "spritesFacingRight", &MiniZupiController::spritesFacingRight)("popDistance", &MiniZupiController::popDistance)(
-      "popTime", &MiniZupiController::popTime);
+      "popTime", &MiniZupiController::popTime)("switchSides", &MiniZupiController::switchSides);
 }
 
 void MiniZupiController::Start() {
@@ -95,7 +95,7 @@ void MiniZupiController::Locution(const std::vector<VoiceText>& vt) {
   int side = engine::Random::Range(0, 2);
   if (m_gmc == GameMode::Endless && m_endlessFirstShow)
     m_endlessFirstShow = false;
-  else if (side == 1)
+  else if (side == 1 && switchSides)
     MirrorSide();
   BeginLook();
   if (bubbleText) bubbleText->SetText(vt[static_cast<size_t>(index)].Text);

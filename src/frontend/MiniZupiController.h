@@ -79,6 +79,9 @@ class MiniZupiController : public engine::Component {
   std::vector<engine::Sprite*> spritesFacingRight;
   float popDistance = 260;  // reference pixels he slides in from
   float popTime = 0.18f;
+  // Off where a screen has room for him on one side only (the adventure
+  // map): the side is still drawn, but he stays where he is placed.
+  bool switchSides = true;
 
  private:
   void MirrorSide();

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/FieldTraits.h"
@@ -28,7 +29,10 @@ void LoadOnce() {
       return;
     }
   }
-  engine::Debug::LogWarning("Voces: no hay frases grabadas (espeak-ng no estaba al compilar); Zupi no hablará");
+  std::string looked;
+  for (const std::string& folder : VoiceLines::Folders()) looked += (looked.empty() ? "" : ", ") + folder;
+  engine::Debug::LogWarning("Voces: no hay frases grabadas en " + looked +
+                            " (las hace el objetivo zupi_voices al compilar, con espeak-ng); Zupi no hablará");
 }
 
 }  // namespace
@@ -40,7 +44,9 @@ std::vector<std::string> VoiceLines::Folders() {
     out.push_back(std::string(base) + "voices");
     SDL_free(base);
   }
-  if (*ZUPI_VOICES_DIR) out.push_back(ZUPI_VOICES_DIR);
+  // Run from the build folder, the game's own folder is the build's.
+  if (*ZUPI_VOICES_DIR && std::find(out.begin(), out.end(), ZUPI_VOICES_DIR) == out.end())
+    out.push_back(ZUPI_VOICES_DIR);
   return out;
 }
 

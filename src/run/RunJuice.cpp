@@ -38,7 +38,7 @@ void PlaceAt(engine::GameObject* o, Vector2 canvasPos, float scale) {
 
 void RunJuice::Fields(engine::FieldList& f) {
   f("banner", &RunJuice::banner)("bannerText", &RunJuice::bannerText)("floatTemplate", &RunJuice::floatTemplate)(
-      "sparkleTemplate", &RunJuice::sparkleTemplate);
+      "sparkleTemplate", &RunJuice::sparkleTemplate)("pieces", &RunJuice::pieces);
 }
 
 std::string RunJuice::BannerText(int metres) { return "¡" + std::to_string(metres) + " m!"; }
@@ -94,10 +94,15 @@ Vector2 RunJuice::HeroOnCanvas() const {
   return {s.x / k, s.y / k};
 }
 
+engine::GameObject* RunJuice::PiecesParent() {
+  engine::GameObject* layer = pieces.get();
+  return layer ? layer : gameObject();
+}
+
 void RunJuice::Burst(int diamantitos) {
   Vector2 at = HeroOnCanvas() + Vector2{0, 40};
   if (engine::GameObject* tmpl = floatTemplate.get()) {
-    engine::GameObject* plus = engine::Instantiate(tmpl, gameObject());
+    engine::GameObject* plus = engine::Instantiate(tmpl, PiecesParent());
     if (auto* t = plus->GetComponentInChildren<engine::Text>(true)) t->text = "+" + std::to_string(diamantitos);
     plus->SetActive(true);
     StartCoroutine(Float(plus, at, {0, 90}, 0.9f, 0));
@@ -107,7 +112,7 @@ void RunJuice::Burst(int diamantitos) {
     // game's random sequence, which seeds the level).
     for (int i = 0; i < 5; ++i) {
       float a = 0.35f + i * 0.6f;
-      engine::GameObject* s = engine::Instantiate(tmpl, gameObject());
+      engine::GameObject* s = engine::Instantiate(tmpl, PiecesParent());
       s->SetActive(true);
       StartCoroutine(Float(s, at - Vector2{0, 30}, {std::cos(a) * 70.f, std::sin(a) * 60.f + 20.f}, 0.55f, 1));
     }

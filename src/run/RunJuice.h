@@ -5,8 +5,11 @@
 // Diamantitos count and changes no game state. Left out with reduced motion.
 //
 // Lifecycle: on the HUD canvas of a run scene; finds the hero at Start. The
-// floating pieces are clones of its templates, children of the canvas, each
-// moved by a timed sequence of this component and destroyed at its end.
+// floating pieces are clones of its templates, children of `pieces` (a layer
+// covering the canvas, placed before the HUD's windows so that the pause
+// panel, the continue offer and the points windows cover them; the canvas
+// itself when unset), each moved by a timed sequence of this component and
+// destroyed at its end.
 #pragma once
 
 #include <string>
@@ -35,12 +38,14 @@ class RunJuice : public engine::Component {
   engine::Ref<engine::Text> bannerText;
   engine::Ref<engine::GameObject> floatTemplate;    // inactive: a Text, cloned per pickup
   engine::Ref<engine::GameObject> sparkleTemplate;  // inactive: an Image, cloned a few per pickup
+  engine::Ref<engine::GameObject> pieces;           // where the clones go
 
  private:
   engine::Task ShowBanner(int metres);
   engine::Task Float(engine::GameObject* piece, engine::Vector2 from, engine::Vector2 by, float seconds, float spin);
   void Burst(int diamantitos);
   engine::Vector2 HeroOnCanvas() const;
+  engine::GameObject* PiecesParent();
 
   engine::Ref<AcelerometerInput> m_hero;
   int m_lastHundred = 0;

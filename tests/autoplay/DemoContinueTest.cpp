@@ -17,7 +17,7 @@
 namespace {
 
 constexpr double kSeconds = 66.0;
-constexpr uint32_t kSeed = 6;
+constexpr uint32_t kSeed = 2;  // the offer comes at about 42 s
 
 struct DemoRun {
   nlohmann::json summary;

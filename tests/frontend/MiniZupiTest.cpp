@@ -1,7 +1,13 @@
 // The menu hero: which line, which side, how often.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+
 #include "frontend/MiniZupiController.h"
+#include "platform/Scene.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -89,30 +95,57 @@ TEST_F(MiniZupiTest, ALineWhileShowingIsDroppedAndTheShowingLasts1_1Seconds) {
   EXPECT_FALSE(mz->isActive());
 }
 
-// In the main menu he pops up on either side clear of every button, and his
-// bubble shows the line he says. In a run the pause and points windows cover
-// him: his canvas draws under the heads-up display's.
-TEST_F(MiniZupiTest, HeStaysClearOfTheMenuButtonsAndUnderTheRunWindows) {
-  ASSERT_TRUE(eng->LoadSceneNow("MainMenu"));
+// Where a screen shows him, he pops up clear of every button it offers (on
+// either side in the menu; the adventure map keeps him in its one free
+// corner), and his bubble shows the very line whose voice is heard.
+struct ScreenWithHim {
+  const char* scene;
+  const char* path;                  // the MiniZupi object
+  std::vector<const char*> buttons;  // the objects whose buttons he must not cover
+  bool bothSides;
+};
+
+void PrintTo(const ScreenWithHim& s, std::ostream* os) { *os << s.scene; }
+
+class MiniZupiOnScreens : public MiniZupiTest, public ::testing::WithParamInterface<ScreenWithHim> {};
+
+TEST_P(MiniZupiOnScreens, HeStaysClearOfTheButtonsAndSaysWhatHisBubbleShows) {
+  const ScreenWithHim& screen = GetParam();
+  ASSERT_TRUE(eng->LoadSceneNow(screen.scene));
   Step();
-  engine::GameObject* o = world().Find("/CanvasMenu/MiniZupi");
+  engine::GameObject* o = world().Find(screen.path);
   ASSERT_NE(o, nullptr);
   auto* mz = o->GetComponent<MiniZupiController>();
+  std::map<std::string, std::string> lineOfClip;
+  for (const auto* list : {&mz->locutionsSaludo, &mz->locutionsAnimo, &mz->locutionsTienda})
+    for (const VoiceText& v : *list)
+      if (v.audioFile) lineOfClip[v.audioFile->name()] = v.Text;
+  std::vector<std::string> heard;
+  engine::audio::AudioDevice::Instance().SetPlayObserver(
+      [&](const engine::audio::AudioDevice::PlayEvent& e) { heard.push_back(e.clip); });
+  ProfsAndPrefs::soundFxOn = true;
   auto overlaps = [](engine::Rect a, engine::Rect b) {
     return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
   };
-  std::vector<engine::Button*> buttons =
-      world().Find("/CanvasMenu/GameContent")->GetComponentsInChildren<engine::Button>();
+  std::vector<engine::Button*> buttons;
+  for (const char* parent : screen.buttons)
+    for (engine::Button* b : world().Find(parent)->GetComponentsInChildren<engine::Button>()) buttons.push_back(b);
   ASSERT_GT(buttons.size(), 5u);
   bool sides[2] = {false, false};
-  for (int i = 0; i < 40 && !(sides[0] && sides[1]); ++i) {
+  for (int i = 0; i < 40; ++i) {
     mz->SetZupiActive(false);
+    heard.clear();
     mz->LocutionSaludo();
-    RunFor(0.5f);  // fully in
+    RunFor(0.5f);  // fully in, and his voice has started
     sides[mz->sideX() > 0] = true;
     engine::GameObject* line = o->FindChild("Body/Bubble/Text");
     ASSERT_NE(line, nullptr) << "the bubble has a text";
-    EXPECT_FALSE(line->GetComponent<engine::Text>()->text.empty()) << "the line is shown";
+    const std::string shown = line->GetComponent<engine::Text>()->text;
+    EXPECT_FALSE(shown.empty()) << "the line is shown";
+    if (!lineOfClip.empty()) {  // the voices are made by the build (with espeak-ng)
+      ASSERT_EQ(heard.size(), 1u);
+      EXPECT_EQ(lineOfClip[heard[0]], shown) << "he says " << heard[0];
+    }
     for (const char* part : {"Body/Picture", "Body/Bubble"}) {
       engine::Rect r = o->FindChild(part)->GetComponent<engine::RectTransform>()->screenRect();
       for (engine::Button* b : buttons)
@@ -120,12 +153,42 @@ TEST_F(MiniZupiTest, HeStaysClearOfTheMenuButtonsAndUnderTheRunWindows) {
             << part << " over " << b->gameObject()->name << " on side " << mz->sideX();
     }
   }
-  EXPECT_TRUE(sides[0] && sides[1]);
+  engine::audio::AudioDevice::Instance().SetPlayObserver(nullptr);
+  EXPECT_TRUE(sides[1]);
+  EXPECT_EQ(sides[0], screen.bothSides);
+}
 
-  ASSERT_TRUE(eng->LoadSceneNow("LevelAutoGenerator"));
-  int mini = world().Find("/CanvasMiniZupi")->GetComponent<engine::Canvas>()->sortingOrder;
-  int hud = world().Find("/CanvasHUD")->GetComponent<engine::Canvas>()->sortingOrder;
-  EXPECT_LT(mini, hud);
+INSTANTIATE_TEST_SUITE_P(
+    Screens, MiniZupiOnScreens,
+    ::testing::Values(ScreenWithHim{"MainMenu", "/CanvasMenu/MiniZupi", {"/CanvasMenu/GameContent"}, true},
+                      ScreenWithHim{
+                          "AdventureMain", "/CanvasMapHUD/MiniZupi", {"/CanvasMap/Levels", "/CanvasMapHUD"}, false}),
+    [](const auto& info) { return std::string(info.param.scene); });
+
+// A run has one dog, the one the player steers: no little one popping up
+// to greet him, in any endless world or adventure level.
+int ModeOf(const engine::Json& objects) {
+  for (const engine::Json& o : objects) {
+    for (const engine::Json& c : o.value("components", engine::Json::array()))
+      if (c.value("type", "") == "GameModeController") return c.value("modeOfGame", 0);
+    if (int mode = ModeOf(o.value("children", engine::Json::array())); mode >= 0) return mode;
+  }
+  return -1;
+}
+
+TEST_F(MiniZupiTest, NoRunSceneHasHim) {
+  int runs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(engine::Assets::Path("scenes"))) {
+    std::ifstream in(entry.path());
+    const engine::Json scene = engine::Json::parse(in);
+    const int mode = ModeOf(scene["objects"]);
+    if (mode != static_cast<int>(MiniZupiController::GameMode::Endless) &&
+        mode != static_cast<int>(MiniZupiController::GameMode::Adventure))
+      continue;
+    ++runs;
+    EXPECT_EQ(scene.dump().find("\"MiniZupiController\""), std::string::npos) << entry.path().filename();
+  }
+  EXPECT_EQ(runs, 13);  // three endless worlds and ten adventure levels
 }
 
 }  // namespace

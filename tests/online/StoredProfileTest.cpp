@@ -26,8 +26,8 @@ TEST(StoredProfileTest, ARunStartedDirectlyPlaysOnTheStoredProfile) {
     store.SetInt("playerSpeed", 2);
     store.SetInt("dateTimeFirstRunVersion", 1767000000);
   }
-  // The demo player dies well within the 90 s on seed 3.
-  engine::CommandLine cl = testsupport::HeadlessAutoplay("LevelAutoGenerator", 90.0, 3, dir);
+  // The demo player dies well within the 90 s on seed 6 (the menu is back at about 29 s).
+  engine::CommandLine cl = testsupport::HeadlessAutoplay("LevelAutoGenerator", 90.0, 6, dir);
   ASSERT_EQ(engine::RunApp(cl), 0);
 
   std::ifstream in(cl.summaryFile);

@@ -1,5 +1,5 @@
 // The continue offer played from the menu as a player meets it: on kSeed
-// the demo player dies at about 20 s and is offered the
+// the demo player dies at about 19 s and is offered the
 // continue; scripted presses answer it, pause and resume.
 #include <gtest/gtest.h>
 
@@ -25,8 +25,8 @@ const char* const kPause = "CanvasHUD/TopBar/btnPause";
 const char* const kResume = "CanvasHUD/BlockingPanel/btnResume";
 const char* const kWatch = "CanvasHUD/panelHUD/modalWindowContinue/btnWatch";
 const char* const kNo = "CanvasHUD/panelHUD/modalWindowContinue/btnNo";
-// A seed on which the demo player dies at about 20 s.
-constexpr uint32_t kSeed = 53;
+// A seed on which the demo player dies at about 19 s.
+constexpr uint32_t kSeed = 10;
 // Every scripted answer comes after the offer and its checks.
 constexpr double kFirstAnswer = 23;
 
@@ -89,7 +89,7 @@ Played PlayFromTheMenu(const std::vector<std::string>& script, double seconds, c
 // and only the script answers it.
 void ExpectOfferedAndAnsweredOnce(const Played& p) {
   double offer = p.At("Show Window Ads");
-  EXPECT_GT(offer, 15) << "kSeed dies at about 20 s";
+  EXPECT_GT(offer, 15) << "kSeed dies at about 19 s";
   EXPECT_LT(offer, kFirstAnswer);
   EXPECT_EQ(p.Count("Continue by show ads") + p.Count("The player dont want to continue"), 1u);
 }

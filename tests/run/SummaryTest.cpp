@@ -50,7 +50,7 @@ TEST(SummaryTest, RunEndsMatchTheStore) {
                {"ForestLevelAutoGenerator", 5},
                {"ForestLevelAutoGenerator", 9},
                {"ExeWorldLevelAutoGenerator", 1},
-               {"LevelAutoGenerator", 5}};
+               {"LevelAutoGenerator", 2}};
   std::set<std::string> causes;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " seed " + std::to_string(c.seed));

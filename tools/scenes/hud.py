@@ -118,6 +118,8 @@ def run_hud():
         obj("FloatPlus", rect((0, 0), (0, 0), (160, 64)), [text("+5", 46, "#ffffff", 4, True, 4, "#0b4a5e")],
             active=False),
         obj("Sparkle", rect((0, 0), (0, 0), (36, 36)), [img("ui/sparkle", raycast=False)], active=False),
+        # The clones fly in this layer, before the windows below: a "+5" never covers the pause panel.
+        obj("JuicePieces", rect(stretch=((0, 0), (1, 1)), size=(0, 0))),
     ]
     blocking = obj("BlockingPanel", rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
                    [dimmer(), {"type": "Button", "onClick": []}], [
@@ -163,7 +165,7 @@ def run_hud():
              "buttonBar": f"{HUD}/ButtonBar"},
             {"type": "InGameMobileButtons"},
             {"type": "RunJuice", "banner": f"{HUD}/HeightBanner", "bannerText": f"{HUD}/HeightBanner/Text",
-             "floatTemplate": f"{HUD}/FloatPlus", "sparkleTemplate": f"{HUD}/Sparkle"},
+             "floatTemplate": f"{HUD}/FloatPlus", "sparkleTemplate": f"{HUD}/Sparkle", "pieces": f"{HUD}/JuicePieces"},
         ],
         "children": [top, bar, hint, *juice, panel, blocking],
     }

@@ -53,7 +53,7 @@ def house_ad_card():
     countdown = obj("Countdown", rect((1, 1), (-60, -60), (84, 84)), [img("ui/button_round_normal", raycast=False)],
                     [obj("Value", rect(**FULL, pos=(0, 3)), [text("6", 40, "#ffffff", 4, True, 3, INK)])])
     badge = label("Badge", "Anuncio", (0, 1), (90, -44), (150, 40), 22, CREAM, True, 2)
-    skip = pill("SkipButton", "Saltar ▸", (0.5, 0), (0, 90), [call(card, "HouseAdCard", "Skip")], (240, 84), False)
+    skip = pill("SkipButton", "Saltar »", (0.5, 0), (0, 90), [call(card, "HouseAdCard", "Skip")], (240, 84), False)
     return screen_canvas("HouseAdCard", 100, [
         {"type": "Image", "sprite": "ui/panel", "color": "#1d1a3a", "imageType": 1},
         {"type": "AudioSource", "clip": "start_level", "playOnAwake": True},

@@ -19,7 +19,7 @@ sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True
 
 from ui import INK, rect, obj, img, text, call, screen_camera  # noqa: E402
-from minizupi import mini_zupi, run_objects as mini_zupi_run  # noqa: E402
+from minizupi import mini_zupi  # noqa: E402
 from make_run_scenes import SOUNDS  # noqa: E402
 from adventure_map import LEVEL_SPOTS  # noqa: E402
 import backgrounds  # noqa: E402
@@ -514,7 +514,6 @@ def level_scene(lv):
     objects += content.scene_objects(lv.world)
     lv.floor(FLOOR_Y)
     objects += lv.objects
-    objects += mini_zupi_run(lv.world)
     objects += level_hud()
     objects.append(tutorial_canvas())
     return {"name": scene_name(lv.number), "objects": objects}
@@ -596,7 +595,10 @@ def map_scene():
             rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
             {"type": "AdvWorld"},
         ],
-        "children": [title, back, mini_zupi(f"{top}/MiniZupi", pos=(185, 95))],
+        # The one corner the level buttons leave free is the lower right: he
+        # stays there, with his bubble above him.
+        "children": [title, back, mini_zupi(f"{top}/MiniZupi", pos=(212, 58), size=110, bubble_at=(-12, 108),
+                                            bubble_size=(130, 92), switch_sides=False)],
     }
     events = {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
     return {"name": "AdventureMain", "objects": [camera, canvas, mark, overlay, events]}

@@ -35,7 +35,6 @@ def hud():
 #   backgrounds.run_background(world) -> (camera children, scene objects)
 #   content.generator_fields(world)   -> extra ObjectPoolManager fields (templates of enemies, pickups, variants)
 #   content.scene_objects(world)      -> extra scene objects (overlays, hazards)
-#   minizupi.run_objects(world)       -> the little menu hero, where the run shows him
 def part(module, function, *args):
     """What `module`.`function` writes; a module without that function is an error,
     never a silently missing part of the scene."""
@@ -89,7 +88,6 @@ def scene(name, world, track):
     objects = [camera, zupi]
     objects += bg_objects
     objects += part("content", "scene_objects", world)
-    objects += part("minizupi", "run_objects", world)
     objects += hud()
     return {"name": name, "objects": objects}
 

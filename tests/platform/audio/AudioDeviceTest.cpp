@@ -2,7 +2,12 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "platform/Log.h"
 #include "platform/audio/AudioDevice.h"
@@ -110,6 +115,36 @@ TEST(AudioDeviceFallback, BrokenDriverFallsBackToTheDummyMixer) {
     setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
   else
     unsetenv("SDL_AUDIODRIVER");
+}
+
+// What a player sees on a machine without a sound card is the game's own
+// warning, not the sound library's probe of every card it was configured for.
+TEST(AudioDeviceFallback, AFailedSystemDeviceWritesNothingOfItsOwnToStderr) {
+  const char* saved = std::getenv("SDL_AUDIODRIVER");
+  const std::string previous = saved ? saved : "";
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // an earlier fallback pinned the dummy driver
+  const std::string captured = ::testing::TempDir() + "audio-stderr.txt";
+  std::fflush(stderr);
+  const int stderrCopy = dup(2);
+  std::FILE* sink = std::fopen(captured.c_str(), "w");
+  ASSERT_NE(sink, nullptr);
+  dup2(fileno(sink), 2);
+  AudioDevice& device = AudioDevice::Instance();
+  const AudioDevice::Mode mode = device.Open();
+  std::fflush(stderr);
+  dup2(stderrCopy, 2);
+  close(stderrCopy);
+  std::fclose(sink);
+  device.Close();
+  if (saved)
+    setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
+  std::stringstream written;
+  written << std::ifstream(captured).rdbuf();
+  EXPECT_NE(mode, AudioDevice::Mode::Closed);
+  EXPECT_EQ(written.str().find("ALSA lib"), std::string::npos) << written.str();
 }
 
 }  // namespace
