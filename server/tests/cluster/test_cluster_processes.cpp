@@ -410,7 +410,7 @@ TEST(PostgresMigrations, ADatabaseLeftAtAnEarlierMigrationEndsWithTheSchemaOfAFr
 
     OpenPostgresStorage(uri, 1);
     EXPECT_EQ(CatalogOf(uri, name), wanted);
-    EXPECT_EQ(LocalSql(uri, "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_migrations"), "1,2");
+    EXPECT_EQ(LocalSql(uri, "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_migrations"), "1,2,3");
     EXPECT_EQ(LocalSql(uri, "SELECT value FROM best_records"), "5");
     LocalSql(servers.postgresUri, Sql({"DROP SCHEMA ", name, " CASCADE"}));
   }
