@@ -23,8 +23,11 @@ bool IsCoveredLetter(char32_t c) {
 
 bool IsLetterOrDigit(char32_t c) { return IsAsciiLetterOrDigit(c) || IsCoveredLetter(c); }
 bool IsNamePunctuation(char32_t c) { return c == ' ' || c == '-' || c == '_' || c == '.' || c == '\''; }
-// The combining grapheme joiner is a mark that shows nothing.
-bool IsAllowedMark(char32_t c) { return IsCombiningMark(c) && c != 0x34F; }
+// The marks the fonts draw; the combining grapheme joiner (U+034F) shows nothing.
+bool IsAllowedMark(char32_t c) {
+  return (c >= 0x300 && c <= 0x34E) || (c >= 0x351 && c <= 0x353) || c == 0x357 || c == 0x358 || c == 0x35A ||
+         (c >= 0x35C && c <= 0x362);
+}
 
 bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -203,21 +206,6 @@ std::string JoinLookAlikePairs(const std::string& s) {
   return out;
 }
 
-// A typed word is a listed one written with some of its letters repeated.
-bool IsStretchedForm(std::string_view typed, std::string_view listed) {
-  std::size_t i = 0, j = 0;
-  while (i < typed.size() && j < listed.size()) {
-    if (typed[i] != listed[j]) return false;
-    std::size_t ri = i, rj = j;
-    while (ri < typed.size() && typed[ri] == typed[i]) ++ri;
-    while (rj < listed.size() && listed[rj] == listed[j]) ++rj;
-    if (ri - i < rj - j) return false;
-    i = ri;
-    j = rj;
-  }
-  return i == typed.size() && j == listed.size();
-}
-
 // The hero, his companion, the maker and the currency.
 constexpr std::string_view kGameWords[] = {"zupi",       "minizupi",   "vizir",      "vivur",
                                            "vizirvivur", "diamantito", "diamantitos"};
@@ -227,9 +215,11 @@ constexpr std::string_view kStaffWords[] = {"admin",    "administrador", "admini
                                             "official", "sistema",       "system",        "desarrollador", "developer"};
 
 template <std::size_t N>
-bool IsOneOf(const std::string& folded, const std::string_view (&words)[N]) {
-  return std::any_of(std::begin(words), std::end(words),
-                     [&](std::string_view w) { return IsStretchedForm(folded, WordFold(w)); });
+bool IsOneOf(const std::vector<std::string>& readings, const std::string_view (&words)[N]) {
+  return std::any_of(std::begin(words), std::end(words), [&](std::string_view w) {
+    return std::any_of(readings.begin(), readings.end(),
+                       [&](const std::string& r) { return IsStretchedForm(r, WordFold(w)); });
+  });
 }
 
 // Words inside a longer word, of `minLength` letters or more ("mod" is in
@@ -308,10 +298,6 @@ std::string WordFold(std::string_view word) {
       case '0':
         c = 'o';
         break;
-      case '1':
-      case 'l':
-        c = 'i';
-        break;
       case '3':
         c = 'e';
         break;
@@ -337,6 +323,37 @@ std::string WordFold(std::string_view word) {
   return s;
 }
 
+bool IsStretchedForm(std::string_view typed, std::string_view listed) {
+  std::size_t i = 0, j = 0;
+  while (i < typed.size() && j < listed.size()) {
+    if (typed[i] != listed[j]) return false;
+    std::size_t ri = i, rj = j;
+    while (ri < typed.size() && typed[ri] == typed[i]) ++ri;
+    while (rj < listed.size() && listed[rj] == listed[j]) ++rj;
+    if (ri - i < rj - j) return false;
+    i = ri;
+    j = rj;
+  }
+  return i == typed.size() && j == listed.size();
+}
+
+std::vector<std::string> WordReadings(std::string_view word) {
+  std::vector<std::string> readings = {WordFold(word)};
+  for (int ones = 0; ones < 4; ++ones) {
+    std::size_t at = readings.front().find('1');
+    if (at == std::string::npos) break;
+    std::vector<std::string> next;
+    for (std::string r : readings) {
+      r[at] = 'i';
+      next.push_back(r);
+      r[at] = 'l';
+      next.push_back(r);
+    }
+    readings = std::move(next);
+  }
+  return readings;
+}
+
 std::vector<std::string> NameWords(std::string_view name) {
   std::vector<std::string> words;
   if (!IsValidUtf8(name)) return words;
@@ -355,16 +372,19 @@ std::vector<std::string> NameWords(std::string_view name) {
 
 bool IsReservedName(std::string_view name) {
   std::vector<std::string> words = NameWords(name);
-  std::string joined;
+  std::string whole;
   bool allGame = !words.empty();
   for (const std::string& w : words) {
-    std::string folded = WordFold(w);
-    if (IsOneOf(folded, kStaffWords)) return true;
-    allGame = allGame && IsOneOf(folded, kGameWords);
-    joined += folded;
+    std::vector<std::string> readings = WordReadings(w);
+    if (IsOneOf(readings, kStaffWords)) return true;
+    allGame = allGame && IsOneOf(readings, kGameWords);
+    whole += w;
   }
-  return allGame || IsOneOf(joined, kGameWords) ||
-         (HoldsOneOf(joined, kGameWords, 0) && HoldsOneOf(joined, kStaffWords, 5));
+  std::vector<std::string> readings = WordReadings(whole);
+  if (allGame || IsOneOf(readings, kGameWords)) return true;
+  return std::any_of(readings.begin(), readings.end(), [](const std::string& r) {
+    return HoldsOneOf(r, kGameWords, 0) && HoldsOneOf(r, kStaffWords, 5);
+  });
 }
 
 }  // namespace zupi::backend

@@ -50,10 +50,16 @@ const char* RefusalText(NameRefusal refusal);
 // before these rules included); invalid UTF-8 gives "".
 std::string DisplayNameSkeleton(std::string_view name);
 
-// The skeleton and also the digits written for letters (0 o, 1 i, 3 e, 4 a,
-// 5 s, 7 t, 8 b), l and i alike, k as c: the form in which words are compared
-// with lists of words.
+// The skeleton and also the digits written for letters (0 o, 3 e, 4 a, 5 s,
+// 7 t, 8 b) and k as c: the form in which words are compared with lists of
+// words. A 1 stays: it reads as i or as l (WordReadings).
 std::string WordFold(std::string_view word);
+// The folded word with each 1 read as i and as l (all the readings, for at
+// most four 1s; the others stay 1).
+std::vector<std::string> WordReadings(std::string_view word);
+// Whether `typed` is `listed` with some of its letters repeated (both folded):
+// "puuuta" is "puta", but "pera" is not "perra".
+bool IsStretchedForm(std::string_view typed, std::string_view listed);
 // The words of a name: runs of letters and digits (marks kept with them).
 std::vector<std::string> NameWords(std::string_view name);
 // Whether the name passes for the game, its maker or its staff.

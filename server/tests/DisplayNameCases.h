@@ -31,6 +31,7 @@ inline const std::vector<DisplayNameCase>& DisplayNameCases() {
       {"Дмитрий", R::None, "Cyrillic"},
       {"Łukasz Čapek", R::None, "Latin Extended-A"},
       {"Jose\u0301 a\u0302\u0301", R::None, "two accents on one letter"},
+      {"Ana\u0363", R::Character, "a mark the fonts do not draw"},
       {std::string(25, 'z'), R::None, "the longest name"},
       {"<size=999>XX</size>", R::Character, "markup"},
       {"<sprite=0>", R::Character, "a picture in markup"},

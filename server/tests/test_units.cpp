@@ -89,7 +89,8 @@ TEST(DisplayNames, LookAlikesShareASkeleton) {
   EXPECT_NE(DisplayNameSkeleton("Ana1"), DisplayNameSkeleton("Anal")) << "digits stay digits in names";
   EXPECT_EQ(DisplayNameSkeleton("\xC3"), "");
   EXPECT_EQ(WordFold("\u0420UT4"), "puta") << "Cyrillic capital er, a digit for a letter, case";
-  EXPECT_EQ(WordFold("cu1o"), WordFold("culo"));
+  std::vector<std::string> readings = WordReadings("cu1o 1mbecil");
+  EXPECT_EQ(readings, (std::vector<std::string>{"cuio imbecil", "cuio lmbecil", "culo imbecil", "culo lmbecil"}));
 }
 
 TEST(DisplayNames, TheTableOfAcceptedAndRefusedNames) {
