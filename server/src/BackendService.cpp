@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 
+#include "DisplayName.h"
 #include "Log.h"
 #include "ServiceError.h"
 #include "Sha256.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr std::size_t kMaxSessionCache = 200'000;
 constexpr std::int64_t kMaxAmount = 1'000'000'000'000LL;  // no balance or use count goes beyond
-constexpr std::size_t kMaxDisplayNameChars = 25;
 constexpr std::size_t kMaxUserDataValueBytes = 4096;
 constexpr std::size_t kMaxAvatarUrlBytes = 256;
 constexpr std::size_t kMaxEventBodyBytes = 2048;
@@ -91,7 +91,25 @@ BackendService::BackendService(std::shared_ptr<Storage> storage, GameData data, 
   if (!config_.clock) config_.clock = SystemMillis;
   catalogAnswer_ = {{"items", Json::array()}};
   for (const auto& item : data_.catalog) catalogAnswer_["items"].push_back(CatalogRecord(item));
+  RekeyDisplayNames();
   RebuildLeaderboardIndex();
+}
+
+// Keys made by an older fold are made again, oldest account first: when two
+// stored names now fold alike, the older keeps the key (and is the one a
+// look-up finds) and the younger keeps its name, with no key, until it picks
+// another. Every stale key is cleared first, so that an old key cannot stand
+// in the way of a new one.
+void BackendService::RekeyDisplayNames() {
+  storage_->Transact([&](StorageTx& tx) {
+    std::vector<NamedPlayer> stale = tx.ListNamesFoldedBefore(kDisplayNameFold);
+    for (const NamedPlayer& p : stale) tx.SetNameKey(p.playerId, std::nullopt, kDisplayNameFold);
+    for (const NamedPlayer& p : stale) {
+      std::string key = DisplayNameSkeleton(p.displayName);
+      if (key.empty() || tx.FindPlayerByNameKey(key)) continue;
+      tx.SetNameKey(p.playerId, key, kDisplayNameFold);
+    }
+  });
 }
 
 void BackendService::RebuildLeaderboardIndex() {
@@ -395,11 +413,10 @@ void BackendService::WritePlayerData(const std::string& playerId,
 }
 
 Json BackendService::ChangeDisplayName(const std::string& playerId, const std::string& displayName) {
-  std::string name = TrimBlanks(displayName);
-  if (name.empty() || HasHiddenOrDirectionChars(name) || Utf8Length(name) > kMaxDisplayNameChars) {
-    ThrowInvalid("a display name has 1 to 25 printable characters, none that hides or reorders text");
-  }
-  std::string key = FoldDisplayName(name);
+  NameReview review = ReviewDisplayName(displayName);
+  if (review.refusal != NameRefusal::None) ThrowInvalid(RefusalText(review.refusal));
+  const std::string& name = review.name;
+  std::string key = DisplayNameSkeleton(name);
   storage_->Transact([&](StorageTx& tx) {
     if (!tx.SetDisplayName(playerId, name, key)) {
       ThrowError(409, ErrorCode::NameNotAvailable, "name not available");
@@ -409,7 +426,7 @@ Json BackendService::ChangeDisplayName(const std::string& playerId, const std::s
 }
 
 Json BackendService::FindAccountByName(const std::string& displayName) {
-  std::string key = FoldDisplayName(TrimBlanks(displayName));
+  std::string key = DisplayNameSkeleton(ReviewDisplayName(displayName).name);
   std::optional<PlayerRow> found;
   if (!key.empty()) storage_->Read([&](StorageTx& tx) { found = tx.FindPlayerByNameKey(key); });
   if (!found) ThrowError(404, ErrorCode::AccountNotFound, "no account has that display name");

@@ -131,6 +131,7 @@ class BackendService {
   void RebuildLeaderboardIndex();
 
  private:
+  void RekeyDisplayNames();
   std::int64_t NextSeq(StorageTx& tx);
   struct StatChange {
     std::string playerId;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "DisplayName.h"
 #include "Schema.h"
 #include "SqlText.h"
 
@@ -201,7 +202,8 @@ class PgTx : public StorageTx {
     // violation is caught inside a savepoint.
     c_.Script("SAVEPOINT display_name");
     try {
-      c_.Exec("UPDATE players SET display_name = $1, name_key = $2 WHERE player_id = $3", {name, key, id});
+      c_.Exec("UPDATE players SET display_name = $1, name_key = $2, name_fold = $3 WHERE player_id = $4",
+              {name, key, S(kDisplayNameFold), id});
     } catch (const PgError& e) {
       if (e.State() != "23505") throw;
       c_.Script("ROLLBACK TO SAVEPOINT display_name");
@@ -209,6 +211,21 @@ class PgTx : public StorageTx {
     }
     c_.Script("RELEASE SAVEPOINT display_name");
     return true;
+  }
+  std::vector<NamedPlayer> ListNamesFoldedBefore(int fold) override {
+    auto r = c_.Exec(
+        "SELECT player_id, display_name FROM players WHERE name_fold < $1 AND display_name IS NOT NULL "
+        "ORDER BY created_at, player_id",
+        {S(fold)});
+    std::vector<NamedPlayer> out;
+    for (int i = 0; i < r.Rows(); ++i) out.push_back({r.Text(i, 0), r.Text(i, 1)});
+    return out;
+  }
+  void SetNameKey(const std::string& id, const std::optional<std::string>& key, int fold) override {
+    if (key)
+      c_.Exec("UPDATE players SET name_key = $1, name_fold = $2 WHERE player_id = $3", {*key, S(fold), id});
+    else
+      c_.Exec("UPDATE players SET name_key = NULL, name_fold = $1 WHERE player_id = $2", {S(fold), id});
   }
 
   void InsertSession(const std::string& hash, const SessionRow& r) override {

@@ -20,7 +20,9 @@ const Schema kServiceSchema = {
               {"last_report_at", "BIGINT"},
               {"di_credit", "BIGINT", 0, "0"},
               {"lootbox_spins", "BIGINT", 0, "0"},
-              {"last_free_spin_day", "BIGINT", 0, "-1"}},
+              {"last_free_spin_day", "BIGINT", 0, "-1"},
+              // The version of the fold that made name_key (see DisplayName.h).
+              {"name_fold", "INTEGER", 0, "1", nullptr, 3}},
              {"player_id"}},
             {"sessions",
              {{"token_hash", "VARCHAR(64)"}, {"player_id", "VARCHAR(32)"}, {"expires_at", "BIGINT"}},
@@ -104,6 +106,8 @@ const Schema kServiceSchema = {
             // SQLite files were never given it: there the scans read the
             // table, which is small beside PostgreSQL's.
             {"statistics_by_name", "statistics", "name", kPostgresOnly, 2},
+            // The service looks for keys an older fold made every time it starts.
+            {"players_by_name_fold", "players", "name_fold", 0, 3},
         },
     .sequences =
         {

@@ -26,8 +26,9 @@ namespace {
 
 // Versions of a database file (its user_version), for the changes inside
 // tables it already has; the tables are ServiceSchema's. 1 kept device ids in
-// the clear; 2 keeps their SHA-256 (and adds the debts table).
-constexpr int kSchemaVersion = 2;
+// the clear; 2 keeps their SHA-256 (and adds the debts table); 3 records the
+// fold each display-name key was made with.
+constexpr int kSchemaVersion = 3;
 
 // The database holds what logs a player in (the hashes of device ids and
 // session tokens): it and its folder are for the service's user only. Folders
@@ -207,6 +208,7 @@ void SqliteStore::Migrate() {
       if (q.Step()) version = int(q.Int(0));
     }
     if (existed && version < 2) MigrateToHashedDevices();
+    if (existed && version < 3) c.Exec("ALTER TABLE players ADD COLUMN name_fold INTEGER NOT NULL DEFAULT 1");
     c.Exec(SqliteSchemaSql(ServiceSchema()).c_str());
     c.Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     c.Exec("COMMIT");

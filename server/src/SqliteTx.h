@@ -22,6 +22,8 @@ class SqliteTx : public StorageTx {
   std::optional<PlayerRow> FindPlayerByNameKey(const std::string& key) override;
   void UpdatePlayer(const PlayerRow& r) override;
   bool SetDisplayName(const std::string& id, const std::string& name, const std::string& key) override;
+  std::vector<NamedPlayer> ListNamesFoldedBefore(int fold) override;
+  void SetNameKey(const std::string& id, const std::optional<std::string>& key, int fold) override;
   void InsertSession(const std::string& hash, const SessionRow& r) override;
   std::optional<SessionRow> FindSession(const std::string& hash) override;
   void DeleteExpiredSessions(std::int64_t now) override;

@@ -2,6 +2,7 @@
 // (balances, debts, the ledger, items, purchases, rewarded-ad views).
 #include <algorithm>
 
+#include "DisplayName.h"
 #include "SqlText.h"
 #include "SqliteTx.h"
 
@@ -104,10 +105,30 @@ void SqliteTx::UpdatePlayer(const PlayerRow& r) {
 }
 
 bool SqliteTx::SetDisplayName(const std::string& id, const std::string& name, const std::string& key) {
-  static const char* sql = "UPDATE players SET display_name = ?, name_key = ? WHERE player_id = ?";
-  auto q = s_.Prepare(sql);
+  static const std::string sql =
+      "UPDATE players SET display_name = ?, name_key = ?, name_fold = " + std::to_string(kDisplayNameFold) +
+      " WHERE player_id = ?";
+  auto q = s_.Prepare(sql.c_str());
   q.Bind(name).Bind(key).Bind(id);
   return q.StepUnique();
+}
+
+std::vector<NamedPlayer> SqliteTx::ListNamesFoldedBefore(int fold) {
+  static const char* sql =
+      "SELECT player_id, display_name FROM players WHERE name_fold < ? AND display_name IS NOT NULL "
+      "ORDER BY created_at, player_id";
+  auto q = s_.Prepare(sql);
+  q.Bind(std::int64_t(fold));
+  std::vector<NamedPlayer> out;
+  while (q.Step()) out.push_back({q.Text(0), q.Text(1)});
+  return out;
+}
+
+void SqliteTx::SetNameKey(const std::string& id, const std::optional<std::string>& key, int fold) {
+  static const char* sql = "UPDATE players SET name_key = ?, name_fold = ? WHERE player_id = ?";
+  auto q = s_.Prepare(sql);
+  q.Bind(key).Bind(std::int64_t(fold)).Bind(id);
+  q.Run();
 }
 
 void SqliteTx::InsertSession(const std::string& hash, const SessionRow& r) {

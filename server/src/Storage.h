@@ -36,6 +36,11 @@ struct PlayerRow {
   std::int64_t lastFreeSpinDay = -1;
 };
 
+struct NamedPlayer {
+  std::string playerId;
+  std::string displayName;
+};
+
 struct SessionRow {
   std::string playerId;
   std::int64_t expiresAt = 0;
@@ -98,8 +103,13 @@ class StorageTx {
   virtual std::optional<PlayerRow> FindPlayerByNameKey(const std::string& nameKey) = 0;
   // Writes every mutable field except the display name.
   virtual void UpdatePlayer(const PlayerRow& row) = 0;
-  // False when another player holds the name key.
+  // False when another player holds the name key. The key is written as made
+  // by the current fold (kDisplayNameFold).
   virtual bool SetDisplayName(const std::string& playerId, const std::string& name, const std::string& nameKey) = 0;
+  // Players whose name key an older fold made, oldest account first.
+  virtual std::vector<NamedPlayer> ListNamesFoldedBefore(int fold) = 0;
+  // A key made again by `fold`; none when another player holds that key.
+  virtual void SetNameKey(const std::string& playerId, const std::optional<std::string>& nameKey, int fold) = 0;
 
   // Sessions, keyed by the hash of their token.
   virtual void InsertSession(const std::string& tokenHash, const SessionRow& row) = 0;

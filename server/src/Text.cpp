@@ -100,28 +100,6 @@ std::string TrimBlanks(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-std::string FoldDisplayName(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 'A' && c <= 'Z') {
-      out.push_back(char(c + 32));
-    } else if (c == 0xC3 && i + 1 < s.size()) {
-      // Latin-1 capitals Á(0x81) É(0x89) Í(0x8D) Ó(0x93) Ú(0x9A) Ü(0x9C) Ñ(0x91) sit
-      // 0x20 below their small letters in the second byte.
-      unsigned char d = static_cast<unsigned char>(s[i + 1]);
-      bool spanishCapital = d == 0x81 || d == 0x89 || d == 0x8D || d == 0x93 || d == 0x9A || d == 0x9C || d == 0x91;
-      out.push_back(char(c));
-      out.push_back(char(spanishCapital ? d + 0x20 : d));
-      ++i;
-    } else {
-      out.push_back(char(c));
-    }
-  }
-  return out;
-}
-
 std::int64_t UtcDay(std::int64_t millis) {
   std::int64_t day = millis / 86'400'000;
   if (millis < 0 && millis % 86'400'000 != 0) --day;

@@ -1,5 +1,6 @@
 // Text checks shared by the request layer and the service: UTF-8 validity,
-// identifier shapes, display-name trimming and case folding, dates.
+// identifier shapes, trimming, dates. (The rules of display names are in
+// DisplayName.h.)
 // Pure functions.
 #pragma once
 
@@ -24,10 +25,6 @@ bool IsIdentifier(std::string_view s, std::size_t maxLen, std::string_view extra
 
 // Strips spaces, tabs and line breaks at both ends.
 std::string TrimBlanks(std::string_view s);
-
-// The key under which display names must be unique: ASCII A-Z and the upper-case
-// Spanish letters (Á É Í Ó Ú Ü Ñ) folded to lower case; accents stay distinct.
-std::string FoldDisplayName(std::string_view trimmed);
 
 // Days since 1970-01-01 (UTC) of a time in milliseconds.
 std::int64_t UtcDay(std::int64_t millis);

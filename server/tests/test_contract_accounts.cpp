@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "BackendTestSupport.h"
+#include "DisplayNameCases.h"
+#include "Text.h"
 
 namespace zupi::backend::testing {
 namespace {
@@ -161,57 +163,52 @@ TEST_P(AccountsContract, PlayerDataReadsAndWritesOnlyTheTitleKeys) {
   EXPECT_EQ(H().Fingerprint(), before);
 }
 
-TEST_P(AccountsContract, DisplayNamesAreTrimmedAndUniqueIgnoringCase) {
+TEST_P(AccountsContract, DisplayNamesAreNormalisedAndUniqueByHowTheyLook) {
   Player a = H().Login("device-name-a");
   Player b = H().Login("device-name-b");
-  auto set = a.Call("display-name", {{"displayName", "  Peñita Zupi "}});
+  auto set = a.Call("display-name", {{"displayName", "  A\u0301ngel   Zupi "}});
   ASSERT_TRUE(set.ok) << set.error.message;
-  EXPECT_EQ(set.data["displayName"], "Peñita Zupi");
-  EXPECT_TRUE(a.Call("display-name", {{"displayName", "Peñita Zupi"}}).ok) << "one's own name is no clash";
+  EXPECT_EQ(set.data["displayName"], "Ángel Zupi") << "composed, trimmed, one space";
+  EXPECT_TRUE(a.Call("display-name", {{"displayName", "Ángel Zupi"}}).ok) << "one's own name is no clash";
 
-  for (const char* clash : {"Peñita Zupi", "PEÑITA ZUPI", " peñita zupi"}) {
+  const char* lookAlikes[] = {
+      "Ángel Zupi",       "ÁNGEL ZUPI",      " ángel zupi", "Angel Zupi",  // case, blanks, accents
+      "A\u0301ngel Zupi",                                                  // decomposed
+      "\u0430ngel Zupi",  "Ang\u0435l Zupi",                               // Cyrillic а, е
+      "\u0391ngel Zupi",  "Angel Ζupi",                                    // Greek capital alpha, zeta
+  };
+  for (const char* clash : lookAlikes) {
     auto taken = b.Call("display-name", {{"displayName", clash}});
     EXPECT_FALSE(taken.ok) << clash;
     EXPECT_EQ(taken.error.code, 1058) << clash;
+    auto found = b.Call("account-by-name", {{"displayName", clash}});
+    EXPECT_EQ(found.data["playerId"], a.id) << clash;
   }
-  EXPECT_TRUE(b.Call("display-name", {{"displayName", "Penita Zupi"}}).ok) << "accents are not folded";
-  EXPECT_EQ(b.Call("display-name", {{"displayName", "   "}}).error.status, 400);
-  EXPECT_EQ(b.Call("display-name", {{"displayName", std::string(26, 'z')}}).error.status, 400);
+  EXPECT_TRUE(b.Call("display-name", {{"displayName", "Angela Zupi"}}).ok) << "another name";
 
   ASSERT_TRUE(a.Call("avatar", {{"avatarUrl", "avatar_perro_03"}}).ok);
-  auto found = b.Call("account-by-name", {{"displayName", "peñita ZUPI"}});
+  auto found = b.Call("account-by-name", {{"displayName", "angel ZUPI"}});
   ASSERT_TRUE(found.ok);
-  EXPECT_EQ(found.data["playerId"], a.id);
-  EXPECT_EQ(found.data["displayName"], "Peñita Zupi");
+  EXPECT_EQ(found.data["displayName"], "Ángel Zupi");
   EXPECT_EQ(found.data["avatarUrl"], "avatar_perro_03");
   EXPECT_EQ(b.Call("account-by-name", {{"displayName", "Nadie"}}).error.code, 1001);
 }
 
-TEST_P(AccountsContract, DisplayNamesThatHideOrReorderTextAreRefusedAndChangeNothing) {
-  Player a = H().Login("device-name-hidden");
+TEST_P(AccountsContract, RefusedDisplayNamesChangeNothing) {
+  Player a = H().Login("device-name-refused");
   ASSERT_TRUE(a.Call("display-name", {{"displayName", "Ana"}}).ok);
   const std::string before = H().Fingerprint();
-  const char* refused[] = {
-      "Ana\u202Eoloz",    // right-to-left override: would flip the rest of the row
-      "\u2067Ana\u2069",  // right-to-left isolate
-      "Ana\u200F",        // right-to-left mark
-      "Ana\u200B",        // zero-width space, invisible after trimming
-      "A\u2060na",        // word joiner
-      "\uFEFFAna",        // zero-width no-break space
-      "Ana\u00ADBeto",    // soft hyphen
-      "Ana\u0085",        // C1 next line
-      "Ana\tBeto",        // a tab inside the name
-      "Ana\u2028Beto",    // line separator
-  };
-  for (const char* name : refused) {
-    auto r = a.Call("display-name", {{"displayName", name}});
-    EXPECT_EQ(r.error.status, 400) << name;
+  for (const auto& c : testing::DisplayNameCases()) {
+    if (c.refusal == NameRefusal::None || !IsValidUtf8(c.name)) continue;  // JSON carries only UTF-8
+    auto r = a.Call("display-name", {{"displayName", c.name}});
+    EXPECT_EQ(r.error.status, 400) << c.why << ": " << c.name;
   }
   EXPECT_EQ(H().Fingerprint(), before);
   EXPECT_EQ(a.Call("account-by-name", {{"displayName", "Ana"}}).data["playerId"], a.id) << "the name stays";
-  // Letters of any script, accents and pictographs stay allowed.
-  for (const char* ok : {"Peñita Ñandú", "Ζωή", "محمد", "Zupi \U0001F436"}) {
-    EXPECT_TRUE(a.Call("display-name", {{"displayName", ok}}).ok) << ok;
+  for (const auto& c : testing::DisplayNameCases()) {
+    if (c.refusal != NameRefusal::None) continue;
+    auto r = a.Call("display-name", {{"displayName", c.name}});
+    EXPECT_TRUE(r.ok) << c.why << ": " << c.name << " " << r.error.message;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "BackendTestSupport.h"
 #include "Schema.h"
+#include "ServiceError.h"
 #include "SqliteStorage.h"
 
 namespace zupi::backend::testing {
@@ -24,7 +25,9 @@ std::string FixtureText(const std::string& name) {
   return ss.str();
 }
 
-// Every table and index with the statement that made it, and the file's version.
+// Every table and index with the statement that made it (without its blanks:
+// a column added by ALTER TABLE is written on the statement's last line),
+// and the file's version.
 std::string SchemaOf(const std::string& path) {
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
@@ -33,7 +36,11 @@ std::string SchemaOf(const std::string& path) {
       db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name; PRAGMA user_version",
       [](void* text, int n, char** values, char**) {
         auto& s = *static_cast<std::string*>(text);
-        for (int i = 0; i < n; ++i) s += std::string(values[i] ? values[i] : "NULL") + (i + 1 < n ? " | " : "\n");
+        for (int i = 0; i < n; ++i) {
+          std::string v = values[i] ? values[i] : "NULL";
+          std::erase_if(v, [](char c) { return c == ' ' || c == '\n'; });
+          s += v + (i + 1 < n ? " | " : "\n");
+        }
         return 0;
       },
       &out, nullptr);
@@ -41,7 +48,7 @@ std::string SchemaOf(const std::string& path) {
   return out;
 }
 
-TEST(StorageSchema, AFileWrittenAtVersionTwoKeepsItsPlayersAndHoldsTheSchemaOfANewFile) {
+TEST(StorageSchema, AFileWrittenAtVersionTwoKeepsItsPlayersAndNamesAndHoldsTheSchemaOfANewFile) {
   fs::path dir = fs::temp_directory_path() / ("zupi-schema-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -51,6 +58,13 @@ TEST(StorageSchema, AFileWrittenAtVersionTwoKeepsItsPlayersAndHoldsTheSchemaOfAN
   ASSERT_EQ(sqlite3_open(old.c_str(), &raw), SQLITE_OK);
   char* err = nullptr;
   ASSERT_EQ(sqlite3_exec(raw, FixtureText("sqlite-file-v2.sql").c_str(), nullptr, nullptr, &err), SQLITE_OK)
+      << (err ? err : "");
+  // A younger account whose name the old fold told apart from "Ángel".
+  ASSERT_EQ(sqlite3_exec(raw,
+                         "INSERT INTO players VALUES('A0A0A0A0A0A0A0A0', 'younger', 'Angel', 'angel', '', "
+                         "1798937419000, 1798937419000, 0, 0, -1)",
+                         nullptr, nullptr, &err),
+            SQLITE_OK)
       << (err ? err : "");
   sqlite3_close(raw);
   { OpenSqliteStorage(fresh); }
@@ -78,7 +92,24 @@ TEST(StorageSchema, AFileWrittenAtVersionTwoKeepsItsPlayersAndHoldsTheSchemaOfAN
     EXPECT_EQ(board[0]["playerId"], id);
     EXPECT_EQ(board[0]["value"], 400);
     EXPECT_EQ(board[1]["playerId"], bea["playerId"]);
-    EXPECT_EQ(service.FindAccountByName("ángel")["playerId"], id);
+    // Its names were keyed by an older fold: their keys are made again, so
+    // look-alikes of a stored name find it and cannot be taken.
+    for (const char* lookAlike : {"ángel", "ANGEL", "A\u0301ngel", "\u0430ngel"})
+      EXPECT_EQ(service.FindAccountByName(lookAlike)["playerId"], id) << lookAlike;
+    EXPECT_THROW(service.ChangeDisplayName(bea["playerId"], "Angel"), ServiceError);
+    // The younger look-alike keeps its name as it was, without the key.
+    std::optional<PlayerRow> younger;
+    storage->Read([&](StorageTx& tx) { younger = tx.FindPlayer("A0A0A0A0A0A0A0A0"); });
+    ASSERT_TRUE(younger);
+    EXPECT_EQ(younger->displayName, "Angel");
+    EXPECT_EQ(service.ChangeDisplayName(bea["playerId"], "Beatriz")["displayName"], "Beatriz");
+    EXPECT_EQ(service.FindAccountByName("beatriz")["playerId"], bea["playerId"]);
+  }
+  {
+    // Opened again, nothing is left to make again and the keys hold.
+    std::shared_ptr<Storage> storage = OpenSqliteStorage(old);
+    BackendService service(storage, LoadGameData(ZUPI_BACKEND_DATA_DIR));
+    EXPECT_EQ(service.FindAccountByName("Angel")["displayName"], "Ángel");
   }
   EXPECT_EQ(SchemaOf(old), SchemaOf(fresh));
   fs::remove_all(dir);

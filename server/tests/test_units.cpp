@@ -3,11 +3,14 @@
 // the ranking tree and the rate limiter.
 #include <gtest/gtest.h>
 
+#include "DisplayName.h"
+#include "DisplayNameCases.h"
 #include "GameData.h"
 #include "LeaderboardIndex.h"
 #include "RateLimiter.h"
 #include "Sha256.h"
 #include "Text.h"
+#include "Unicode.h"
 
 namespace zupi::backend {
 namespace {
@@ -38,14 +41,61 @@ TEST(LootBoxText, ParsesLikeTheGame) {
   EXPECT_TRUE(ParseLootBoxText("no list here").empty());
 }
 
-TEST(DisplayNames, TrimAndFoldAsDocumented) {
+TEST(DisplayNames, TrimAndUtf8AsDocumented) {
   EXPECT_EQ(TrimBlanks("  \tZupi  \n"), "Zupi");
-  EXPECT_EQ(FoldDisplayName("ÁNGEL Ñandú ÜBER"), "ángel ñandú über");
-  EXPECT_NE(FoldDisplayName("Ángel"), FoldDisplayName("Angel"));
   EXPECT_TRUE(IsValidUtf8("Peñita"));
   EXPECT_FALSE(IsValidUtf8("\xC3"));
   EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));  // overlong '/'
   EXPECT_EQ(Utf8Length("Peñita"), 6u);
+}
+
+TEST(DisplayNames, NormaliseToComposedLettersAndSingleSpaces) {
+  struct Case {
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"A\u0301ngel", "Ángel"},                // decomposed Latin
+      {"  Ana   Beto ", "Ana Beto"},           // blanks
+      {"c\u0301\u0327", "ç\u0301"},            // cedilla first (canonical order), no ḉ in the covered blocks
+      {"\u03B9\u0308\u0301", "\u0390"},        // Greek iota, dialytika and tonos, twice composed
+      {"\u0415\u0308\u0439", "\u0401\u0439"},  // Cyrillic Ё and an already composed й
+      {"n\u0303o\u0340", "ñò"},                // the grave tone mark is a plain grave
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReviewDisplayName(c.typed).name, c.stored) << c.typed;
+}
+
+TEST(DisplayNames, CaseMapsBothWaysOverTheCoveredBlocks) {
+  // Every letter of the covered blocks that has a case maps to its partner and back.
+  int pairs = 0;
+  for (char32_t c = 0x41; c <= 0x45F; ++c) {
+    char32_t lower = LowerLetter(c);
+    if (lower == c) continue;
+    ++pairs;
+    EXPECT_EQ(UpperLetter(lower), c == 0x130 ? U'I' : c) << std::hex << unsigned(c);
+  }
+  EXPECT_EQ(pairs, 26 + 30 + 63 + 33 + 48) << "A-Z, Latin-1, Extended-A, Greek, Cyrillic";
+  EXPECT_EQ(UpperLetter(U'ß'), U'ß');
+  EXPECT_EQ(UpperLetter(0x3C2), 0x3A3u) << "final sigma";
+}
+
+TEST(DisplayNames, LookAlikesShareASkeleton) {
+  const char* angel[] = {"Ángel",      "angel",      "ANGEL",      "A\u0301ngel",
+                         "\u0430ngel", "Áng\u0435l", "\u0391ngel", "Ange\u0142"};
+  for (const char* n : angel) EXPECT_EQ(DisplayNameSkeleton(n), "angel") << n;
+  EXPECT_EQ(DisplayNameSkeleton("Ñandú"), "nandu");
+  EXPECT_EQ(DisplayNameSkeleton("Straße Œuvre"), "strasse oeuvre");
+  EXPECT_EQ(DisplayNameSkeleton("Arnold"), DisplayNameSkeleton("Amold")) << "rn reads as m";
+  EXPECT_NE(DisplayNameSkeleton("Ana Beto"), DisplayNameSkeleton("AnaBeto"));
+  EXPECT_NE(DisplayNameSkeleton("Ana1"), DisplayNameSkeleton("Anal")) << "digits stay digits in names";
+  EXPECT_EQ(DisplayNameSkeleton("\xC3"), "");
+  EXPECT_EQ(WordFold("\u0420UT4"), "puta") << "Cyrillic capital er, a digit for a letter, case";
+  std::vector<std::string> readings = WordReadings("cu1o 1mbecil");
+  EXPECT_EQ(readings, (std::vector<std::string>{"cuio imbecil", "cuio lmbecil", "culo imbecil", "culo lmbecil"}));
+}
+
+TEST(DisplayNames, TheTableOfAcceptedAndRefusedNames) {
+  for (const auto& c : testing::DisplayNameCases())
+    EXPECT_EQ(ReviewDisplayName(c.name).refusal, c.refusal) << c.why << ": " << c.name;
 }
 
 TEST(GameDates, UseTheGamesShape) {

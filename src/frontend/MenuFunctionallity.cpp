@@ -272,7 +272,7 @@ void MenuFunctionallity::ShowModalOptions() {
   ShowPanel("OptionsMenu", true);
   if (engine::GameObject* name = Find("NombreTMP"))
     if (auto* t = name->GetComponent<engine::Text>())
-      t->SetText(P::playerName && !P::playerName->empty() ? *P::playerName : "SinNombre");
+      t->SetPlainText(P::playerName && !P::playerName->empty() ? *P::playerName : "SinNombre");
   auto setToggle = [this](const char* n, bool on) {
     if (engine::GameObject* o = Find(n))
       if (auto* t = o->GetComponent<engine::Toggle>()) t->SetIsOnWithoutNotify(on);

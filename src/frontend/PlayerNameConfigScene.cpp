@@ -28,6 +28,7 @@ namespace {
 
 constexpr const char* kFieldPath = "Panel/newNameFieldTMP";
 constexpr const char* kPlaceholderText = "Escribe aquí tu nombre";
+constexpr const char* kProfaneReason = "Ese nombre tiene una palabra que no se permite. Prueba con otro.";
 
 void SetActive(engine::GameObject* o, bool on) {
   if (o) o->SetActive(on);
@@ -39,7 +40,8 @@ void PlayerNameConfigScene::Fields(engine::FieldList& f) {
   f("panelNameInUse", &PlayerNameConfigScene::panelNameInUse)("panelNonValidName",
                                                               &PlayerNameConfigScene::panelNonValidName)(
       "textCandidateName", &PlayerNameConfigScene::textCandidateName)("finalName", &PlayerNameConfigScene::finalName)(
-      "theAvatarScroller", &PlayerNameConfigScene::theAvatarScroller)("maxTries", &PlayerNameConfigScene::maxTries);
+      "theAvatarScroller", &PlayerNameConfigScene::theAvatarScroller)("maxTries", &PlayerNameConfigScene::maxTries)(
+      "textNonValidReason", &PlayerNameConfigScene::textNonValidReason);
 }
 
 engine::InputField* PlayerNameConfigScene::Field() const {
@@ -57,7 +59,7 @@ void PlayerNameConfigScene::Start() {
   SetActive(panelNameInUse.get(), false);
   if (engine::Text* placeholder = FieldText("Text Area/Placeholder")) {
     bool named = P::playerName && engine::CharacterCount(*P::playerName) > 3;
-    placeholder->SetText(named ? *P::playerName : kPlaceholderText);
+    placeholder->SetPlainText(named ? *P::playerName : kPlaceholderText);
   }
   ShowCurrentAvatar();
 }
@@ -124,15 +126,25 @@ void PlayerNameConfigScene::CheckSelectedName() {
 
   if (Utils::HasHiddenOrDirectionChars(typed)) {
     engine::Debug::Log("Carácter no permitido en el nombre. Mostramos ventana y recargamos.");
-    return Refuse();
+    return Refuse(Utils::RefusalMessage(zupi::backend::NameRefusal::Character));
   }
   const engine::SystemLanguage lang = engine::Culture::systemLanguage();
   for (const std::string& w : Utils::SplitWords(typed)) {
     std::string word = Utils::Trim(Utils::ToLower(w));
     if (Utils::IsProfaneWord(word, lang)) {
       engine::Debug::Log("Palabra no permitida [" + word + "]. Mostramos ventana y recargamos.");
-      return Refuse();
+      return Refuse(kProfaneReason);
     }
+  }
+  if (Utils::HasProfaneWord(typed, lang)) {  // a word between punctuation, or split by it
+    engine::Debug::Log("Palabra no permitida [" + typed + "]. Mostramos ventana y recargamos.");
+    return Refuse(kProfaneReason);
+  }
+  // The service's own rules, applied before it is asked: the same functions.
+  if (zupi::backend::NameReview r = zupi::backend::ReviewDisplayName(typed);
+      !Utils::Trim(typed).empty() && r.refusal != zupi::backend::NameRefusal::None) {
+    engine::Debug::Log("Nombre no permitido [" + typed + "]: " + zupi::backend::RefusalText(r.refusal));
+    return Refuse(Utils::RefusalMessage(r.refusal));
   }
   if (Utils::Trim(typed).empty()) {
     // Nothing typed (or only blanks): the current name is checked again.
@@ -145,9 +157,10 @@ void PlayerNameConfigScene::CheckSelectedName() {
   GetAccountInfo(typed);
 }
 
-void PlayerNameConfigScene::Refuse() {
+void PlayerNameConfigScene::Refuse(const std::string& reason) {
   numTry = maxTries + 1;  // no look-up: FreeName refuses
   FreeName("");
+  if (engine::Text* t = textNonValidReason.get()) t->SetText(reason);
 }
 
 void PlayerNameConfigScene::GetAccountInfo(const std::string& tempName) {
@@ -200,14 +213,19 @@ void PlayerNameConfigScene::InUseName(const nlohmann::json& result) {
 }
 
 std::string PlayerNameConfigScene::MakeVariant(const std::string& base, int clashes) {
-  std::string v = base + "_" + std::to_string(engine::Random::RangeInclusive(10, 98));
+  std::string suffix = "_" + std::to_string(engine::Random::RangeInclusive(10, 98));
   if (clashes > 5) {
     static const char* kLetters = "abcdefghijklmnopqrstuvwxyz";
-    v += kLetters[engine::Random::Range(0, 26)];
-    v += kLetters[engine::Random::Range(0, 26)];
+    suffix += kLetters[engine::Random::Range(0, 26)];
+    suffix += kLetters[engine::Random::Range(0, 26)];
   }
-  if (clashes > 10) v += std::to_string(engine::Random::RangeInclusive(10, 98));
-  return v;
+  if (clashes > 10) suffix += std::to_string(engine::Random::RangeInclusive(10, 98));
+  // The variant of a long name still fits the service's length.
+  std::string kept = base;
+  while (engine::CharacterCount(kept) + engine::CharacterCount(suffix) >
+         static_cast<int>(zupi::backend::kMaxDisplayNameChars))
+    kept = engine::DropLastCharacter(kept);
+  return kept + suffix;
 }
 
 void PlayerNameConfigScene::FreeName(const std::string& error) {
@@ -216,8 +234,8 @@ void PlayerNameConfigScene::FreeName(const std::string& error) {
   if (numTry < maxTries && numTry <= 0) {
     ChangeName();
   } else if (numTry < maxTries) {
-    if (engine::Text* placeholder = FieldText("Text Area/Placeholder")) placeholder->SetText(candidateName);
-    if (engine::Text* t = textCandidateName.get()) t->SetText(candidateName);
+    if (engine::Text* placeholder = FieldText("Text Area/Placeholder")) placeholder->SetPlainText(candidateName);
+    if (engine::Text* t = textCandidateName.get()) t->SetPlainText(candidateName);
     SetActive(panelNameInUse.get(), true);
   } else {
     engine::Debug::Log("Imposible encontrar un nombre, pedir que lo intente con otro.");
@@ -239,7 +257,7 @@ void PlayerNameConfigScene::ChangeName() {
 void PlayerNameConfigScene::UpdatePanelsName(const std::string& newName) {
   SetActive(panelNameInUse.get(), false);
   if (engine::Text* t = finalName.get()) {
-    t->SetText(newName);
+    t->SetPlainText(newName);
     SetActive(t->gameObject(), true);
   }
   SetActive(gameObject()->FindChild(kFieldPath), false);

@@ -1,7 +1,9 @@
 // PlayerNameConfigScene: the player-name screen ("ChangeNameScene"). The
 // player types a public name and picks an avatar; Aceptar checks the name:
-// a word of the device language's forbidden list (or a character that hides
-// or reorders text) refuses it at once; otherwise the name is normalised
+// a word of the device language's forbidden list, or a name the service's
+// display-name rules refuse (DisplayName.h: characters, accents, length,
+// reserved words), refuses it at once and the panel says why in Spanish;
+// otherwise the name is normalised
 // (Utils::FormatPlayerName) and looked up at the backend. A name that another
 // player has is varied (name + "_" + two digits; two letters more from the
 // sixth clash, two digits more from the eleventh) until a free variant is
@@ -63,6 +65,8 @@ class PlayerNameConfigScene : public engine::Component {
   engine::Ref<engine::Text> textCandidateName;
   engine::Ref<engine::Text> finalName;
   engine::Ref<engine::ScrollRect> theAvatarScroller;
+  // The sentence of panelNonValidName, which says why a name was refused.
+  engine::Ref<engine::Text> textNonValidReason;
   int maxTries = 15;
   int numTry = 0;
   std::string candidateName;
@@ -72,7 +76,7 @@ class PlayerNameConfigScene : public engine::Component {
   engine::InputField* Field() const;
   engine::Text* FieldText(const char* child) const;
   void LookUp(const std::string& name);
-  void Refuse();
+  void Refuse(const std::string& reason);
   void ShowCurrentAvatar();
   void SnapToAvatar(const std::string& avatarId);
 

@@ -1,9 +1,11 @@
 #include "frontend/Utils.h"
 
 #include <fstream>
+#include <map>
 #include <optional>
 
 #include "Text.h"  // the service's display-name character rule
+#include "Unicode.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/ui/InputField.h"
@@ -16,6 +18,7 @@ struct WordLists {
   std::string root;  // the assets folder they were read from
   std::set<std::string> spanish;
   std::set<std::string> english;
+  std::map<std::string, std::vector<std::string>> spanishFolded, englishFolded;
 };
 
 std::set<std::string> ReadWords(const std::string& relative) {
@@ -35,53 +38,52 @@ std::set<std::string> ReadWords(const std::string& relative) {
   return words;
 }
 
+std::map<std::string, std::vector<std::string>> Folded(const std::set<std::string>& words);
+
 std::optional<WordLists>& Lists() {
   static std::optional<WordLists> lists;
-  if (!lists || lists->root != engine::Assets::Root())
-    lists = WordLists{engine::Assets::Root(), ReadWords("data/words/forbidden_es.txt"),
-                      ReadWords("data/words/forbidden_en.txt")};
+  if (!lists || lists->root != engine::Assets::Root()) {
+    lists = WordLists{engine::Assets::Root(),
+                      ReadWords("data/words/forbidden_es.txt"),
+                      ReadWords("data/words/forbidden_en.txt"),
+                      {},
+                      {}};
+    lists->spanishFolded = Folded(lists->spanish);
+    lists->englishFolded = Folded(lists->english);
+  }
   return lists;
 }
 
-// Decodes the code point at `i` of valid UTF-8 and moves `i` past it.
-uint32_t NextCodePoint(const std::string& s, size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  size_t n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
-  uint32_t cp = n == 0 ? c : n == 1 ? (c & 0x1F) : n == 2 ? (c & 0x0F) : (c & 0x07);
-  size_t k = 1;
-  for (; k <= n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  i += k;
-  return cp;
+// A forbidden list in folded form, by its words with repeated letters made one.
+using FoldedList = std::map<std::string, std::vector<std::string>>;
+
+std::string Collapsed(const std::string& folded) {
+  std::string out;
+  for (char c : folded)
+    if (out.empty() || out.back() != c) out += c;
+  return out;
 }
 
-void AppendCodePoint(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
+FoldedList Folded(const std::set<std::string>& words) {
+  FoldedList out;
+  for (const std::string& w : words) {
+    std::string f = zupi::backend::WordFold(w);
+    out[Collapsed(f)].push_back(f);
   }
+  return out;
 }
 
-// Latin-1 capitals (U+00C0..U+00DE but the multiplication sign) sit 0x20
-// below their small letters, like ASCII.
-uint32_t LowerOf(uint32_t cp) {
-  if ((cp >= 'A' && cp <= 'Z') || (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) return cp + 0x20;
-  return cp;
+bool Holds(const FoldedList& list, const std::string& word) {
+  for (const std::string& f : zupi::backend::WordReadings(word)) {
+    auto it = list.find(Collapsed(f));
+    if (it == list.end()) continue;
+    for (const std::string& listed : it->second)
+      if (zupi::backend::IsStretchedForm(f, listed)) return true;
+  }
+  return false;
 }
-uint32_t UpperOf(uint32_t cp) {
-  if ((cp >= 'a' && cp <= 'z') || (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7)) return cp - 0x20;
-  return cp;
-}
+
+std::string Encoded(char32_t c) { return zupi::backend::EncodeUtf8(std::u32string_view(&c, 1)); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -90,12 +92,42 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool Utils::IsProfaneWord(const std::string& word, engine::SystemLanguage lang) {
   switch (lang) {
     case engine::SystemLanguage::English:
-      return m_excludedWords().count(word) > 0;
+      return Holds(Lists()->englishFolded, word);
     case engine::SystemLanguage::Spanish:
-      return m_excludedWordsSpanish().count(word) > 0;
+      return Holds(Lists()->spanishFolded, word);
     default:
       return false;
   }
+}
+
+bool Utils::HasProfaneWord(const std::string& name, engine::SystemLanguage lang) {
+  std::string joined;
+  for (const std::string& w : zupi::backend::NameWords(name)) {
+    if (IsProfaneWord(w, lang)) return true;
+    joined += w;
+  }
+  return IsProfaneWord(joined, lang);
+}
+
+std::string Utils::RefusalMessage(zupi::backend::NameRefusal refusal) {
+  using zupi::backend::NameRefusal;
+  switch (refusal) {
+    case NameRefusal::None:
+      return "";
+    case NameRefusal::Empty:
+      return "Escribe al menos una letra.";
+    case NameRefusal::TooLong:
+      return "Es demasiado largo: como mucho 25 letras.";
+    case NameRefusal::Character:
+      return "Usa solo letras, números, espacios y - _ . '";
+    case NameRefusal::TooManyMarks:
+      return "Demasiados acentos sobre una letra: como mucho dos.";
+    case NameRefusal::NoLetter:
+      return "Necesita al menos una letra o un número.";
+    case NameRefusal::Reserved:
+      return "Ese nombre es del juego o de su equipo. Elige uno tuyo.";
+  }
+  return "";
 }
 
 bool Utils::IsSpanish() { return engine::Culture::IsSpanish(); }
@@ -103,28 +135,27 @@ bool Utils::IsSpanish() { return engine::Culture::IsSpanish(); }
 std::string Utils::FormatPlayerName(const std::string& stringTxt) {
   if (stringTxt.empty()) return {};
   std::string name = Trim(WithoutEndMarker(stringTxt));
+  if (!zupi::backend::IsValidUtf8(name)) return name;  // the service refuses it, as it is
   std::string out;
-  out.reserve(name.size());
   bool first = true;
-  for (size_t i = 0; i < name.size();) {
-    uint32_t cp = NextCodePoint(name, i);
-    AppendCodePoint(out, first ? UpperOf(cp) : LowerOf(cp));
+  for (char32_t c : zupi::backend::DecodeUtf8(zupi::backend::ReviewDisplayName(name).name)) {
+    out += Encoded(first ? zupi::backend::UpperLetter(c) : zupi::backend::LowerLetter(c));
     first = false;
   }
   return out;
 }
 
 std::string Utils::ToLower(const std::string& utf8) {
+  if (!zupi::backend::IsValidUtf8(utf8)) return utf8;
   std::string out;
-  out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) AppendCodePoint(out, LowerOf(NextCodePoint(utf8, i)));
+  for (char32_t c : zupi::backend::DecodeUtf8(utf8)) out += Encoded(zupi::backend::LowerLetter(c));
   return out;
 }
 
 std::string Utils::ToUpper(const std::string& utf8) {
+  if (!zupi::backend::IsValidUtf8(utf8)) return utf8;
   std::string out;
-  out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) AppendCodePoint(out, UpperOf(NextCodePoint(utf8, i)));
+  for (char32_t c : zupi::backend::DecodeUtf8(utf8)) out += Encoded(zupi::backend::UpperLetter(c));
   return out;
 }
 

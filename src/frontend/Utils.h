@@ -1,7 +1,12 @@
 // Utils: the player-name rules shared by the name screen and the texts that
 // speak two languages. The forbidden-word lists are data files shipped with
 // the game (assets/data/words/forbidden_es.txt and forbidden_en.txt, one
-// lower-case word a line), read on first use.
+// lower-case word a line), read on first use. Words are compared in their
+// folded form (the service's WordFold: case, accents, look-alike letters,
+// digits written for letters) and a typed word may repeat letters of the
+// listed one ("puuuta"). What a display name may hold at all is the
+// service's rule (DisplayName.h), which the name screen applies before it
+// sends a name, so both judge a name alike.
 //
 // Names come from an input field whose label ends with one invisible
 // end-marker character (engine::InputField::kEndMarker); FormatPlayerName cuts
@@ -12,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "DisplayName.h"  // the service's display-name rules
 #include "platform/ui/Culture.h"
 
 namespace zupi {
@@ -22,15 +28,20 @@ class Utils {
   // forbidden list of `lang`: the Spanish list on Spanish devices, the English
   // list on English ones, never on any other language. Whole-word, exact.
   static bool IsProfaneWord(const std::string& word, engine::SystemLanguage lang);
+  // Whether a word of the name, or the name read as one word, is forbidden in `lang`.
+  static bool HasProfaneWord(const std::string& name, engine::SystemLanguage lang);
+  // Why a name was refused, for the player.
+  static std::string RefusalMessage(zupi::backend::NameRefusal refusal);
   // The device's system language is Spanish.
   static bool IsSpanish();
-  // The stored form of a typed name: the end marker cut off, blanks trimmed at
-  // both ends, every letter lower case but the first, which is upper case.
+  // The stored form of a typed name: the end marker cut off, normalised as the
+  // service does (composed letters, blanks trimmed, single spaces), every
+  // letter lower case but the first, which is upper case.
   // Empty input gives an empty text.
   static std::string FormatPlayerName(const std::string& stringTxt);
 
   // ---- helpers of the rules, also used by the name screen -----------------------
-  // Lower case for ASCII and the Latin-1 letters (Á É Í Ó Ú Ü Ñ and the rest).
+  // Lower case for the letters of Latin (Latin-1 and Extended-A), Greek and Cyrillic.
   static std::string ToLower(const std::string& utf8);
   static std::string ToUpper(const std::string& utf8);
   // Splits at blanks (spaces, tabs, line breaks); no empty words.

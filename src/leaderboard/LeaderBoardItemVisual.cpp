@@ -47,7 +47,7 @@ void LeaderBoardItemVisual::SetData(int position, const std::string& name, int p
     if (insignia) insignia->gameObject()->SetActive(false);
   }
 
-  if (LeaderBoardName) LeaderBoardName->SetText(name);
+  if (LeaderBoardName) LeaderBoardName->SetPlainText(name);
   if (LeaderBoardPoints) LeaderBoardPoints->SetText(std::to_string(points));
 
   if (!profileImage.empty() && ProfileImg && avatarAssets) {

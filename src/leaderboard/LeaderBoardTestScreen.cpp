@@ -40,9 +40,9 @@ void LeaderBoardTestScreen::ShowStatus() {
   if (!status) return;
   m_shownLogin = P::m_isLoginOk;
   std::string server = engine::backend::Connection::serverAddress();
-  status->SetText(std::string(P::m_isLoginOk ? "Sesión: " + P::LoginBackendId : "Sin sesión") +
-                  (P::IsInternetConected() ? "" : " · sin conexión") + " · " +
-                  (server.empty() ? "servicio local" : server));
+  status->SetPlainText(std::string(P::m_isLoginOk ? "Sesión: " + P::LoginBackendId : "Sin sesión") +
+                       (P::IsInternetConected() ? "" : " · sin conexión") + " · " +
+                       (server.empty() ? "servicio local" : server));
 }
 
 void LeaderBoardTestScreen::Update() {
@@ -161,7 +161,7 @@ void LeaderBoardTestScreen::Show(const std::string& call, const std::string& ans
   std::string text;
   for (const std::string& e : m_entries) text += (text.empty() ? "" : "\n\n") + e;
   if (!output) return;
-  output->SetText(text);
+  output->SetPlainText(text);
   // The label is the content of a scroll view: as tall as its text.
   if (auto* rt = output->GetComponent<engine::RectTransform>())
     rt->sizeDelta.y = std::max(rt->sizeDelta.y, output->preferredHeight() + 12);

@@ -54,8 +54,8 @@ void PlayerStatistics::OnEnable() {
 void PlayerStatistics::OnStatisticsDataReceived(const nlohmann::json& data) {
   if (!data.is_object() || !data.contains(kAdsDataKey) || !data[kAdsDataKey].is_string()) return;
   std::string name = P::playerName.value_or("");
-  if (tfPlayerName) tfPlayerName->SetText(name);
-  if (tfLeyendPlayerName) tfLeyendPlayerName->SetText(name);
+  if (tfPlayerName) tfPlayerName->SetPlainText(name);
+  if (tfLeyendPlayerName) tfLeyendPlayerName->SetPlainText(name);
   m_datosJsonPlayer =
       AdsInfoStatistics::FromJson(nlohmann::json::parse(data[kAdsDataKey].get<std::string>(), nullptr, false));
   engine::Ref<PlayerStatistics> self(this);

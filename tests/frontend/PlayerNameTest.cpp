@@ -6,6 +6,7 @@
 
 #include <regex>
 
+#include "../../server/tests/DisplayNameCases.h"
 #include "frontend/MenuFunctionallity.h"
 #include "frontend/PlayerNameConfigScene.h"
 #include "frontend/ScreenKeyboard.h"
@@ -57,26 +58,54 @@ constexpr const char* kNonValid = "/CanvasName/Panel/panelNonValidName";
 constexpr const char* kInUse = "/CanvasName/Panel/panelNameInUse";
 constexpr const char* kCandidate = "/CanvasName/Panel/panelNameInUse/BlockingModal/Panel/textCandidateName";
 constexpr const char* kFinal = "/CanvasName/Panel/finalName";
+constexpr const char* kReason = "/CanvasName/Panel/panelNonValidName/BlockingModal/Panel/Body";
 
 // ---- the rules ----------------------------------------------------------------------
 
 class PlayerNameRules : public testsupport::EngineTest {};  // the word lists come from the assets
 
-TEST_F(PlayerNameRules, ForbiddenWordsAreWholeWordsOfTheDeviceLanguageOnly) {
+TEST_F(PlayerNameRules, ForbiddenWordsAreWholeFoldedWordsOfTheDeviceLanguageOnly) {
   struct Case {
     const char* word;
     SystemLanguage lang;
     bool profane;
   } cases[] = {
-      {"puta", SystemLanguage::Spanish, true},     {"cabrón", SystemLanguage::Spanish, true},
-      {"cabron", SystemLanguage::Spanish, true},   {"coño", SystemLanguage::Spanish, true},
-      {"puta", SystemLanguage::English, false},    {"puta", SystemLanguage::Other, false},
-      {"fuck", SystemLanguage::English, true},     {"fuck", SystemLanguage::Spanish, false},
-      {"disputa", SystemLanguage::Spanish, false},  // no substring match
-      {"PUTA", SystemLanguage::Spanish, false},     // the caller lower-cases first
+      {"puta", SystemLanguage::Spanish, true},
+      {"cabrón", SystemLanguage::Spanish, true},
+      {"cabron", SystemLanguage::Spanish, true},
+      {"coño", SystemLanguage::Spanish, true},
+      {"puta", SystemLanguage::English, false},
+      {"puta", SystemLanguage::Other, false},
+      {"fuck", SystemLanguage::English, true},
+      {"fuck", SystemLanguage::Spanish, false},
+      {"disputa", SystemLanguage::Spanish, false},        // no substring match
+      {"PUTA", SystemLanguage::Spanish, true},            // case
+      {"pútá", SystemLanguage::Spanish, true},            // accents the list does not have
+      {"cono", SystemLanguage::Spanish, true},            // the ñ without its tilde
+      {"p\u0443ta", SystemLanguage::Spanish, false},      // Cyrillic у reads as y
+      {"\u0440ut\u0430", SystemLanguage::Spanish, true},  // Cyrillic р and а
+      {"put4", SystemLanguage::Spanish, true},            // digits for letters
+      {"cu1o", SystemLanguage::Spanish, true},            // 1 for l
+      {"1mbecil", SystemLanguage::Spanish, true},         // 1 for i
+      {"c4br0n", SystemLanguage::Spanish, true},
+      {"puuuutaaa", SystemLanguage::Spanish, true},  // letters repeated
+      {"pera", SystemLanguage::Spanish, false},      // "perra" with a letter less is a pear
+      {"fuuuck", SystemLanguage::English, true},
       {"zupi", SystemLanguage::Spanish, false},
   };
   for (const Case& c : cases) EXPECT_EQ(Utils::IsProfaneWord(c.word, c.lang), c.profane) << c.word;
+  EXPECT_TRUE(Utils::HasProfaneWord("Soy_la_put4", SystemLanguage::Spanish)) << "words between punctuation";
+  EXPECT_TRUE(Utils::HasProfaneWord("pu ta", SystemLanguage::Spanish)) << "the name read as one word";
+  EXPECT_FALSE(Utils::HasProfaneWord("Ana Disputa", SystemLanguage::Spanish));
+}
+
+TEST_F(PlayerNameRules, TheSpanishListHasItsSize) {
+  const auto& words = Utils::m_excludedWordsSpanish();
+  EXPECT_EQ(words.size(), 304u);
+  size_t accented = 0;
+  for (const std::string& w : words)
+    accented += std::any_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  EXPECT_EQ(accented, 28u) << "words with accents or ñ";
 }
 
 TEST_F(PlayerNameRules, WordListsHoldOnlyLowerCaseSingleWords) {
@@ -105,8 +134,20 @@ TEST_F(PlayerNameRules, FormatPlayerNameTable) {
       // A name without the marker (the profile's) loses no character.
       {"Zupi_AB12cd34", "Zupi_ab12cd34"},
       {"x", "X"},
+      {"A\u0301NGEL  DE  LUZ", "Ángel de luz"},  // composed as the service stores it, single spaces
+      {"ΖΩΉ", "Ζωή"},
+      {"дМИТРИЙ", "Дмитрий"},
+      {"łUKASZ", "Łukasz"},
   };
   for (const Case& c : cases) EXPECT_EQ(Utils::FormatPlayerName(c.in), c.out) << c.in;
+}
+
+TEST_F(PlayerNameRules, AVariantOfALongNameStillFits) {
+  const std::string base(18, 'n');  // what the field lets a player type
+  for (int clashes : {1, 6, 11}) {
+    std::string v = PlayerNameConfigScene::MakeVariant(base, clashes);
+    EXPECT_EQ(zupi::backend::ReviewDisplayName(v).refusal, zupi::backend::NameRefusal::None) << v;
+  }
 }
 
 TEST_F(PlayerNameRules, VariantsAddDigitsThenLettersThenDigits) {
@@ -189,6 +230,7 @@ TEST_F(PlayerNameSceneTest, RefusedNamesAskNothingAndKeepTheName) {
     const char* logged;  // empty: not refused
   } cases[] = {
       {"es_ES.UTF-8", "Hola PUTA", "Palabra no permitida [puta]"},
+      {"es_ES.UTF-8", "Hola P\u00DAT4", "Palabra no permitida [pút4]"},
       {"es_ES.UTF-8", "el  CaBrÓn feliz", "Palabra no permitida [cabrón]"},
       {"en_US.UTF-8", "big Fuck", "Palabra no permitida [fuck]"},
       {"fr_FR.UTF-8", "Hola PUTA", ""},  // no list for French devices
@@ -215,6 +257,32 @@ TEST_F(PlayerNameSceneTest, RefusedNamesAskNothingAndKeepTheName) {
       EXPECT_EQ(P::playerName, "Zupi_ab12cd34") << c.typed;
     } else {
       EXPECT_EQ(P::playerName, "Hola puta") << c.typed;
+    }
+  }
+}
+
+// The service's table of names, through the screen: what the service would
+// refuse is refused before it is asked, and the panel says why in Spanish.
+TEST_F(PlayerNameSceneTest, TheServicesNameTableIsJudgedAlikeBeforeSending) {
+  using zupi::backend::NameRefusal;
+  NotFound();
+  for (const auto& c : zupi::backend::testing::DisplayNameCases()) {
+    if (c.refusal == NameRefusal::Empty) continue;  // nothing typed checks the current name again
+    P::playerName = "Zupi_ab12cd34";
+    NameScreen s = Open();
+    size_t asked = LookedUp().size();
+    // Set as pasted: the field's own length limit is not what is tested.
+    s.field()->SetTextWithoutNotify(c.name);
+    s.scene->CheckSelectedName();
+    Drain();
+    bool refused = c.refusal != NameRefusal::None;
+    EXPECT_EQ(s.Shown(kNonValid), refused) << c.why << ": " << c.name;
+    if (refused) {
+      EXPECT_EQ(LookedUp().size(), asked) << c.why;
+      EXPECT_EQ(s.TextOf(kReason), Utils::RefusalMessage(c.refusal)) << c.why;
+      EXPECT_EQ(P::playerName, "Zupi_ab12cd34") << c.why;
+    } else {
+      EXPECT_EQ(P::playerName, Utils::FormatPlayerName(c.name)) << c.why;
     }
   }
 }

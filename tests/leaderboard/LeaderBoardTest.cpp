@@ -91,6 +91,49 @@ TEST_F(LeaderBoardTest, PlayerInTheTopFortyGetsOneRowPerEntryMedalsAndIsCentred)
   EXPECT_LT(OffCentre(board, board->playerRow()), 3.f);
 }
 
+// A name stored before the service's rules (markup) is drawn as written, and
+// the longest name the rules allow ends in "…" before the score.
+TEST_F(LeaderBoardTest, NamesAreDrawnAsWrittenAndStayInTheirRow) {
+  const std::string longest(25, 'W'), markup = "<size=999>XX</size>";
+  SeedPlayer(1, 7000);
+  SeedPlayer(2, 6500);
+  std::string id = service->Login("seed-long", true, false)["playerId"];
+  service->ChangeDisplayName(id, longest);
+  Report(id, 6800);
+  std::string old = service->Login("seed-old", true, false)["playerId"];
+  service->GetStorage().Transact([&](zupi::backend::StorageTx& tx) { tx.SetDisplayName(old, markup, "old"); });
+  Report(old, 6900);
+  ASSERT_TRUE(LoginAs("me"));
+  LeaderBoard* board = OpenBoard();
+  ASSERT_NE(board, nullptr);
+  ASSERT_EQ(board->rows().size(), 4u) << "the player has no run yet";
+
+  engine::Canvas::ForceUpdateCanvases();
+  for (const auto& r : board->rows()) {
+    engine::Text* name = r->LeaderBoardName.get();
+    engine::Text* points = r->LeaderBoardPoints.get();
+    SCOPED_TRACE(name->text);
+    engine::Rect box = name->rectTransform()->screenRect();
+    float scale = box.width / name->rectTransform()->rect().width;
+    const engine::Text::Layout& l = name->LayoutAt(scale);
+    ASSERT_EQ(l.lines.size(), 1u);
+    EXPECT_LE(l.width, box.width + 0.5f) << "inside its box";
+    EXPECT_LE(l.height, box.height + 0.5f);
+    const engine::Text::Layout& p = points->LayoutAt(scale);
+    engine::Rect pointsBox = points->rectTransform()->screenRect();
+    EXPECT_LT(box.x + l.width, pointsBox.xMax() - p.width) << "the name ends before the score starts";
+    for (const engine::Text::Piece& piece : l.pieces) {
+      EXPECT_FALSE(piece.isSprite);
+      EXPECT_LE(piece.px, std::lround(28 * scale)) << "no larger than the label's own size";
+    }
+  }
+  const engine::Text* oldRow = board->rows()[1]->LeaderBoardName.get();   // 6900 points
+  const engine::Text* longRow = board->rows()[2]->LeaderBoardName.get();  // 6800
+  EXPECT_EQ(longRow->text, longest);
+  EXPECT_EQ(oldRow->text, markup);
+  EXPECT_FALSE(oldRow->richText);
+}
+
 TEST_F(LeaderBoardTest, PlayerFiftySeventhGetsTheTopFortyASeparatorAndTheRowsAroundFromFortyOne) {
   for (int i = 0; i < 59; ++i) SeedPlayer(i, 100000 - 100 * i - (i >= 56 ? 50 : 0));
   ASSERT_TRUE(LoginAs("me"));

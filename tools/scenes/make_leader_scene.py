@@ -72,7 +72,9 @@ def row_template():
             obj("Position", rect((0, 0.5), (42, 0), (70, 56)), [fitted("4", 32, INK, 4, True)]),
             obj("Avatar", rect((0, 0.5), (114, 0), (64, 64)),
                 [img("avatars/avatar_none", raycast=False) | {"preserveAspect": True}]),
-            obj("Name", rect((0, 0.5), (156, 0), (154, 56), (0, 0.5)), [fitted("", 28, INK, 3, True, smallest=16)]),
+            # Another player's name: a long one ends in "…" before the score.
+            obj("Name", rect((0, 0.5), (156, 0), (154, 56), (0, 0.5)),
+                [fitted("", 28, INK, 3, True, smallest=18) | {"ellipsis": True}]),
             obj("Heart", rect((1, 0.5), (-24, 0), (28, 28)),
                 [img("ui/icon_star_filled", raycast=False) | {"preserveAspect": True}]),
             obj("Points", rect((1, 0.5), (-44, 0), (118, 56), (1, 0.5)), [fitted("0", 30, ORANGE, 5, True)]),
@@ -108,10 +110,11 @@ def statistics_panel():
     header = [
         obj("Avatar", rect((0, 1), (92, -92), (104, 104)),
             [img("avatars/avatar_none", raycast=False) | {"preserveAspect": True}]),
-        obj("PlayerName", rect((0, 1), (160, -70), (280, 50), (0, 0.5)), [fitted("", 34, INK, 3, True)]),
+        obj("PlayerName", rect((0, 1), (160, -70), (280, 50), (0, 0.5)),
+            [fitted("", 34, INK, 3, True) | {"ellipsis": True}]),
         obj("Legend", rect((0, 1), (160, -118), (280, 36), (0, 0.5)), [], [
             obj("Swatch", rect((0, 0.5), (10, 0), (20, 20)), [img(None, "#d6ad61", raycast=False)]),
-            obj("Name", rect((0, 0.5), (28, 0), (240, 34), (0, 0.5)), [fitted("", 22, INK, 3)]),
+            obj("Name", rect((0, 0.5), (28, 0), (240, 34), (0, 0.5)), [fitted("", 22, INK, 3) | {"ellipsis": True}]),
         ]),
         obj("Scale", rect((0, 1), (186, -182), (200, 30), (0, 0.5)),
             [fitted("comparado con los mejores", 17, "#6b6896", 3, smallest=11)]),

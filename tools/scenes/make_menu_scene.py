@@ -90,7 +90,8 @@ def options_panel():
     volume_row = slider_row("Volumen", "Volumen", rows_y - 4 * 92,
                             slider("SliderMusicVolume", 0, 1, 1, False,
                                    [call("/Main Camera", "SoundManager", "MusicVolumeChanged")]))
-    name_line = obj("NombreTMP", rect((0.5, 1), (0, -96), (420, 50), (0.5, 1)), [text("", 30, "#f47b20", 4, True)])
+    name_line = obj("NombreTMP", rect((0.5, 1), (0, -96), (420, 50), (0.5, 1)),
+                    [text("", 30, "#f47b20", 4, True) | {"wrap": False, "ellipsis": True}])
     done = obj("btnListo", rect((0.5, 0), (0, 30), (420, 100), (0.5, 0)), [], [
         focus_mark(),
         pill("Button", "Listo", (0.5, 0.5), (0, 0), [menu("HideModalOptions")], size=(260, 88), green=True)])

@@ -108,9 +108,14 @@ def name_field():
     ], [area, toggle, accept, keyboard()])
 
 
+def one_line_name(size):
+    """A name on one line: it shrinks to fit, and a long one ends in "…"."""
+    return {"wrap": False, "autoSize": True, "fontSizeMax": size, "fontSizeMin": 24, "ellipsis": True}
+
+
 def final_name():
     return obj("finalName", rect((0.5, 1), (0, -FIELD_Y), (460, 84)),
-               [text("", 44, "#f47b20", 4, True, 3, "#ffffff")],
+               [text("", 44, "#f47b20", 4, True, 3, "#ffffff") | one_line_name(44)],
                [obj("Hint", rect((0.5, 0), (0, -6), (460, 40), (0.5, 1)),
                     [text("¡Listo! Así te verán en los récords.", 24, INK, 4)])], active=False)
 
@@ -139,7 +144,7 @@ def panels():
     in_use = modal("panelNameInUse", "¡Ocupado!", 470, [
         body_text("Otro jugador ya se llama así. ¿Te vale este?", "", -100, 80, 28),
         obj("textCandidateName", rect((0.5, 1), (0, -200), (420, 64), (0.5, 1)),
-            [text("", 38, "#f47b20", 4, True)]),
+            [text("", 38, "#f47b20", 4, True) | one_line_name(38)]),
         bottom_pill("btnOtro", "Otro", [scene_call("ReloadScene")], x=-110, width=190),
         bottom_pill("btnVale", "¡Vale!", [scene_call("ChangeName")], x=110, width=190, green=True),
     ])
@@ -170,7 +175,8 @@ def canvas():
             {"type": "PlayerNameConfigScene", "panelNameInUse": f"{CANVAS}/Panel/panelNameInUse",
              "panelNonValidName": f"{CANVAS}/Panel/panelNonValidName",
              "textCandidateName": f"{CANVAS}/Panel/panelNameInUse/BlockingModal/Panel/textCandidateName",
-             "finalName": f"{CANVAS}/Panel/finalName", "theAvatarScroller": SCROLLER, "maxTries": 15},
+             "finalName": f"{CANVAS}/Panel/finalName", "theAvatarScroller": SCROLLER, "maxTries": 15,
+             "textNonValidReason": f"{CANVAS}/Panel/panelNonValidName/BlockingModal/Panel/Body"},
         ],
         "children": [title, back, panel],
     }

@@ -345,11 +345,11 @@ TEST(PostgresMigrations, ApplyOnceWhenProcessesStartTogether) {
   }
   for (auto& t : starts) t.join();
   EXPECT_EQ(opened, 6);
-  EXPECT_EQ(LocalSql(uri, "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_migrations"), "1,2");
+  EXPECT_EQ(LocalSql(uri, "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_migrations"), "1,2,3");
   // A later start over the migrated schema changes nothing and keeps the data.
   LocalSql(uri, "INSERT INTO best_records VALUES ('m', 0, 'p', 5)");
   OpenPostgresStorage(uri, 1);
-  EXPECT_EQ(LocalSql(uri, "SELECT COUNT(*) FROM schema_migrations"), "2");
+  EXPECT_EQ(LocalSql(uri, "SELECT COUNT(*) FROM schema_migrations"), "3");
   EXPECT_EQ(LocalSql(uri, "SELECT value FROM best_records"), "5");
   LocalSql(servers.postgresUri, "DROP SCHEMA " + schema + " CASCADE");
 }
@@ -412,7 +412,7 @@ TEST(PostgresMigrations, ADatabaseLeftAtAnEarlierMigrationEndsWithTheSchemaOfAFr
 
     OpenPostgresStorage(uri, 1);
     EXPECT_EQ(CatalogOf(uri, name), wanted);
-    EXPECT_EQ(LocalSql(uri, "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_migrations"), "1,2");
+    EXPECT_EQ(LocalSql(uri, "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_migrations"), "1,2,3");
     EXPECT_EQ(LocalSql(uri, "SELECT value FROM best_records"), "5");
     LocalSql(servers.postgresUri, Sql({"DROP SCHEMA ", name, " CASCADE"}));
   }

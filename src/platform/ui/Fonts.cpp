@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kDisplayFace = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 
 struct FontCache {
-  std::map<std::tuple<bool, int, int>, TTF_Font*> fonts;
+  std::map<std::tuple<bool, int, int, bool>, TTF_Font*> fonts;
   bool started = false;
   bool warned = false;
   ~FontCache() {
@@ -32,18 +32,27 @@ FontCache& Cache() {
 
 }  // namespace
 
+std::string Fonts::FallbackPath(bool bold) {
+  return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+              : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+bool Fonts::Provides(TTF_Font* font, char32_t codePoint) {
+  return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(codePoint)) != 0;
+}
+
 std::string Fonts::Path(bool bold) {
-  if (!bold) return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!bold) return FallbackPath(false);
   // Headings, buttons and counters are bold: they take the rounded display
   // face when it is installed, DejaVu Sans Bold otherwise.
   static const bool haveDisplay = std::filesystem::exists(kDisplayFace);
-  return haveDisplay ? kDisplayFace : "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  return haveDisplay ? kDisplayFace : FallbackPath(true);
 }
 
-TTF_Font* Fonts::Get(bool bold, int pixelSize, int outline) {
+TTF_Font* Fonts::Get(bool bold, int pixelSize, int outline, bool fallback) {
   FontCache& c = Cache();
   if (pixelSize < 1) pixelSize = 1;
-  auto key = std::make_tuple(bold, pixelSize, outline);
+  auto key = std::make_tuple(bold, pixelSize, outline, fallback);
   auto it = c.fonts.find(key);
   if (it != c.fonts.end()) return it->second;
   if (!c.started) {
@@ -53,10 +62,11 @@ TTF_Font* Fonts::Get(bool bold, int pixelSize, int outline) {
     }
     c.started = true;
   }
-  TTF_Font* f = TTF_OpenFont(Path(bold).c_str(), pixelSize);
+  const std::string path = fallback ? FallbackPath(bold) : Path(bold);
+  TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
   if (!f && !c.warned) {
     c.warned = true;
-    Log::Write(LogLevel::Error, "text: cannot open " + Path(bold) + " (install fonts-dejavu-core)");
+    Log::Write(LogLevel::Error, "text: cannot open " + path + " (install fonts-dejavu-core)");
   }
   if (f && outline > 0) TTF_SetFontOutline(f, outline);
   if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);

@@ -173,7 +173,8 @@ void InputField::Apply(const TextEdit& e) {
 
 void InputField::ShowText() {
   if (Text* t = textComponent.get()) {
-    t->text = appendEndMarker ? text + kEndMarker : text;
+    // What is typed is shown as typed, never read as markup.
+    t->SetPlainText(appendEndMarker ? text + kEndMarker : text);
     if (focused_)
       t->ShowCaret(std::clamp(caret_, 0, CharacterCount(text)), caretColor);
     else

@@ -22,9 +22,9 @@ void Text::Fields(FieldList& f) {
   Graphic::Fields(f);
   f("text", &Text::text)("fontSize", &Text::fontSize)("bold", &Text::bold)("alignment", &Text::alignment)(
       "richText", &Text::richText)("wrap", &Text::wrap)("lineSpacing", &Text::lineSpacing)("autoSize", &Text::autoSize)(
-      "fontSizeMin", &Text::fontSizeMin)("fontSizeMax", &Text::fontSizeMax)("outlineColor", &Text::outlineColor)(
-      "outlineWidth", &Text::outlineWidth)("shadowColor", &Text::shadowColor)("shadowOffset", &Text::shadowOffset)(
-      "spriteAsset", &Text::spriteAsset);
+      "ellipsis", &Text::ellipsis)("fontSizeMin", &Text::fontSizeMin)("fontSizeMax", &Text::fontSizeMax)(
+      "outlineColor", &Text::outlineColor)("outlineWidth", &Text::outlineWidth)("shadowColor", &Text::shadowColor)(
+      "shadowOffset", &Text::shadowOffset)("spriteAsset", &Text::spriteAsset);
 }
 
 // ---- UTF-8 helpers ----------------------------------------------------------------
@@ -39,6 +39,17 @@ std::string WithoutMarkers(std::string s) {
   for (size_t at = s.find(kEndMarker); at != std::string::npos; at = s.find(kEndMarker, at))
     s.erase(at, kEndMarker.size());
   return s;
+}
+
+// The code point at byte `i`, and `i` moved past it (valid UTF-8).
+char32_t NextCodePoint(const std::string& s, size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  size_t n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
+  char32_t cp = n == 0 ? c : n == 1 ? (c & 0x1F) : n == 2 ? (c & 0x0F) : (c & 0x07);
+  size_t k = 1;
+  for (; k <= n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  i += k;
+  return cp;
 }
 
 // Byte length of the first n code points.
@@ -77,6 +88,7 @@ struct Token {
   std::string s;
   Sprite* sprite = nullptr;
   bool bold = false;
+  bool fallback = false;
   int px = 0;
   bool hasColor = false;
   Color color;
@@ -85,16 +97,33 @@ struct Token {
 };
 
 bool SameStyle(const Token& a, const Text::Piece& p) {
-  return !p.isSprite && a.bold == p.bold && a.px == p.px && a.hasColor == p.hasColor &&
+  return !p.isSprite && a.bold == p.bold && a.fallback == p.fallback && a.px == p.px && a.hasColor == p.hasColor &&
          (!a.hasColor || a.color == p.color);
+}
+
+// A word cut where it passes from characters the face draws to characters
+// only the fallback draws and back (a combining mark stays with its letter).
+std::vector<std::pair<std::string, bool>> FaceRuns(const std::string& word, bool bold, int px) {
+  std::vector<std::pair<std::string, bool>> runs;
+  TTF_Font* face = Fonts::HasFallback(bold) ? Fonts::Get(bold, px) : nullptr;
+  if (!face) return {{word, false}};
+  for (size_t i = 0; i < word.size();) {
+    size_t at = i;
+    char32_t cp = NextCodePoint(word, i);
+    bool mark = cp >= 0x300 && cp <= 0x36F;
+    bool fallback = mark && !runs.empty() ? runs.back().second : !Fonts::Provides(face, cp);
+    if (runs.empty() || runs.back().second != fallback) runs.push_back({std::string(), fallback});
+    runs.back().first.append(word, at, i - at);
+  }
+  return runs;
 }
 
 struct Metrics {
   float ascent = 0, descent = 0, skip = 0;
 };
 
-Metrics MetricsOf(bool bold, int px) {
-  TTF_Font* f = Fonts::Get(bold, px);
+Metrics MetricsOf(bool bold, int px, bool fallback = false) {
+  TTF_Font* f = Fonts::Get(bold, px, 0, fallback);
   if (!f) return {px * 0.8f, px * 0.2f, px * 1.2f};
   return {static_cast<float>(TTF_FontAscent(f)), static_cast<float>(-TTF_FontDescent(f)),
           static_cast<float>(TTF_FontLineSkip(f))};
@@ -102,9 +131,9 @@ Metrics MetricsOf(bool bold, int px) {
 
 }  // namespace
 
-Text::Layout Text::Build(float pixelScale, int px, float maxWidth) const {
+Text::Layout Text::Build(const std::string& source, float pixelScale, int px, float maxWidth) const {
   std::vector<Token> tokens;
-  for (const TextRun& run : ParseRichText(WithoutMarkers(text), richText)) {
+  for (const TextRun& run : ParseRichText(WithoutMarkers(source), richText)) {
     Token base;
     base.bold = bold || run.bold;
     base.px = std::max(
@@ -134,14 +163,17 @@ Text::Layout Text::Build(float pixelScale, int px, float maxWidth) const {
       bool space = s[i] == ' ' || s[i] == '\t';
       size_t j = i;
       while (j < s.size() && (s[j] == ' ' || s[j] == '\t') == space) ++j;
-      Token t = base;
-      t.kind = space ? Token::Kind::Space : Token::Kind::Word;
-      t.s = s.substr(i, j - i);
-      t.chars = CharacterCount(t.s);
-      int w, h;
-      Fonts::Measure(Fonts::Get(t.bold, t.px), t.s, w, h);
-      t.w = static_cast<float>(w);
-      tokens.push_back(t);
+      for (auto& [piece, fallback] : FaceRuns(s.substr(i, j - i), base.bold, base.px)) {
+        Token t = base;
+        t.kind = space ? Token::Kind::Space : Token::Kind::Word;
+        t.s = piece;
+        t.fallback = fallback;
+        t.chars = CharacterCount(t.s);
+        int w, h;
+        Fonts::Measure(Fonts::Get(t.bold, t.px, 0, t.fallback), t.s, w, h);
+        t.w = static_cast<float>(w);
+        tokens.push_back(t);
+      }
       i = j;
     }
   }
@@ -186,7 +218,7 @@ Text::Layout Text::Build(float pixelScale, int px, float maxWidth) const {
     for (size_t k = lineStart; k < t; ++k) lineChars += tokens[k].chars;
     int c = charCursor;
     for (Token* tk : onLine) {
-      Metrics m = MetricsOf(tk->bold, tk->px);
+      Metrics m = MetricsOf(tk->bold, tk->px, tk->fallback);
       lm.ascent = std::max(lm.ascent, m.ascent);
       lm.descent = std::max(lm.descent, m.descent);
       lm.skip = std::max(lm.skip, m.skip);
@@ -202,6 +234,7 @@ Text::Layout Text::Build(float pixelScale, int px, float maxWidth) const {
         p.utf8 = tk->s;
         p.sprite = tk->sprite;
         p.bold = tk->bold;
+        p.fallback = tk->fallback;
         p.px = tk->px;
         p.hasColor = tk->hasColor;
         p.color = tk->color;
@@ -223,9 +256,9 @@ Text::Layout Text::Build(float pixelScale, int px, float maxWidth) const {
       p.x = lx;
       if (!p.isSprite) {
         int w, h;
-        Fonts::Measure(Fonts::Get(p.bold, p.px), p.utf8, w, h);
+        Fonts::Measure(Fonts::Get(p.bold, p.px, 0, p.fallback), p.utf8, w, h);
         p.w = static_cast<float>(w);
-        Metrics m = MetricsOf(p.bold, p.px);
+        Metrics m = MetricsOf(p.bold, p.px, p.fallback);
         p.h = m.ascent + m.descent;
         p.y = y + lm.ascent - m.ascent;
       } else {
@@ -274,6 +307,7 @@ Text::Key Text::CurrentKey(float pixelScale) const {
           richText,
           wrap,
           autoSize,
+          ellipsis,
           alignment,
           spriteAsset};
 }
@@ -285,18 +319,48 @@ const Text::Layout& Text::LayoutAt(float pixelScale) {
   key_ = k;
   laidOut_ = true;
   ++layoutsBuilt_;
-  float maxW = wrap ? k.w * pixelScale : std::numeric_limits<float>::infinity();
-  if (!autoSize) {
-    layout_ = Build(pixelScale, static_cast<int>(std::lround(fontSize * pixelScale)), maxW);
-    return layout_;
-  }
-  // The largest size that fits, searched from the top in whole reference pixels.
-  for (float s = fontSizeMax; s >= fontSizeMin; s -= 1) {
-    layout_ = Build(pixelScale, static_cast<int>(std::lround(s * pixelScale)), maxW);
-    bool fits = layout_.height <= k.h * pixelScale + 0.5f && layout_.width <= k.w * pixelScale + 0.5f;
-    if (fits) return layout_;
-  }
+  layout_ = BuildFitted(pixelScale, k.w * pixelScale, k.h * pixelScale);
   return layout_;
+}
+
+Text::Layout Text::BuildFitted(float pixelScale, float boxWidth, float boxHeight) {
+  const bool oneLine = ellipsis || !wrap;
+  float maxW = oneLine ? std::numeric_limits<float>::infinity() : boxWidth;
+  Layout l;
+  int px = static_cast<int>(std::lround(fontSize * pixelScale));
+  if (autoSize) {
+    // The largest size that fits, searched from the top in whole reference pixels.
+    for (float s = fontSizeMax; s >= fontSizeMin; s -= 1) {
+      px = static_cast<int>(std::lround(s * pixelScale));
+      l = Build(text, pixelScale, px, maxW);
+      if (l.height <= boxHeight + 0.5f && l.width <= boxWidth + 0.5f) return l;
+    }
+  } else {
+    l = Build(text, pixelScale, px, maxW);
+  }
+  if (!ellipsis || l.width <= boxWidth + 0.5f) return l;
+  return Shortened(pixelScale, px, boxWidth);
+}
+
+// The longest start of the text (whole characters) that fits with "…" after it.
+Text::Layout Text::Shortened(float pixelScale, int px, float boxWidth) const {
+  static const std::string kEllipsis = "\xE2\x80\xA6";
+  const std::string shown = WithoutMarkers(richText ? StripRichText(text) : text);
+  float unbounded = std::numeric_limits<float>::infinity();
+  auto cut = [&](int n) {
+    std::string s = shown.substr(0, PrefixBytes(shown, n));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s + kEllipsis;
+  };
+  int lo = 0, hi = CharacterCount(shown);
+  while (lo < hi) {
+    int mid = (lo + hi + 1) / 2;
+    if (Build(cut(mid), pixelScale, px, unbounded).width <= boxWidth + 0.5f)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return Build(cut(lo), pixelScale, px, unbounded);
 }
 
 float Text::ScreenScale() const {
@@ -312,7 +376,7 @@ float Text::ScreenScale() const {
 
 float Text::preferredWidth() {
   float ps = ScreenScale();
-  Layout l = Build(ps, static_cast<int>(std::lround(fontSize * ps)), std::numeric_limits<float>::infinity());
+  Layout l = Build(text, ps, static_cast<int>(std::lround(fontSize * ps)), std::numeric_limits<float>::infinity());
   return l.width / ps;
 }
 
@@ -355,8 +419,8 @@ Vector2 Text::CaretLocalPosition(int characterIndex, float* lineHeight) {
       if (p.isSprite)
         w = characterIndex > p.firstChar ? static_cast<int>(p.w) : 0;
       else
-        Fonts::Measure(Fonts::Get(p.bold, p.px), p.utf8.substr(0, PrefixBytes(p.utf8, characterIndex - p.firstChar)), w,
-                       h);
+        Fonts::Measure(Fonts::Get(p.bold, p.px, 0, p.fallback),
+                       p.utf8.substr(0, PrefixBytes(p.utf8, characterIndex - p.firstChar)), w, h);
       x = p.x + static_cast<float>(w);
       break;
     }
@@ -397,8 +461,8 @@ void Text::MakeTextures(Renderer& r) {
   int outlinePx = static_cast<int>(std::lround(outlineWidth * layout_.pixelScale));
   for (Piece& p : layout_.pieces) {
     if (p.isSprite) continue;
-    p.texture = RenderPiece(r.sdl(), Fonts::Get(p.bold, p.px), p.utf8);
-    if (outlinePx > 0) p.outline = RenderPiece(r.sdl(), Fonts::Get(p.bold, p.px, outlinePx), p.utf8);
+    p.texture = RenderPiece(r.sdl(), Fonts::Get(p.bold, p.px, 0, p.fallback), p.utf8);
+    if (outlinePx > 0) p.outline = RenderPiece(r.sdl(), Fonts::Get(p.bold, p.px, outlinePx, p.fallback), p.utf8);
   }
   texturesMade_ = true;
 }

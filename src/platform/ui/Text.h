@@ -7,7 +7,13 @@
 //
 // Sizes are reference pixels; text is rendered at the pixel size it is shown
 // at, so it stays crisp on any screen. The character U+200B (the end marker
-// an input field appends) is never drawn.
+// an input field appends) is never drawn. A character the label's font lacks
+// is drawn in the fallback face (Fonts::FallbackPath).
+//
+// Text that players or the service wrote (names above all) is never markup:
+// it is set with SetPlainText, which shows every character as written. With
+// `ellipsis` a label stays on one line and, when even its smallest size is
+// too wide for its rectangle, ends in "…" where it is cut.
 //
 // Lifecycle: the layout and the rendered line pieces are cached; they are
 // rebuilt only when the text, a layout field, the rectangle or the screen
@@ -31,6 +37,11 @@ class Text : public Graphic {
   ~Text() override;
 
   void SetText(const std::string& t) { text = t; }
+  // Another player's name or any text from the service: no markup is read.
+  void SetPlainText(const std::string& t) {
+    text = t;
+    richText = false;
+  }
   // Size the text needs: unwrapped width, and height at the current width.
   float preferredWidth();
   float preferredHeight();
@@ -57,6 +68,7 @@ class Text : public Graphic {
   bool wrap = true;
   float lineSpacing = 1;
   bool autoSize = false;
+  bool ellipsis = false;
   float fontSizeMin = 12;
   float fontSizeMax = 72;
   Color outlineColor{0.18f, 0.16f, 0.36f, 1};
@@ -71,6 +83,7 @@ class Text : public Graphic {
     std::string utf8;
     Sprite* sprite = nullptr;
     bool bold = false;
+    bool fallback = false;  // drawn in the fallback face
     int px = 0;
     bool hasColor = false;
     Color color;
@@ -99,13 +112,15 @@ class Text : public Graphic {
   struct Key {
     std::string text;
     float fontSize, lineSpacing, fontSizeMin, fontSizeMax, outlineWidth, w, h, scale;
-    bool bold, richText, wrap, autoSize;
+    bool bold, richText, wrap, autoSize, ellipsis;
     int alignment;
     std::string spriteAsset;
     bool operator==(const Key&) const = default;
   };
   Key CurrentKey(float pixelScale) const;
-  Layout Build(float pixelScale, int px, float maxWidth) const;
+  Layout Build(const std::string& source, float pixelScale, int px, float maxWidth) const;
+  Layout BuildFitted(float pixelScale, float maxWidth, float maxHeight);
+  Layout Shortened(float pixelScale, int px, float maxWidth) const;
   void ReleaseTextures();
   void MakeTextures(Renderer& r);
   float ScreenScale() const;

@@ -1,6 +1,11 @@
 // Rich-text parsing, label layout and number formats of the device's culture.
+#include <SDL_ttf.h>
+
+#include "DisplayName.h"
 #include "UiFixture.h"
+#include "Unicode.h"
 #include "platform/ui/Culture.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
 
@@ -103,6 +108,97 @@ TEST(CultureTest, LanguageComesFromTheEnvironmentLcAllFirst) {
   unsetenv("LC_ALL");
   EXPECT_FALSE(engine::Culture::IsSpanish());
   unsetenv("LANG");
+}
+
+// What players wrote is shown letter for letter: a name made of markup takes
+// the room its characters take at the label's size, no more.
+TEST_F(UiTest, PlainTextShowsMarkupAsWritten) {
+  auto label = [](const char* name) {
+    return Obj(name, Json::array({Rt(0, 0, 400, 60), Json{{"type", "Text"}, {"fontSize", 28}, {"wrap", false}}}));
+  };
+  Build(Json::array({CanvasWith(Json::array({label("Name"), label("Literal")}))}));
+  auto* name = Get<engine::Text>("/Canvas/Name");
+  auto* literal = Get<engine::Text>("/Canvas/Literal");
+  for (const std::string markup : {"<size=999>XX</size>", "<sprite=0><b>Ana</b>", "<color=red>A</color><br>B"}) {
+    SCOPED_TRACE(markup);
+    name->SetText("");
+    name->richText = true;
+    name->SetPlainText(markup);
+    literal->richText = false;
+    literal->text = markup;
+    const engine::Text::Layout& shown = name->LayoutAt(1);
+    const engine::Text::Layout& written = literal->LayoutAt(1);
+    int chars = 0;
+    for (const engine::Text::Piece& p : shown.pieces) {
+      EXPECT_FALSE(p.isSprite);
+      EXPECT_EQ(p.px, 28);
+      EXPECT_FALSE(p.hasColor);
+      chars += p.charCount;
+    }
+    EXPECT_EQ(chars, engine::CharacterCount(markup));
+    EXPECT_EQ(shown.lines.size(), 1u);
+    EXPECT_FLOAT_EQ(shown.width, written.width);
+    EXPECT_FLOAT_EQ(shown.height, written.height);
+  }
+  // The same text as markup would have drawn one huge pair of letters.
+  name->SetText("<size=999>XX</size>");
+  name->richText = true;
+  EXPECT_GT(name->LayoutAt(1).height, 500);
+}
+
+TEST_F(UiTest, AnEllipsisCutsWhatIsTooWideEvenAtTheSmallestSize) {
+  Json label = Obj("Name", Json::array({Rt(0, 0, 154, 56), Json{{"type", "Text"},
+                                                                {"fontSize", 28},
+                                                                {"bold", true},
+                                                                {"wrap", false},
+                                                                {"autoSize", true},
+                                                                {"fontSizeMax", 28},
+                                                                {"fontSizeMin", 18},
+                                                                {"ellipsis", true}}}));
+  Build(Json::array({CanvasWith(Json::array({label}))}));
+  auto* t = Get<engine::Text>("/Canvas/Name");
+  t->SetPlainText("Ana");
+  EXPECT_EQ(t->LayoutAt(1).pieces.back().utf8, "Ana") << "what fits is left whole";
+  t->SetPlainText(std::string(25, 'W'));
+  const engine::Text::Layout& l = t->LayoutAt(1);
+  ASSERT_EQ(l.lines.size(), 1u);
+  EXPECT_LE(l.width, 154.5f);
+  EXPECT_EQ(l.usedPx, 18) << "shrunk first";
+  std::string shown;
+  for (const auto& p : l.pieces) shown += p.utf8;
+  EXPECT_GT(shown.size(), 4u);
+  EXPECT_EQ(shown.substr(shown.size() - 3), "\xE2\x80\xA6");
+  EXPECT_EQ(shown.substr(0, shown.size() - 3), std::string(shown.size() - 3, 'W'));
+}
+
+// Every character a display name may hold is drawn by the label's face or by
+// its fallback, for body and bold text alike.
+TEST_F(UiTest, TheFontsDrawEveryCharacterANameMayHold) {
+  std::vector<char32_t> allowed;
+  for (char32_t c = 0x20; c < 0x460; ++c) {
+    std::string utf8 = zupi::backend::EncodeUtf8(std::u32string(1, c));
+    if (zupi::backend::ReviewDisplayName("a" + utf8).refusal == zupi::backend::NameRefusal::None) allowed.push_back(c);
+  }
+  EXPECT_GT(allowed.size(), 500u);
+  for (bool bold : {false, true}) {
+    TTF_Font* face = engine::Fonts::Get(bold, 28);
+    TTF_Font* fallback = engine::Fonts::Get(bold, 28, 0, true);
+    ASSERT_TRUE(face && fallback);
+    for (char32_t c : allowed)
+      EXPECT_TRUE(engine::Fonts::Provides(face, c) || engine::Fonts::Provides(fallback, c)) << std::hex << unsigned(c);
+  }
+  // A letter the rounded face lacks is drawn in the fallback, beside the rest.
+  if (!engine::Fonts::HasFallback(true)) GTEST_SKIP() << "no rounded face installed";
+  Json label = Obj("Bold", Json::array({Rt(0, 0, 400, 60), Json{{"type", "Text"}, {"fontSize", 28}, {"bold", true}}}));
+  Build(Json::array({CanvasWith(Json::array({label}))}));
+  auto* t = Get<engine::Text>("/Canvas/Bold");
+  t->SetPlainText("Ana\u0149o");  // the deprecated n with an apostrophe, which Comfortaa has not
+  const engine::Text::Layout& l = t->LayoutAt(1);
+  ASSERT_EQ(l.pieces.size(), 3u);
+  EXPECT_EQ(l.pieces[1].utf8, "\u0149");
+  EXPECT_TRUE(l.pieces[1].fallback);
+  EXPECT_FALSE(l.pieces[0].fallback || l.pieces[2].fallback);
+  EXPECT_GT(l.pieces[1].w, 0);
 }
 
 TEST_F(UiTest, LabelWrapsAlignsAndPlacesTheCaret) {
