@@ -91,6 +91,31 @@ const Schema kServiceSchema = {
             {"ad_views",
              {{"player_id", "VARCHAR(32)"}, {"placement_id", "VARCHAR(64)"}, {"day", "BIGINT"}, {"used", "BIGINT"}},
              {"player_id", "placement_id", "day"}},
+            // The operators' console: its accounts, their bearer tokens (kept
+            // as hashes, like the players' sessions), the bans it sets and the
+            // audit of everything it does.
+            {"operators",
+             {{"name", "VARCHAR(64)"}, {"password_hash", "VARCHAR(256)"}, {"created_at", "BIGINT"}},
+             {"name"},
+             3},
+            {"operator_tokens",
+             {{"token_hash", "VARCHAR(64)"}, {"operator", "VARCHAR(64)"}, {"expires_at", "BIGINT"}},
+             {"token_hash"},
+             3},
+            {"bans",
+             {{"player_id", "VARCHAR(32)"}, {"reason", "TEXT"}, {"operator", "VARCHAR(64)"}, {"at", "BIGINT"}},
+             {"player_id"},
+             3},
+            {"admin_audit",
+             {{"id", "BIGSERIAL", kPostgresOnly},
+              {"at", "BIGINT"},
+              {"operator", "VARCHAR(64)"},
+              {"action", "VARCHAR(64)"},
+              {"target", "VARCHAR(128)"},
+              {"reason", "TEXT"},
+              {"detail", "TEXT"}},
+             {"id"},
+             3},
         },
     .indexes =
         {
@@ -104,6 +129,11 @@ const Schema kServiceSchema = {
             // SQLite files were never given it: there the scans read the
             // table, which is small beside PostgreSQL's.
             {"statistics_by_name", "statistics", "name", kPostgresOnly, 2},
+            {"operator_tokens_expiry", "operator_tokens", "expires_at", 0, 3},
+            {"admin_audit_at", "admin_audit", "at", 0, 3},
+            {"admin_audit_target", "admin_audit", "target, at", 0, 3},
+            // The console's session ends and a ban ends a player's sessions.
+            {"sessions_player", "sessions", "player_id", 0, 3},
         },
     .sequences =
         {
