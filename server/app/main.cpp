@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,6 +27,8 @@
 #include "RequestHandler.h"
 #include "SqliteStorage.h"
 #include "Text.h"
+#include "admin/AdminServer.h"
+#include "admin/AdminService.h"
 
 using namespace zupi::backend;
 
@@ -43,6 +46,13 @@ struct Options {
   SqliteOptions sqlite;
   ServiceConfig service;
   HttpServerOptions http;
+  // The operators' console: its listener (none without --admin-listen) and
+  // the command (operator-add NAME, operator-remove NAME) run instead of serving.
+  std::string adminListen;
+  bool adminAllowRemote = false;
+  double adminTokenMinutes = 480;
+  std::string command;
+  std::string commandArgument;
 };
 
 void Usage() {
@@ -64,7 +74,12 @@ void Usage() {
                "  --readers N                         read connections to a SQLite file beside its writer (%zu)\n"
                "  --play-clock-tolerance-ms T         play an account's reports may claim beyond the wall\n"
                "                                      time seen, in all (%lld; raise it only for a test server\n"
-               "                                      fed by headless runs that play faster than real time)\n",
+               "                                      fed by headless runs that play faster than real time)\n"
+               "  --admin-listen HOST:PORT            the operators' console (loopback only unless\n"
+               "                                      --admin-allow-remote, with TLS in front)\n"
+               "  --admin-token-minutes M             how long a console login lasts (480)\n"
+               "  zupi-backend --db DB operator-add NAME      the password on standard input\n"
+               "  zupi-backend --db DB operator-remove NAME\n",
                d.service.rateLimitPerSecond, d.service.rateLimitBurst, d.http.loginsPerSecondPerAddress,
                d.http.loginBurstPerAddress, d.http.maxConnectionsPerAddress, d.http.maxConnections,
                d.http.idleTimeoutMs, d.http.requestTimeoutMs, d.http.threads, d.sqlite.readers,
@@ -116,7 +131,12 @@ bool ParseArgs(int argc, char** argv, Options& o) {
               : a == "--threads"                 ? number(o.http.threads)
               : a == "--readers"                 ? number(o.sqlite.readers)
               : a == "--play-clock-tolerance-ms" ? number(o.service.playClockToleranceMs)
-                                                 : false;
+              : a == "--admin-listen"            ? next(o.adminListen)
+              : a == "--admin-allow-remote"      ? (o.adminAllowRemote = true)
+              : a == "--admin-token-minutes"     ? number(o.adminTokenMinutes)
+              : (a == "operator-add" || a == "operator-remove") && o.command.empty()
+                  ? (o.command = a, next(o.commandArgument))
+                  : false;
     if (!ok) return false;
   }
   return true;
@@ -171,13 +191,41 @@ std::string DatabaseForLog(const std::string& db) {
   return db.substr(0, scheme) + rest;
 }
 
+// The password comes on standard input (a line), never on the command line
+// where other users could read it.
+int RunOperatorCommand(const Options& o, BackendService& service) {
+  AdminService admin(service);
+  if (o.command == "operator-remove") {
+    bool removed = admin.RemoveOperator(o.commandArgument);
+    std::fprintf(stderr, removed ? "operator %s removed\n" : "no operator %s\n", o.commandArgument.c_str());
+    return removed ? 0 : 1;
+  }
+  std::string password;
+  std::getline(std::cin, password);
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  admin.AddOperator(o.commandArgument, password);
+  std::fprintf(stderr, "operator %s set\n", o.commandArgument.c_str());
+  return 0;
+}
+
+std::unique_ptr<AdminServer> StartConsole(const Options& o, AdminService& admin) {
+  AdminServerOptions options;
+  if (!SplitHostPort(o.adminListen, options.host, options.port)) throw std::runtime_error("bad --admin-listen");
+  options.allowRemote = o.adminAllowRemote;
+  auto server = std::make_unique<AdminServer>(admin, options);
+  int port = server->Start();
+  LogEvent(LogLevel::Info, "admin_listening", {{"host", options.host}, {"port", std::to_string(port)}});
+  return server;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
   std::string host;
   int port = 0;
-  if (!ParseArgs(argc, argv, o) || !SplitHostPort(o.listen, host, port)) {
+  if (!ParseArgs(argc, argv, o) || !SplitHostPort(o.listen, host, port) ||
+      (!o.command.empty() && o.commandArgument.empty())) {
     Usage();
     return 2;
   }
@@ -205,7 +253,20 @@ int main(int argc, char** argv) {
       LogEvent(LogLevel::Warn, "unshared_ranking",
                {{"why", "PostgreSQL without --redis: the leaderboard and budgets are this process's own"}});
     }
+    if (!o.command.empty()) {
+      // Operators need none of the title's data files.
+      BackendService service(storage, GameData{}, config);
+      return RunOperatorCommand(o, service);
+    }
     BackendService service(storage, LoadGameData(o.data), config);
+    AdminConfig adminConfig;
+    adminConfig.tokenLifetimeMs = std::int64_t(o.adminTokenMinutes * 60'000);
+    std::unique_ptr<AdminService> admin;
+    std::unique_ptr<AdminServer> console;
+    if (!o.adminListen.empty()) {
+      admin = std::make_unique<AdminService>(service, adminConfig);
+      console = StartConsole(o, *admin);
+    }
     RequestHandler handler(service);
     serverOptions.host = host;
     serverOptions.port = port;

@@ -9,6 +9,7 @@
 #include "ServiceError.h"
 #include "Sha256.h"
 #include "Text.h"
+#include "admin/Bans.h"
 
 namespace zupi::backend {
 namespace {
@@ -169,6 +170,7 @@ Json BackendService::Login(const std::string& deviceId, bool createAccount, bool
       found = tx.FindPlayerByDevice(deviceHash);
     }
     player = *found;
+    RefuseBannedPlayer(tx, player.playerId);
     session = {player.playerId, now + config_.sessionLifetimeMs};
     tx.InsertSession(tokenHash, session);
     if (sweep) tx.DeleteExpiredSessions(now);
@@ -185,6 +187,11 @@ Json BackendService::Login(const std::string& deviceId, bool createAccount, bool
                  {"sessionExpiresAt", session.expiresAt}};
   if (getProfile) answer["profile"] = ProfileRecord(player);
   return answer;
+}
+
+void BackendService::ForgetSessionsOf(const std::string& playerId) {
+  std::lock_guard lock(sessionMutex_);
+  std::erase_if(sessionCache_, [&](const auto& entry) { return entry.second.playerId == playerId; });
 }
 
 std::string BackendService::Authenticate(const std::string& sessionToken) {

@@ -124,6 +124,16 @@ class BackendService {
   // Operator tools (no route): credit or debit a balance with a ledger row.
   void AdjustCurrency(const std::string& playerId, const std::string& currency, std::int64_t delta,
                       const std::string& reason);
+  // The console's hands on an account (server/src/admin), each inside the
+  // console's own transaction or after it committed: a balance change with
+  // its ledger row, and forgetting the sessions and the board row of a
+  // player whose rows the console removed.
+  std::int64_t ChangeBalanceIn(StorageTx& tx, const std::string& playerId, const std::string& currency,
+                               std::int64_t delta, const std::string& reason, const std::string& detail) {
+    return ChangeBalance(tx, playerId, currency, delta, reason, detail);
+  }
+  void ForgetSessionsOf(const std::string& playerId);
+  void RemoveFromBoard(const std::string& playerId) { leaderboard_->Remove(playerId); }
   std::int64_t Now() const { return config_.clock(); }
   const GameData& Data() const { return data_; }
   Storage& GetStorage() { return *storage_; }

@@ -17,6 +17,14 @@ void LeaderboardIndex::Put(const std::string& playerId, std::int64_t value, std:
   byPlayer_[playerId] = key;
 }
 
+void LeaderboardIndex::Remove(const std::string& playerId) {
+  std::unique_lock lock(mutex_);
+  auto it = byPlayer_.find(playerId);
+  if (it == byPlayer_.end()) return;
+  tree_.erase(it->second);
+  byPlayer_.erase(it);
+}
+
 std::size_t LeaderboardIndex::Size() const {
   std::shared_lock lock(mutex_);
   return tree_.size();

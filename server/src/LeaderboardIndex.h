@@ -43,6 +43,8 @@ class Ranking {
   virtual void PutMany(const std::vector<Change>& changes) {
     for (const auto& c : changes) Put(c.playerId, c.value, c.seq);
   }
+  // Takes a player off the board (a banned player's row).
+  virtual void Remove(const std::string& playerId) = 0;
   virtual std::size_t Size() const = 0;
   virtual std::optional<std::int64_t> PositionOf(const std::string& playerId) const = 0;
   virtual std::vector<RankedEntry> Range(std::int64_t start, std::int64_t count) const = 0;
@@ -53,6 +55,7 @@ class Ranking {
 class LeaderboardIndex : public Ranking {
  public:
   void Put(const std::string& playerId, std::int64_t value, std::int64_t seq) override;
+  void Remove(const std::string& playerId) override;
 
   std::size_t Size() const override;
   std::optional<std::int64_t> PositionOf(const std::string& playerId) const override;

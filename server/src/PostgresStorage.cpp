@@ -44,6 +44,7 @@ class Result {
   Result& operator=(const Result&) = delete;
 
   int Rows() const { return PQntuples(r_); }
+  int Columns() const { return PQnfields(r_); }
   bool Null(int row, int col) const { return PQgetisnull(r_, row, col) != 0; }
   std::string Text(int row, int col) const {
     return std::string(PQgetvalue(r_, row, col), std::size_t(PQgetlength(r_, row, col)));
@@ -421,7 +422,37 @@ class PgTx : public StorageTx {
         {id, placement, S(day), S(used)});
   }
 
+  std::vector<SqlRow> Query(const char* sql, const std::vector<SqlValue>& params) override {
+    std::vector<Param> values;
+    for (const auto& p : params) {
+      if (auto n = std::get_if<std::int64_t>(&p))
+        values.push_back(S(*n));
+      else if (auto t = std::get_if<std::string>(&p))
+        values.push_back(*t);
+      else
+        values.push_back(std::nullopt);
+    }
+    auto r = c_.Exec(NumberedParameters(sql).c_str(), values);
+    std::vector<SqlRow> rows(std::size_t(r.Rows()));
+    for (int i = 0; i < r.Rows(); ++i) {
+      for (int col = 0; col < r.Columns(); ++col) rows[std::size_t(i)].push_back(r.OptText(i, col));
+    }
+    return rows;
+  }
+
  private:
+  // The console's statements mark parameters `?`; PostgreSQL numbers them.
+  static std::string NumberedParameters(const char* sql) {
+    std::string out;
+    int n = 0;
+    for (const char* c = sql; *c; ++c) {
+      if (*c == '?')
+        out += "$" + std::to_string(++n);
+      else
+        out += *c;
+    }
+    return out;
+  }
   std::optional<PlayerRow> One(const std::string& sql, const std::string& arg) {
     auto r = c_.Exec(sql.c_str(), {arg});
     if (r.Rows() == 0) return std::nullopt;

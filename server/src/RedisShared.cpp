@@ -149,6 +149,14 @@ namespace {
 
 constexpr int kSeqDigits = 19;
 
+const char* kRemoveScript = R"SCRIPT(
+local old = redis.call('HGET', KEYS[2], ARGV[1])
+if not old then return 0 end
+redis.call('ZREM', KEYS[1], old)
+redis.call('HDEL', KEYS[2], ARGV[1])
+return 1
+)SCRIPT";
+
 const char* kPutScript = R"SCRIPT(
 local old = redis.call('HGET', KEYS[2], ARGV[1])
 if old then
@@ -225,6 +233,9 @@ class RedisRanking : public Ranking {
       }
       redis_->Pipeline(batch);
     }
+  }
+  void Remove(const std::string& playerId) override {
+    redis_->Command({"EVAL", kRemoveScript, "2", board_, members_, playerId});
   }
   std::size_t Size() const override { return std::size_t(redis_->Command({"ZCARD", board_})->integer); }
   std::optional<std::int64_t> PositionOf(const std::string& playerId) const override {

@@ -93,6 +93,31 @@ const Schema kServiceSchema = {
             {"ad_views",
              {{"player_id", "VARCHAR(32)"}, {"placement_id", "VARCHAR(64)"}, {"day", "BIGINT"}, {"used", "BIGINT"}},
              {"player_id", "placement_id", "day"}},
+            // The operators' console: its accounts, their bearer tokens (kept
+            // as hashes, like the players' sessions), the bans it sets and the
+            // audit of everything it does.
+            {"operators",
+             {{"name", "VARCHAR(64)"}, {"password_hash", "VARCHAR(256)"}, {"created_at", "BIGINT"}},
+             {"name"},
+             4},
+            {"operator_tokens",
+             {{"token_hash", "VARCHAR(64)"}, {"operator", "VARCHAR(64)"}, {"expires_at", "BIGINT"}},
+             {"token_hash"},
+             4},
+            {"bans",
+             {{"player_id", "VARCHAR(32)"}, {"reason", "TEXT"}, {"operator", "VARCHAR(64)"}, {"at", "BIGINT"}},
+             {"player_id"},
+             4},
+            {"admin_audit",
+             {{"id", "BIGSERIAL", kPostgresOnly},
+              {"at", "BIGINT"},
+              {"operator", "VARCHAR(64)"},
+              {"action", "VARCHAR(64)"},
+              {"target", "VARCHAR(128)"},
+              {"reason", "TEXT"},
+              {"detail", "TEXT"}},
+             {"id"},
+             4},
         },
     .indexes =
         {
@@ -108,6 +133,11 @@ const Schema kServiceSchema = {
             {"statistics_by_name", "statistics", "name", kPostgresOnly, 2},
             // The service looks for keys an older fold made every time it starts.
             {"players_by_name_fold", "players", "name_fold", 0, 3},
+            {"operator_tokens_expiry", "operator_tokens", "expires_at", 0, 4},
+            {"admin_audit_at", "admin_audit", "at", 0, 4},
+            {"admin_audit_target", "admin_audit", "target, at", 0, 4},
+            // The console's session ends and a ban ends a player's sessions.
+            {"sessions_player", "sessions", "player_id", 0, 4},
         },
     .sequences =
         {

@@ -24,6 +24,8 @@ const char* ErrorName(ErrorCode code) {
       return "UnknownRoute";
     case ErrorCode::AdNotOpened:
       return "AdNotOpened";
+    case ErrorCode::AccountBanned:
+      return "AccountBanned";
     case ErrorCode::NoViewsRemaining:
       return "NoViewsRemaining";
     case ErrorCode::PlacementNotFound:

@@ -31,6 +31,10 @@ class SqliteQuery {
     return *this;
   }
   SqliteQuery& Bind(int v) { return Bind(std::int64_t(v)); }
+  SqliteQuery& BindNull() {
+    Check(sqlite3_bind_null(stmt_, ++index_));
+    return *this;
+  }
   SqliteQuery& Bind(const std::optional<std::int64_t>& v) {
     if (v) return Bind(*v);
     Check(sqlite3_bind_null(stmt_, ++index_));
@@ -67,6 +71,7 @@ class SqliteQuery {
     return Text(col);
   }
   std::int64_t Int(int col) { return sqlite3_column_int64(stmt_, col); }
+  int Columns() { return sqlite3_column_count(stmt_); }
   std::optional<std::int64_t> OptInt(int col) {
     if (sqlite3_column_type(stmt_, col) == SQLITE_NULL) return std::nullopt;
     return Int(col);

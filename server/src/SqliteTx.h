@@ -65,6 +65,8 @@ class SqliteTx : public StorageTx {
   void InsertRunReport(const RunReportRow& r) override;
   void InsertEvent(const std::string& id, const std::string& name, const std::string& body, std::int64_t at) override;
 
+  std::vector<SqlRow> Query(const char* sql, const std::vector<SqlValue>& params) override;
+
  private:
   std::optional<PlayerRow> FindOnePlayer(const char* sql, const std::string& arg);
 

@@ -63,4 +63,23 @@ void SqliteTx::InsertEvent(const std::string& id, const std::string& name, const
   q.Run();
 }
 
+std::vector<SqlRow> SqliteTx::Query(const char* sql, const std::vector<SqlValue>& params) {
+  auto q = s_.Prepare(sql);
+  for (const auto& p : params) {
+    if (auto n = std::get_if<std::int64_t>(&p))
+      q.Bind(*n);
+    else if (auto t = std::get_if<std::string>(&p))
+      q.Bind(*t);
+    else
+      q.BindNull();
+  }
+  std::vector<SqlRow> rows;
+  while (q.Step()) {
+    SqlRow row;
+    for (int c = 0; c < q.Columns(); ++c) row.push_back(q.OptText(c));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 }  // namespace zupi::backend

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace zupi::backend {
@@ -79,6 +80,10 @@ struct BestRecordRow {
   std::string playerId;
   std::int64_t value = 0;
 };
+
+// A parameter of StorageTx::Query, and a cell of its answer (none for NULL).
+using SqlValue = std::variant<std::monostate, std::int64_t, std::string>;
+using SqlRow = std::vector<std::optional<std::string>>;
 
 struct RunReportRow {
   std::string playerId;
@@ -173,6 +178,12 @@ class StorageTx {
                                       std::int64_t day) = 0;
   virtual void SetAdViewsUsed(const std::string& playerId, const std::string& placementId, std::int64_t day,
                               std::int64_t used) = 0;
+
+  // The operators' console (server/src/admin) reads and writes the tables in
+  // ways the game never does, in SQL that both databases read alike, with `?`
+  // for each parameter. `sql` must live as long as the process (a literal):
+  // statements are prepared once. Cells come back as text.
+  virtual std::vector<SqlRow> Query(const char* sql, const std::vector<SqlValue>& params = {}) = 0;
 };
 
 class Storage {

@@ -22,6 +22,7 @@
 
 #include "PostgresStorage.h"
 #include "RedisShared.h"
+#include "Schema.h"
 #include "SqlText.h"
 #include "cluster/LocalServers.h"
 
@@ -323,6 +324,13 @@ TEST(RedisShared, ProcessesShareOneBudgetAndALateOlderChangeDoesNotUndoANewerOne
   EXPECT_EQ(around[1].position, 1);
 }
 
+// "1,2,...,N" for the latest migration N, as schema_migrations lists them.
+std::string AllMigrations() {
+  std::string list;
+  for (int v = 1; v <= LatestPostgresMigration(ServiceSchema()); ++v) list += (v > 1 ? "," : "") + std::to_string(v);
+  return list;
+}
+
 TEST(PostgresMigrations, ApplyOnceWhenProcessesStartTogether) {
   const LocalServers& servers = SharedLocalServers();
   if (!servers.available) GTEST_SKIP() << "no local PostgreSQL: " << servers.whyNot;
@@ -345,11 +353,13 @@ TEST(PostgresMigrations, ApplyOnceWhenProcessesStartTogether) {
   }
   for (auto& t : starts) t.join();
   EXPECT_EQ(opened, 6);
-  EXPECT_EQ(LocalSql(uri, "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_migrations"), "1,2,3");
+  EXPECT_EQ(LocalSql(uri, "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_migrations"),
+            AllMigrations());
   // A later start over the migrated schema changes nothing and keeps the data.
   LocalSql(uri, "INSERT INTO best_records VALUES ('m', 0, 'p', 5)");
   OpenPostgresStorage(uri, 1);
-  EXPECT_EQ(LocalSql(uri, "SELECT COUNT(*) FROM schema_migrations"), "3");
+  EXPECT_EQ(LocalSql(uri, "SELECT COUNT(*) FROM schema_migrations"),
+            std::to_string(LatestPostgresMigration(ServiceSchema())));
   EXPECT_EQ(LocalSql(uri, "SELECT value FROM best_records"), "5");
   LocalSql(servers.postgresUri, "DROP SCHEMA " + schema + " CASCADE");
 }
@@ -412,7 +422,8 @@ TEST(PostgresMigrations, ADatabaseLeftAtAnEarlierMigrationEndsWithTheSchemaOfAFr
 
     OpenPostgresStorage(uri, 1);
     EXPECT_EQ(CatalogOf(uri, name), wanted);
-    EXPECT_EQ(LocalSql(uri, "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_migrations"), "1,2,3");
+    EXPECT_EQ(LocalSql(uri, "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_migrations"),
+              AllMigrations());
     EXPECT_EQ(LocalSql(uri, "SELECT value FROM best_records"), "5");
     LocalSql(servers.postgresUri, Sql({"DROP SCHEMA ", name, " CASCADE"}));
   }

@@ -1,0 +1,295 @@
+// The operators' console: its API over its own listener (auth, CSRF guard,
+// each action and its audit row, a ban's reach into the players' side), the
+// password hashes and the failed-login throttle.
+#include <httplib.h>
+
+#include "BackendTestSupport.h"
+#include "admin/AdminServer.h"
+#include "admin/AdminService.h"
+#include "admin/LoginThrottle.h"
+#include "admin/PasswordHash.h"
+
+namespace zupi::backend::testing {
+namespace {
+
+using nlohmann::json;
+
+struct Answer {
+  int status = 0;
+  json body;
+};
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AdminConfig config;
+    config.passwordIterations = 1000;
+    config.tokenLifetimeMs = 3600'000;
+    admin_ = std::make_unique<AdminService>(h_.Service(), config);
+    admin_->AddOperator("ops", "correct horse");
+    server_ = std::make_unique<AdminServer>(*admin_, AdminServerOptions{});
+    port_ = server_->Start();
+    http_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+  }
+
+  Answer Send(const std::string& method, const std::string& path, const json& body = nullptr,
+              httplib::Headers headers = {}) {
+    if (!token_.empty()) headers.emplace("Authorization", "Bearer " + token_);
+    auto res = method == "GET"
+                   ? http_->Get(path.c_str(), headers)
+                   : http_->Post(path.c_str(), headers, body.is_null() ? "{}" : body.dump(), "application/json");
+    if (!res) return {};
+    return {res->status, json::parse(res->body, nullptr, false)};
+  }
+  Answer LogIn(const std::string& name, const std::string& password) {
+    return Send("POST", "/admin/v1/login", {{"name", name}, {"password", password}});
+  }
+  void LogInAsOps() {
+    auto a = LogIn("ops", "correct horse");
+    ASSERT_EQ(a.status, 200) << a.body;
+    token_ = a.body["token"];
+  }
+  // The actions of the audit rows about `target`, sorted (rows of one
+  // millisecond come in no particular order).
+  json AuditActions(const std::string& target) {
+    std::vector<std::string> actions;
+    json audit = admin_->Audit(target, 100);
+    for (const auto& row : audit["audit"]) actions.push_back(row["action"]);
+    std::sort(actions.begin(), actions.end());
+    return actions;
+  }
+
+  BackendHarness h_{Transport::Http};
+  std::unique_ptr<AdminService> admin_;
+  std::unique_ptr<AdminServer> server_;
+  std::unique_ptr<httplib::Client> http_;
+  int port_ = 0;
+  std::string token_;
+};
+
+TEST_F(ConsoleTest, EveryRouteNeedsAValidUnexpiredTokenAndTheRightPassword) {
+  Player p = h_.Login("device-auth");
+  for (std::string path :
+       {std::string("/admin/v1/players?q=x"), "/admin/v1/players/" + p.id, std::string("/admin/v1/audit")}) {
+    EXPECT_EQ(Send("GET", path).status, 401) << path;
+  }
+  EXPECT_EQ(
+      Send("POST", "/admin/v1/players/" + p.id + "/grant", {{"currency", "DI"}, {"amount", 5}, {"reason", "x"}}).status,
+      401);
+  EXPECT_EQ(LogIn("ops", "wrong").status, 401);
+  EXPECT_EQ(LogIn("nobody", "correct horse").status, 401) << "an unknown name answers as a wrong password";
+  // A player's session token is no operator token.
+  token_ = p.login["sessionToken"];
+  EXPECT_EQ(Send("GET", "/admin/v1/audit").status, 401);
+
+  LogInAsOps();
+  EXPECT_EQ(Send("GET", "/admin/v1/audit").status, 200);
+  h_.Advance(3600'000);
+  auto expired = Send("GET", "/admin/v1/audit");
+  EXPECT_EQ(expired.status, 401);
+  EXPECT_EQ(expired.body["error"]["name"], "NotAuthenticated");
+
+  LogInAsOps();
+  admin_->RemoveOperator("ops");
+  EXPECT_EQ(Send("GET", "/admin/v1/audit").status, 401) << "removing an operator ends their tokens";
+  EXPECT_EQ(AuditActions("ops"), json({"login", "login", "login-refused", "operator-add", "operator-remove"}));
+}
+
+TEST_F(ConsoleTest, FailedLoginsAreThrottledWhateverThePassword) {
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(LogIn("ops", "guess" + std::to_string(i)).status, 401);
+  auto refused = LogIn("ops", "correct horse");
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(refused.body["error"]["name"], "RateLimited");
+  h_.Advance(15 * 60'000);
+  EXPECT_EQ(LogIn("ops", "correct horse").status, 200) << "the failures left the window";
+}
+
+TEST(LoginThrottle, CountsEachKeyOverItsWindow) {
+  LoginThrottle t(3, 1000);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(t.Blocked("op:a", 100 * i));
+    t.Failed("op:a", 100 * i);
+  }
+  EXPECT_TRUE(t.Blocked("op:a", 300));
+  EXPECT_FALSE(t.Blocked("op:b", 300)) << "keys are counted apart";
+  EXPECT_TRUE(t.Blocked("op:a", 999));
+  EXPECT_FALSE(t.Blocked("op:a", 1001)) << "the oldest failure left the window";
+}
+
+TEST(PasswordHash, IsSaltedAndVerifiesOnlyTheSamePassword) {
+  std::string a = HashPassword("s3cret", 2000);
+  EXPECT_NE(a, HashPassword("s3cret", 2000)) << "each hash has its own salt";
+  EXPECT_EQ(a.rfind("pbkdf2-sha256$2000$", 0), 0u) << a;
+  EXPECT_EQ(a.find("s3cret"), std::string::npos);
+  EXPECT_TRUE(VerifyPassword("s3cret", a));
+  for (const char* wrong : {"s3cret ", "S3cret", ""}) EXPECT_FALSE(VerifyPassword(wrong, a)) << wrong;
+  for (const char* bad : {"", "pbkdf2-sha256$0$ab$cd", "md5$1$ab$cd", "pbkdf2-sha256$x$ab$cd"}) {
+    EXPECT_FALSE(VerifyPassword("s3cret", bad)) << bad;
+  }
+}
+
+TEST_F(ConsoleTest, CrossSiteAndFormPostsAreRefusedBeforeAnyRoute) {
+  Player p = h_.Login("device-csrf");
+  LogInAsOps();
+  std::string grant = "/admin/v1/players/" + p.id + "/grant";
+  json body = {{"currency", "DI"}, {"amount", 5}, {"reason", "x"}};
+  EXPECT_EQ(Send("POST", grant, body, {{"Origin", "https://evil.example"}}).status, 403);
+  EXPECT_EQ(Send("POST", grant, body, {{"Sec-Fetch-Site", "cross-site"}}).status, 403);
+  EXPECT_EQ(Send("POST", "/admin/v1/login", {{"name", "ops"}, {"password", "correct horse"}},
+                 {{"Sec-Fetch-Site", "same-site"}})
+                .status,
+            403);
+  httplib::Headers auth = {{"Authorization", "Bearer " + token_}};
+  auto form = http_->Post(grant.c_str(), auth, "currency=DI&amount=5&reason=x", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->status, 415);
+  EXPECT_EQ(p.Balance(), h_.Service().Data().tuning.initialDiamantitos);
+  // The page itself, same-origin, passes.
+  std::string self = "http://127.0.0.1:" + std::to_string(port_);
+  EXPECT_EQ(Send("POST", grant, body, {{"Origin", self}, {"Sec-Fetch-Site", "same-origin"}}).status, 200);
+}
+
+TEST_F(ConsoleTest, AGrantShowsInTheBalanceTheLedgerAndTheAudit) {
+  Player p = h_.Login("device-grant");
+  std::int64_t before = p.Balance();
+  LogInAsOps();
+  std::string path = "/admin/v1/players/" + p.id;
+  for (const json& bad : {json{{"currency", "DI"}, {"amount", 0}, {"reason", "x"}},
+                          json{{"currency", "XX"}, {"amount", 5}, {"reason", "x"}},
+                          json{{"currency", "DI"}, {"amount", 5}, {"reason", " "}},
+                          json{{"currency", "DI"}, {"amount", "5"}, {"reason", "x"}}}) {
+    EXPECT_EQ(Send("POST", path + "/grant", bad).status, 400) << bad;
+  }
+  auto granted = Send("POST", path + "/grant", {{"currency", "DI"}, {"amount", 10}, {"reason", "lost purchase"}});
+  ASSERT_EQ(granted.status, 200) << granted.body;
+  EXPECT_EQ(granted.body["balance"], before + 10);
+  EXPECT_EQ(p.Balance(), before + 10);
+
+  auto ledger = Send("GET", path + "/ledger").body["ledger"];
+  ASSERT_FALSE(ledger.empty());
+  EXPECT_EQ(ledger.back()["reason"], "grant");
+  EXPECT_EQ(ledger.back()["delta"], 10);
+  EXPECT_EQ(ledger.back()["detail"], "ops: lost purchase");
+  EXPECT_EQ(ledger.front()["reason"], "initial");
+
+  auto audit = Send("GET", "/admin/v1/audit?target=" + p.id).body["audit"];
+  ASSERT_EQ(audit.size(), 1u) << audit;
+  EXPECT_EQ(audit[0]["operator"], "ops");
+  EXPECT_EQ(audit[0]["action"], "grant");
+  EXPECT_EQ(audit[0]["reason"], "lost purchase");
+  EXPECT_EQ(audit[0]["detail"]["amount"], 10);
+  EXPECT_EQ(audit[0]["at"], h_.Service().Now());
+  EXPECT_EQ(
+      Send("POST", "/admin/v1/players/00000000000000AA/grant", {{"currency", "DI"}, {"amount", 1}, {"reason", "x"}})
+          .status,
+      404);
+}
+
+TEST_F(ConsoleTest, ABanEndsSessionsRefusesLoginAndTakesTheBoardRow) {
+  Player p = h_.Login("device-ban");
+  Player other = h_.Login("device-ban-other");
+  ASSERT_TRUE(
+      p.Function("UpdatePartidaData",
+                 {{"date", "2026.3.7"}, {"timePlayed", 0}, {"numEnemiesKills", 0}, {"points", 900}, {"height", 10}})
+          .ok);
+  auto top = [&] { return other.Call("leaderboard-top", {{"statistic", kMainLeaderboard}, {"count", 10}}); };
+  ASSERT_EQ(top().data["rows"].size(), 1u);
+  LogInAsOps();
+  std::string path = "/admin/v1/players/" + p.id;
+  EXPECT_EQ(Send("POST", path + "/ban", json::object()).status, 400) << "a ban needs a reason";
+  auto banned = Send("POST", path + "/ban", {{"reason", "cheating"}});
+  ASSERT_EQ(banned.status, 200) << banned.body;
+  EXPECT_EQ(banned.body["sessionsEnded"], 1);
+
+  EXPECT_EQ(p.Call("inventory").error.status, 401) << "the session ended";
+  auto again = AwaitAnswer(*h_.NewClient(), "login", {{"deviceId", "device-ban"}, {"createAccount", true}});
+  EXPECT_EQ(again.error.status, 403);
+  EXPECT_EQ(again.error.name, "AccountBanned");
+  EXPECT_TRUE(top().data["rows"].empty());
+  EXPECT_EQ(Send("GET", path).body["profile"]["banned"]["reason"], "cheating");
+
+  EXPECT_EQ(Send("POST", path + "/unban", {{"reason", "appeal granted"}}).status, 200);
+  EXPECT_EQ(Send("POST", path + "/unban", {{"reason", "twice"}}).status, 400);
+  EXPECT_TRUE(AwaitAnswer(*h_.NewClient(), "login", {{"deviceId", "device-ban"}}).ok);
+  auto audit = Send("GET", "/admin/v1/audit?target=" + p.id).body["audit"];
+  EXPECT_EQ(AuditActions(p.id), json({"ban", "unban"}));
+  for (const auto& row : audit) {
+    if (row["action"] == "ban") {
+      EXPECT_EQ(row["detail"]["boardValue"], 900);
+    }
+  }
+}
+
+TEST_F(ConsoleTest, SearchRenameAndRevokeAreAuditedAndKeepTheGamesRules) {
+  Player p = h_.Login("device-search-1");
+  Player q = h_.Login("device-search-2");
+  ASSERT_TRUE(p.Call("display-name", {{"displayName", "Ángel_100"}}).ok);
+  ASSERT_TRUE(q.Call("display-name", {{"displayName", "Perrito"}}).ok);
+  LogInAsOps();
+  auto ids = [&](const std::string& query) {
+    json out = json::array();
+    auto found = Send("GET", "/admin/v1/players?q=" + httplib::detail::encode_query_param(query));
+    for (const auto& row : found.body["players"]) {
+      out.push_back(row["playerId"]);
+    }
+    return out;
+  };
+  EXPECT_EQ(ids("ÁNGEL"), json({p.id})) << "names fold as uniqueness folds them";
+  EXPECT_EQ(ids("l_1"), json({p.id})) << "_ is a letter of the name, not a wildcard";
+  EXPECT_EQ(ids("_"), json({p.id}));
+  EXPECT_EQ(ids("%"), json::array());
+  EXPECT_EQ(ids("device-search-2"), json({q.id})) << "a whole device id finds its player";
+  EXPECT_EQ(ids("device-search"), json::array()) << "a part of a device id finds nothing";
+  std::string lower = q.id;
+  for (auto& c : lower) c = char(std::tolower(c));
+  EXPECT_EQ(ids(lower), json({q.id}));
+
+  std::string path = "/admin/v1/players/" + p.id;
+  EXPECT_EQ(Send("POST", path + "/rename", {{"name", "perrito"}, {"reason", "offensive"}}).status, 409);
+  EXPECT_EQ(Send("POST", path + "/rename", {{"name", "Jugador1"}, {"reason", "offensive"}}).body["displayName"],
+            "Jugador1");
+  EXPECT_EQ(Send("GET", path).body["profile"]["displayName"], "Jugador1");
+
+  ASSERT_TRUE(p.Call("purchase", {{"itemId", "Alubia"}, {"currency", "DI"}, {"price", 20}, {"requestId", "r1"}}).ok);
+  std::string instance = p.Item("Alubia")["instanceId"];
+  EXPECT_EQ(
+      Send("POST", "/admin/v1/players/" + q.id + "/revoke-item", {{"instanceId", instance}, {"reason", "x"}}).status,
+      404)
+      << "only the holder's item";
+  EXPECT_EQ(Send("POST", path + "/revoke-item", {{"instanceId", instance}, {"reason", "refunded"}}).status, 200);
+  EXPECT_TRUE(p.Item("Alubia").is_null());
+  EXPECT_EQ(AuditActions(p.id), json({"rename", "revoke-item"}));
+  json audit = admin_->Audit(p.id, 10);
+  for (const auto& row : audit["audit"]) {
+    if (row["action"] == "rename") {
+      EXPECT_EQ(row["detail"], json({{"from", "Ángel_100"}, {"to", "Jugador1"}}));
+    }
+  }
+}
+
+TEST_F(ConsoleTest, ThePageIsServedWithAPolicyThatAllowsNoInlineScript) {
+  for (const char* path : {"/", "/console.js", "/console.css"}) {
+    auto res = http_->Get(path);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200) << path;
+    EXPECT_NE(res->get_header_value("Content-Security-Policy").find("script-src 'self'"), std::string::npos);
+    EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
+  }
+  auto js = http_->Get("/console.js");
+  EXPECT_EQ(js->body.find("innerHTML"), std::string::npos);
+  EXPECT_EQ(js->body.find("insertAdjacentHTML"), std::string::npos);
+}
+
+TEST(AdminServer, RefusesANonLoopbackAddressUnlessAskedTo) {
+  BackendHarness h(Transport::InProcess);
+  AdminConfig config;
+  config.passwordIterations = 1000;
+  AdminService admin(h.Service(), config);
+  AdminServerOptions open;
+  open.host = "0.0.0.0";
+  AdminServer server(admin, open);
+  EXPECT_THROW(server.Start(), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace zupi::backend::testing
