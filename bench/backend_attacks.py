@@ -24,6 +24,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HALF_REQUEST = (b"POST /v1/login HTTP/1.1\r\nHost: zupi\r\nContent-Type: application/json\r\n"
@@ -47,6 +48,13 @@ class Backend:
                 self.port = int(m.group(1))
         if self.port is None:
             raise SystemExit("zupi-backend did not start")
+        # The server's log goes on to a file: a full pipe would stall it.
+        threading.Thread(target=self._keep_log, daemon=True).start()
+
+    def _keep_log(self):
+        for line in self.proc.stderr:
+            self.log.write(line)
+        self.log.flush()
 
     def call(self, route, body, token=None, timeout=10):
         conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
@@ -93,7 +101,7 @@ def attack_minting(b):
     t = time.time()
     accepted = 0
     for _ in range(80):
-        if "error" not in b.function(token, "UpdatePartidaData", {"timePlayed": 5, "points": 0}):
+        if "error" not in report(b, token, open_run(b, token), {"timePlayed": 5, "points": 0}):
             accepted += 1
     spent = time.time() - t
     after = b.function(token, "UpdateDiamantitosToValue", {"inputValue": 1_000_000_000})["result"]["value"]
@@ -101,10 +109,82 @@ def attack_minting(b):
           f"{accepted} of 80 reports accepted in {spent:.2f} s, balance {start} -> {after}")
 
 
+def open_run(b, token):
+    """A run as the game opens it; None where the server opens none."""
+    status, answer = b.call("run-start", {}, token)
+    return answer.get("runId") if status == 200 else None
+
+
+def report(b, token, run, figures):
+    args = dict(figures)
+    if run:
+        args["runId"] = run
+    return b.function(token, "UpdatePartidaData", args)
+
+
+def attack_start_pickup_farming(b, rounds=6):
+    """A zero-second report every 3 s, with no game running, once earned the
+    pickup at a run's start each time (+100 Diamantitos a minute)."""
+    token = b.login("attack-farm")
+    start = b.balance(token)
+    t = time.time()
+    for _ in range(rounds):
+        time.sleep(3.05)
+        report(b, token, None, {"timePlayed": 0})
+        report(b, token, open_run(b, token), {"timePlayed": 0})
+    spent = time.time() - t
+    after = b.function(token, "UpdateDiamantitosToValue", {"inputValue": 1_000_000_000})["result"]["value"]
+    check(f"farming the start pickup with {2 * rounds} zero-second reports", after == start,
+          f"balance {start} -> {after} in {spent:.0f} s ({(after - start) * 60 / spent:.0f} a minute)")
+
+
+def attack_idle_time_as_play(b, accounts=10):
+    """Fresh accounts idle a few seconds and then claim that time as a run at
+    the score ceiling: idle time counted as play from the account's creation."""
+    tokens = [b.login(f"attack-idle-{i}") for i in range(accounts)]
+    time.sleep(3.2)
+    ceiling = 5000 + 1500 * 3
+    accepted = 0
+    for token in tokens:
+        if "error" not in report(b, token, open_run(b, token), {"timePlayed": 3, "points": ceiling}):
+            accepted += 1
+    check(f"{accounts} fresh accounts claiming 3 s of idle time at the ceiling ({ceiling} points)", accepted == 0,
+          f"{accepted} of {accounts} reports accepted")
+
+
+def attack_old_session(b):
+    """A token taken from a device kept answering for a day after the device
+    logged in again, and there was no way to end one."""
+    stolen = b.login("attack-session")
+    fresh = b.login("attack-session")
+    old_status = b.call("inventory", {}, stolen)[0]
+    out_status = b.call("logout", {}, fresh)[0]
+    after_status = b.call("inventory", {}, fresh)[0]
+    check("an earlier session after a new login, and a session after logout",
+          old_status == 401 and out_status == 200 and after_status == 401,
+          f"earlier token answers {old_status}; logout {out_status}, then {after_status}")
+
+
+def attack_event_flood(b, events=1500):
+    """2 KiB events without end: about 5 GB a day for one account."""
+    token = b.login("attack-events")
+    body = {"name": "title.zupi.flood", "body": {"pad": "x" * 2000}}
+    stored, refused, message = 0, 0, ""
+    for _ in range(events):
+        status, answer = b.call("player-event", body, token)
+        if status == 200:
+            stored += 1
+        else:
+            refused += 1
+            message = answer.get("error", {}).get("message", "")
+    check(f"{events} player events of 2 KiB from one account", stored * 2000 <= 1 << 20 and refused > 0,
+          f"{stored} stored ({stored * 2 / 1024:.1f} MiB), {refused} refused: {message[:90]}")
+
+
 def attack_forged_score(b):
     token = b.login("attack-forge")
     time.sleep(1.1)
-    answer = b.function(token, "UpdatePartidaData", {"timePlayed": 0, "points": 1_000_000_000})
+    answer = report(b, token, open_run(b, token), {"timePlayed": 0, "points": 1_000_000_000})
     board = b.call("leaderboard-top", {"statistic": "MainVizirVivurZupiLeaderBoard", "count": 100}, token)[1]
     ranked = any(row["value"] >= 1_000_000_000 for row in board["rows"])
     check("forged score of 10^9 points in 0 s", "error" in answer and not ranked,
@@ -214,7 +294,7 @@ def main():
     ap.add_argument("--data", default=os.path.join(here, "..", "assets", "data", "backend"))
     ap.add_argument("--slow", type=int, default=256)
     # Logins from the script share 127.0.0.1: lift that budget, keep the rest as shipped.
-    ap.add_argument("--server-args", default="--login-rate 0", help="extra options of zupi-backend")
+    ap.add_argument("--server-args", default="--login-rate 0 --player-rate 0", help="extra options of zupi-backend")
     args = ap.parse_args()
     with tempfile.TemporaryDirectory(prefix="zupi-attacks-") as folder:
         os.umask(0o022)
@@ -222,6 +302,10 @@ def main():
         try:
             attack_minting(b)
             attack_forged_score(b)
+            attack_start_pickup_farming(b)
+            attack_idle_time_as_play(b)
+            attack_old_session(b)
+            attack_event_flood(b)
             attack_slow_clients(b, args.slow, 1)
             time.sleep(0.5)
             attack_slow_clients(b, args.slow, 32)

@@ -64,11 +64,14 @@ void Usage() {
                "  --readers N                         read connections to a SQLite file beside its writer (%zu)\n"
                "  --play-clock-tolerance-ms T         play an account's reports may claim beyond the wall\n"
                "                                      time seen, in all (%lld; raise it only for a test server\n"
-               "                                      fed by headless runs that play faster than real time)\n",
+               "                                      fed by headless runs that play faster than real time)\n"
+               "  --events-per-day N, --event-bytes-per-day B   player events one player may store a UTC\n"
+               "                                      day, and their bytes (%lld, %lld)\n",
                d.service.rateLimitPerSecond, d.service.rateLimitBurst, d.http.loginsPerSecondPerAddress,
                d.http.loginBurstPerAddress, d.http.maxConnectionsPerAddress, d.http.maxConnections,
                d.http.idleTimeoutMs, d.http.requestTimeoutMs, d.http.threads, d.sqlite.readers,
-               static_cast<long long>(d.service.playClockToleranceMs));
+               static_cast<long long>(d.service.playClockToleranceMs), static_cast<long long>(d.service.eventsPerDay),
+               static_cast<long long>(d.service.eventBytesPerDay));
 }
 
 bool ParseNumber(const char* text, double& out) {
@@ -116,6 +119,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
               : a == "--threads"                 ? number(o.http.threads)
               : a == "--readers"                 ? number(o.sqlite.readers)
               : a == "--play-clock-tolerance-ms" ? number(o.service.playClockToleranceMs)
+              : a == "--events-per-day"          ? number(o.service.eventsPerDay)
+              : a == "--event-bytes-per-day"     ? number(o.service.eventBytesPerDay)
                                                  : false;
     if (!ok) return false;
   }

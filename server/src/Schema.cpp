@@ -91,6 +91,17 @@ const Schema kServiceSchema = {
             {"ad_views",
              {{"player_id", "VARCHAR(32)"}, {"placement_id", "VARCHAR(64)"}, {"day", "BIGINT"}, {"used", "BIGINT"}},
              {"player_id", "placement_id", "day"}},
+            // The run a player's game has open: play is credited only inside
+            // one, and its report closes it. A new run replaces an open one.
+            {"open_runs",
+             {{"player_id", "VARCHAR(32)"}, {"run_id", "VARCHAR(32)"}, {"started_at", "BIGINT"}},
+             {"player_id"},
+             3},
+            // What a player stored as events on one UTC day, for the daily caps.
+            {"event_days",
+             {{"player_id", "VARCHAR(32)"}, {"day", "BIGINT"}, {"events", "BIGINT"}, {"bytes", "BIGINT"}},
+             {"player_id", "day"},
+             3},
         },
     .indexes =
         {
@@ -104,6 +115,8 @@ const Schema kServiceSchema = {
             // SQLite files were never given it: there the scans read the
             // table, which is small beside PostgreSQL's.
             {"statistics_by_name", "statistics", "name", kPostgresOnly, 2},
+            // A new login ends the player's earlier sessions.
+            {"sessions_player", "sessions", "player_id", 0, 3},
         },
     .sequences =
         {

@@ -25,6 +25,7 @@ enum class ErrorCode : int {
   Forbidden = 1012,
   Internal = 1013,
   AdNotOpened = 1014,
+  EventQuotaExceeded = 1015,
   NameNotAvailable = 1058,
 };
 

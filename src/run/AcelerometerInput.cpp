@@ -79,6 +79,7 @@ void AcelerometerInput::OnDisable() {
 
 void AcelerometerInput::Start() {
   m_PFgameStartAt = Time::time();
+  if (!isMenu) OpenRun();
   ProfsAndPrefs::numEnemyesKilledInLevel = 0;
   _rb = GetComponent<engine::Rigidbody2D>();
   if (_rb) _rb->simulated = true;
@@ -567,6 +568,12 @@ std::string AcelerometerInput::ReportDate(int year, int month, int day) {
   return std::to_string(year) + "." + std::to_string(month) + "." + std::to_string(day);
 }
 
+void AcelerometerInput::OpenRun() {
+  openRunId.clear();
+  Backend::StartRun([](const nlohmann::json& r) { openRunId = r.value("runId", ""); },
+                    [](const std::string& e) { Log("StartRun kO: " + e); });
+}
+
 nlohmann::json AcelerometerInput::BuildRunReport() const {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -577,12 +584,15 @@ nlohmann::json AcelerometerInput::BuildRunReport() const {
   r["numEnemiesKills"] = ProfsAndPrefs::numEnemyesKilledInLevel;
   r["points"] = ProfsAndPrefs::currentPoints;
   r["height"] = static_cast<int>(transform().position().y);
+  r["runId"] = openRunId;
   return r;
 }
 
 engine::Task AcelerometerInput::GoBackToScene(std::string sceneName, float time) {
+  nlohmann::json report = BuildRunReport();
+  openRunId.clear();
   Backend::ExecuteCloudScript(
-      "UpdatePartidaData", BuildRunReport(),
+      "UpdatePartidaData", report,
       [](const nlohmann::json& r) {
         if (auto e = r.find("error"); e != r.end() && !e->is_null())
           Log("UpdatePartidaData kO: " + e->dump());

@@ -47,6 +47,9 @@ class AcelerometerInput : public Hero, public engine::AdLoadListener, public eng
   bool isMenu = false;
   bool acelerometerActive = false;
   float m_PFgameStartAt = 0;
+  // The run the service opened for the hero's run, named in its report (one
+  // run at a time, and the answer may come after the hero is gone).
+  static inline std::string openRunId;
   engine::Ref<SpriteTrailRenderer> inmunityEffect;
   engine::Ref<engine::GameObject> accelText;
   engine::Ref<engine::GameObject> infoText;
@@ -123,6 +126,7 @@ class AcelerometerInput : public Hero, public engine::AdLoadListener, public eng
   engine::Task ShowLevelStats(std::string sceneName, float time);
 
   // The run report sent at the end of a run (its keys are the backend's contract).
+  void OpenRun();
   nlohmann::json BuildRunReport() const;
   static std::string ReportDate(int year, int month, int day);
 

@@ -207,8 +207,10 @@ TEST_F(ClusterProcesses, TheLeaderboardReadsTheSameFromEitherProcess) {
   std::vector<std::pair<std::string, std::string>> players;
   for (std::size_t i = 0; i < points.size(); ++i) {
     players.push_back(Login(int(i), "device-board-" + std::to_string(i)));
-    json report = {
-        {"date", "2026.3.7"}, {"timePlayed", 30}, {"numEnemiesKills", 1}, {"points", points[i]}, {"height", 50}};
+    auto run = Post(Port(int(i) + 1), "run-start", json::object(), players[i].second);
+    ASSERT_EQ(run.status, 200) << run.body.dump();
+    json report = {{"date", "2026.3.7"},  {"timePlayed", 30}, {"numEnemiesKills", 1},
+                   {"points", points[i]}, {"height", 50},     {"runId", run.body["runId"]}};
     auto a =
         Post(Port(int(i)), "cloud-function", {{"function", "UpdatePartidaData"}, {"args", report}}, players[i].second);
     ASSERT_EQ(a.status, 200) << a.body.dump();
@@ -343,11 +345,11 @@ TEST(PostgresMigrations, ApplyOnceWhenProcessesStartTogether) {
   }
   for (auto& t : starts) t.join();
   EXPECT_EQ(opened, 6);
-  EXPECT_EQ(LocalSql(uri, "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_migrations"), "1,2");
+  EXPECT_EQ(LocalSql(uri, "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_migrations"), "1,2,3");
   // A later start over the migrated schema changes nothing and keeps the data.
   LocalSql(uri, "INSERT INTO best_records VALUES ('m', 0, 'p', 5)");
   OpenPostgresStorage(uri, 1);
-  EXPECT_EQ(LocalSql(uri, "SELECT COUNT(*) FROM schema_migrations"), "2");
+  EXPECT_EQ(LocalSql(uri, "SELECT COUNT(*) FROM schema_migrations"), "3");
   EXPECT_EQ(LocalSql(uri, "SELECT value FROM best_records"), "5");
   LocalSql(servers.postgresUri, "DROP SCHEMA " + schema + " CASCADE");
 }
@@ -410,7 +412,7 @@ TEST(PostgresMigrations, ADatabaseLeftAtAnEarlierMigrationEndsWithTheSchemaOfAFr
 
     OpenPostgresStorage(uri, 1);
     EXPECT_EQ(CatalogOf(uri, name), wanted);
-    EXPECT_EQ(LocalSql(uri, "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_migrations"), "1,2");
+    EXPECT_EQ(LocalSql(uri, "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_migrations"), "1,2,3");
     EXPECT_EQ(LocalSql(uri, "SELECT value FROM best_records"), "5");
     LocalSql(servers.postgresUri, Sql({"DROP SCHEMA ", name, " CASCADE"}));
   }
