@@ -211,7 +211,8 @@ def attack_slow_clients(b, count, addresses):
     socks, refused = [], 0
     for i in range(count):
         s = socket.socket()
-        s.bind((f"127.0.0.{10 + i % addresses}", 0))
+        # Another /24 than the healthy client's (127.0.0.1): one network holds at most 256.
+        s.bind((f"127.1.0.{10 + i % addresses}", 0))
         s.settimeout(5)
         try:
             s.connect(("127.0.0.1", b.port))
@@ -260,6 +261,76 @@ def attack_files(b):
     hashed = hashlib.sha256(b"attack-mint").hexdigest().encode() in text
     check("device ids readable in the database", not clear and hashed,
           "only the hash is stored" if hashed and not clear else "device id in the clear")
+
+
+def attack_idle_crowd(exe, data, folder, networks=12, per_address=62, seconds=4.0):
+    """Addresses in many networks each hold their whole share of idle sockets
+    and reopen every one the server closes, until --max-connections is full
+    (scaled down: 12 addresses x 62 against a cap of 600). A newcomer from
+    elsewhere must still be served."""
+    import select
+    b = Backend(exe, data, folder, ["--max-connections", "600", "--connections-per-address", str(per_address),
+                                    "--login-rate", "0"])
+    sources = [f"127.0.{10 + i}.1" for i in range(networks)]
+
+    def opened(source):
+        s = socket.socket()
+        s.bind((source, 0))
+        s.setblocking(False)
+        try:
+            s.connect(("127.0.0.1", b.port))
+        except BlockingIOError:
+            pass
+        except OSError:
+            s.close()
+            return None
+        return s
+
+    held = {}
+    for source in sources:
+        for _ in range(per_address):
+            s = opened(source)
+            if s:
+                held[s] = source
+    served, refused, reopened = 0, 0, 0
+    deadline = time.time() + seconds
+    next_newcomer = time.time() + 0.3
+    try:
+        while time.time() < deadline:
+            readable, _, _ = select.select(list(held), [], [], 0.05)
+            for s in readable:
+                try:
+                    gone = not s.recv(4096)
+                except OSError:
+                    gone = True
+                if gone:
+                    source = held.pop(s)
+                    s.close()
+                    again = opened(source)
+                    if again:
+                        held[again] = source
+                        reopened += 1
+            if time.time() >= next_newcomer:
+                next_newcomer += 0.3
+                n = socket.socket()
+                n.bind(("127.0.99.1", 0))
+                n.settimeout(2)
+                try:
+                    n.connect(("127.0.0.1", b.port))
+                    n.sendall(b"GET /health HTTP/1.1\r\nHost: zupi\r\n\r\n")
+                    answer = n.recv(200)
+                    served += b" 200 " in answer
+                    refused += b" 200 " not in answer
+                except OSError:
+                    refused += 1
+                n.close()
+    finally:
+        for s in held:
+            s.close()
+        b.stop()
+    check(f"{networks} addresses holding {per_address} idle sockets each, reopening what is closed",
+          refused == 0 and served > 0,
+          f"newcomers served {served}, refused {refused}; {reopened} sockets reopened by the crowd")
 
 
 def attack_loopback_name(exe, data, folder):
@@ -312,6 +383,7 @@ def main():
             attack_files(b)
         finally:
             b.stop()
+        attack_idle_crowd(os.path.abspath(args.server), os.path.abspath(args.data), folder)
         attack_loopback_name(os.path.abspath(args.server), os.path.abspath(args.data), folder)
     sys.exit(0 if all(results) else 1)
 
