@@ -5,11 +5,16 @@ client fares under a crowd of slow ones.
 
     bench/backend_attacks.py [--server build/zupi-backend] [--slow 256]
 
-Attacks: minting Diamantitos with many short run reports, a forged score, 256
-half-sent requests (from one address, then spread over 32 loopback addresses)
-while /health and a login are timed, private file modes and device ids kept
-only as their hash, and --listen with names that read like loopback but are
-mapped elsewhere (in a private network namespace; skipped where none can be
+    bench/backend_attacks.py --cluster 127.0.0.1:28090   # also the cluster's nginx
+
+Attacks: minting Diamantitos with many short run reports, a forged score,
+farming the pickup at a run's start with zero-second reports, idle time
+claimed as play, an earlier session after a new login, a flood of player
+events, 256 half-sent requests (from one address, then spread over 32 loopback
+addresses) while /health and a login are timed, private file modes and device
+ids kept only as their hash, a crowd of idle sockets reopened as the server
+closes them, and --listen with names that read like loopback but are mapped
+elsewhere (in a private network namespace; skipped where none can be
 made). Everything stays on loopback; every loop is bounded in
 count and time. Exits 1 when an attack succeeds.
 """
@@ -333,6 +338,45 @@ def attack_idle_crowd(exe, data, folder, networks=12, per_address=62, seconds=4.
           f"newcomers served {served}, refused {refused}; {reopened} sockets reopened by the crowd")
 
 
+def attack_cluster_half_sent(address, count=8400):
+    """The cluster's nginx: thousands of half-sent requests from one address
+    left every other client with connection resets for 30 s and more."""
+    host, port = address.rsplit(":", 1)
+    port = int(port)
+    socks = []
+    for _ in range(count):
+        s = socket.socket()
+        s.bind(("127.0.0.77", 0))
+        s.settimeout(2)
+        try:
+            s.connect((host, port))
+            s.sendall(HALF_REQUEST)
+            socks.append(s)
+        except OSError:
+            s.close()
+    time.sleep(0.5)
+    ok, failed, worst = 0, 0, 0.0
+    try:
+        for _ in range(20):
+            t = time.perf_counter()
+            try:
+                conn = http.client.HTTPConnection(host, port, timeout=5)
+                conn.request("GET", "/health")
+                status = conn.getresponse().status
+                conn.close()
+                ok += status == 200
+                failed += status != 200
+            except OSError:
+                failed += 1
+            worst = max(worst, (time.perf_counter() - t) * 1000)
+            time.sleep(0.5)
+    finally:
+        for s in socks:
+            s.close()
+    check(f"{count} half-sent requests from one address to the cluster ({len(socks)} connected)",
+          failed == 0, f"/health from another address: {ok} answered, {failed} failed, slowest {worst:.1f} ms")
+
+
 def attack_loopback_name(exe, data, folder):
     """A name that reads like loopback, mapped to the any-address in a private
     network and mount namespace (nothing there is reachable from outside)."""
@@ -364,6 +408,8 @@ def main():
     ap.add_argument("--server", default=os.path.join(here, "..", "build", "zupi-backend"))
     ap.add_argument("--data", default=os.path.join(here, "..", "assets", "data", "backend"))
     ap.add_argument("--slow", type=int, default=256)
+    ap.add_argument("--cluster", help="HOST:PORT of a local cluster's nginx (scripts/backend-cluster up): "
+                                      "also attack it with half-sent requests")
     # Logins from the script share 127.0.0.1: lift that budget, keep the rest as shipped.
     ap.add_argument("--server-args", default="--login-rate 0 --player-rate 0", help="extra options of zupi-backend")
     args = ap.parse_args()
@@ -384,6 +430,8 @@ def main():
         finally:
             b.stop()
         attack_idle_crowd(os.path.abspath(args.server), os.path.abspath(args.data), folder)
+        if args.cluster:
+            attack_cluster_half_sent(args.cluster)
         attack_loopback_name(os.path.abspath(args.server), os.path.abspath(args.data), folder)
     sys.exit(0 if all(results) else 1)
 

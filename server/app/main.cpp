@@ -9,11 +9,14 @@
 #include <pthread.h>
 #include <sys/resource.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -258,6 +261,22 @@ int main(int argc, char** argv) {
     // The listening line stays on stderr, where a supervisor reads the port.
     if (!o.logFile.empty()) SetLogFile(o.logFile, std::uint64_t(o.logMaxMb * 1024 * 1024));
 
+    // A Redis that restarts comes back empty: every process checks for that
+    // and puts the board back from PostgreSQL within seconds.
+    std::mutex boardMutex;
+    std::condition_variable boardWake;
+    bool stopped = false;
+    std::thread boardKeeper;
+    if (!o.redis.empty()) {
+      boardKeeper = std::thread([&] {
+        std::unique_lock lock(boardMutex);
+        while (!boardWake.wait_for(lock, std::chrono::seconds(2), [&] { return stopped; })) {
+          lock.unlock();
+          service.RebuildLostBoard();
+          lock.lock();
+        }
+      });
+    }
     std::thread watcher([&] {
       int sig = 0;
       sigwait(&signals, &sig);
@@ -268,6 +287,12 @@ int main(int argc, char** argv) {
     // Serve also returns when the socket fails; wake the watcher in that case.
     pthread_kill(watcher.native_handle(), SIGTERM);
     watcher.join();
+    {
+      std::lock_guard lock(boardMutex);
+      stopped = true;
+    }
+    boardWake.notify_all();
+    if (boardKeeper.joinable()) boardKeeper.join();
   } catch (const std::exception& e) {
     LogEvent(LogLevel::Error, "fatal", {{"what", e.what()}});
     return 1;

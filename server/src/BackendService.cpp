@@ -94,6 +94,24 @@ BackendService::BackendService(std::shared_ptr<Storage> storage, GameData data, 
   RebuildLeaderboardIndex();
 }
 
+bool BackendService::RebuildLostBoard() {
+  try {
+    if (!leaderboard_->Lost()) return false;
+    auto begun = std::chrono::steady_clock::now();
+    RebuildLeaderboardIndex();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+    LogEvent(LogLevel::Warn, "board_rebuilt",
+             {{"why", "the shared board had lost its rows (Redis restarted or emptied)"},
+              {"rows", std::to_string(leaderboard_->Size())},
+              {"ms", std::to_string(static_cast<long long>(ms))}});
+    return true;
+  } catch (const std::exception& e) {
+    // Redis away for now: the next check tries again.
+    LogEvent(LogLevel::Warn, "board_check_failed", {{"what", e.what()}});
+    return false;
+  }
+}
+
 void BackendService::RebuildLeaderboardIndex() {
   std::int64_t maxSeq = 0;
   std::vector<Ranking::Change> rows;

@@ -145,6 +145,9 @@ class BackendService {
   Storage& GetStorage() { return *storage_; }
   // Re-reads the leaderboard from storage (after bulk loads that bypassed the service).
   void RebuildLeaderboardIndex();
+  // Rebuilds a shared board that lost its rows (Redis restarted or emptied)
+  // and logs it; true when it did. Called every few seconds by the server.
+  bool RebuildLostBoard();
 
  private:
   std::int64_t NextSeq(StorageTx& tx);

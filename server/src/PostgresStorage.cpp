@@ -452,6 +452,19 @@ class PostgresStorage : public Storage {
   }
 
   void Transact(const std::function<void(StorageTx&)>& work) override {
+    Run(work, "BEGIN ISOLATION LEVEL SERIALIZABLE");
+  }
+
+  // A read needs one consistent snapshot, not a serial order with the
+  // writes: a serializable one takes predicate locks on all it reads, and a
+  // crowd of board reads ran PostgreSQL out of them ("out of shared memory",
+  // answered 500).
+  void Read(const std::function<void(StorageTx&)>& work) override {
+    Run(work, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  }
+
+ private:
+  void Run(const std::function<void(StorageTx&)>& work, const char* begin) {
     auto conn = Acquire();
     struct Return {
       PostgresStorage& s;
@@ -462,7 +475,7 @@ class PostgresStorage : public Storage {
     for (int attempt = 1;; ++attempt) {
       if (conn->Broken()) conn->Reset();
       try {
-        conn->Script("BEGIN ISOLATION LEVEL SERIALIZABLE");
+        conn->Script(begin);
         PgTx tx(*conn);
         work(tx);
         conn->Script("COMMIT");
@@ -481,7 +494,6 @@ class PostgresStorage : public Storage {
     }
   }
 
- private:
   static void Rollback(Connection& c) {
     try {
       if (!c.Broken()) c.Script("ROLLBACK");

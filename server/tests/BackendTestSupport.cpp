@@ -168,6 +168,7 @@ void BackendHarness::StartHttp(BackendService& service, std::unique_ptr<RequestH
   // Every test client shares 127.0.0.1.
   options.loginsPerSecondPerAddress = 0;
   options.maxConnectionsPerAddress = options.maxConnections;
+  options.maxConnectionsPerNetwork = options.maxConnections;
   server = std::make_unique<HttpServer>(*handler, options);
   port = server->Start();
 }

@@ -78,6 +78,8 @@ class BackendHarness {
   // A fingerprint of every table's row count, to show that nothing changed.
   std::string Fingerprint();
   Transport Mode() const { return transport_; }
+  // The cluster's Redis key prefix of this harness.
+  std::string RedisPrefix() const { return schema_ + ":"; }
 
  private:
   void StartHttp(BackendService& service, std::unique_ptr<RequestHandler>& handler, std::unique_ptr<HttpServer>& server,
