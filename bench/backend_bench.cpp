@@ -26,6 +26,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// Every report names a run the service opened.
+std::string RunOf(BackendService& service, const std::string& player) { return service.StartRun(player)["runId"]; }
+
 double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 struct Bench {
@@ -68,7 +71,9 @@ void DirectFigures(Bench& b, int n) {
   Report("purchases (debit + grant + ledger + replay record)", n, SecondsSince(t));
 
   for (int i = 0; i < n; ++i) {
-    service->RunCloudFunction(players[i], "UpdatePartidaData", {{"timePlayed", 0}, {"points", (i * 7919) % 100000}});
+    service->RunCloudFunction(
+        players[i], "UpdatePartidaData",
+        {{"timePlayed", 0}, {"points", (i * 7919) % 100000}, {"runId", RunOf(*service, players[i])}});
   }
   t = Clock::now();
   for (int i = 0; i < n; ++i) service->ReadLeaderboard(kMainLeaderboard, 0, 40);
@@ -139,10 +144,12 @@ void HttpFigures(Bench& b, int clients, int perClient) {
 
   for (int i = 0; i < 5000; ++i) {
     std::string player = service->Login("ranked-" + std::to_string(i), true, false)["playerId"];
-    service->RunCloudFunction(player, "UpdatePartidaData", {{"timePlayed", 0}, {"points", (i * 7919) % 100000}});
+    service->RunCloudFunction(player, "UpdatePartidaData",
+                              {{"timePlayed", 0}, {"points", (i * 7919) % 100000}, {"runId", RunOf(*service, player)}});
   }
   for (int c = 0; c < clients; ++c) {
-    service->RunCloudFunction(ids[c], "UpdatePartidaData", {{"timePlayed", 0}, {"points", 500 * c}});
+    service->RunCloudFunction(ids[c], "UpdatePartidaData",
+                              {{"timePlayed", 0}, {"points", 500 * c}, {"runId", RunOf(*service, ids[c])}});
   }
   auto read = [](BackendClient& client, int, int) { client.ReadLeaderboard(kMainLeaderboard, 0, 40, nullptr); };
   Report("leaderboard reads (top 40, 5 000 players)", n, OverHttp(clients, perClient, address, loginOnce, read));

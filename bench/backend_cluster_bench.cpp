@@ -6,8 +6,8 @@
 // ZUPI_CLUSTER_LOGIN_RATE=100000r/s). With --redis it also times
 // around-player on the shared board at 10 000, 100 000 and 1 000 000 players.
 //
-//   bench_backend_cluster [--cluster 127.0.0.1:58090 --pg postgresql://zupi@127.0.0.1:55432/zupi
-//                         --cluster-dir /tmp/zupi-cluster] [--redis 127.0.0.1:56379] [--seconds S]
+//   bench_backend_cluster [--cluster 127.0.0.1:28090 --pg postgresql://zupi@127.0.0.1:25432/zupi
+//                         --cluster-dir /tmp/zupi-cluster] [--redis 127.0.0.1:26379] [--seconds S]
 // "cores" is CPU seconds per second of the servers: the bench process itself
 // for the single process (its client threads included), the cluster's
 // processes (PostgreSQL, Redis, the backends, nginx) from its folder's pid
@@ -128,7 +128,13 @@ void Phase(const Target& t, const char* what, int connections, double seconds, c
     posts.push_back(std::make_unique<Post>(t));
     if (loggedIn) {
       json a;
-      posts.back()->Call("login", {{"deviceId", NewDevice()}, {"createAccount", true}}, &a);
+      int status = posts.back()->Call("login", {{"deviceId", NewDevice()}, {"createAccount", true}}, &a);
+      // A limit in front (nginx) answers with a page of its own, not JSON.
+      if (status != 200 || !a.is_object()) {
+        std::printf("  %-9s %-22s %3d conn  login answered %d%s: the phase is skipped\n", t.name.c_str(), what,
+                    connections, status, a.is_object() ? "" : " (not JSON)");
+        return;
+      }
       posts.back()->token = a.value("sessionToken", "");
       if (t.fund) t.fund(a.value("playerId", ""));
     }

@@ -187,7 +187,14 @@ std::vector<Route> AllRoutes() {
        }},
       {"run-report", true,
        [](Connection& c) {
-         json args = {{"timePlayed", 0}, {"numEnemiesKills", 1}, {"points", 100 + c.requests++ % 1000}, {"height", 10}};
+         // A run as the game makes it: opened, then reported.
+         json run;
+         if (c.Call("run-start", json::object(), &run) != 200) return false;
+         json args = {{"timePlayed", 0},
+                      {"numEnemiesKills", 1},
+                      {"points", 100 + c.requests++ % 1000},
+                      {"height", 10},
+                      {"runId", run.value("runId", "")}};
          json out;
          return c.Call("cloud-function", {{"function", "UpdatePartidaData"}, {"args", args}}, &out) == 200 &&
                 !out.contains("error");
@@ -336,9 +343,15 @@ int main(int argc, char** argv) {
             list[std::size_t(p)] = conn.token;
             conn.Call("player-data-write", {{"data", {{"currentSkinId", "Skin1"}, {"maxPoints", std::to_string(p)}}}});
             if (p < 200) {
-              conn.Call("cloud-function",
-                        {{"function", "UpdatePartidaData"},
-                         {"args", {{"timePlayed", 0}, {"numEnemiesKills", 0}, {"points", 100 + p}, {"height", 5}}}});
+              json run;
+              conn.Call("run-start", json::object(), &run);
+              conn.Call("cloud-function", {{"function", "UpdatePartidaData"},
+                                           {"args",
+                                            {{"timePlayed", 0},
+                                             {"numEnemiesKills", 0},
+                                             {"points", 100 + p},
+                                             {"height", 5},
+                                             {"runId", run.value("runId", "")}}}});
             }
           }
         }

@@ -9,12 +9,16 @@
 #include <pthread.h>
 #include <sys/resource.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -42,6 +46,9 @@ struct Options {
   std::string secretFile;
   std::string redis;
   std::string redisPrefix = "zupi:";
+  std::string logFile;
+  double logMaxMb = 64;
+  std::string logLevel = "info";
   double dbPool = 8;
   SqliteOptions sqlite;
   ServiceConfig service;
@@ -67,23 +74,33 @@ void Usage() {
                "                                      then R a second (%g, %g; rate 0 turns it off)\n"
                "  --login-rate R --login-burst B      logins per remote address (%g, %g; rate 0 turns it off)\n"
                "  --connections-per-address N         open connections one address may hold (%zu)\n"
-               "  --max-connections N                 open connections in all (%zu)\n"
+               "  --connections-per-network N         ... and one IPv4 /24 or IPv6 /48 (%zu)\n"
+               "  --max-connections N                 open connections in all; idle ones are closed for\n"
+               "                                      newcomers beyond it (%zu)\n"
                "  --idle-timeout-ms T                 wait for the next request on a connection (%d)\n"
+               "  --crowded-idle-timeout-ms T         ... with more than 3/4 of the connections open (%d)\n"
                "  --request-timeout-ms T              time a request may take to arrive (%d)\n"
                "  --threads N                         workers answering complete requests (%zu)\n"
                "  --readers N                         read connections to a SQLite file beside its writer (%zu)\n"
                "  --play-clock-tolerance-ms T         play an account's reports may claim beyond the wall\n"
                "                                      time seen, in all (%lld; raise it only for a test server\n"
                "                                      fed by headless runs that play faster than real time)\n"
+               "  --events-per-day N, --event-bytes-per-day B   player events one player may store a UTC\n"
+               "                                      day, and their bytes (%lld, %lld)\n"
+               "  --log-file FILE, --log-max-mb M     log to FILE from the listening line on, FILE and FILE.1\n"
+               "                                      together at most M MiB (64); stderr without it\n"
+               "  --log-level L, --log-sample N       debug|info|warn|error (info); answered requests are\n"
+               "                                      debug lines, one in N at info (1000; 0 none)\n"
                "  --admin-listen HOST:PORT            the operators' console (loopback only unless\n"
                "                                      --admin-allow-remote, with TLS in front)\n"
                "  --admin-token-minutes M             how long a console login lasts (480)\n"
                "  zupi-backend --db DB operator-add NAME      the password on standard input\n"
                "  zupi-backend --db DB operator-remove NAME\n",
                d.service.rateLimitPerSecond, d.service.rateLimitBurst, d.http.loginsPerSecondPerAddress,
-               d.http.loginBurstPerAddress, d.http.maxConnectionsPerAddress, d.http.maxConnections,
-               d.http.idleTimeoutMs, d.http.requestTimeoutMs, d.http.threads, d.sqlite.readers,
-               static_cast<long long>(d.service.playClockToleranceMs));
+               d.http.loginBurstPerAddress, d.http.maxConnectionsPerAddress, d.http.maxConnectionsPerNetwork,
+               d.http.maxConnections, d.http.idleTimeoutMs, d.http.crowdedIdleTimeoutMs, d.http.requestTimeoutMs,
+               d.http.threads, d.sqlite.readers, static_cast<long long>(d.service.playClockToleranceMs),
+               static_cast<long long>(d.service.eventsPerDay), static_cast<long long>(d.service.eventBytesPerDay));
 }
 
 bool ParseNumber(const char* text, double& out) {
@@ -126,11 +143,19 @@ bool ParseArgs(int argc, char** argv, Options& o) {
               : a == "--login-burst"             ? number(o.http.loginBurstPerAddress)
               : a == "--connections-per-address" ? number(o.http.maxConnectionsPerAddress)
               : a == "--max-connections"         ? number(o.http.maxConnections)
+              : a == "--connections-per-network" ? number(o.http.maxConnectionsPerNetwork)
+              : a == "--crowded-idle-timeout-ms" ? number(o.http.crowdedIdleTimeoutMs)
               : a == "--idle-timeout-ms"         ? number(o.http.idleTimeoutMs)
               : a == "--request-timeout-ms"      ? number(o.http.requestTimeoutMs)
               : a == "--threads"                 ? number(o.http.threads)
               : a == "--readers"                 ? number(o.sqlite.readers)
               : a == "--play-clock-tolerance-ms" ? number(o.service.playClockToleranceMs)
+              : a == "--events-per-day"          ? number(o.service.eventsPerDay)
+              : a == "--event-bytes-per-day"     ? number(o.service.eventBytesPerDay)
+              : a == "--log-file"                ? next(o.logFile)
+              : a == "--log-max-mb"              ? number(o.logMaxMb)
+              : a == "--log-level"               ? next(o.logLevel)
+              : a == "--log-sample"              ? number(o.http.requestLogSample)
               : a == "--admin-listen"            ? next(o.adminListen)
               : a == "--admin-allow-remote"      ? (o.adminAllowRemote = true)
               : a == "--admin-token-minutes"     ? number(o.adminTokenMinutes)
@@ -181,6 +206,14 @@ std::string ReadSecret(const Options& o) {
   return env ? env : "";
 }
 
+std::optional<LogLevel> ParseLogLevel(const std::string& name) {
+  if (name == "debug") return LogLevel::Debug;
+  if (name == "info") return LogLevel::Info;
+  if (name == "warn") return LogLevel::Warn;
+  if (name == "error") return LogLevel::Error;
+  return std::nullopt;
+}
+
 // What the log may say of the database: no user, password or options.
 std::string DatabaseForLog(const std::string& db) {
   if (!IsPostgresUri(db)) return db;
@@ -224,7 +257,8 @@ int main(int argc, char** argv) {
   Options o;
   std::string host;
   int port = 0;
-  if (!ParseArgs(argc, argv, o) || !SplitHostPort(o.listen, host, port) ||
+  std::optional<LogLevel> level;
+  if (!ParseArgs(argc, argv, o) || !SplitHostPort(o.listen, host, port) || !(level = ParseLogLevel(o.logLevel)) ||
       (!o.command.empty() && o.commandArgument.empty())) {
     Usage();
     return 2;
@@ -236,6 +270,7 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  SetMinLogLevel(*level);
 
   try {
     std::shared_ptr<Storage> storage =
@@ -284,7 +319,25 @@ int main(int argc, char** argv) {
               {"secret", serverOptions.serverSecret.empty() ? "none" : "set"},
               {"connections_per_address", std::to_string(serverOptions.maxConnectionsPerAddress)},
               {"max_connections", std::to_string(serverOptions.maxConnections)}});
+    // The listening line stays on stderr, where a supervisor reads the port.
+    if (!o.logFile.empty()) SetLogFile(o.logFile, std::uint64_t(o.logMaxMb * 1024 * 1024));
 
+    // A Redis that restarts comes back empty: every process checks for that
+    // and puts the board back from PostgreSQL within seconds.
+    std::mutex boardMutex;
+    std::condition_variable boardWake;
+    bool stopped = false;
+    std::thread boardKeeper;
+    if (!o.redis.empty()) {
+      boardKeeper = std::thread([&] {
+        std::unique_lock lock(boardMutex);
+        while (!boardWake.wait_for(lock, std::chrono::seconds(2), [&] { return stopped; })) {
+          lock.unlock();
+          service.RebuildLostBoard();
+          lock.lock();
+        }
+      });
+    }
     std::thread watcher([&] {
       int sig = 0;
       sigwait(&signals, &sig);
@@ -295,6 +348,12 @@ int main(int argc, char** argv) {
     // Serve also returns when the socket fails; wake the watcher in that case.
     pthread_kill(watcher.native_handle(), SIGTERM);
     watcher.join();
+    {
+      std::lock_guard lock(boardMutex);
+      stopped = true;
+    }
+    boardWake.notify_all();
+    if (boardKeeper.joinable()) boardKeeper.join();
   } catch (const std::exception& e) {
     LogEvent(LogLevel::Error, "fatal", {{"what", e.what()}});
     return 1;

@@ -91,6 +91,7 @@ void BackendClient::StartWorker() {
         s.token = answer.data.value("sessionToken", "");
         s.playerId = answer.data.value("playerId", "");
       }
+      if (answer.ok && job.route == "logout") s.token.clear();
       s.answers.push_back({std::move(answer), std::move(job.done)});
       s.answered.notify_all();
     }
@@ -235,6 +236,10 @@ void BackendClient::RunCloudFunction(const std::string& name, json args, bool ge
   Send("cloud-function", {{"function", name}, {"args", std::move(args)}, {"playerEvent", generateEvent}},
        std::move(done));
 }
+
+void BackendClient::StartRun(BackendCallback done) { Send("run-start", json::object(), std::move(done)); }
+
+void BackendClient::Logout(BackendCallback done) { Send("logout", json::object(), std::move(done)); }
 
 // ---- in-process transport -------------------------------------------------------
 

@@ -102,6 +102,10 @@ class BackendClient {
                         BackendCallback done);
   void RewardAdView(const std::string& placementId, const std::string& rewardId, BackendCallback done);
   void RunCloudFunction(const std::string& name, nlohmann::json args, bool generateEvent, BackendCallback done);
+  // Opens a run; the answer's "runId" is named in the run's report.
+  void StartRun(BackendCallback done);
+  // Ends this client's session; later requests need a new login.
+  void Logout(BackendCallback done);
 
  protected:
   struct Exchanged {

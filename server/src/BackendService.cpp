@@ -113,6 +113,24 @@ void BackendService::RekeyDisplayNames() {
   });
 }
 
+bool BackendService::RebuildLostBoard() {
+  try {
+    if (!leaderboard_->Lost()) return false;
+    auto begun = std::chrono::steady_clock::now();
+    RebuildLeaderboardIndex();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+    LogEvent(LogLevel::Warn, "board_rebuilt",
+             {{"why", "the shared board had lost its rows (Redis restarted or emptied)"},
+              {"rows", std::to_string(leaderboard_->Size())},
+              {"ms", std::to_string(static_cast<long long>(ms))}});
+    return true;
+  } catch (const std::exception& e) {
+    // Redis away for now: the next check tries again.
+    LogEvent(LogLevel::Warn, "board_check_failed", {{"what", e.what()}});
+    return false;
+  }
+}
+
 void BackendService::RebuildLeaderboardIndex() {
   std::int64_t maxSeq = 0;
   std::vector<Ranking::Change> rows;
@@ -172,14 +190,14 @@ Json BackendService::Login(const std::string& deviceId, bool createAccount, bool
     player = *found;
     RefuseBannedPlayer(tx, player.playerId);
     session = {player.playerId, now + config_.sessionLifetimeMs};
+    // A device logs in again when its game starts again: the sessions of its
+    // earlier logins are ended, so a token that leaked stops answering.
+    tx.DeleteSessionsOfPlayer(player.playerId);
     tx.InsertSession(tokenHash, session);
     if (sweep) tx.DeleteExpiredSessions(now);
   });
-  {
-    std::lock_guard lock(sessionMutex_);
-    if (sessionCache_.size() > kMaxSessionCache) sessionCache_.clear();
-    sessionCache_[tokenHash] = session;
-  }
+  ForgetSessionsOf(player.playerId);
+  CacheSession(tokenHash, session, now);
   if (created) LogEvent(LogLevel::Info, "account_created", {{"player", player.playerId}});
   Json answer = {{"playerId", player.playerId},
                  {"sessionToken", token},
@@ -189,31 +207,27 @@ Json BackendService::Login(const std::string& deviceId, bool createAccount, bool
   return answer;
 }
 
-void BackendService::ForgetSessionsOf(const std::string& playerId) {
-  std::lock_guard lock(sessionMutex_);
-  std::erase_if(sessionCache_, [&](const auto& entry) { return entry.second.playerId == playerId; });
-}
-
 std::string BackendService::Authenticate(const std::string& sessionToken) {
   if (sessionToken.size() != 64 || !IsIdentifier(sessionToken, 64, "")) {
     ThrowError(401, ErrorCode::NotAuthenticated, "a valid session token is required");
   }
   std::string hash = Sha256Hex(sessionToken);
+  std::int64_t now = Now();
   std::optional<SessionRow> session;
   {
     std::shared_lock lock(sessionMutex_);
     auto it = sessionCache_.find(hash);
-    if (it != sessionCache_.end()) session = it->second;
+    if (it != sessionCache_.end() && now - it->second.readAt < config_.sessionRecheckMs) session = it->second.row;
   }
   if (!session) {
     storage_->Read([&](StorageTx& tx) { session = tx.FindSession(hash); });
     if (session) {
+      CacheSession(hash, *session, now);
+    } else {
       std::lock_guard lock(sessionMutex_);
-      if (sessionCache_.size() > kMaxSessionCache) sessionCache_.clear();
-      sessionCache_[hash] = *session;
+      sessionCache_.erase(hash);
     }
   }
-  std::int64_t now = Now();
   if (!session || session->expiresAt <= now) {
     ThrowError(401, ErrorCode::NotAuthenticated, "the session is unknown or has expired");
   }
@@ -221,6 +235,45 @@ std::string BackendService::Authenticate(const std::string& sessionToken) {
     ThrowError(429, ErrorCode::RateLimited, "too many requests, slow down");
   }
   return session->playerId;
+}
+
+void BackendService::CacheSession(const std::string& tokenHash, const SessionRow& row, std::int64_t now) {
+  std::lock_guard lock(sessionMutex_);
+  if (sessionCache_.size() > kMaxSessionCache) {
+    sessionCache_.clear();
+    sessionOfPlayer_.clear();
+  }
+  sessionCache_[tokenHash] = {row, now};
+  sessionOfPlayer_[row.playerId] = tokenHash;
+}
+
+void BackendService::ForgetSessionsOf(const std::string& playerId) {
+  // Every cached session of the player goes (a ban ends them all; a new
+  // login ends the device's earlier ones), not only the one cached last.
+  std::lock_guard lock(sessionMutex_);
+  std::erase_if(sessionCache_, [&](const auto& entry) { return entry.second.row.playerId == playerId; });
+  sessionOfPlayer_.erase(playerId);
+}
+
+void BackendService::Logout(const std::string& sessionToken) {
+  std::string playerId = Authenticate(sessionToken);
+  std::string hash = Sha256Hex(sessionToken);
+  storage_->Transact([&](StorageTx& tx) { tx.DeleteSession(hash); });
+  std::lock_guard lock(sessionMutex_);
+  sessionCache_.erase(hash);
+  if (auto it = sessionOfPlayer_.find(playerId); it != sessionOfPlayer_.end() && it->second == hash) {
+    sessionOfPlayer_.erase(it);
+  }
+}
+
+Json BackendService::StartRun(const std::string& playerId) {
+  std::int64_t now = Now();
+  OpenRunRow run{RandomHex(16), now};
+  storage_->Transact([&](StorageTx& tx) {
+    LoadPlayer(tx, playerId);
+    tx.OpenRun(playerId, run);
+  });
+  return {{"runId", run.runId}, {"startedAt", run.startedAt}};
 }
 
 // ---- title data and catalog ----------------------------------------------
@@ -461,7 +514,23 @@ void BackendService::WritePlayerEvent(const std::string& playerId, const std::st
   std::string text = body.dump();
   if (text.size() > kMaxEventBodyBytes) ThrowInvalid("the event body is too large");
   std::int64_t now = Now();
-  storage_->Transact([&](StorageTx& tx) { tx.InsertEvent(playerId, eventName, text, now); });
+  storage_->Transact([&](StorageTx& tx) {
+    if (!CountEvent(tx, playerId, text.size(), now)) {
+      ThrowError(429, ErrorCode::EventQuotaExceeded,
+                 "the player's events of today are at the cap (" + std::to_string(config_.eventsPerDay) + " events, " +
+                     std::to_string(config_.eventBytesPerDay) + " bytes a day); try again tomorrow");
+    }
+    tx.InsertEvent(playerId, eventName, text, now);
+  });
+}
+
+bool BackendService::CountEvent(StorageTx& tx, const std::string& playerId, std::size_t bytes, std::int64_t now) {
+  std::int64_t day = UtcDay(now);
+  EventDayRow used = tx.GetEventDay(playerId, day);
+  std::int64_t size = static_cast<std::int64_t>(bytes);
+  if (used.events + 1 > config_.eventsPerDay || used.bytes + size > config_.eventBytesPerDay) return false;
+  tx.PutEventDay(playerId, day, {used.events + 1, used.bytes + size});
+  return true;
 }
 
 // ---- leaderboard ------------------------------------------------------------

@@ -74,6 +74,15 @@ struct ServiceConfig {
   // after the previous report (always for the first run of an account).
   std::int64_t runGapMs = 3000;
   RunCeiling runCeiling;
+  // What one player may store as player events in a UTC day: their number
+  // and their bodies' bytes. The events the service writes for cloud-function
+  // calls count too, and beyond the caps they are no longer kept.
+  std::int64_t eventsPerDay = 1000;
+  std::int64_t eventBytesPerDay = 512 * 1024;
+  // How long a process trusts a session it has seen before reading it again:
+  // a session ended by another process (a new login, a logout) stops
+  // answering there within this time. Within one process it stops at once.
+  std::int64_t sessionRecheckMs = 5000;
   // When set, player events must be named "title.<titleId>.<event>".
   std::string titleId;
   // Shared by several service processes over one database; when unset the
@@ -90,6 +99,12 @@ class BackendService {
   // and spends one unit of that player's request budget.
   Json Login(const std::string& deviceId, bool createAccount, bool getProfile);
   std::string Authenticate(const std::string& sessionToken);
+  // Ends the session of this token (its player's other sessions ended at its login).
+  void Logout(const std::string& sessionToken);
+
+  // Opens a run for the player (replacing one left open) and answers its id.
+  // Run reports credit play only inside the run they name, once.
+  Json StartRun(const std::string& playerId);
 
   Json ReadTitleData(const std::vector<std::string>& keys) const;
   Json ReadCatalog() const;
@@ -136,9 +151,13 @@ class BackendService {
   void RemoveFromBoard(const std::string& playerId) { leaderboard_->Remove(playerId); }
   std::int64_t Now() const { return config_.clock(); }
   const GameData& Data() const { return data_; }
+  const ServiceConfig& Config() const { return config_; }
   Storage& GetStorage() { return *storage_; }
   // Re-reads the leaderboard from storage (after bulk loads that bypassed the service).
   void RebuildLeaderboardIndex();
+  // Rebuilds a shared board that lost its rows (Redis restarted or emptied)
+  // and logs it; true when it did. Called every few seconds by the server.
+  bool RebuildLostBoard();
 
  private:
   void RekeyDisplayNames();
@@ -165,6 +184,8 @@ class BackendService {
   // Cloud functions (CloudFunctions.cpp).
   Json DispatchCloudFunction(const std::string& playerId, const std::string& functionName, const Json& args);
   Json RunUpdatePartidaData(const std::string& playerId, const Json& args);
+  // Counts an event against the player's daily caps; false when it is beyond them.
+  bool CountEvent(StorageTx& tx, const std::string& playerId, std::size_t bytes, std::int64_t now);
   Json RunUpdateDiamantitosToValue(const std::string& playerId, const Json& args);
   Json RunCountAd(const std::string& playerId, bool shown);
   Json RunIsAdDisponsable(const std::string& playerId);
@@ -187,7 +208,13 @@ class BackendService {
 
   // Looked up by every request, written at logins: readers share the lock.
   std::shared_mutex sessionMutex_;
-  std::unordered_map<std::string, SessionRow> sessionCache_;  // token hash -> session
+  struct CachedSession {
+    SessionRow row;
+    std::int64_t readAt = 0;
+  };
+  void CacheSession(const std::string& tokenHash, const SessionRow& row, std::int64_t now);
+  std::unordered_map<std::string, CachedSession> sessionCache_;   // token hash -> session
+  std::unordered_map<std::string, std::string> sessionOfPlayer_;  // player -> token hash cached last
 };
 
 }  // namespace zupi::backend

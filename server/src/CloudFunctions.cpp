@@ -32,6 +32,7 @@ class FunctionError : public std::runtime_error {
 };
 
 struct RunReport {
+  std::string runId;
   std::string date;
   std::int64_t timePlayed = 0, kills = 0, points = 0, height = 0;
 };
@@ -77,6 +78,7 @@ RunReport ReadRunReport(const Json& args, std::int64_t today) {
   RunReport r;
   r.date = args.contains("date") && args.at("date").is_string() ? args.at("date").get<std::string>() : GameDate(today);
   if (!IsGameDate(r.date)) throw FunctionError("InvalidRunReport", "date is not year.month.day");
+  if (args.contains("runId") && args.at("runId").is_string()) r.runId = args.at("runId").get<std::string>();
   r.timePlayed = ReadFigure(args, "timePlayed", 24 * 3600);
   r.kills = ReadFigure(args, "numEnemiesKills", 1'000'000);
   r.points = ReadFigure(args, "points", 1'000'000'000);
@@ -141,7 +143,11 @@ Json BackendService::RunCloudFunction(const std::string& playerId, const std::st
   if (generateEvent) {
     Json body = {{"function", functionName}, {"error", answer.contains("error") ? answer["error"]["error"] : Json()}};
     std::int64_t now = Now();
-    storage_->Transact([&](StorageTx& tx) { tx.InsertEvent(playerId, "function." + functionName, body.dump(), now); });
+    std::string text = body.dump();
+    // Beyond the day's caps the call is still answered; only its event is not kept.
+    storage_->Transact([&](StorageTx& tx) {
+      if (CountEvent(tx, playerId, text.size(), now)) tx.InsertEvent(playerId, "function." + functionName, text, now);
+    });
   }
   return answer;
 }
@@ -244,20 +250,31 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
   storage_->Transact([&](StorageTx& tx) {
     raised.reset();
     PlayerRow player = LoadPlayer(tx, playerId);
-    // The play clock: a run is credited only with play that fits between the
-    // play already credited and now, so all the play ever credited stays
-    // within the wall time the service has seen (plus one small tolerance in
-    // all, not per report).
+    // Play is credited only inside the run the report names, which the
+    // service opened when the game started it: time spent outside a run
+    // (idling in the menus, or with no game at all) is never play.
+    std::optional<OpenRunRow> run = tx.FindOpenRun(playerId);
+    if (!run || run->runId != r.runId) {
+      throw FunctionError("RunNotOpen", r.runId.empty() ? "the report names no run"
+                                                        : "run " + r.runId.substr(0, 32) +
+                                                              " is not open (never started, or already reported)");
+    }
+    // The play clock: the play fits between the later of the run's start and
+    // the play already credited, and now, so all the play ever credited stays
+    // within the time the service has seen runs open.
     std::int64_t playMs = r.timePlayed * 1000;
-    std::int64_t clock = player.lastReportAt;
+    std::int64_t clock = std::max(player.lastReportAt, run->startedAt);
     if (clock + playMs > now + config_.playClockToleranceMs) {
       std::int64_t seen = std::max<std::int64_t>(0, now + config_.playClockToleranceMs - clock) / 1000;
       throw FunctionError("RunReportRefused", "timePlayed " + std::to_string(r.timePlayed) +
                                                   " s is more play than the " + std::to_string(seen) +
-                                                  " s the service has seen since the last report");
+                                                  " s the service has seen since the run started");
     }
+    tx.CloseRun(playerId);
+    // The pickup at a run's very start is earned by play only, and only when
+    // the run began after the previous run's end-of-run sequence.
     bool firstRun = player.lastReportAt == player.createdAt;
-    bool startPickup = firstRun || (now - playMs) - clock >= config_.runGapMs;
+    bool startPickup = r.timePlayed >= 1 && (firstRun || run->startedAt - player.lastReportAt >= config_.runGapMs);
     tx.InsertRunReport({playerId, now, r.date, r.timePlayed, r.kills, r.points, r.height});
 
     Json ads = LoadAdsData(tx, playerId, today);

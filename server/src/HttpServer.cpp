@@ -96,6 +96,23 @@ std::string AddressKey(const std::string& address) {
   return std::string(text) + "/64";
 }
 
+// The network an address belongs to for the per-network cap: its IPv4 /24,
+// or the /48 of an IPv6 address (one site's block).
+std::string NetworkKey(const std::string& addressKey) {
+  in_addr v4{};
+  if (inet_pton(AF_INET, addressKey.c_str(), &v4) == 1) {
+    unsigned char* b = reinterpret_cast<unsigned char*>(&v4.s_addr);
+    return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + ".0/24";
+  }
+  std::string text = addressKey.substr(0, addressKey.find('/'));
+  in6_addr a{};
+  if (inet_pton(AF_INET6, text.c_str(), &a) != 1) return addressKey;
+  std::memset(&a.s6_addr[6], 0, 10);
+  char out[INET6_ADDRSTRLEN];
+  inet_ntop(AF_INET6, &a, out, sizeof out);
+  return std::string(out) + "/48";
+}
+
 // Every address `host` resolves to for listening, as the HTTP library binds it.
 std::vector<sockaddr_storage> ResolveForListening(const std::string& host) {
   addrinfo hints{};
@@ -174,6 +191,8 @@ Arrival CheckArrival(const std::string& buffer, bool* expectsContinue = nullptr)
 struct Connection {
   int fd = -1;
   std::string address;
+  std::string network;
+  Clock::time_point parkedAt;
   std::string buffer;  // received, not yet read by the parser
   Clock::time_point deadline;
   bool requestStarted = false;
@@ -300,8 +319,15 @@ struct HttpServer::Impl {
   // Connections held, per remote address and in all.
   std::mutex countMutex;
   std::unordered_map<std::string, std::size_t> perAddress;
+  std::unordered_map<std::string, std::size_t> perNetwork;
   std::size_t open = 0;
+  // Connections open beyond maxConnections (each newcomer waiting for an
+  // idle one to be closed), read by the gate.
+  std::atomic<std::size_t> overCap{0};
   std::atomic<std::int64_t> refused{0};
+  std::atomic<std::int64_t> evicted{0};
+  // Connections parked in the gate with no request begun, as of its last round.
+  std::atomic<std::size_t> idleParked{0};
 
   // The gate: parked connections (its thread's own), and the hand-over to it.
   int wakeFd = -1;
@@ -342,9 +368,43 @@ struct HttpServer::Impl {
     res.set_content(answer.body.dump(), "application/json");
   }
 
+  std::atomic<std::uint64_t> answered{0};
+
   bool SecretAccepted(const httplib::Request& req) const {
     if (options.serverSecret.empty()) return true;
     return ConstantTimeEquals(req.get_header_value("X-Zupi-Server-Secret"), options.serverSecret);
+  }
+
+  // One line per request at 800 a second was 9 GB a day: answered requests
+  // go to the debug level with one in `requestLogSample` kept at info; every
+  // refusal and error is kept.
+  void LogRequest(const std::string& route, int status, std::chrono::steady_clock::time_point begun,
+                  const httplib::Request& req) {
+    LogLevel level = status >= 500 ? LogLevel::Error : status >= 400 ? LogLevel::Info : LogLevel::Debug;
+    bool sampled = false;
+    if (level == LogLevel::Debug && options.requestLogSample > 0 &&
+        answered.fetch_add(1, std::memory_order_relaxed) % options.requestLogSample == 0) {
+      level = LogLevel::Info;
+      sampled = true;
+    }
+    if (!LogEnabled(level)) return;
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", ms);
+    std::string line[] = {route.substr(0, 64), std::to_string(status), buf, req.remote_addr,
+                          std::to_string(req.body.size())};
+    if (sampled) {
+      LogEvent(level, "request",
+               {{"route", line[0]},
+                {"status", line[1]},
+                {"ms", line[2]},
+                {"remote", line[3]},
+                {"bytes", line[4]},
+                {"sampled", std::to_string(options.requestLogSample)}});
+    } else {
+      LogEvent(level, "request",
+               {{"route", line[0]}, {"status", line[1]}, {"ms", line[2]}, {"remote", line[3]}, {"bytes", line[4]}});
+    }
   }
 
   void HandleRoute(const httplib::Request& req, httplib::Response& res) {
@@ -359,17 +419,7 @@ struct HttpServer::Impl {
       answer = handler.Handle(route, req.body, req.get_header_value("X-Zupi-Session"));
     }
     Reply(res, answer);
-    if (options.logRequests) {
-      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.3f", ms);
-      LogEvent(answer.status < 500 ? LogLevel::Info : LogLevel::Error, "request",
-               {{"route", route.substr(0, 64)},
-                {"status", std::to_string(answer.status)},
-                {"ms", buf},
-                {"remote", req.remote_addr},
-                {"bytes", std::to_string(req.body.size())}});
-    }
+    if (options.logRequests) LogRequest(route, answer.status, begun, req);
   }
 
   void Configure() {
@@ -403,34 +453,54 @@ struct HttpServer::Impl {
 
   // Runs on the library's accept hand-off: counts the connection against its
   // address and the server, then parks it in the gate.
+  // Descriptors kept beyond maxConnections for newcomers while the gate
+  // closes idle connections for them (the descriptor limit leaves 64 spare).
+  static constexpr std::size_t kNewcomerRoom = 32;
+
   void Admit(int fd) {
     std::string address = AddressKey(PeerAddress(fd));
-    bool full = false;
+    std::string network = NetworkKey(address);
+    const char* full = nullptr;
     {
       std::lock_guard lock(countMutex);
-      std::size_t& mine = perAddress[address];
-      full = stopping || open >= options.maxConnections || mine >= options.maxConnectionsPerAddress;
+      std::size_t mine = perAddress.count(address) ? perAddress[address] : 0;
+      std::size_t ours = perNetwork.count(network) ? perNetwork[network] : 0;
+      if (stopping) {
+        full = "the server is stopping";
+      } else if (mine >= options.maxConnectionsPerAddress) {
+        full = "too many connections from this address";
+      } else if (ours >= options.maxConnectionsPerNetwork) {
+        full = "too many connections from this network";
+      } else if (open >= options.maxConnections + kNewcomerRoom || (open >= options.maxConnections && !AnyIdle())) {
+        full = "too many connections";
+      }
       if (!full) {
-        ++mine;
+        ++perAddress[address];
+        ++perNetwork[network];
         ++open;
-      } else if (mine == 0) {
-        perAddress.erase(address);
+        overCap = open > options.maxConnections ? open - options.maxConnections : 0;
       }
     }
     if (full) {
       ++refused;
-      SendAndForget(fd, 503, "Service Unavailable", "too many connections from this address");
+      SendAndForget(fd, 503, "Service Unavailable", full);
       ::close(fd);
       return;
     }
+    if (overCap > 0) Wake();
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     auto c = std::make_unique<Connection>();
     c->fd = fd;
     c->address = std::move(address);
+    c->network = std::move(network);
     Park(std::move(c));
   }
+
+  // Whether the gate holds a connection it could close for a newcomer (read
+  // under countMutex; the gate keeps the count).
+  bool AnyIdle() const { return idleParked.load(std::memory_order_relaxed) > 0; }
 
   void Close(std::unique_ptr<Connection> c) {
     ::shutdown(c->fd, SHUT_RDWR);
@@ -438,7 +508,39 @@ struct HttpServer::Impl {
     std::lock_guard lock(countMutex);
     auto it = perAddress.find(c->address);
     if (it != perAddress.end() && --it->second == 0) perAddress.erase(it);
+    auto net = perNetwork.find(c->network);
+    if (net != perNetwork.end() && --net->second == 0) perNetwork.erase(net);
     --open;
+    overCap = open > options.maxConnections ? open - options.maxConnections : 0;
+  }
+
+  bool Crowded() const { return open * 4 > options.maxConnections * 3; }
+
+  // Closes idle connections for the newcomers beyond the cap: the network
+  // holding most first, then the longest idle, so a crowd from one place
+  // pays for the room it takes.
+  void CloseIdleForNewcomers() {
+    std::size_t wanted = overCap.load();
+    if (wanted == 0) return;
+    std::vector<std::size_t> idle;
+    for (std::size_t i = 0; i < parked.size(); ++i) {
+      if (!parked[i]->requestStarted && !parked[i]->draining) idle.push_back(i);
+    }
+    std::unordered_map<std::string, std::size_t> held;
+    for (std::size_t i : idle) ++held[parked[i]->network];
+    std::sort(idle.begin(), idle.end(), [&](std::size_t a, std::size_t b) {
+      std::size_t ha = held[parked[a]->network], hb = held[parked[b]->network];
+      return ha != hb ? ha > hb : parked[a]->parkedAt < parked[b]->parkedAt;
+    });
+    if (idle.size() > wanted) idle.resize(wanted);
+    std::sort(idle.rbegin(), idle.rend());
+    for (std::size_t i : idle) {
+      std::unique_ptr<Connection> gone = std::move(parked[i]);
+      parked[i] = std::move(parked.back());
+      parked.pop_back();
+      Close(std::move(gone));
+      ++evicted;
+    }
   }
 
   void Park(std::unique_ptr<Connection> c) {
@@ -448,8 +550,9 @@ struct HttpServer::Impl {
     }
     c->requestStarted = !c->buffer.empty();
     c->continueSent = false;
-    c->deadline =
-        Clock::now() + std::chrono::milliseconds(c->requestStarted ? options.requestTimeoutMs : options.idleTimeoutMs);
+    c->parkedAt = Clock::now();
+    int idleMs = Crowded() ? std::min(options.idleTimeoutMs, options.crowdedIdleTimeoutMs) : options.idleTimeoutMs;
+    c->deadline = c->parkedAt + std::chrono::milliseconds(c->requestStarted ? options.requestTimeoutMs : idleMs);
     {
       std::lock_guard lock(parkMutex);
       toPark.push_back(std::move(c));
@@ -496,7 +599,9 @@ struct HttpServer::Impl {
         for (auto& c : toPark) parked.push_back(std::move(c));
         toPark.clear();
       }
+      CloseIdleForNewcomers();
       auto now = Clock::now();
+      bool crowded = Crowded();
       // Connections whose request is complete go to a worker; late ones are closed.
       for (std::size_t i = 0; i < parked.size();) {
         Connection& c = *parked[i];
@@ -518,7 +623,10 @@ struct HttpServer::Impl {
           static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
           [[maybe_unused]] ssize_t n = ::send(c.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
         }
-        bool late = a == Arrival::Partial && now >= c.deadline;
+        bool late =
+            a == Arrival::Partial &&
+            (now >= c.deadline || (crowded && !c.requestStarted &&
+                                   now >= c.parkedAt + std::chrono::milliseconds(options.crowdedIdleTimeoutMs)));
         if (a == Arrival::Partial && !late) {
           ++i;
           continue;
@@ -556,14 +664,21 @@ struct HttpServer::Impl {
         if (std::int64_t n = refused.exchange(0)) {
           LogEvent(LogLevel::Warn, "connections_refused", {{"count", std::to_string(n)}});
         }
+        if (std::int64_t n = evicted.exchange(0)) {
+          LogEvent(LogLevel::Warn, "idle_connections_closed_for_newcomers", {{"count", std::to_string(n)}});
+        }
       }
 
       fds.assign(1, pollfd{wakeFd, POLLIN, 0});
       auto next = now + std::chrono::seconds(1);
+      std::size_t idle = 0;
       for (const auto& c : parked) {
         fds.push_back(pollfd{c->fd, POLLIN, 0});
         next = std::min(next, c->deadline);
+        if (!c->requestStarted && !c->draining) ++idle;
       }
+      idleParked = idle;
+      if (crowded) next = std::min(next, now + std::chrono::milliseconds(options.crowdedIdleTimeoutMs / 4 + 1));
       int wait = int(std::max<std::int64_t>(
           1, std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count() + 1));
       if (::poll(fds.data(), fds.size(), wait) < 0 && errno != EINTR) break;

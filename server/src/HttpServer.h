@@ -32,6 +32,10 @@ struct HttpServerOptions {
   int port = 0;  // 0 lets the system choose
   std::string serverSecret;
   bool logRequests = true;
+  // Answered requests are logged at debug level, and one in this many at
+  // info (marked "sampled"; 0: none); refusals (4xx) at info and errors (5xx)
+  // at error, every one.
+  std::uint64_t requestLogSample = 1000;
   // Workers that answer complete requests. A worker stays with a keep-alive
   // connection while its requests follow closely, so fewer workers than busy
   // connections make the others wait their turn in the gate.
@@ -40,10 +44,19 @@ struct HttpServerOptions {
   int idleTimeoutMs = 5000;
   // ...and a request must then arrive completely within this time.
   int requestTimeoutMs = 5000;
-  // Open connections one remote address may hold, and the server in all;
-  // beyond them a new connection is answered 503 and closed at once.
+  // Open connections one remote address may hold, and one network (an IPv4
+  // /24, an IPv6 /48); beyond them a new connection is answered 503 and
+  // closed at once.
   std::size_t maxConnectionsPerAddress = 64;
+  std::size_t maxConnectionsPerNetwork = 256;
+  // Open connections in all. A newcomer beyond them is still taken, and the
+  // connections waiting idle for a next request are closed for it, those of
+  // the network holding most first, the longest idle first; only when none
+  // is idle is it answered 503.
   std::size_t maxConnections = 4096;
+  // With more than three quarters of `maxConnections` open, a connection
+  // may wait only this long for its next request.
+  int crowdedIdleTimeoutMs = 500;
   // Login budget per remote address (accounts are made by logging in with a
   // new device id): `loginBurstPerAddress` at once, then
   // `loginsPerSecondPerAddress`; <= 0 per second disables it.

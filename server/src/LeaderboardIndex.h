@@ -46,6 +46,10 @@ class Ranking {
   // Takes a player off the board (a banned player's row).
   virtual void Remove(const std::string& playerId) = 0;
   virtual std::size_t Size() const = 0;
+  // True when a shared ranking lost what a rebuild put in (its server
+  // restarted empty, or was emptied): the board then misses players until it
+  // is rebuilt from storage. One a process owns is never lost.
+  virtual bool Lost() const { return false; }
   virtual std::optional<std::int64_t> PositionOf(const std::string& playerId) const = 0;
   virtual std::vector<RankedEntry> Range(std::int64_t start, std::int64_t count) const = 0;
   // Up to `count` rows with the player inside them, as centred as the ends allow.

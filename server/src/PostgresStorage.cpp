@@ -241,6 +241,12 @@ class PgTx : public StorageTx {
   void DeleteExpiredSessions(std::int64_t now) override {
     c_.Exec("DELETE FROM sessions WHERE expires_at <= $1", {S(now)});
   }
+  void DeleteSession(const std::string& hash) override {
+    c_.Exec("DELETE FROM sessions WHERE token_hash = $1", {hash});
+  }
+  void DeleteSessionsOfPlayer(const std::string& id) override {
+    c_.Exec("DELETE FROM sessions WHERE player_id = $1", {id});
+  }
 
   std::optional<std::int64_t> GetBalance(const std::string& id, const std::string& cur) override {
     auto r = c_.Exec("SELECT amount FROM balances WHERE player_id = $1 AND currency = $2", {id, cur});
@@ -395,6 +401,31 @@ class PgTx : public StorageTx {
   void InsertEvent(const std::string& id, const std::string& name, const std::string& body, std::int64_t at) override {
     c_.Exec("INSERT INTO player_events (player_id, name, body, at) VALUES ($1, $2, $3, $4)", {id, name, body, S(at)});
   }
+  void OpenRun(const std::string& id, const OpenRunRow& run) override {
+    c_.Exec(
+        "INSERT INTO open_runs (player_id, run_id, started_at) VALUES ($1, $2, $3) "
+        "ON CONFLICT (player_id) DO UPDATE SET run_id = excluded.run_id, started_at = excluded.started_at",
+        {id, run.runId, S(run.startedAt)});
+  }
+  std::optional<OpenRunRow> FindOpenRun(const std::string& id) override {
+    auto r = c_.Exec("SELECT run_id, started_at FROM open_runs WHERE player_id = $1", {id});
+    if (r.Rows() == 0) return std::nullopt;
+    return OpenRunRow{r.Text(0, 0), r.Int(0, 1)};
+  }
+  void CloseRun(const std::string& id) override { c_.Exec("DELETE FROM open_runs WHERE player_id = $1", {id}); }
+  EventDayRow GetEventDay(const std::string& id, std::int64_t day) override {
+    auto r = c_.Exec("SELECT events, bytes FROM event_days WHERE player_id = $1 AND day = $2", {id, S(day)});
+    if (r.Rows() == 0) return {};
+    return {r.Int(0, 0), r.Int(0, 1)};
+  }
+  void PutEventDay(const std::string& id, std::int64_t day, const EventDayRow& row) override {
+    // Yesterday's counts are of no further use: one row per player is kept.
+    c_.Exec("DELETE FROM event_days WHERE player_id = $1 AND day < $2", {id, S(day)});
+    c_.Exec(
+        "INSERT INTO event_days (player_id, day, events, bytes) VALUES ($1, $2, $3, $4) "
+        "ON CONFLICT (player_id, day) DO UPDATE SET events = excluded.events, bytes = excluded.bytes",
+        {id, S(day), S(row.events), S(row.bytes)});
+  }
   void InsertAdActivity(const std::string& id, const std::string& placement, const std::string& reward,
                         const std::string& activity, std::int64_t at) override {
     c_.Exec("INSERT INTO ad_activity (player_id, placement_id, reward_id, activity, at) VALUES ($1, $2, $3, $4, $5)",
@@ -469,6 +500,19 @@ class PostgresStorage : public Storage {
   }
 
   void Transact(const std::function<void(StorageTx&)>& work) override {
+    Run(work, "BEGIN ISOLATION LEVEL SERIALIZABLE");
+  }
+
+  // A read needs one consistent snapshot, not a serial order with the
+  // writes: a serializable one takes predicate locks on all it reads, and a
+  // crowd of board reads ran PostgreSQL out of them ("out of shared memory",
+  // answered 500).
+  void Read(const std::function<void(StorageTx&)>& work) override {
+    Run(work, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  }
+
+ private:
+  void Run(const std::function<void(StorageTx&)>& work, const char* begin) {
     auto conn = Acquire();
     struct Return {
       PostgresStorage& s;
@@ -479,7 +523,7 @@ class PostgresStorage : public Storage {
     for (int attempt = 1;; ++attempt) {
       if (conn->Broken()) conn->Reset();
       try {
-        conn->Script("BEGIN ISOLATION LEVEL SERIALIZABLE");
+        conn->Script(begin);
         PgTx tx(*conn);
         work(tx);
         conn->Script("COMMIT");
@@ -498,7 +542,6 @@ class PostgresStorage : public Storage {
     }
   }
 
- private:
   static void Rollback(Connection& c) {
     try {
       if (!c.Broken()) c.Script("ROLLBACK");

@@ -23,6 +23,11 @@ using Reply = std::unique_ptr<redisReply, ReplyFree>;
 // A few connections, each used by one thread at a time. Every command is sent
 // with its arguments as separate binary-safe strings, never formatted into
 // the command text.
+class BrokenConnection : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class RedisPool {
  public:
   RedisPool(std::string host, int port, std::string prefix, int size)
@@ -34,7 +39,17 @@ class RedisPool {
   }
   const std::string& Prefix() const { return prefix_; }
 
+  // A pooled connection that broke (Redis restarted) is replaced and the
+  // command sent once more on the new one, so a restart costs no answer.
   Reply Command(const std::vector<std::string>& args) {
+    try {
+      return CommandOnce(args);
+    } catch (const BrokenConnection&) {
+      return CommandOnce(args);
+    }
+  }
+
+  Reply CommandOnce(const std::vector<std::string>& args) {
     std::vector<const char*> argv;
     std::vector<std::size_t> lens;
     for (const auto& a : args) {
@@ -53,7 +68,7 @@ class RedisPool {
         std::lock_guard lock(mutex_);
         ++missing_;
       }
-      throw std::runtime_error("redis: " + why);
+      throw BrokenConnection("redis: " + why);
     }
     Release(c);
     Reply reply(raw);
@@ -219,7 +234,8 @@ class RedisRanking : public Ranking {
   RedisRanking(std::shared_ptr<RedisPool> redis, const std::string& statistic)
       : redis_(std::move(redis)),
         board_(redis_->Prefix() + "board:" + statistic),
-        members_(redis_->Prefix() + "board-members:" + statistic) {}
+        members_(redis_->Prefix() + "board-members:" + statistic),
+        filled_(redis_->Prefix() + "board-filled:" + statistic) {}
 
   void Put(const std::string& playerId, std::int64_t value, std::int64_t seq) override {
     redis_->Command(PutCommand(playerId, value, seq));
@@ -233,11 +249,15 @@ class RedisRanking : public Ranking {
       }
       redis_->Pipeline(batch);
     }
+    // Marks the board as rebuilt: a Redis that restarts without it (or is
+    // emptied) has lost the rows, and every process sees the mark gone.
+    redis_->Command({"SET", filled_, "1"});
   }
   void Remove(const std::string& playerId) override {
     redis_->Command({"EVAL", kRemoveScript, "2", board_, members_, playerId});
   }
   std::size_t Size() const override { return std::size_t(redis_->Command({"ZCARD", board_})->integer); }
+  bool Lost() const override { return redis_->Command({"EXISTS", filled_})->integer == 0; }
   std::optional<std::int64_t> PositionOf(const std::string& playerId) const override {
     auto member = redis_->Command({"HGET", members_, playerId});
     if (member->type != REDIS_REPLY_STRING) return std::nullopt;
@@ -276,6 +296,7 @@ class RedisRanking : public Ranking {
   std::shared_ptr<RedisPool> redis_;
   std::string board_;
   std::string members_;
+  std::string filled_;
 };
 
 class RedisLimiter : public RequestLimiter {

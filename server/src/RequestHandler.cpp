@@ -160,6 +160,9 @@ const std::map<std::string, Handler, std::less<>>& Table() {
        }},
       {"ad-reward", [](BackendService& s, const Json& b,
                        const std::string& p) { return s.RewardAdView(p, Id(b, "placementId"), Id(b, "rewardId")); }},
+      // Ends the session of the request's own token (see Handle).
+      {"logout", [](BackendService&, const Json&, const std::string&) { return Json::object(); }},
+      {"run-start", [](BackendService& s, const Json&, const std::string& p) { return s.StartRun(p); }},
       {"cloud-function",
        [](BackendService& s, const Json& b, const std::string& p) {
          const Json* args = Find(b, "args");
@@ -231,6 +234,10 @@ ApiResponse RequestHandler::Handle(std::string_view route, std::string_view body
   try {
     Json request = ParseRequestBody(body);
     std::string playerId;
+    if (it->first == "logout") {
+      service_.Logout(std::string(sessionToken));
+      return {200, {{"loggedOut", true}}};
+    }
     if (it->first != "login") playerId = service_.Authenticate(std::string(sessionToken));
     return {200, it->second(service_, request, playerId)};
   } catch (const ServiceError& e) {

@@ -118,6 +118,17 @@ const Schema kServiceSchema = {
               {"detail", "TEXT"}},
              {"id"},
              4},
+            // The run a player's game has open: play is credited only inside
+            // one, and its report closes it. A new run replaces an open one.
+            {"open_runs",
+             {{"player_id", "VARCHAR(32)"}, {"run_id", "VARCHAR(32)"}, {"started_at", "BIGINT"}},
+             {"player_id"},
+             5},
+            // What a player stored as events on one UTC day, for the daily caps.
+            {"event_days",
+             {{"player_id", "VARCHAR(32)"}, {"day", "BIGINT"}, {"events", "BIGINT"}, {"bytes", "BIGINT"}},
+             {"player_id", "day"},
+             5},
         },
     .indexes =
         {

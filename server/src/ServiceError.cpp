@@ -36,6 +36,8 @@ const char* ErrorName(ErrorCode code) {
       return "Forbidden";
     case ErrorCode::Internal:
       return "Internal";
+    case ErrorCode::EventQuotaExceeded:
+      return "EventQuotaExceeded";
     case ErrorCode::NameNotAvailable:
       return "NameNotAvailable";
   }

@@ -26,6 +26,7 @@ enum class ErrorCode : int {
   Internal = 1013,
   AdNotOpened = 1014,
   AccountBanned = 1015,
+  EventQuotaExceeded = 1016,
   NameNotAvailable = 1058,
 };
 

@@ -90,6 +90,7 @@ class SqliteStore : public SqliteStorage {
   };
   static int OnWalCommit(void* self, sqlite3*, const char*, int pages);
   void RunCheckpoints();
+  void TruncateWalIfDue();
 
   void Migrate();
   void MigrateToHashedDevices();
@@ -111,6 +112,11 @@ class SqliteStore : public SqliteStorage {
   std::chrono::microseconds lastCommit_{0};
   std::uint64_t writes_ = 0;
   std::uint64_t groups_ = 0;
+  // Pages in the WAL after the last commit, and the truncating checkpoints.
+  std::atomic<int> walPages_{0};
+  std::chrono::steady_clock::time_point lastTruncate_{};
+  std::atomic<std::uint64_t> walTruncations_{0};
+  std::atomic<std::uint64_t> walTruncationsMissed_{0};
 };
 
 // The longest a committer waits for the writes of the last group to return.
@@ -132,6 +138,8 @@ SqliteStore::SqliteStore(const std::string& path, SqliteOptions options) : optio
   // Every commit reaches the disk before its writes are answered; grouping
   // writes shares that one sync among all of them.
   writer_->Exec("PRAGMA synchronous=FULL");
+  // When the WAL restarts, a file grown past this is cut back to it.
+  writer_->Exec("PRAGMA journal_size_limit=8388608");
   Migrate();
   // Each copy of a database in memory is a database of its own, and without
   // a WAL (a file system that cannot share its memory map) readers would
@@ -144,6 +152,9 @@ SqliteStore::SqliteStore(const std::string& path, SqliteOptions options) : optio
     }
     // The hook replaces SQLite's own checkpoint at the end of a commit.
     checkpointer_.connection = std::make_unique<SqliteConnection>(path, false);
+    // A connection that has read nothing does not know the file is in WAL
+    // mode, and its checkpoints silently do nothing.
+    checkpointer_.connection->Exec("PRAGMA journal_mode=WAL");
     checkpointer_.thread = std::thread([this] { RunCheckpoints(); });
     sqlite3_wal_hook(writer_->Handle(), &SqliteStore::OnWalCommit, this);
   }
@@ -166,8 +177,24 @@ SqliteStore::~SqliteStore() {
 
 // SQLite's own rule for when to checkpoint: a WAL of 1000 pages.
 constexpr int kCheckpointPages = 1000;
+// A passive checkpoint copies the WAL back but never restarts it while a
+// reader is inside a snapshot, and under steady load one always is: the WAL
+// then only grows. Past this many pages a truncating checkpoint waits briefly
+// for the reads in progress (new ones read the database file) and empties it.
+constexpr int kTruncatePages = 2048;
+// Past this many the WAL is truncated however long the reads in progress
+// take; writes wait for it meanwhile.
+constexpr int kWalLimitPages = 8192;
+constexpr int kTruncateWaitMs = 100;
+// The writer's own wait for a lock, as every connection opens with.
+constexpr int kWriterBusyMs = 5000;
+constexpr int kLimitWaitMs = 2000;
+// A truncating checkpoint holds the writes back while it waits: at most one
+// attempt in this time below the limit.
+constexpr std::chrono::milliseconds kTruncateGap{50};
 
 int SqliteStore::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
+  static_cast<SqliteStore*>(self)->walPages_.store(pages, std::memory_order_relaxed);
   if (pages >= kCheckpointPages) {
     auto& c = static_cast<SqliteStore*>(self)->checkpointer_;
     {
@@ -190,6 +217,28 @@ void SqliteStore::RunCheckpoints() {
     // or a reader; what it leaves is copied at the next one.
     sqlite3_wal_checkpoint_v2(checkpointer_.connection->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     lock.lock();
+  }
+}
+
+// Runs on the committer, between two groups: the writer's lock is its own,
+// so the checkpoint waits only for the reads in progress (the reads that
+// begin meanwhile read the database file) while the next writes queue.
+void SqliteStore::TruncateWalIfDue() {
+  int pages = walPages_.load(std::memory_order_relaxed);
+  if (pages < kTruncatePages) return;
+  auto now = std::chrono::steady_clock::now();
+  bool overLimit = pages >= kWalLimitPages;
+  if (!overLimit && now - lastTruncate_ < kTruncateGap) return;
+  lastTruncate_ = now;
+  sqlite3* db = writer_->Handle();
+  sqlite3_busy_timeout(db, overLimit ? kLimitWaitMs : kTruncateWaitMs);
+  int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(db, kWriterBusyMs);
+  if (rc == SQLITE_OK) {
+    walPages_ = 0;
+    ++walTruncations_;
+  } else {
+    ++walTruncationsMissed_;
   }
 }
 
@@ -314,6 +363,7 @@ void SqliteStore::Transact(const std::function<void(StorageTx&)>& work) {
       writer_->TryExec("ROLLBACK");
     }
     auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun);
+    if (!readers_.empty()) TruncateWalIfDue();
     lock.lock();
     committing_ = false;
     lastGroup_ = group.size();
@@ -391,7 +441,7 @@ void SqliteStore::RunGroup(std::vector<Write*>& group) {
 
 SqliteStorage::WriteCounters SqliteStore::Counters() const {
   std::lock_guard lock(queueMutex_);
-  return {writes_, groups_};
+  return {writes_, groups_, walTruncations_.load(), walTruncationsMissed_.load()};
 }
 
 std::size_t SqliteStore::QueuedWrites() const {

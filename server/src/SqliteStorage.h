@@ -10,7 +10,9 @@
 // the next group, one transaction in which each write is a savepoint of its
 // own, so one that fails is rolled back alone. A write returns only when its
 // group is committed and synced to disk (synchronous=FULL). A database in
-// memory has no readers: its reads go through the writer.
+// memory has no readers: its reads go through the writer. The WAL is copied
+// back on a thread of its own, and emptied once it passes 8 MiB (at the
+// latest 32 MiB, writes waiting for it then).
 #pragma once
 
 #include <cstddef>
@@ -35,6 +37,9 @@ class SqliteStorage : public Storage {
   struct WriteCounters {
     std::uint64_t writes = 0;  // write transactions finished, committed or failed
     std::uint64_t groups = 0;  // commits of the writer they went through
+    // Checkpoints that emptied the WAL, and attempts the reads in progress outlasted.
+    std::uint64_t walTruncations = 0;
+    std::uint64_t walTruncationsMissed = 0;
   };
   virtual WriteCounters Counters() const = 0;
   // Writes waiting for the group being committed.

@@ -27,6 +27,8 @@ class SqliteTx : public StorageTx {
   void InsertSession(const std::string& hash, const SessionRow& r) override;
   std::optional<SessionRow> FindSession(const std::string& hash) override;
   void DeleteExpiredSessions(std::int64_t now) override;
+  void DeleteSession(const std::string& hash) override;
+  void DeleteSessionsOfPlayer(const std::string& id) override;
   std::map<std::string, std::string> GetPlayerData(const std::string& id,
                                                    const std::vector<std::string>& keys) override;
   void PutPlayerData(const std::string& id, const std::string& key, const std::string& value, std::int64_t at) override;
@@ -64,6 +66,11 @@ class SqliteTx : public StorageTx {
   void PutBestRecord(const BestRecordRow& r) override;
   void InsertRunReport(const RunReportRow& r) override;
   void InsertEvent(const std::string& id, const std::string& name, const std::string& body, std::int64_t at) override;
+  void OpenRun(const std::string& id, const OpenRunRow& run) override;
+  std::optional<OpenRunRow> FindOpenRun(const std::string& id) override;
+  void CloseRun(const std::string& id) override;
+  EventDayRow GetEventDay(const std::string& id, std::int64_t day) override;
+  void PutEventDay(const std::string& id, std::int64_t day, const EventDayRow& row) override;
 
   std::vector<SqlRow> Query(const char* sql, const std::vector<SqlValue>& params) override;
 

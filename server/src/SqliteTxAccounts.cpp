@@ -153,6 +153,20 @@ void SqliteTx::DeleteExpiredSessions(std::int64_t now) {
   q.Run();
 }
 
+void SqliteTx::DeleteSession(const std::string& hash) {
+  static const char* sql = "DELETE FROM sessions WHERE token_hash = ?";
+  auto q = s_.Prepare(sql);
+  q.Bind(hash);
+  q.Run();
+}
+
+void SqliteTx::DeleteSessionsOfPlayer(const std::string& id) {
+  static const char* sql = "DELETE FROM sessions WHERE player_id = ?";
+  auto q = s_.Prepare(sql);
+  q.Bind(id);
+  q.Run();
+}
+
 std::map<std::string, std::string> SqliteTx::GetPlayerData(const std::string& id,
                                                            const std::vector<std::string>& keys) {
   std::map<std::string, std::string> out;

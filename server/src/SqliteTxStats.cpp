@@ -82,4 +82,52 @@ std::vector<SqlRow> SqliteTx::Query(const char* sql, const std::vector<SqlValue>
   return rows;
 }
 
+void SqliteTx::OpenRun(const std::string& id, const OpenRunRow& run) {
+  static const char* sql =
+      "INSERT INTO open_runs (player_id, run_id, started_at) VALUES (?, ?, ?) "
+      "ON CONFLICT (player_id) DO UPDATE SET run_id = excluded.run_id, started_at = excluded.started_at";
+  auto q = s_.Prepare(sql);
+  q.Bind(id).Bind(run.runId).Bind(run.startedAt);
+  q.Run();
+}
+
+std::optional<OpenRunRow> SqliteTx::FindOpenRun(const std::string& id) {
+  static const char* sql = "SELECT run_id, started_at FROM open_runs WHERE player_id = ?";
+  auto q = s_.Prepare(sql);
+  q.Bind(id);
+  if (!q.Step()) return std::nullopt;
+  return OpenRunRow{q.Text(0), q.Int(1)};
+}
+
+void SqliteTx::CloseRun(const std::string& id) {
+  static const char* sql = "DELETE FROM open_runs WHERE player_id = ?";
+  auto q = s_.Prepare(sql);
+  q.Bind(id);
+  q.Run();
+}
+
+EventDayRow SqliteTx::GetEventDay(const std::string& id, std::int64_t day) {
+  static const char* sql = "SELECT events, bytes FROM event_days WHERE player_id = ? AND day = ?";
+  auto q = s_.Prepare(sql);
+  q.Bind(id).Bind(day);
+  if (!q.Step()) return {};
+  return {q.Int(0), q.Int(1)};
+}
+
+void SqliteTx::PutEventDay(const std::string& id, std::int64_t day, const EventDayRow& row) {
+  // Yesterday's counts are of no further use: one row per player is kept.
+  {
+    static const char* drop = "DELETE FROM event_days WHERE player_id = ? AND day < ?";
+    auto old = s_.Prepare(drop);
+    old.Bind(id).Bind(day);
+    old.Run();
+  }
+  static const char* sql =
+      "INSERT INTO event_days (player_id, day, events, bytes) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (player_id, day) DO UPDATE SET events = excluded.events, bytes = excluded.bytes";
+  auto q = s_.Prepare(sql);
+  q.Bind(id).Bind(day).Bind(row.events).Bind(row.bytes);
+  q.Run();
+}
+
 }  // namespace zupi::backend

@@ -84,6 +84,17 @@ struct BestRecordRow {
 // A parameter of StorageTx::Query, and a cell of its answer (none for NULL).
 using SqlValue = std::variant<std::monostate, std::int64_t, std::string>;
 using SqlRow = std::vector<std::optional<std::string>>;
+// The run a player's game opened and has not reported yet.
+struct OpenRunRow {
+  std::string runId;
+  std::int64_t startedAt = 0;
+};
+
+// Events a player stored on one UTC day and their bodies' total size.
+struct EventDayRow {
+  std::int64_t events = 0;
+  std::int64_t bytes = 0;
+};
 
 struct RunReportRow {
   std::string playerId;
@@ -120,6 +131,8 @@ class StorageTx {
   virtual void InsertSession(const std::string& tokenHash, const SessionRow& row) = 0;
   virtual std::optional<SessionRow> FindSession(const std::string& tokenHash) = 0;
   virtual void DeleteExpiredSessions(std::int64_t now) = 0;
+  virtual void DeleteSession(const std::string& tokenHash) = 0;
+  virtual void DeleteSessionsOfPlayer(const std::string& playerId) = 0;
 
   // Virtual currencies; an absent balance reads as none.
   virtual std::optional<std::int64_t> GetBalance(const std::string& playerId, const std::string& currency) = 0;
@@ -161,6 +174,15 @@ class StorageTx {
   // keeps it (shared by every process on the database); none lets the service
   // count it itself.
   virtual std::optional<std::int64_t> NextStatisticSeq() { return std::nullopt; }
+
+  // Runs: at most one open per player; opening one replaces the one open.
+  virtual void OpenRun(const std::string& playerId, const OpenRunRow& run) = 0;
+  virtual std::optional<OpenRunRow> FindOpenRun(const std::string& playerId) = 0;
+  virtual void CloseRun(const std::string& playerId) = 0;
+
+  // The daily event caps' counts (zero when nothing was stored that day).
+  virtual EventDayRow GetEventDay(const std::string& playerId, std::int64_t day) = 0;
+  virtual void PutEventDay(const std::string& playerId, std::int64_t day, const EventDayRow& row) = 0;
 
   // Append-only records.
   virtual void InsertRunReport(const RunReportRow& row) = 0;

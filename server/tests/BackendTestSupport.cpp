@@ -99,6 +99,23 @@ BackendAnswer Player::Function(const std::string& name, nlohmann::json args) {
   return Call("cloud-function", {{"function", name}, {"args", std::move(args)}});
 }
 
+std::string Player::StartRun() {
+  auto a = Call("run-start");
+  EXPECT_TRUE(a.ok) << a.error.message;
+  return a.ok ? a.data.value("runId", "") : "";
+}
+
+BackendAnswer Player::Report(const std::string& runId, nlohmann::json report) {
+  report["runId"] = runId;
+  return Function("UpdatePartidaData", std::move(report));
+}
+
+BackendAnswer BackendHarness::PlayRun(Player& p, nlohmann::json report) {
+  std::string run = p.StartRun();
+  AdvanceSeconds(report.value("timePlayed", std::int64_t{0}));
+  return p.Report(run, std::move(report));
+}
+
 std::int64_t Player::Balance() {
   auto a = Call("inventory");
   EXPECT_TRUE(a.ok) << a.error.message;
@@ -151,6 +168,7 @@ void BackendHarness::StartHttp(BackendService& service, std::unique_ptr<RequestH
   // Every test client shares 127.0.0.1.
   options.loginsPerSecondPerAddress = 0;
   options.maxConnectionsPerAddress = options.maxConnections;
+  options.maxConnectionsPerNetwork = options.maxConnections;
   server = std::make_unique<HttpServer>(*handler, options);
   port = server->Start();
 }

@@ -44,6 +44,10 @@ struct Player {
   BackendAnswer Call(const std::string& route, nlohmann::json body = nlohmann::json::object());
   // Runs a cloud function; answers the whole call (functionResult, error).
   BackendAnswer Function(const std::string& name, nlohmann::json args = nlohmann::json::object());
+  // Opens a run ("" when the service refused).
+  std::string StartRun();
+  // The report of the run `runId` (UpdatePartidaData with the report's figures).
+  BackendAnswer Report(const std::string& runId, nlohmann::json report);
   std::int64_t Balance();
   // The inventory record of an item id, or null.
   nlohmann::json Item(const std::string& itemId);
@@ -62,6 +66,8 @@ class BackendHarness {
   Player Login(const std::string& deviceId);
   void Advance(std::int64_t millis) { now_ += millis; }
   void AdvanceSeconds(std::int64_t s) { now_ += s * 1000; }
+  // A whole run as the game plays it: opened, its `timePlayed` passing, reported.
+  BackendAnswer PlayRun(Player& p, nlohmann::json report);
   // To one minute past the next UTC midnight: always less than a session's day.
   void NextDay() { now_ = (now_ / 86'400'000 + 1) * 86'400'000 + 60'000; }
   BackendService& Service() { return *service_; }
@@ -72,6 +78,8 @@ class BackendHarness {
   // A fingerprint of every table's row count, to show that nothing changed.
   std::string Fingerprint();
   Transport Mode() const { return transport_; }
+  // The cluster's Redis key prefix of this harness.
+  std::string RedisPrefix() const { return schema_ + ":"; }
 
  private:
   void StartHttp(BackendService& service, std::unique_ptr<RequestHandler>& handler, std::unique_ptr<HttpServer>& server,

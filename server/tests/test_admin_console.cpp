@@ -189,8 +189,7 @@ TEST_F(ConsoleTest, ABanEndsSessionsRefusesLoginAndTakesTheBoardRow) {
   Player p = h_.Login("device-ban");
   Player other = h_.Login("device-ban-other");
   ASSERT_TRUE(
-      p.Function("UpdatePartidaData",
-                 {{"date", "2026.3.7"}, {"timePlayed", 0}, {"numEnemiesKills", 0}, {"points", 900}, {"height", 10}})
+      h_.PlayRun(p, {{"date", "2026.3.7"}, {"timePlayed", 30}, {"numEnemiesKills", 0}, {"points", 900}, {"height", 10}})
           .ok);
   auto top = [&] { return other.Call("leaderboard-top", {{"statistic", kMainLeaderboard}, {"count", 10}}); };
   ASSERT_EQ(top().data["rows"].size(), 1u);

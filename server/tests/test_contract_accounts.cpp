@@ -66,6 +66,27 @@ TEST_P(AccountsContract, EveryCallButLoginNeedsAValidUnexpiredSession) {
   EXPECT_EQ(p.Call("catalog").error.status, 401);
 }
 
+// A token that leaked used to answer for a day after the device logged in
+// again. A login ends the device's earlier sessions; a logout ends its own.
+TEST_P(AccountsContract, ANewLoginEndsTheDevicesEarlierSessionsAndLogoutEndsItsOwn) {
+  Player first = H().Login("device-relog");
+  Player other = H().Login("device-bystander");
+  ASSERT_TRUE(first.Call("catalog").ok);
+  Player second = H().Login("device-relog");
+  // Another process trusts a session it has seen for a few seconds at most.
+  if (H().Mode() == Transport::Cluster) H().Advance(H().Service().Config().sessionRecheckMs + 1);
+  EXPECT_EQ(first.Call("catalog").error.status, 401);
+  EXPECT_TRUE(second.Call("catalog").ok);
+
+  auto out = second.Call("logout");
+  ASSERT_TRUE(out.ok) << out.error.message;
+  EXPECT_FALSE(second.client->HasSession());
+  EXPECT_EQ(H().Raw("catalog", "{}", second.login["sessionToken"]).status, 401);
+  EXPECT_EQ(H().Raw("logout", "{}", second.login["sessionToken"]).status, 401);
+  EXPECT_TRUE(other.Call("catalog").ok);
+  EXPECT_EQ(H().Rows("sessions"), 1);
+}
+
 TEST_P(AccountsContract, ASessionActsOnlyForItsOwnPlayer) {
   Player a = H().Login("device-owner");
   Player b = H().Login("device-other");
@@ -224,6 +245,37 @@ TEST_P(AccountsContract, PlayerEventsAreStoredWhenWellFormed) {
     EXPECT_EQ(p.Call("player-event", bad).error.status, 400) << bad.dump().substr(0, 60);
   }
   EXPECT_EQ(H().Rows("player_events"), 1);
+}
+
+// One account could store about 5 GB of 2 KiB events a day. The events of a
+// player are capped per UTC day in number and in bytes; beyond either, the
+// route answers 429 with the cap, and a cloud function's own event is no
+// longer kept (the call itself is still answered).
+TEST_P(AccountsContract, PlayerEventsBeyondTheDailyCapsAreRefusedWithTheCap) {
+  ServiceConfig config;
+  config.eventsPerDay = 20;
+  config.eventBytesPerDay = 10'000;
+  harness_ = std::make_unique<BackendHarness>(GetParam(), config);
+  Player p = H().Login("device-chatty");
+  auto event = [&](std::size_t pad) {
+    return p.Call("player-event", {{"name", "title.5A1D.filler"}, {"body", {{"pad", std::string(pad, 'a')}}}});
+  };
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(event(2000).ok) << i;
+  auto big = event(2000);
+  EXPECT_EQ(big.error.status, 429);
+  EXPECT_EQ(big.error.name, "EventQuotaExceeded");
+  EXPECT_NE(big.error.message.find("10000 bytes a day"), std::string::npos) << big.error.message;
+  for (int i = 0; i < 16; ++i) ASSERT_TRUE(event(10).ok) << i;
+  EXPECT_EQ(event(10).error.code, 1016);
+  EXPECT_EQ(H().Rows("player_events"), 20);
+
+  auto function = p.Call("cloud-function", {{"function", "isAdDisponsable"}, {"playerEvent", true}});
+  EXPECT_TRUE(function.ok);
+  EXPECT_EQ(H().Rows("player_events"), 20);
+
+  H().NextDay();
+  EXPECT_TRUE(event(2000).ok);
+  EXPECT_EQ(H().Rows("player_events"), 21);
 }
 
 TEST_P(AccountsContract, MalformedOrOversizedRequestsAreRefusedAndChangeNothing) {

@@ -1,5 +1,8 @@
 // Contract cases for purchases, consumption, the Diamantitos balance push, the
 // loot box and rewarded-ad placements, run once in-process and once over HTTP.
+#include <atomic>
+#include <thread>
+
 #include "BackendTestSupport.h"
 
 namespace zupi::backend::testing {
@@ -83,22 +86,20 @@ TEST_P(EconomyContract, FiftyConcurrentPurchasesEndOnTheExactBalance) {
   Player owner = H().Login("device-rush");
   H().Service().AdjustCurrency(owner.id, "DI", 1000 - 150, "test set-up");  // balance 1000
   constexpr int kBuyers = 50;  // 50 x 25 = 1250 > 1000: exactly 40 go through
-  std::vector<std::unique_ptr<BackendClient>> clients;
+  // One session (a device has one at a time), 50 requests at once.
+  std::string token = owner.login["sessionToken"];
+  std::atomic<int> ok{0}, poor{0};
+  std::vector<std::thread> buyers;
   for (int i = 0; i < kBuyers; ++i) {
-    clients.push_back(H().NewClient());
-    clients.back()->Login("device-rush", false, false, nullptr);
-  }
-  for (auto& c : clients) DrainClient(*c);
-  int ok = 0, poor = 0;
-  for (int i = 0; i < kBuyers; ++i) {
-    clients[i]->Purchase("Chocolate", "DI", 25, "rush-" + std::to_string(i), [&](const BackendAnswer& a) {
-      if (a.ok)
+    buyers.emplace_back([&, i] {
+      ApiResponse a = H().Raw("purchase", Buy("Chocolate", 25, "rush-" + std::to_string(i)).dump(), token);
+      if (a.status == 200)
         ++ok;
-      else if (a.error.code == 1003)
+      else if (a.status != 0 && a.body["error"]["code"] == 1003)
         ++poor;
     });
   }
-  for (auto& c : clients) DrainClient(*c);
+  for (auto& t : buyers) t.join();
   EXPECT_EQ(ok, 40);
   EXPECT_EQ(poor, 10);
   EXPECT_EQ(owner.Balance(), 0);
@@ -140,10 +141,10 @@ TEST_P(EconomyContract, BalancePushAcceptsLowerValuesAndClampsUnearnedOnes) {
   EXPECT_TRUE(forged.data["result"]["clamped"].get<bool>());
   EXPECT_EQ(p.Balance(), 120);
 
-  H().AdvanceSeconds(70);
+  H().AdvanceSeconds(10);
   ASSERT_TRUE(
-      p.Function("UpdatePartidaData",
-                 {{"date", "2026.3.7"}, {"timePlayed", 60}, {"numEnemiesKills", 3}, {"points", 500}, {"height", 80}})
+      H().PlayRun(p,
+                  {{"date", "2026.3.7"}, {"timePlayed", 60}, {"numEnemiesKills", 3}, {"points", 500}, {"height", 80}})
           .ok);
   auto earned = p.Function("UpdateDiamantitosToValue", {{"inputValue", 150}});
   EXPECT_FALSE(earned.data["result"]["clamped"].get<bool>());
@@ -154,8 +155,8 @@ TEST_P(EconomyContract, BalancePushAcceptsLowerValuesAndClampsUnearnedOnes) {
   EXPECT_TRUE(again.data["result"]["clamped"].get<bool>());
   EXPECT_EQ(again.data["result"]["value"], 150);
 
-  H().AdvanceSeconds(70);
-  ASSERT_TRUE(p.Function("UpdatePartidaData", {{"timePlayed", 60}, {"points", 10}}).ok);
+  H().AdvanceSeconds(10);
+  ASSERT_TRUE(H().PlayRun(p, {{"timePlayed", 60}, {"points", 10}}).ok);
   auto clamped = p.Function("UpdateDiamantitosToValue", {{"inputValue", 400}});
   EXPECT_EQ(clamped.data["result"]["value"], 185);
   EXPECT_NE(clamped.data["result"]["reason"].get<std::string>().find("earnable"), std::string::npos);
@@ -184,8 +185,8 @@ TEST_P(EconomyContract, APushOfMinusOneIsADebtThatTheNextEarningPays) {
   EXPECT_EQ(p.Balance(), -1);
 
   // A 30 s run earns 4 pickups (20); the game counts on from -1 and pushes 19.
-  H().AdvanceSeconds(40);
-  ASSERT_FALSE(p.Function("UpdatePartidaData", {{"timePlayed", 30}, {"points", 900}}).data.contains("error"));
+  H().AdvanceSeconds(10);
+  ASSERT_FALSE(H().PlayRun(p, {{"timePlayed", 30}, {"points", 900}}).data.contains("error"));
   auto paid = p.Function("UpdateDiamantitosToValue", {{"inputValue", 19}});
   EXPECT_FALSE(paid.data["result"]["clamped"].get<bool>()) << paid.data.dump();
   EXPECT_EQ(p.Balance(), 19);
@@ -201,18 +202,49 @@ TEST_P(EconomyContract, APushOfMinusOneIsADebtThatTheNextEarningPays) {
   EXPECT_EQ(p.Balance(), 24);
 }
 
-// A run started straight into a scene may begin a moment before its first
-// login has made the account: its report claims a little more than the wall
-// time since then, and is still taken (once: the tolerance is not per report).
-TEST_P(EconomyContract, AFirstRunThatBeganWhileTheLoginWasOnTheWayIsTaken) {
+// A run's opening reaches the service a moment after the run began on the
+// device (behind the login, on a slow network): its report claims a little
+// more than the service saw of the run, and is still taken. The play ahead of
+// the wall time is carried on, so the tolerance does not add up over runs.
+TEST_P(EconomyContract, ARunWhoseOpeningArrivedLateIsTakenWithinTheTolerance) {
   Player p = H().Login("device-race");
+  std::string first = p.StartRun();
   H().Advance(59'600);
-  auto a = p.Function("UpdatePartidaData", {{"timePlayed", 60}, {"points", 3000}});
+  auto a = p.Report(first, {{"timePlayed", 60}, {"points", 3000}});
   EXPECT_FALSE(a.data.contains("error")) << a.data.dump();
+  std::string second = p.StartRun();
   H().Advance(9'000);
-  // 11 s of play 9 s later would fit a tolerance per report; it does not fit the one in all.
-  auto b = p.Function("UpdatePartidaData", {{"timePlayed", 11}, {"points", 300}});
+  // 11 s of play in a 9 s run would fit a tolerance per run; it does not fit the one carried on.
+  auto b = p.Report(second, {{"timePlayed", 11}, {"points", 300}});
   EXPECT_EQ(b.data["error"]["error"], "RunReportRefused") << b.data.dump();
+}
+
+// Farming the pickup at a run's start: a zero-second report every 3 s, with
+// no game running, earned 100 Diamantitos a minute. A report names a run the
+// service opened, and a run with no play earns nothing.
+TEST_P(EconomyContract, RunsWithNoPlayEarnNoPickup) {
+  Player p = H().Login("device-farm");
+  for (int i = 0; i < 20; ++i) {
+    H().AdvanceSeconds(3);
+    EXPECT_EQ(p.Function("UpdatePartidaData", {{"timePlayed", 0}}).data["error"]["error"], "RunNotOpen");
+    EXPECT_FALSE(p.Report(p.StartRun(), {{"timePlayed", 0}}).data.contains("error"));
+  }
+  auto push = p.Function("UpdateDiamantitosToValue", {{"inputValue", 1'000'000'000}});
+  EXPECT_EQ(push.data["result"]["value"], 150) << push.data.dump();
+}
+
+// Idle time is not play: 30 s idling after the login (or in the menus) and a
+// 30 s report at the ceiling used to top the board. Only the run's own time counts.
+TEST_P(EconomyContract, IdleTimeOutsideARunIsNotPlay) {
+  Player p = H().Login("device-idle");
+  H().AdvanceSeconds(30);
+  std::string run = p.StartRun();
+  H().AdvanceSeconds(3);
+  auto a = p.Report(run, {{"timePlayed", 30}, {"points", 50'000}});
+  EXPECT_EQ(a.data["error"]["error"], "RunReportRefused") << a.data.dump();
+  EXPECT_TRUE(p.Call("leaderboard-top", {{"statistic", "MainVizirVivurZupiLeaderBoard"}}).data["rows"].empty());
+  // The run stays open: the 3 s it lasted are credited.
+  EXPECT_FALSE(p.Report(run, {{"timePlayed", 3}, {"points", 900}}).data.contains("error"));
 }
 
 // Minting: tiny reports, each claiming a little play, used to earn a free
@@ -222,8 +254,8 @@ TEST_P(EconomyContract, AFirstRunThatBeganWhileTheLoginWasOnTheWayIsTaken) {
 TEST_P(EconomyContract, ShortReportsInQuickSuccessionMintNothing) {
   Player p = H().Login("device-mint");
   int accepted = 0;
-  for (int i = 0; i < 80; ++i) {
-    auto a = p.Function("UpdatePartidaData", {{"timePlayed", 5}, {"points", 0}});
+  for (int i = 0; i < 40; ++i) {
+    auto a = p.Report(p.StartRun(), {{"timePlayed", 5}, {"points", 0}});
     if (!a.data.contains("error"))
       ++accepted;
     else
@@ -238,12 +270,14 @@ TEST_P(EconomyContract, ShortReportsInQuickSuccessionMintNothing) {
   // one small tolerance).
   std::int64_t credited = 0;
   for (int i = 0; i < 50; ++i) {
+    std::string run = p.StartRun();
     H().AdvanceSeconds(3);
-    auto a = p.Function("UpdatePartidaData", {{"timePlayed", 4}, {"points", 0}});
+    auto a = p.Report(run, {{"timePlayed", 4}, {"points", 0}});
     if (!a.data.contains("error")) credited += 4;
   }
   EXPECT_LE(credited * 1000, 50 * 3000 + 2000);
-  EXPECT_GE(credited, 50 * 3 - 8);
+  // A refused run's 3 s are not carried into the next run, which starts anew.
+  EXPECT_GE(credited, 50 * 3 * 9 / 10);
 
   // Only the first run earned a pickup, the one at its start (4 s < 10 s); no
   // other run had room to start after the report before it.

@@ -10,15 +10,15 @@ using nlohmann::json;
 
 class StatsContract : public ContractTest {
  protected:
-  // A run of `seconds` after as much wall time, so that the report is credible.
+  // A run of `seconds`, opened after the previous one's end-of-run sequence.
   BackendAnswer Run(Player& p, std::int64_t points, std::int64_t seconds = 30, std::int64_t height = 50,
                     std::int64_t kills = 2) {
-    H().AdvanceSeconds(seconds + 1);
-    return p.Function("UpdatePartidaData", {{"date", "2026.3.7"},
-                                            {"timePlayed", seconds},
-                                            {"numEnemiesKills", kills},
-                                            {"points", points},
-                                            {"height", height}});
+    H().AdvanceSeconds(4);
+    return H().PlayRun(p, {{"date", "2026.3.7"},
+                           {"timePlayed", seconds},
+                           {"numEnemiesKills", kills},
+                           {"points", points},
+                           {"height", height}});
   }
   json AdsData(Player& p) {
     auto a = p.Call("player-data-read", {{"keys", {"adsData"}}});
@@ -73,6 +73,9 @@ TEST_P(StatsContract, RunReportsFoldIntoAdsDataAndResetDailyFiguresOnANewDay) {
 
 TEST_P(StatsContract, ImpossibleRunReportsAreRefusedAndChangeNothing) {
   Player p = H().Login("device-cheat");
+  Player q = H().Login("device-cheat-other");
+  std::string other = q.StartRun();
+  std::string run = p.StartRun();
   H().AdvanceSeconds(100);
   std::string before = H().Fingerprint();
   struct Case {
@@ -87,18 +90,24 @@ TEST_P(StatsContract, ImpossibleRunReportsAreRefusedAndChangeNothing) {
       {"figure as text", {{"timePlayed", "10"}}, "InvalidRunReport"},
       {"beyond any run", {{"timePlayed", 10}, {"points", 5'000'000'000LL}}, "InvalidRunReport"},
       {"malformed date", {{"timePlayed", 10}, {"date", "7/3/2026"}}, "InvalidRunReport"},
-      {"more play than wall time", {{"timePlayed", 400}, {"points", 5}}, "RunReportRefused"},
+      {"more play than the run lasted", {{"timePlayed", 400}, {"points", 5}}, "RunReportRefused"},
+      {"a run never opened", {{"timePlayed", 10}, {"runId", "00000000000000000000000000000000"}}, "RunNotOpen"},
+      {"a run of another player", {{"timePlayed", 10}, {"runId", other}}, "RunNotOpen"},
   };
   for (const auto& c : cases) {
-    auto a = p.Function("UpdatePartidaData", c.report);
+    json report = c.report;
+    if (!report.contains("runId")) report["runId"] = run;
+    auto a = p.Function("UpdatePartidaData", report);
     ASSERT_TRUE(a.ok) << c.what;
     EXPECT_EQ(a.data["error"]["error"], c.error) << c.what;
   }
+  EXPECT_EQ(p.Function("UpdatePartidaData", {{"timePlayed", 10}}).data["error"]["error"], "RunNotOpen");
   EXPECT_EQ(H().Fingerprint(), before);
-  // The refused reports did not move the reference time: 100 s are still there to claim.
-  EXPECT_FALSE(p.Function("UpdatePartidaData", {{"timePlayed", 100}, {"points", 5}}).data.contains("error"));
-  EXPECT_EQ(p.Function("UpdatePartidaData", {{"timePlayed", 30}, {"points", 5}}).data["error"]["error"],
-            "RunReportRefused");
+  // The refused reports left the run open: its 100 s are still there to claim, once.
+  EXPECT_FALSE(p.Report(run, {{"timePlayed", 100}, {"points", 5}}).data.contains("error"));
+  EXPECT_EQ(p.Report(run, {{"timePlayed", 1}, {"points", 5}}).data["error"]["error"], "RunNotOpen");
+  // A run opened just now has no play in it, whatever the time since the last one.
+  EXPECT_EQ(p.Report(p.StartRun(), {{"timePlayed", 30}, {"points", 5}}).data["error"]["error"], "RunReportRefused");
 }
 
 // A run's points, height and kills are bounded by what its play time allows
@@ -106,6 +115,7 @@ TEST_P(StatsContract, ImpossibleRunReportsAreRefusedAndChangeNothing) {
 // and stays out of the leaderboard, adsData and the best records.
 TEST_P(StatsContract, ForgedScoresAreRefusedAndStayOffTheBoard) {
   Player p = H().Login("device-forger");
+  std::string run = p.StartRun();
   H().AdvanceSeconds(600);
   std::string before = H().Fingerprint();
   struct Case {
@@ -119,7 +129,7 @@ TEST_P(StatsContract, ForgedScoresAreRefusedAndStayOffTheBoard) {
       {"kills beyond a minute's enemies", {{"timePlayed", 60}, {"numEnemiesKills", 200}}},
   };
   for (const auto& c : cases) {
-    auto a = p.Function("UpdatePartidaData", c.report);
+    auto a = p.Report(run, c.report);
     ASSERT_TRUE(a.ok) << c.what;
     EXPECT_EQ(a.data["error"]["error"], "RunReportRefused") << c.what;
     EXPECT_NE(a.data["error"]["message"].get<std::string>().find("can reach"), std::string::npos) << c.what;
@@ -130,8 +140,7 @@ TEST_P(StatsContract, ForgedScoresAreRefusedAndStayOffTheBoard) {
 
   // The best honest runs measured (54 700 points, 290 m, 13 kills in 119 s)
   // are far inside the bound.
-  auto honest = p.Function("UpdatePartidaData",
-                           {{"timePlayed", 119}, {"points", 54'700}, {"height", 290}, {"numEnemiesKills", 13}});
+  auto honest = p.Report(run, {{"timePlayed", 119}, {"points", 54'700}, {"height", 290}, {"numEnemiesKills", 13}});
   EXPECT_FALSE(honest.data.contains("error")) << honest.data.dump();
   EXPECT_EQ(p.Call("leaderboard-top", {{"statistic", "MainVizirVivurZupiLeaderBoard"}}).data["rows"][0]["value"],
             54'700);

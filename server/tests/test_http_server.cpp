@@ -16,10 +16,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <regex>
 #include <thread>
 
 #include "BackendTestSupport.h"
+#include "Log.h"
 
 namespace zupi::backend::testing {
 namespace {
@@ -214,6 +216,56 @@ TEST_F(SlowClients, OneAddressHoldsOnlyItsShareOfConnections) {
   EXPECT_EQ(ReadWithin(held[0], 2000), "<closed>");
 }
 
+// About 70 addresses holding 62 idle sockets each (and reopening each one the
+// server closed) used to fill --max-connections and have every newcomer
+// answered 503. One network holds only its share; a newcomer beyond the cap
+// is taken and an idle connection of the network holding most is closed for
+// it; and while crowded, idle connections wait for their next request only
+// briefly.
+TEST(HttpServer, ACrowdOfIdleConnectionsCannotKeepANewcomerOut) {
+  BackendHarness h(Transport::InProcess);
+  RequestHandler handler(h.Service());
+  HttpServerOptions o;
+  o.logRequests = false;
+  o.threads = 4;
+  o.idleTimeoutMs = 5000;
+  o.crowdedIdleTimeoutMs = 300;
+  o.maxConnectionsPerAddress = 8;
+  o.maxConnectionsPerNetwork = 40;
+  o.maxConnections = 40;
+  HttpServer server(handler, o);
+  int port = server.Start();
+  std::vector<int> crowd;
+  for (int i = 0; i < 48; ++i) {
+    int fd = ConnectFrom("127.0.0." + std::to_string(10 + i / 8), port);
+    ASSERT_GE(fd, 0);
+    crowd.push_back(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  int refusedCount = 0;
+  for (int fd : crowd) {
+    if (ReadWithin(fd, 0).find("too many connections from this network") != std::string::npos) ++refusedCount;
+  }
+  EXPECT_EQ(refusedCount, 8);
+
+  int newcomer = ConnectFrom("127.0.1.10", port);
+  ASSERT_GE(newcomer, 0);
+  const char kHealth[] = "GET /health HTTP/1.1\r\nHost: zupi\r\n\r\n";
+  ASSERT_GT(send(newcomer, kHealth, sizeof kHealth - 1, MSG_NOSIGNAL), 0);
+  EXPECT_NE(ReadWithin(newcomer, 2000).find("200 OK"), std::string::npos);
+  close(newcomer);
+
+  // The crowd's idle connections are let go long before the idle time of 5 s.
+  auto begun = std::chrono::steady_clock::now();
+  int closed = 0;
+  for (int fd : crowd) {
+    if (ReadWithin(fd, 1500).find("<closed>") != std::string::npos) ++closed;
+    close(fd);
+  }
+  EXPECT_GE(closed, 39);
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(2500));
+}
+
 // A request dripping in byte by byte must still arrive within the deadline.
 TEST_F(SlowClients, ARequestThatTakesTooLongToArriveIsClosed) {
   int fd = ConnectFrom("127.0.0.30", port_);
@@ -264,6 +316,61 @@ TEST(HttpServer, LoginsArePacedPerRemoteAddress) {
   auto refused = AwaitAnswer(*client, "login", {{"deviceId", "d9"}, {"createAccount", true}});
   EXPECT_EQ(refused.error.status, 429);
   EXPECT_EQ(h.Rows("players"), 3);
+}
+
+// A line per request at 800 requests a second is 9 GB a day. Answered
+// requests are sampled (one in N at info, the others at debug); every
+// refusal and error is kept.
+TEST(HttpServer, AnsweredRequestsAreSampledAndRefusalsAllLogged) {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  SetLogSink([&](const std::string& line) {
+    std::lock_guard lock(mutex);
+    if (line.find("event=request") != std::string::npos) lines.push_back(line);
+  });
+  {
+    BackendHarness h(Transport::InProcess);
+    RequestHandler handler(h.Service());
+    HttpServerOptions options;
+    options.requestLogSample = 10;
+    HttpServer server(handler, options);
+    auto client = MakeHttpClient("127.0.0.1:" + std::to_string(server.Start()));
+    ASSERT_TRUE(AwaitAnswer(*client, "login", {{"deviceId", "device-logs"}, {"createAccount", true}}).ok);
+    for (int i = 0; i < 29; ++i) ASSERT_TRUE(AwaitAnswer(*client, "catalog", json::object()).ok);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(AwaitAnswer(*client, "no-such-route", json::object()).error.status, 404);
+  }
+  SetLogSink([](const std::string&) {});
+  int sampled = 0, refused = 0;
+  for (const auto& line : lines) {
+    if (line.find("status=200") != std::string::npos && line.find("sampled=10") != std::string::npos) ++sampled;
+    if (line.find("status=404") != std::string::npos) ++refused;
+  }
+  EXPECT_EQ(sampled, 3);  // 30 answered, one in 10
+  EXPECT_EQ(refused, 3);
+  EXPECT_EQ(lines.size(), 6u);
+}
+
+// A log file turns over at half its cap: the file and the one before it
+// never hold more than the cap, and the newest lines are in the file.
+TEST(HttpServer, TheLogFileTurnsOverWithinItsCap) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("zupi-log-" + std::to_string(getpid()) + ".log")).string();
+  constexpr std::uintmax_t kCap = 16 * 1024;
+  SetLogSink({});
+  SetLogFile(path, kCap);
+  for (int i = 0; i < 1000; ++i) LogEvent(LogLevel::Warn, "filler", {{"n", std::to_string(i)}});
+  SetLogFile("", 0);
+  SetLogSink([](const std::string&) {});
+  std::uintmax_t total = std::filesystem::file_size(path) + std::filesystem::file_size(path + ".1");
+  EXPECT_LE(total, kCap);
+  EXPECT_GT(total, kCap / 2);
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("n=999\n"), std::string::npos);
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::others_read,
+            std::filesystem::perms::none);
+  std::filesystem::remove(path);
+  std::filesystem::remove(path + ".1");
 }
 
 TEST(HttpServer, AnUnreachableServerIsAnAnswerNotAHang) {
@@ -324,7 +431,10 @@ TEST(ZupiBackendExecutable, ServesOnLoopbackAndStopsOnSigterm) {
   char line[1024];
   while (std::fgets(line, sizeof line, log)) seen += line;
   fclose(log);
+  // The first answered request is among the sampled ones; the refusal is always there.
   EXPECT_NE(seen.find("event=request route=login status=200"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("event=request route=login status=429"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("route=catalog status=200"), std::string::npos) << seen;
   EXPECT_NE(seen.find("event=stopped"), std::string::npos) << seen;
   EXPECT_EQ(seen.find(token), std::string::npos) << "tokens are never logged";
   std::error_code ec;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -151,6 +152,53 @@ TEST(SqliteConcurrency, AFailedWriteInAGroupLosesAndFakesNothing) {
       EXPECT_EQ(tx.ListLedger(id).size(), fails ? 0u : 1u);
     }
   });
+}
+
+// Under steady load some pooled reader is always inside a snapshot, so a
+// passive checkpoint never lets the WAL start again from its beginning and
+// the file grew without end (77 MB a minute at 800 requests a second). The
+// WAL is emptied once it passes 8 MiB, readers busy all along.
+TEST(SqliteConcurrency, TheWalStaysBoundedWhileReadersAreAlwaysBusy) {
+  const std::string path = FreshDatabase("wal");
+  const std::string wal = path + "-wal";
+  constexpr std::uintmax_t kBound = 8u << 20;
+  auto storage = OpenSqliteStorage(path, SqliteOptions{8, 64});
+  std::atomic<bool> writing{true};
+  std::atomic<std::uintmax_t> largest{0};
+  std::vector<std::thread> writers, readers;
+  for (int r = 0; r < 8; ++r) {
+    readers.emplace_back([&] {
+      // Each read holds its snapshot a moment, as a read of many rows does.
+      while (writing) {
+        storage->Read([](StorageTx& tx) {
+          tx.GetPlayerData("w0", {"k0"});
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        });
+      }
+    });
+  }
+  // 2 400 values of 4 KiB: about 16 MB of pages through the WAL.
+  const std::string value(4000, 'v');
+  for (int w = 0; w < 8; ++w) {
+    writers.emplace_back([&, w] {
+      for (int i = 0; i < 300; ++i) {
+        storage->Transact(
+            [&](StorageTx& tx) { tx.PutPlayerData("w" + std::to_string(w), "k" + std::to_string(i), value, i); });
+        std::error_code ec;
+        std::uintmax_t size = fs::file_size(wal, ec);
+        if (!ec && size > largest) largest = size;
+      }
+    });
+  }
+  for (auto& t : writers) t.join();
+  writing = false;
+  for (auto& t : readers) t.join();
+  auto counters = storage->Counters();
+  EXPECT_GE(counters.walTruncations, 1u) << "largest WAL " << largest.load();
+  // A checkpoint starts past 8 MiB; these writes, some fifty times the rate
+  // of a busy server, add a few MiB more before an attempt that met a long
+  // read is made again.
+  EXPECT_LT(largest.load(), kBound + (6u << 20)) << counters.walTruncationsMissed << " attempts missed";
 }
 
 }  // namespace

@@ -21,7 +21,14 @@ using engine::Debug::Log;
 
 void RunEnd::Start() {
   m_PFgameStartAt = Time::time();
+  if (!m_hero.isMenu) OpenRun();
   ProfsAndPrefs::numEnemyesKilledInLevel = 0;
+}
+
+void RunEnd::OpenRun() const {
+  openRunId.clear();
+  Backend::StartRun([](const nlohmann::json& r) { openRunId = r.value("runId", ""); },
+                    [](const std::string& e) { Log("StartRun kO: " + e); });
 }
 
 std::string RunEnd::ReportDate(int year, int month, int day) {
@@ -38,12 +45,15 @@ nlohmann::json RunEnd::BuildRunReport() const {
   r["numEnemiesKills"] = ProfsAndPrefs::numEnemyesKilledInLevel;
   r["points"] = ProfsAndPrefs::currentPoints;
   r["height"] = static_cast<int>(m_hero.transform().position().y);
+  r["runId"] = openRunId;
   return r;
 }
 
 void RunEnd::SendRunReport() const {
+  nlohmann::json report = BuildRunReport();
+  openRunId.clear();  // one run, one report
   Backend::ExecuteCloudScript(
-      "UpdatePartidaData", BuildRunReport(),
+      "UpdatePartidaData", report,
       [](const nlohmann::json& r) {
         if (auto e = r.find("error"); e != r.end() && !e->is_null())
           Log("UpdatePartidaData kO: " + e->dump());

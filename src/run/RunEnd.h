@@ -29,8 +29,12 @@ class RunEnd {
   static std::string ReportDate(int year, int month, int day);
 
   float m_PFgameStartAt = 0;
+  // The run the service opened for the hero's run, named in its report (one
+  // run at a time, and the answer may come after the hero is gone).
+  static inline std::string openRunId;
 
  private:
+  void OpenRun() const;
   void SendRunReport() const;
   void HideCrack() const;
 

@@ -499,10 +499,16 @@ TEST_F(PlayerNameOnlineTest, ANameTakenByAnotherPlayerEndsAsAVariantOnTheLeaderb
   ASSERT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
   world().FindObjectOfType<MenuFunctionallity>()->ShowModalOptions();
   EXPECT_EQ(world().FindByName("NombreTMP")->GetComponent<engine::Text>()->text, offered);
+  std::string runId;
+  Backend::StartRun([&](const nlohmann::json& r) { runId = r.value("runId", ""); });
+  ASSERT_TRUE(Drain());
   RunFor(20);
-  Backend::ExecuteCloudScript(
-      "UpdatePartidaData",
-      {{"date", "2026.12.25"}, {"timePlayed", 20}, {"numEnemiesKills", 0}, {"points", 900}, {"height", 30}});
+  Backend::ExecuteCloudScript("UpdatePartidaData", {{"date", "2026.12.25"},
+                                                    {"timePlayed", 20},
+                                                    {"numEnemiesKills", 0},
+                                                    {"points", 900},
+                                                    {"height", 30},
+                                                    {"runId", runId}});
   ASSERT_TRUE(Drain());
   nlohmann::json rows = service->ReadLeaderboard(zupi::backend::kMainLeaderboard, 0, 10)["rows"];
   ASSERT_EQ(rows.size(), 1u);

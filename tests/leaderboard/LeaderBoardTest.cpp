@@ -36,10 +36,12 @@ class LeaderBoardTest : public testsupport::OnlineTest {
     // The service takes only runs whose play time could have scored them, and
     // only play it has seen the time pass for.
     seconds = std::max({seconds, (points - 5000 + 1499) / 1500, (height - 100 + 9) / 10});
+    std::string run = service->StartRun(playerId)["runId"];
     AdvanceService(seconds + 1);
     nlohmann::json r = service->RunCloudFunction(
         playerId, "UpdatePartidaData",
-        {{"timePlayed", seconds}, {"numEnemiesKills", 0}, {"points", points}, {"height", height}}, false);
+        {{"timePlayed", seconds}, {"numEnemiesKills", 0}, {"points", points}, {"height", height}, {"runId", run}},
+        false);
     ASSERT_FALSE(r.contains("error")) << r.dump();
   }
   LeaderBoard* OpenBoard() {

@@ -42,10 +42,21 @@ TEST_F(OnlineEndToEndTest, RunReportBalancePushAndStoreAfterARun) {
   ASSERT_TRUE(LoginAs("device-two"));
   P::currentDiamantitos = 0;
   P::currentPoints = 4200;
+  // The run is opened as the hero starts it, and its report names it.
+  std::string runId;
+  zupi::Backend::StartRun([&](const nlohmann::json& r) { runId = r.value("runId", ""); },
+                          [](const std::string& e) { ADD_FAILURE() << e; });
+  ASSERT_TRUE(Drain());
+  ASSERT_FALSE(runId.empty());
   RunFor(30);  // the play the report claims
   zupi::Backend::ExecuteCloudScript(
       "UpdatePartidaData",
-      {{"date", "2026.12.25"}, {"timePlayed", 30}, {"numEnemiesKills", 2}, {"points", 4200}, {"height", 80}},
+      {{"date", "2026.12.25"},
+       {"timePlayed", 30},
+       {"numEnemiesKills", 2},
+       {"points", 4200},
+       {"height", 80},
+       {"runId", runId}},
       [](const nlohmann::json& r) { EXPECT_FALSE(r.contains("error")) << r.dump(); },
       [](const std::string& e) { ADD_FAILURE() << e; });
   ASSERT_TRUE(Drain());

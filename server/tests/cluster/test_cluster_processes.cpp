@@ -4,6 +4,7 @@
 // same from each, and a process killed during a purchase load loses no
 // purchase it answered.
 #include <gtest/gtest.h>
+#include <hiredis/hiredis.h>
 #include <httplib.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "BackendTestSupport.h"
 #include "PostgresStorage.h"
 #include "RedisShared.h"
 #include "Schema.h"
@@ -210,8 +212,10 @@ TEST_F(ClusterProcesses, TheLeaderboardReadsTheSameFromEitherProcess) {
   std::vector<std::pair<std::string, std::string>> players;
   for (std::size_t i = 0; i < points.size(); ++i) {
     players.push_back(Login(int(i), "device-board-" + std::to_string(i)));
-    json report = {
-        {"date", "2026.3.7"}, {"timePlayed", 30}, {"numEnemiesKills", 1}, {"points", points[i]}, {"height", 50}};
+    auto run = Post(Port(int(i) + 1), "run-start", json::object(), players[i].second);
+    ASSERT_EQ(run.status, 200) << run.body.dump();
+    json report = {{"date", "2026.3.7"},  {"timePlayed", 30}, {"numEnemiesKills", 1},
+                   {"points", points[i]}, {"height", 50},     {"runId", run.body["runId"]}};
     auto a =
         Post(Port(int(i)), "cloud-function", {{"function", "UpdatePartidaData"}, {"args", report}}, players[i].second);
     ASSERT_EQ(a.status, 200) << a.body.dump();
@@ -286,6 +290,36 @@ TEST_F(ClusterProcesses, KillingOneProcessDuringPurchasesLosesNoAnsweredPurchase
 }
 
 // Two connections to Redis stand for two processes.
+// After Redis restarted (it keeps nothing on disk) the served board missed
+// players until a backend restarted, with nothing logged. Every process
+// notices the board's mark gone and puts the rows back from PostgreSQL.
+TEST(RedisShared, ABoardLostWithRedisIsRebuiltFromPostgres) {
+  if (!SharedLocalServers().available) GTEST_SKIP() << "no local PostgreSQL and Redis";
+  BackendHarness h(Transport::Cluster);
+  std::vector<Player> players;
+  for (int i = 0; i < 6; ++i) {
+    players.push_back(h.Login("device-lost-board-" + std::to_string(i)));
+    ASSERT_TRUE(h.PlayRun(players.back(), {{"timePlayed", 10}, {"points", 100 * (i + 1)}}).ok);
+  }
+  auto rows = [&] { return h.Service().ReadLeaderboard(kMainLeaderboard, 0, 100)["rows"].size(); };
+  ASSERT_EQ(rows(), 6u);
+  EXPECT_FALSE(h.Service().RebuildLostBoard());
+
+  const std::string address = SharedLocalServers().redisAddress;
+  redisContext* r =
+      redisConnect(address.substr(0, address.rfind(':')).c_str(), std::stoi(address.substr(address.rfind(':') + 1)));
+  ASSERT_TRUE(r && !r->err);
+  for (const char* key : {"board:", "board-members:", "board-filled:"}) {
+    std::string name = h.RedisPrefix() + key + kMainLeaderboard;
+    freeReplyObject(redisCommand(r, "DEL %b", name.data(), name.size()));
+  }
+  redisFree(r);
+  EXPECT_EQ(rows(), 0u);
+  EXPECT_TRUE(h.Service().RebuildLostBoard());
+  EXPECT_EQ(rows(), 6u);
+  EXPECT_FALSE(h.Service().RebuildLostBoard());
+}
+
 TEST(RedisShared, ProcessesShareOneBudgetAndALateOlderChangeDoesNotUndoANewerOne) {
   const LocalServers& servers = SharedLocalServers();
   if (!servers.available) GTEST_SKIP() << "no local Redis: " << servers.whyNot;
