@@ -28,6 +28,7 @@
 #include "RateLimiter.h"
 #include "RequestHandler.h"
 #include "ServiceError.h"
+#include "ServiceMetrics.h"
 #include "Sha256.h"
 
 namespace zupi::backend {
@@ -352,13 +353,17 @@ struct HttpServer::Impl {
     std::string route = req.matches[1];
     ApiResponse answer;
     if (!SecretAccepted(req)) {
+      Refused(Refusal::ServerSecret);
       answer = ErrorResponse(403, int(ErrorCode::Forbidden), "server secret missing or wrong");
     } else if (route == "login" && !loginsPerAddress->Allow(AddressKey(req.remote_addr), WallMillis())) {
+      Refused(Refusal::LoginRate);
       answer = ErrorResponse(429, int(ErrorCode::RateLimited), "too many logins from this address");
     } else {
       answer = handler.Handle(route, req.body, req.get_header_value("X-Zupi-Session"));
+      if (answer.status == 429) Refused(Refusal::PlayerRate);
     }
     Reply(res, answer);
+    CountRequest(route, answer, begun);
     if (options.logRequests) {
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
       char buf[32];
@@ -370,6 +375,18 @@ struct HttpServer::Impl {
                 {"remote", req.remote_addr},
                 {"bytes", std::to_string(req.body.size())}});
     }
+  }
+
+  void Refused(Refusal reason) const {
+    if (options.metrics) options.metrics->CountRefusal(reason);
+  }
+
+  void CountRequest(const std::string& route, const ApiResponse& answer, std::chrono::steady_clock::time_point begun) {
+    if (!options.metrics) return;
+    bool known = !(answer.status == 404 && answer.body.contains("error") &&
+                   answer.body["error"].value("code", 0) == int(ErrorCode::UnknownRoute));
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - begun;
+    options.metrics->CountRequest(known ? route : "unknown", answer.status, took.count());
   }
 
   void Configure() {
@@ -419,6 +436,7 @@ struct HttpServer::Impl {
     }
     if (full) {
       ++refused;
+      Refused(Refusal::ConnectionLimit);
       SendAndForget(fd, 503, "Service Unavailable", "too many connections from this address");
       ::close(fd);
       return;
@@ -429,6 +447,7 @@ struct HttpServer::Impl {
     auto c = std::make_unique<Connection>();
     c->fd = fd;
     c->address = std::move(address);
+    if (options.metrics) options.metrics->ConnectionOpened();
     Park(std::move(c));
   }
 
@@ -439,6 +458,7 @@ struct HttpServer::Impl {
     auto it = perAddress.find(c->address);
     if (it != perAddress.end() && --it->second == 0) perAddress.erase(it);
     --open;
+    if (options.metrics) options.metrics->ConnectionClosed();
   }
 
   void Park(std::unique_ptr<Connection> c) {
@@ -534,11 +554,14 @@ struct HttpServer::Impl {
           readyCv.notify_one();
         } else {
           if (a == Arrival::TooLarge) {
+            Refused(Refusal::RequestTooLarge);
             SendAndForget(taken->fd, 400, "Bad Request",
                           "request larger than " + std::to_string(kMaxRequestBodyBytes) + " bytes");
           } else if (a == Arrival::Chunked) {
+            Refused(Refusal::ChunkedBody);
             SendAndForget(taken->fd, 400, "Bad Request", "request bodies need a Content-Length");
           } else if (taken->requestStarted) {
+            Refused(Refusal::RequestTimeout);
             SendAndForget(taken->fd, 408, "Request Timeout", "the request did not arrive in time");
           } else {
             Close(std::move(taken));
