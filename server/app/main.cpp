@@ -29,6 +29,7 @@
 #include "PostgresStorage.h"
 #include "RedisShared.h"
 #include "RequestHandler.h"
+#include "ServiceMetrics.h"
 #include "SqliteStorage.h"
 #include "Text.h"
 #include "admin/AdminServer.h"
@@ -241,8 +242,13 @@ int RunOperatorCommand(const Options& o, BackendService& service) {
   return 0;
 }
 
-std::unique_ptr<AdminServer> StartConsole(const Options& o, AdminService& admin) {
+std::unique_ptr<AdminServer> StartConsole(const Options& o, AdminService& admin,
+                                          std::shared_ptr<ServiceMetrics> metrics) {
   AdminServerOptions options;
+  options.metrics = [&admin, metrics] {
+    return metrics->Render(
+        GaugeText("zupi_database_bytes", "Bytes the database takes.", double(admin.DatabaseBytes())));
+  };
   if (!SplitHostPort(o.adminListen, options.host, options.port)) throw std::runtime_error("bad --admin-listen");
   options.allowRemote = o.adminAllowRemote;
   auto server = std::make_unique<AdminServer>(admin, options);
@@ -296,11 +302,15 @@ int main(int argc, char** argv) {
     BackendService service(storage, LoadGameData(o.data), config);
     AdminConfig adminConfig;
     adminConfig.tokenLifetimeMs = std::int64_t(o.adminTokenMinutes * 60'000);
+    adminConfig.postgres = IsPostgresUri(o.db);
+    auto metrics = std::make_shared<ServiceMetrics>();
+    adminConfig.metrics = metrics;
+    serverOptions.metrics = metrics;
     std::unique_ptr<AdminService> admin;
     std::unique_ptr<AdminServer> console;
     if (!o.adminListen.empty()) {
       admin = std::make_unique<AdminService>(service, adminConfig);
-      console = StartConsole(o, *admin);
+      console = StartConsole(o, *admin, metrics);
     }
     RequestHandler handler(service);
     serverOptions.host = host;

@@ -280,7 +280,12 @@ Json BackendService::StartRun(const std::string& playerId) {
 
 Json BackendService::ReadTitleData(const std::vector<std::string>& keys) const {
   Json data = Json::object();
-  for (const auto& [key, value] : data_.titleData) {
+  // What the operators' console set wins over the data folder.
+  std::map<std::string, std::string> values = data_.titleData;
+  storage_->Read([&](StorageTx& tx) {
+    for (const auto& r : tx.Query("SELECT data_key, value FROM title_data_values")) values[*r[0]] = *r[1];
+  });
+  for (const auto& [key, value] : values) {
     if (keys.empty() || std::find(keys.begin(), keys.end(), key) != keys.end()) data[key] = value;
   }
   return {{"data", data}};

@@ -28,6 +28,7 @@
 #include "RateLimiter.h"
 #include "RequestHandler.h"
 #include "ServiceError.h"
+#include "ServiceMetrics.h"
 #include "Sha256.h"
 
 namespace zupi::backend {
@@ -412,14 +413,30 @@ struct HttpServer::Impl {
     std::string route = req.matches[1];
     ApiResponse answer;
     if (!SecretAccepted(req)) {
+      Refused(Refusal::ServerSecret);
       answer = ErrorResponse(403, int(ErrorCode::Forbidden), "server secret missing or wrong");
     } else if (route == "login" && !loginsPerAddress->Allow(AddressKey(req.remote_addr), WallMillis())) {
+      Refused(Refusal::LoginRate);
       answer = ErrorResponse(429, int(ErrorCode::RateLimited), "too many logins from this address");
     } else {
       answer = handler.Handle(route, req.body, req.get_header_value("X-Zupi-Session"));
+      if (answer.status == 429) Refused(Refusal::PlayerRate);
     }
     Reply(res, answer);
+    CountRequest(route, answer, begun);
     if (options.logRequests) LogRequest(route, answer.status, begun, req);
+  }
+
+  void Refused(Refusal reason) const {
+    if (options.metrics) options.metrics->CountRefusal(reason);
+  }
+
+  void CountRequest(const std::string& route, const ApiResponse& answer, std::chrono::steady_clock::time_point begun) {
+    if (!options.metrics) return;
+    bool known = !(answer.status == 404 && answer.body.contains("error") &&
+                   answer.body["error"].value("code", 0) == int(ErrorCode::UnknownRoute));
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - begun;
+    options.metrics->CountRequest(known ? route : "unknown", answer.status, took.count());
   }
 
   void Configure() {
@@ -483,6 +500,7 @@ struct HttpServer::Impl {
     }
     if (full) {
       ++refused;
+      Refused(Refusal::ConnectionLimit);
       SendAndForget(fd, 503, "Service Unavailable", full);
       ::close(fd);
       return;
@@ -495,6 +513,7 @@ struct HttpServer::Impl {
     c->fd = fd;
     c->address = std::move(address);
     c->network = std::move(network);
+    if (options.metrics) options.metrics->ConnectionOpened();
     Park(std::move(c));
   }
 
@@ -512,6 +531,7 @@ struct HttpServer::Impl {
     if (net != perNetwork.end() && --net->second == 0) perNetwork.erase(net);
     --open;
     overCap = open > options.maxConnections ? open - options.maxConnections : 0;
+    if (options.metrics) options.metrics->ConnectionClosed();
   }
 
   bool Crowded() const { return open * 4 > options.maxConnections * 3; }
@@ -642,11 +662,14 @@ struct HttpServer::Impl {
           readyCv.notify_one();
         } else {
           if (a == Arrival::TooLarge) {
+            Refused(Refusal::RequestTooLarge);
             SendAndForget(taken->fd, 400, "Bad Request",
                           "request larger than " + std::to_string(kMaxRequestBodyBytes) + " bytes");
           } else if (a == Arrival::Chunked) {
+            Refused(Refusal::ChunkedBody);
             SendAndForget(taken->fd, 400, "Bad Request", "request bodies need a Content-Length");
           } else if (taken->requestStarted) {
+            Refused(Refusal::RequestTimeout);
             SendAndForget(taken->fd, 408, "Request Timeout", "the request did not arrive in time");
           } else {
             Close(std::move(taken));

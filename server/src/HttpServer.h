@@ -26,6 +26,7 @@
 namespace zupi::backend {
 
 class RequestHandler;
+class ServiceMetrics;
 
 struct HttpServerOptions {
   std::string host = "127.0.0.1";
@@ -65,6 +66,8 @@ struct HttpServerOptions {
   // When set, the login budget per address is this one (shared by several
   // processes) instead of this server's own buckets.
   std::shared_ptr<RequestLimiter> loginLimiter;
+  // When set, every request, connection and refusal is counted there.
+  std::shared_ptr<ServiceMetrics> metrics;
 };
 
 // True for a numeric IPv4 or IPv6 address on the loopback network

@@ -129,6 +129,23 @@ const Schema kServiceSchema = {
              {{"player_id", "VARCHAR(32)"}, {"day", "BIGINT"}, {"events", "BIGINT"}, {"bytes", "BIGINT"}},
              {"player_id", "day"},
              5},
+            // Title data as the console changed it (over the data folder's),
+            // and every change with its author and the value before, so that
+            // any change can be rolled back.
+            {"title_data_values",
+             {{"data_key", "VARCHAR(64)"}, {"value", "TEXT"}, {"changed_at", "BIGINT"}},
+             {"data_key"},
+             6},
+            {"title_data_changes",
+             {{"change_id", "VARCHAR(32)"},
+              {"data_key", "VARCHAR(64)"},
+              {"value", "TEXT", kNullable},
+              {"previous", "TEXT", kNullable},
+              {"operator", "VARCHAR(64)"},
+              {"reason", "TEXT"},
+              {"at", "BIGINT"}},
+             {"change_id"},
+             6},
         },
     .indexes =
         {
@@ -147,6 +164,7 @@ const Schema kServiceSchema = {
             {"operator_tokens_expiry", "operator_tokens", "expires_at", 0, 4},
             {"admin_audit_at", "admin_audit", "at", 0, 4},
             {"admin_audit_target", "admin_audit", "target, at", 0, 4},
+            {"title_data_changes_at", "title_data_changes", "data_key, at", 0, 6},
             // The console's session ends and a ban ends a player's sessions.
             {"sessions_player", "sessions", "player_id", 0, 4},
         },

@@ -95,6 +95,79 @@ TEST_F(ConsoleTest, EveryRouteNeedsAValidUnexpiredTokenAndTheRightPassword) {
   EXPECT_EQ(AuditActions("ops"), json({"login", "login", "login-refused", "operator-add", "operator-remove"}));
 }
 
+TEST_F(ConsoleTest, TheDatabaseSizeIsItsPages) {
+  std::int64_t before = admin_->DatabaseBytes();
+  EXPECT_GT(before, 0);
+  for (int i = 0; i < 200; ++i) h_.Login("device-size-" + std::to_string(i));
+  EXPECT_GT(admin_->DatabaseBytes(), before);
+}
+
+TEST_F(ConsoleTest, TitleDataIsCheckedFieldByFieldKeptWithItsAuthorAndRolledBack) {
+  LogInAsOps();
+  json record = Send("GET", "/admin/v1/title-data").body["values"]["InitialUserData"]["value"];
+  ASSERT_EQ(record["initialDiamantitos"], 150) << "the data folder's value";
+  auto put = [&](const json& value, const std::string& reason = "tuning") {
+    return Send("POST", "/admin/v1/title-data", {{"key", "InitialUserData"}, {"value", value}, {"reason", reason}});
+  };
+  struct Bad {
+    const char* field;
+    json value;
+  };
+  for (const Bad& bad : {Bad{"initialDiamantitos", -1}, Bad{"initialDiamantitos", "150"}, Bad{"min_EnemiesProb", 101},
+                         Bad{"showTutorial", 1}, Bad{"minVersion", "1.0"}, Bad{"min_DiamantitosTimeBetween", 61},
+                         Bad{"unknownField", 1}}) {
+    json v = record;
+    v[bad.field] = bad.value;
+    auto a = put(v);
+    EXPECT_EQ(a.status, 400) << bad.field << " " << bad.value;
+    EXPECT_NE(a.body["error"]["message"].get<std::string>().find(bad.field), std::string::npos) << a.body;
+  }
+  json missing = record;
+  missing.erase("showOnLanding");
+  EXPECT_EQ(put(missing).status, 400);
+  EXPECT_EQ(Send("POST", "/admin/v1/title-data", {{"key", "NoSuchKey"}, {"value", 1}, {"reason", "x"}}).status, 400);
+  EXPECT_EQ(put(record, "").status, 400) << "a reason is required";
+
+  json richer = record;
+  richer["initialDiamantitos"] = 300;
+  ASSERT_EQ(put(richer, "launch week").status, 200);
+  json doubled = richer;
+  doubled["initialDiamantitos"] = 600;
+  ASSERT_EQ(put(doubled, "typo").status, 200);
+  // The players' side reads what the console set.
+  auto seen = [&] {
+    return json::parse(h_.Service().ReadTitleData({"InitialUserData"})["data"]["InitialUserData"].get<std::string>());
+  };
+  EXPECT_EQ(seen()["initialDiamantitos"], 600);
+
+  json view = Send("GET", "/admin/v1/title-data").body;
+  ASSERT_EQ(view["changes"].size(), 2u);
+  json last;
+  for (const auto& c : view["changes"]) {
+    if (c["value"]["initialDiamantitos"] == 600) last = c;
+  }
+  EXPECT_EQ(last["operator"], "ops");
+  EXPECT_EQ(last["reason"], "typo");
+  EXPECT_EQ(last["previous"]["initialDiamantitos"], 300);
+  ASSERT_EQ(
+      Send("POST", "/admin/v1/title-data/rollback", {{"changeId", last["changeId"]}, {"reason", "undo typo"}}).status,
+      200);
+  EXPECT_EQ(seen()["initialDiamantitos"], 300);
+  // Rolling back the first change puts the data folder's value back.
+  json first;
+  for (const auto& c : view["changes"]) {
+    if (c["previous"].is_null()) first = c;
+  }
+  ASSERT_EQ(
+      Send("POST", "/admin/v1/title-data/rollback", {{"changeId", first["changeId"]}, {"reason", "undo all"}}).status,
+      200);
+  EXPECT_EQ(seen()["initialDiamantitos"], 150);
+  EXPECT_EQ(Send("GET", "/admin/v1/title-data").body["values"]["InitialUserData"]["source"], "data");
+  EXPECT_EQ(Send("POST", "/admin/v1/title-data/rollback", {{"changeId", "0123"}, {"reason", "x"}}).status, 404);
+  EXPECT_EQ(AuditActions("InitialUserData"),
+            json({"title-data", "title-data", "title-data-rollback", "title-data-rollback"}));
+}
+
 TEST_F(ConsoleTest, FailedLoginsAreThrottledWhateverThePassword) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(LogIn("ops", "guess" + std::to_string(i)).status, 401);
   auto refused = LogIn("ops", "correct horse");

@@ -164,10 +164,25 @@ struct AdminServer::Impl {
       });
     });
     PlayerRoutes();
+    TitleDataRoutes();
     http.Get("/admin/v1/audit", Authorized([this](const std::string&, const httplib::Request& req, const Json&) {
                std::string limit = req.get_param_value("limit");
                return admin.Audit(req.get_param_value("target"), limit.empty() ? 100 : std::stoll(limit));
              }));
+  }
+
+  void TitleDataRoutes() {
+    http.Get("/admin/v1/title-data", Authorized([this](const std::string&, const httplib::Request&, const Json&) {
+               return admin.TitleData();
+             }));
+    http.Post("/admin/v1/title-data", Authorized([this](const std::string& op, const httplib::Request&, const Json& b) {
+                if (!b.contains("value")) ThrowInvalid("value is required");
+                return admin.SetTitleData(op, Field(b, "key"), b["value"], Field(b, "reason"));
+              }));
+    http.Post("/admin/v1/title-data/rollback",
+              Authorized([this](const std::string& op, const httplib::Request&, const Json& b) {
+                return admin.RollbackTitleData(op, Field(b, "changeId"), Field(b, "reason"));
+              }));
   }
 
   void PlayerRoutes() {

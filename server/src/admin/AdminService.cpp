@@ -8,6 +8,7 @@
 #include "Text.h"
 #include "admin/Bans.h"
 #include "admin/PasswordHash.h"
+#include "admin/TitleDataRules.h"
 
 namespace zupi::backend {
 namespace {
@@ -96,6 +97,7 @@ bool AdminService::RemoveOperator(const std::string& name) {
 
 void AdminService::RefuseThrottled(const std::string& name, const std::string& remoteAddress, std::int64_t now) {
   if (throttle_.Blocked("op:" + name, now) || throttle_.Blocked("addr:" + remoteAddress, now)) {
+    if (config_.metrics) config_.metrics->CountRefusal(Refusal::ConsoleLoginThrottled);
     ThrowError(429, ErrorCode::RateLimited, "too many failed logins; wait a few minutes");
   }
 }
@@ -323,6 +325,106 @@ Json AdminService::Rename(const std::string& op, const std::string& playerId, co
            {{"from", before ? Json(*before) : Json(nullptr)}, {"to", answer["displayName"]}});
   });
   return answer;
+}
+
+// ---- title data --------------------------------------------------------------
+
+namespace {
+Json ParsedOrText(const std::optional<std::string>& text) {
+  if (!text) return nullptr;
+  Json v = Json::parse(*text, nullptr, false);
+  return v.is_discarded() ? Json(*text) : v;
+}
+}  // namespace
+
+Json AdminService::TitleData() {
+  Json values = Json::object();
+  for (const auto& [key, text] : service_.Data().titleData) {
+    values[key] = {{"value", ParsedOrText(text)}, {"source", "data"}};
+  }
+  Json changes = Json::array();
+  service_.GetStorage().Read([&](StorageTx& tx) {
+    for (const auto& r : tx.Query("SELECT data_key, value, changed_at FROM title_data_values")) {
+      values[ToText(r[0])] = {{"value", ParsedOrText(r[1])}, {"source", "console"}, {"changedAt", ToInt(r[2])}};
+    }
+    changes = Json::array();
+    for (const auto& r : tx.Query("SELECT change_id, data_key, value, previous, operator, reason, at "
+                                  "FROM title_data_changes ORDER BY at DESC LIMIT 100")) {
+      changes.push_back({{"changeId", ToText(r[0])},
+                         {"key", ToText(r[1])},
+                         {"value", ParsedOrText(r[2])},
+                         {"previous", ParsedOrText(r[3])},
+                         {"operator", ToText(r[4])},
+                         {"reason", ToText(r[5])},
+                         {"at", ToInt(r[6])}});
+    }
+  });
+  Json fields = Json::array();
+  for (const auto& f : InitialUserDataFields()) {
+    Json field = {{"name", f.name}, {"type", f.type}};
+    if (std::string_view(f.type) == "integer") field.update({{"min", f.min}, {"max", f.max}});
+    fields.push_back(field);
+  }
+  return {{"values", values}, {"fields", {{"InitialUserData", fields}}}, {"changes", changes}};
+}
+
+// `value` none: back to the data folder's value.
+void AdminService::WriteTitleData(StorageTx& tx, const std::string& op, const std::string& key,
+                                  const std::optional<std::string>& value, const std::string& reason,
+                                  const std::string& action) {
+  auto before = tx.Query("SELECT value FROM title_data_values WHERE data_key = ?", {key});
+  std::optional<std::string> previous = before.empty() ? std::nullopt : before[0][0];
+  std::int64_t now = service_.Now();
+  if (value) {
+    tx.Query(
+        "INSERT INTO title_data_values (data_key, value, changed_at) VALUES (?, ?, ?) "
+        "ON CONFLICT (data_key) DO UPDATE SET value = excluded.value, changed_at = excluded.changed_at",
+        {key, *value, now});
+  } else {
+    tx.Query("DELETE FROM title_data_values WHERE data_key = ?", {key});
+  }
+  std::string changeId = RandomHex(16);
+  auto cell = [](const std::optional<std::string>& v) { return v ? SqlValue(*v) : SqlValue(); };
+  tx.Query(
+      "INSERT INTO title_data_changes (change_id, data_key, value, previous, operator, reason, at) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?)",
+      {changeId, key, cell(value), cell(previous), op, reason, now});
+  Record(tx, op, action, key, reason,
+         {{"changeId", changeId}, {"value", ParsedOrText(value)}, {"previous", ParsedOrText(previous)}});
+}
+
+Json AdminService::SetTitleData(const std::string& op, const std::string& key, const Json& value,
+                                const std::string& reason) {
+  CheckReason(reason);
+  if (!service_.Data().titleData.count(key)) ThrowInvalid("the title has no title-data key " + key.substr(0, 64));
+  std::string text = CheckTitleDataValue(key, value);
+  service_.GetStorage().Transact([&](StorageTx& tx) { WriteTitleData(tx, op, key, text, reason, "title-data"); });
+  return {{"key", key}, {"value", ParsedOrText(text)}};
+}
+
+Json AdminService::RollbackTitleData(const std::string& op, const std::string& changeId, const std::string& reason) {
+  CheckReason(reason);
+  Json answer;
+  service_.GetStorage().Transact([&](StorageTx& tx) {
+    auto rows = tx.Query("SELECT data_key, previous FROM title_data_changes WHERE change_id = ?", {changeId});
+    if (rows.empty()) ThrowError(404, ErrorCode::InvalidRequest, "no title-data change has that id");
+    std::string key = ToText(rows[0][0]);
+    WriteTitleData(tx, op, key, rows[0][1], reason, "title-data-rollback");
+    answer = {{"key", key},
+              {"value", rows[0][1] ? ParsedOrText(rows[0][1]) : ParsedOrText(service_.Data().titleData.at(key))}};
+  });
+  return answer;
+}
+
+std::int64_t AdminService::DatabaseBytes() {
+  std::int64_t bytes = 0;
+  service_.GetStorage().Read([&](StorageTx& tx) {
+    auto rows = config_.postgres
+                    ? tx.Query("SELECT pg_database_size(current_database())")
+                    : tx.Query("SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()");
+    bytes = rows.empty() ? 0 : ToInt(rows[0][0]);
+  });
+  return bytes;
 }
 
 Json AdminService::Audit(const std::string& target, std::int64_t limit) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "BackendService.h"
+#include "ServiceMetrics.h"
 #include "admin/LoginThrottle.h"
 
 namespace zupi::backend {
@@ -22,6 +23,10 @@ struct AdminConfig {
   int maxFailedLogins = 5;
   std::int64_t failedLoginWindowMs = 15LL * 60 * 1000;
   int passwordIterations = 600'000;
+  // Which SQL tells the database's size.
+  bool postgres = false;
+  // Where refused console logins are counted, if anywhere.
+  std::shared_ptr<ServiceMetrics> metrics;
 };
 
 class AdminService {
@@ -50,6 +55,16 @@ class AdminService {
   Json Unban(const std::string& op, const std::string& playerId, const std::string& reason);
   Json Rename(const std::string& op, const std::string& playerId, const std::string& name, const std::string& reason);
 
+  // Title data: each key's value (the data folder's, or the console's over
+  // it), the fields InitialUserData accepts, and the newest changes.
+  Json TitleData();
+  Json SetTitleData(const std::string& op, const std::string& key, const Json& value, const std::string& reason);
+  // Puts back the value `changeId` replaced, as a change of its own.
+  Json RollbackTitleData(const std::string& op, const std::string& changeId, const std::string& reason);
+
+  // Bytes the database takes (its pages, or the PostgreSQL database in all).
+  std::int64_t DatabaseBytes();
+
   // The newest audit rows first; `target` narrows them to one player or operator.
   Json Audit(const std::string& target, std::int64_t limit);
 
@@ -57,6 +72,8 @@ class AdminService {
   void Record(StorageTx& tx, const std::string& op, const std::string& action, const std::string& target,
               const std::string& reason, const Json& detail);
   void RequirePlayer(StorageTx& tx, const std::string& playerId);
+  void WriteTitleData(StorageTx& tx, const std::string& op, const std::string& key,
+                      const std::optional<std::string>& value, const std::string& reason, const std::string& action);
   void RefuseThrottled(const std::string& name, const std::string& remoteAddress, std::int64_t now);
 
   BackendService& service_;

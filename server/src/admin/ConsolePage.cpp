@@ -30,7 +30,7 @@ const char* kIndexHtml = R"HTML(<!doctype html>
   </form>
 </section>
 <main id="console" hidden>
-  <nav><button id="show-players">Jugadores</button> <button id="show-audit">Auditoría</button></nav>
+  <nav><button id="show-players">Jugadores</button> <button id="show-title">Datos del título</button> <button id="show-audit">Auditoría</button></nav>
   <section id="players-view">
     <form id="search-form">
       <input id="search-q" placeholder="nombre, id o dispositivo" required>
@@ -67,6 +67,16 @@ const char* kIndexHtml = R"HTML(<!doctype html>
       <h3>Eventos</h3>
       <table id="events"><thead><tr><th>Fecha</th><th>Evento</th><th>Contenido</th></tr></thead><tbody></tbody></table>
     </article>
+  </section>
+  <section id="title-view" hidden>
+    <form id="title-form">
+      <table id="title-fields"><thead><tr><th>Campo</th><th>Valor</th><th>Rango</th></tr></thead><tbody></tbody></table>
+      <p>Origen: <span id="title-source"></span></p>
+      <input id="title-reason" placeholder="motivo" required>
+      <button id="title-save" type="submit">Guardar</button>
+    </form>
+    <h3>Cambios</h3>
+    <table id="title-changes"><thead><tr><th>Fecha</th><th>Operador</th><th>Motivo</th><th>Valor</th><th>Antes</th><th></th></tr></thead><tbody></tbody></table>
   </section>
   <section id="audit-view" hidden>
     <table id="audit"><thead><tr><th>Fecha</th><th>Operador</th><th>Acción</th><th>Sobre</th><th>Motivo</th><th>Detalle</th></tr></thead><tbody></tbody></table>
@@ -202,9 +212,58 @@ async function act(action, body) {
   } catch (e) { say(e.message); }
 }
 
+function showView(id) {
+  for (const v of ['players-view', 'title-view', 'audit-view']) $(v).hidden = v !== id;
+}
+
+let titleFields = [];
+
+async function showTitle() {
+  showView('title-view');
+  try {
+    const answer = await api('GET', '/admin/v1/title-data');
+    const record = answer.values.InitialUserData;
+    titleFields = answer.fields.InitialUserData;
+    $('title-source').textContent = record.source === 'console' ? 'consola, ' + when(record.changedAt) : 'carpeta de datos';
+    fill('title-fields', titleFields.map((f) => {
+      const input = el('input', { id: 'title-' + f.name, 'data-type': f.type });
+      if (f.type === 'boolean') { input.type = 'checkbox'; input.checked = record.value[f.name] === true; }
+      else { input.value = String(record.value[f.name] ?? ''); }
+      if (f.type === 'integer') { input.type = 'number'; input.min = f.min; input.max = f.max; }
+      return el('tr', {}, el('td', {}, f.name), el('td', {}, input), el('td', {}, f.type === 'integer' ? f.min + '..' + f.max : f.type));
+    }));
+    fill('title-changes', answer.changes.filter((c) => c.key === 'InitialUserData').map((c) => {
+      const undo = el('button', { type: 'button', class: 'rollback' }, 'Deshacer');
+      undo.addEventListener('click', () => rollbackTitle(c.changeId));
+      return el('tr', {}, el('td', {}, when(c.at)), el('td', {}, c.operator), el('td', {}, c.reason),
+        el('td', {}, JSON.stringify(c.value)), el('td', {}, c.previous === null ? '(carpeta de datos)' : JSON.stringify(c.previous)), el('td', {}, undo));
+    }));
+  } catch (e) { say(e.message); }
+}
+
+async function saveTitle() {
+  const value = {};
+  for (const f of titleFields) {
+    const input = $('title-' + f.name);
+    value[f.name] = f.type === 'boolean' ? input.checked : f.type === 'integer' ? Number(input.value) : input.value;
+  }
+  try {
+    await api('POST', '/admin/v1/title-data', { key: 'InitialUserData', value, reason: $('title-reason').value });
+    say('Datos del título guardados');
+    await showTitle();
+  } catch (e) { say(e.message); }
+}
+
+async function rollbackTitle(changeId) {
+  try {
+    await api('POST', '/admin/v1/title-data/rollback', { changeId, reason: $('title-reason').value || prompt('Motivo') || '' });
+    say('Cambio deshecho');
+    await showTitle();
+  } catch (e) { say(e.message); }
+}
+
 async function showAudit() {
-  $('players-view').hidden = true;
-  $('audit-view').hidden = false;
+  showView('audit-view');
   try {
     const answer = await api('GET', '/admin/v1/audit?limit=200');
     fill('audit', answer.audit.map((a) => el('tr', {}, el('td', {}, when(a.at)), el('td', {}, a.operator),
@@ -224,7 +283,9 @@ document.addEventListener('DOMContentLoaded', () => {
   submit('rename-form', () => act('rename', { name: $('rename-name').value, reason: $('rename-reason').value }));
   submit('ban-form', () => act('ban', { reason: $('ban-reason').value }));
   $('unban-button').addEventListener('click', () => act('unban', { reason: $('ban-reason').value }));
-  $('show-players').addEventListener('click', () => { $('players-view').hidden = false; $('audit-view').hidden = true; });
+  $('show-players').addEventListener('click', () => showView('players-view'));
+  $('show-title').addEventListener('click', showTitle);
+  submit('title-form', saveTitle);
   $('show-audit').addEventListener('click', showAudit);
   $('logout-button').addEventListener('click', async () => {
     try { await api('POST', '/admin/v1/logout', {}); } catch (e) { /* the token is dropped either way */ }

@@ -170,10 +170,26 @@ def drive_console(page, admin, screenshot):
         page.call("Emulation.setDeviceMetricsOverride", width=1100, height=1400, deviceScaleFactor=1, mobile=False)
         shot = page.call("Page.captureScreenshot", format="png")
         open(screenshot, "wb").write(base64.b64decode(shot["data"]))
+    page.click("show-title")
+    page.wait("$('title-initialDiamantitos') && $('title-initialDiamantitos').value === '150'", "the title data")
+    # Each field lies in its range, but the two bounds are crossed.
+    page.fill("title-min_EnemiesProb", "90")
+    page.fill("title-reason", "semana de lanzamiento")
+    page.click("title-save")
+    page.wait("$('status').textContent.includes('min_EnemiesProb must not exceed')", "the refusal of crossed bounds")
+    page.fill("title-min_EnemiesProb", "72")
+    page.fill("title-initialDiamantitos", "300")
+    page.click("title-save")
+    page.wait("$('status').textContent === 'Datos del título guardados'", "the title data saved")
+    page.wait("$('title-changes').tBodies[0].rows.length === 1", "the change in the history")
+    page.js("$('title-changes').querySelector('button.rollback').click()")
+    page.wait("$('status').textContent === 'Cambio deshecho'", "the rollback")
+    page.wait("$('title-initialDiamantitos').value === '150'", "the data folder's value back")
+
     page.click("show-audit")
     page.wait("$('audit').tBodies[0].rows.length > 0", "the audit")
     actions = page.js("[...$('audit').querySelectorAll('td.action')].map(td => td.textContent)")
-    check("grant" in actions and "ban" in actions, "the audit lists the grant and the ban: %s" % actions)
+    check("grant" in actions and "ban" in actions and "title-data-rollback" in actions, "the audit lists the grant and the ban: %s" % actions)
     check(page.js("document.querySelectorAll('img').length") == 0, "no element was made from a player's text")
     check(not page.dialogs, "no script of a player's text ran: %s" % page.dialogs)
 
@@ -215,6 +231,10 @@ def main():
 
         status, refused = post(game + "login", {"deviceId": "device-evil"})
         check(status == 403 and refused["error"]["name"] == "AccountBanned", "banned login: %s" % refused)
+        with urllib.request.urlopen(admin + "/metrics", timeout=10) as res:
+            metrics = res.read().decode()
+        check('zupi_http_requests_total{route="login"}' in metrics and "zupi_database_bytes " in metrics,
+              "metrics: %s" % metrics[:400])
         print("console page: login, search, grant, ledger, ban and audit as expected")
         return 0
     finally:
