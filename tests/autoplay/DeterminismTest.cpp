@@ -74,13 +74,7 @@ class DeterminismTest : public ::testing::Test {
     zupi::ProfsAndPrefs::ResetToStartValues();
     std::string runDir = dir + "/" + name;
     std::filesystem::create_directories(runDir);
-    engine::CommandLine cl;
-    cl.headless = true;
-    cl.scene = kScene;
-    cl.seconds = kSeconds;
-    cl.seed = kSeed;
-    cl.dataDir = runDir;
-    cl.assetsDir = std::string(ZUPI_SOURCE_DIR "/assets");
+    engine::CommandLine cl = testsupport::HeadlessRun(kScene, kSeconds, kSeed, runDir);
     cl.inputScript = script;
     cl.traceHashFile = runDir + "/trace.txt";
     EXPECT_EQ(engine::RunApp(cl), 0);

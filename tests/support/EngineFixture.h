@@ -20,18 +20,24 @@ inline std::string MakeTempDir() {
   return made ? std::string(made) : std::string("/tmp");
 }
 
-// The command line of a headless run of the whole app in `dir`, with the
-// demo player, writing its summary to dir/s.json.
-inline engine::CommandLine HeadlessAutoplay(const std::string& scene, double seconds, uint32_t seed,
-                                            const std::string& dir) {
+// The command line of a headless run of the whole app in `dir`.
+inline engine::CommandLine HeadlessRun(const std::string& scene, double seconds, uint32_t seed,
+                                       const std::string& dir) {
   engine::CommandLine cl;
   cl.headless = true;
   cl.scene = scene;
   cl.seconds = seconds;
   cl.seed = seed;
-  cl.autoplay = true;
   cl.dataDir = dir;
   cl.assetsDir = std::string(ZUPI_SOURCE_DIR "/assets");
+  return cl;
+}
+
+// The same with the demo player, writing its summary to dir/s.json.
+inline engine::CommandLine HeadlessAutoplay(const std::string& scene, double seconds, uint32_t seed,
+                                            const std::string& dir) {
+  engine::CommandLine cl = HeadlessRun(scene, seconds, seed, dir);
+  cl.autoplay = true;
   cl.summaryFile = dir + "/s.json";
   return cl;
 }
