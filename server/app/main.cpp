@@ -88,6 +88,8 @@ void Usage() {
                "                                      fed by headless runs that play faster than real time)\n"
                "  --events-per-day N, --event-bytes-per-day B   player events one player may store a UTC\n"
                "                                      day, and their bytes (%lld, %lld)\n"
+               "  --hot-read-max-age-ms T             how long the board's top and the title data read\n"
+               "                                      are served again before reading them anew (%lld)\n"
                "  --log-file FILE, --log-max-mb M     log to FILE from the listening line on, FILE and FILE.1\n"
                "                                      together at most M MiB (64); stderr without it\n"
                "  --log-level L, --log-sample N       debug|info|warn|error (info); answered requests are\n"
@@ -101,7 +103,8 @@ void Usage() {
                d.http.loginBurstPerAddress, d.http.maxConnectionsPerAddress, d.http.maxConnectionsPerNetwork,
                d.http.maxConnections, d.http.idleTimeoutMs, d.http.crowdedIdleTimeoutMs, d.http.requestTimeoutMs,
                d.http.threads, d.sqlite.readers, static_cast<long long>(d.service.playClockToleranceMs),
-               static_cast<long long>(d.service.eventsPerDay), static_cast<long long>(d.service.eventBytesPerDay));
+               static_cast<long long>(d.service.eventsPerDay), static_cast<long long>(d.service.eventBytesPerDay),
+               static_cast<long long>(d.service.hotReadMaxAgeMs));
 }
 
 bool ParseNumber(const char* text, double& out) {
@@ -153,6 +156,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
               : a == "--play-clock-tolerance-ms" ? number(o.service.playClockToleranceMs)
               : a == "--events-per-day"          ? number(o.service.eventsPerDay)
               : a == "--event-bytes-per-day"     ? number(o.service.eventBytesPerDay)
+              : a == "--hot-read-max-age-ms"     ? number(o.service.hotReadMaxAgeMs)
               : a == "--log-file"                ? next(o.logFile)
               : a == "--log-max-mb"              ? number(o.logMaxMb)
               : a == "--log-level"               ? next(o.logLevel)

@@ -20,6 +20,8 @@ constexpr std::size_t kMaxUserDataValueBytes = 4096;
 constexpr std::size_t kMaxAvatarUrlBytes = 256;
 constexpr std::size_t kMaxEventBodyBytes = 2048;
 constexpr std::int64_t kMaxLeaderboardRows = 100;
+// The board's rows kept for the top reads: any top request inside them is answered from them.
+constexpr std::int64_t kHotBoardRows = kMaxLeaderboardRows;
 
 std::int64_t SystemMillis() {
   using namespace std::chrono;
@@ -145,6 +147,7 @@ void BackendService::RebuildLeaderboardIndex() {
   // A shared ranking takes the same rows from every process: a Put is ignored
   // unless it is newer than what the ranking holds.
   leaderboard_->PutMany(rows);
+  boardTop_.Forget();
   std::int64_t next = nextSeq_.load();
   while (next <= maxSeq && !nextSeq_.compare_exchange_weak(next, maxSeq + 1)) {
   }
@@ -279,14 +282,18 @@ Json BackendService::StartRun(const std::string& playerId) {
 // ---- title data and catalog ----------------------------------------------
 
 Json BackendService::ReadTitleData(const std::vector<std::string>& keys) const {
-  Json data = Json::object();
-  // What the operators' console set wins over the data folder.
-  std::map<std::string, std::string> values = data_.titleData;
-  storage_->Read([&](StorageTx& tx) {
-    for (const auto& r : tx.Query("SELECT data_key, value FROM title_data_values")) values[*r[0]] = *r[1];
+  HotRead::Value all = titleData_.Get(Now(), [&] {
+    // What the operators' console set wins over the data folder.
+    Json values(data_.titleData);
+    storage_->Read([&](StorageTx& tx) {
+      for (const auto& r : tx.Query("SELECT data_key, value FROM title_data_values")) values[*r[0]] = *r[1];
+    });
+    return values;
   });
-  for (const auto& [key, value] : values) {
-    if (keys.empty() || std::find(keys.begin(), keys.end(), key) != keys.end()) data[key] = value;
+  if (keys.empty()) return {{"data", *all}};
+  Json data = Json::object();
+  for (const auto& key : keys) {
+    if (auto it = all->find(key); it != all->end()) data[key] = *it;
   }
   return {{"data", data}};
 }
@@ -487,6 +494,7 @@ Json BackendService::ChangeDisplayName(const std::string& playerId, const std::s
       ThrowError(409, ErrorCode::NameNotAvailable, "name not available");
     }
   });
+  boardTop_.Forget();
   return {{"displayName", name}};
 }
 
@@ -507,6 +515,7 @@ void BackendService::SetAvatarUrl(const std::string& playerId, const std::string
     p.avatarUrl = avatarUrl;
     tx.UpdatePlayer(p);
   });
+  boardTop_.Forget();
 }
 
 void BackendService::WritePlayerEvent(const std::string& playerId, const std::string& eventName, const Json& body) {
@@ -562,12 +571,32 @@ Json BackendService::LeaderboardRows(const std::vector<RankedEntry>& entries) {
   return {{"rows", rows}, {"statistic", kMainLeaderboard}};
 }
 
-Json BackendService::ReadLeaderboard(const std::string& statistic, std::int64_t start, std::int64_t maxResults) {
+Json BackendService::ReadLeaderboard(const std::string& statistic, std::int64_t start, std::int64_t maxResults,
+                                     const std::string& viewer) {
   if (statistic != kMainLeaderboard) ThrowError(404, ErrorCode::ItemNotFound, "unknown statistic");
   if (start < 0 || maxResults < 1 || maxResults > kMaxLeaderboardRows) {
     ThrowInvalid("start >= 0 and count 1..100");
   }
-  return LeaderboardRows(leaderboard_->Range(start, maxResults));
+  if (start + maxResults > kHotBoardRows) return LeaderboardRows(leaderboard_->Range(start, maxResults));
+  auto load = [&] { return LeaderboardRows(leaderboard_->Range(0, kHotBoardRows))["rows"]; };
+  HotRead::Value top = boardTop_.Get(Now(), load);
+  if (!viewer.empty() && !TopShowsViewerAsTheBoardDoes(*top, viewer)) top = boardTop_.Reload(Now(), load);
+  Json rows = Json::array();
+  for (auto i = std::size_t(start); i < top->size() && i < std::size_t(start + maxResults); ++i) {
+    rows.push_back((*top)[i]);
+  }
+  return {{"rows", rows}, {"statistic", kMainLeaderboard}};
+}
+
+// A player whose report another process took sees it in the top at once:
+// the kept rows must hold the viewer's value as the board does now (others
+// may have moved it since, within the kept rows' age).
+bool BackendService::TopShowsViewerAsTheBoardDoes(const Json& topRows, const std::string& viewer) const {
+  auto kept = std::find_if(topRows.begin(), topRows.end(), [&](const Json& r) { return r["playerId"] == viewer; });
+  std::vector<RankedEntry> own = leaderboard_->Around(viewer, 1);
+  if (own.empty()) return kept == topRows.end();
+  if (kept != topRows.end()) return (*kept)["value"] == own[0].value;
+  return own[0].position >= std::int64_t(topRows.size()) && std::int64_t(topRows.size()) == kHotBoardRows;
 }
 
 Json BackendService::ReadLeaderboardAround(const std::string& playerId, const std::string& statistic,

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "GameData.h"
+#include "HotRead.h"
 #include "LeaderboardIndex.h"
 #include "RateLimiter.h"
 #include "Storage.h"
@@ -83,6 +84,12 @@ struct ServiceConfig {
   // a session ended by another process (a new login, a logout) stops
   // answering there within this time. Within one process it stops at once.
   std::int64_t sessionRecheckMs = 5000;
+  // How long a process serves the board's top rows and the title data it
+  // read before reading them again: what another process changed (a score,
+  // a name, the console's title data) reaches this one's players within this
+  // time. A player's own place in the top is always the board's of now. <= 0
+  // reads them for every request.
+  std::int64_t hotReadMaxAgeMs = 1000;
   // When set, player events must be named "title.<titleId>.<event>".
   std::string titleId;
   // Shared by several service processes over one database; when unset the
@@ -107,6 +114,8 @@ class BackendService {
   Json StartRun(const std::string& playerId);
 
   Json ReadTitleData(const std::vector<std::string>& keys) const;
+  // The console changed the title data (committed): this process answers the new values at once.
+  void TitleDataChanged() { titleData_.Forget(); }
   Json ReadCatalog() const;
 
   Json ReadInventory(const std::string& playerId);
@@ -123,7 +132,9 @@ class BackendService {
   void SetAvatarUrl(const std::string& playerId, const std::string& avatarUrl);
   void WritePlayerEvent(const std::string& playerId, const std::string& eventName, const Json& body);
 
-  Json ReadLeaderboard(const std::string& statistic, std::int64_t start, std::int64_t maxResults);
+  // With a `viewer`, that player's own row is as the board holds it now.
+  Json ReadLeaderboard(const std::string& statistic, std::int64_t start, std::int64_t maxResults,
+                       const std::string& viewer = "");
   Json ReadLeaderboardAround(const std::string& playerId, const std::string& statistic, std::int64_t maxResults);
 
   Json ReadAdPlacements(const std::string& playerId, const std::string& appId, const std::string& placementName);
@@ -148,7 +159,10 @@ class BackendService {
     return ChangeBalance(tx, playerId, currency, delta, reason, detail);
   }
   void ForgetSessionsOf(const std::string& playerId);
-  void RemoveFromBoard(const std::string& playerId) { leaderboard_->Remove(playerId); }
+  void RemoveFromBoard(const std::string& playerId) {
+    leaderboard_->Remove(playerId);
+    boardTop_.Forget();
+  }
   std::int64_t Now() const { return config_.clock(); }
   const GameData& Data() const { return data_; }
   const ServiceConfig& Config() const { return config_; }
@@ -180,6 +194,7 @@ class BackendService {
   PlayerRow LoadPlayer(StorageTx& tx, const std::string& playerId);
   const AdPlacement& FindPlacement(const std::string& placementId, const std::string& rewardId) const;
   Json LeaderboardRows(const std::vector<RankedEntry>& entries);
+  bool TopShowsViewerAsTheBoardDoes(const Json& topRows, const std::string& viewer) const;
 
   // Cloud functions (CloudFunctions.cpp).
   Json DispatchCloudFunction(const std::string& playerId, const std::string& functionName, const Json& args);
@@ -203,6 +218,10 @@ class BackendService {
   Json catalogAnswer_;
   std::shared_ptr<RequestLimiter> limiter_;
   std::shared_ptr<Ranking> leaderboard_;
+  // The board's first rows (as LeaderboardRows answers them) and every
+  // title-data key with its value.
+  mutable HotRead boardTop_{config_.hotReadMaxAgeMs};
+  mutable HotRead titleData_{config_.hotReadMaxAgeMs};
   std::atomic<std::int64_t> nextSeq_{1};
   std::atomic<std::int64_t> loginsSinceSweep_{0};
 

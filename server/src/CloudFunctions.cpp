@@ -316,6 +316,7 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     // storage, and every service puts the stored rows into the ranking at start.
     try {
       leaderboard_->Put(raised->playerId, raised->value, raised->seq);
+      boardTop_.Forget();
     } catch (const std::exception& e) {
       LogEvent(LogLevel::Warn, "ranking_update_failed", {{"player", playerId}, {"what", e.what()}});
     }

@@ -141,9 +141,9 @@ const std::map<std::string, Handler, std::less<>>& Table() {
          return Empty();
        }},
       {"leaderboard-top",
-       [](BackendService& s, const Json& b, const std::string&) {
+       [](BackendService& s, const Json& b, const std::string& p) {
          return s.ReadLeaderboard(Str(b, "statistic", 64), Int(b, "start", 0, 1'000'000'000, 0),
-                                  Int(b, "count", 1, 100, 10));
+                                  Int(b, "count", 1, 100, 10), p);
        }},
       {"leaderboard-around",
        [](BackendService& s, const Json& b, const std::string& p) {

@@ -399,6 +399,7 @@ Json AdminService::SetTitleData(const std::string& op, const std::string& key, c
   if (!service_.Data().titleData.count(key)) ThrowInvalid("the title has no title-data key " + key.substr(0, 64));
   std::string text = CheckTitleDataValue(key, value);
   service_.GetStorage().Transact([&](StorageTx& tx) { WriteTitleData(tx, op, key, text, reason, "title-data"); });
+  service_.TitleDataChanged();
   return {{"key", key}, {"value", ParsedOrText(text)}};
 }
 
@@ -413,6 +414,7 @@ Json AdminService::RollbackTitleData(const std::string& op, const std::string& c
     answer = {{"key", key},
               {"value", rows[0][1] ? ParsedOrText(rows[0][1]) : ParsedOrText(service_.Data().titleData.at(key))}};
   });
+  service_.TitleDataChanged();
   return answer;
 }
 

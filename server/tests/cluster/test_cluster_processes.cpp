@@ -314,6 +314,8 @@ TEST(RedisShared, ABoardLostWithRedisIsRebuiltFromPostgres) {
     freeReplyObject(redisCommand(r, "DEL %b", name.data(), name.size()));
   }
   redisFree(r);
+  // The top read just before is served for up to the hot-read age.
+  h.Advance(ServiceConfig{}.hotReadMaxAgeMs);
   EXPECT_EQ(rows(), 0u);
   EXPECT_TRUE(h.Service().RebuildLostBoard());
   EXPECT_EQ(rows(), 6u);
