@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CatalogPrices.h"
 #include "GameData.h"
 #include "LeaderboardIndex.h"
 #include "RateLimiter.h"
@@ -83,6 +84,10 @@ struct ServiceConfig {
   // a session ended by another process (a new login, a logout) stops
   // answering there within this time. Within one process it stops at once.
   std::int64_t sessionRecheckMs = 5000;
+  // How old this process's copy of the console's catalog prices may grow
+  // before it reads them again: a price set through another process reaches
+  // purchases here within this time.
+  std::int64_t catalogPriceRefreshMs = 2000;
   // When set, player events must be named "title.<titleId>.<event>".
   std::string titleId;
   // Shared by several service processes over one database; when unset the
@@ -149,6 +154,8 @@ class BackendService {
   }
   void ForgetSessionsOf(const std::string& playerId);
   void RemoveFromBoard(const std::string& playerId) { leaderboard_->Remove(playerId); }
+  // This process's console changed a catalog price: read them again now.
+  void CatalogPricesChanged() { prices_->Forget(); }
   std::int64_t Now() const { return config_.clock(); }
   const GameData& Data() const { return data_; }
   const ServiceConfig& Config() const { return config_; }
@@ -201,6 +208,7 @@ class BackendService {
   GameData data_;
   ServiceConfig config_;
   Json catalogAnswer_;
+  std::unique_ptr<CatalogPrices> prices_;
   std::shared_ptr<RequestLimiter> limiter_;
   std::shared_ptr<Ranking> leaderboard_;
   std::atomic<std::int64_t> nextSeq_{1};

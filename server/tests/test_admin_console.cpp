@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include "BackendTestSupport.h"
+#include "ServiceError.h"
 #include "admin/AdminServer.h"
 #include "admin/AdminService.h"
 #include "admin/LoginThrottle.h"
@@ -166,6 +167,77 @@ TEST_F(ConsoleTest, TitleDataIsCheckedFieldByFieldKeptWithItsAuthorAndRolledBack
   EXPECT_EQ(Send("POST", "/admin/v1/title-data/rollback", {{"changeId", "0123"}, {"reason", "x"}}).status, 404);
   EXPECT_EQ(AuditActions("InitialUserData"),
             json({"title-data", "title-data", "title-data-rollback", "title-data-rollback"}));
+}
+
+TEST_F(ConsoleTest, ACatalogPriceIsCheckedAuditedAndAskedByPurchasesEverywhereWithinTheBound) {
+  // Another process over the same database: nothing shared in memory.
+  std::shared_ptr<Storage> shared(&h_.Service().GetStorage(), [](Storage*) {});
+  ServiceConfig otherConfig;
+  otherConfig.clock = h_.Service().Config().clock;
+  BackendService other(shared, h_.Service().Data(), otherConfig);
+  auto otherPrice = [&] {
+    json catalog = other.ReadCatalog();
+    for (const auto& item : catalog["items"]) {
+      if (item["itemId"] == "Alubia") return item["prices"]["DI"].get<std::int64_t>();
+    }
+    return std::int64_t(-1);
+  };
+  ASSERT_EQ(otherPrice(), 20);
+  Player p = h_.Login("device-price");
+  LogInAsOps();
+  auto row = [&](const std::string& itemId) {
+    json catalog = Send("GET", "/admin/v1/catalog").body;
+    for (const auto& item : catalog["items"]) {
+      if (item["itemId"] == itemId) return item;
+    }
+    return json();
+  };
+  json alubia = row("Alubia");
+  EXPECT_EQ(alubia["catalogPrice"], 20);
+  EXPECT_EQ(alubia["price"], 20);
+  EXPECT_EQ(alubia["source"], "data");
+  auto set = [&](const json& body) { return Send("POST", "/admin/v1/catalog/price", body); };
+  for (const json& bad : {json{{"itemId", "Alubia"}, {"price", 0}, {"reason", "x"}},
+                          json{{"itemId", "Alubia"}, {"price", 1'000'001}, {"reason", "x"}},
+                          json{{"itemId", "Alubia"}, {"price", "30"}, {"reason", "x"}},
+                          json{{"itemId", "Alubia"}, {"price", 30}, {"reason", ""}}}) {
+    EXPECT_EQ(set(bad).status, 400) << bad;
+  }
+  EXPECT_EQ(set({{"itemId", "NoSuchGood"}, {"price", 30}, {"reason", "x"}}).status, 404);
+  EXPECT_EQ(otherPrice(), 20) << "a refusal changed nothing";
+
+  auto raised = set({{"itemId", "Alubia"}, {"price", 30}, {"reason", "launch week"}});
+  ASSERT_EQ(raised.status, 200) << raised.body;
+  EXPECT_EQ(raised.body["previous"], 20);
+  auto buy = [&](std::int64_t price, const std::string& request) {
+    return p.Call("purchase", {{"itemId", "Alubia"}, {"currency", "DI"}, {"price", price}, {"requestId", request}});
+  };
+  EXPECT_EQ(buy(20, "r1").error.name, "WrongPrice") << "this process asks the new price at once";
+  std::int64_t before = p.Balance();
+  ASSERT_TRUE(buy(30, "r2").ok);
+  EXPECT_EQ(p.Balance(), before - 30);
+  json catalog = p.Call("catalog").data;
+  for (const auto& item : catalog["items"]) {
+    if (item["itemId"] == "Alubia") {
+      EXPECT_EQ(item["prices"]["DI"], 30) << "the players' catalog says so";
+    }
+  }
+  EXPECT_EQ(otherPrice(), 20) << "another process within the bound";
+  h_.Advance(otherConfig.catalogPriceRefreshMs);
+  EXPECT_EQ(otherPrice(), 30) << "... and past it";
+  EXPECT_THROW(other.Purchase(p.id, "Alubia", "DI", 20, "r3"), ServiceError);
+  EXPECT_EQ(other.Purchase(p.id, "Alubia", "DI", 30, "r4")["price"], 30);
+
+  ASSERT_EQ(set({{"itemId", "Alubia"}, {"price", 20}, {"reason", "week over"}}).status, 200);
+  EXPECT_EQ(row("Alubia")["source"], "data") << "the catalog's own price again";
+  EXPECT_EQ(h_.Rows("catalog_prices"), 0);
+  json changes = Send("GET", "/admin/v1/catalog").body["changes"];
+  ASSERT_EQ(changes.size(), 2u);
+  for (const auto& c : changes) {
+    EXPECT_EQ(c["operator"], "ops");
+    EXPECT_EQ(c["previous"], c["reason"] == "launch week" ? 20 : 30) << c;
+  }
+  EXPECT_EQ(AuditActions("Alubia"), json({"catalog-price", "catalog-price"}));
 }
 
 TEST_F(ConsoleTest, FailedLoginsAreThrottledWhateverThePassword) {

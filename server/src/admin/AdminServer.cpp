@@ -165,6 +165,7 @@ struct AdminServer::Impl {
     });
     PlayerRoutes();
     TitleDataRoutes();
+    EconomyRoutes();
     http.Get("/admin/v1/audit", Authorized([this](const std::string&, const httplib::Request& req, const Json&) {
                std::string limit = req.get_param_value("limit");
                return admin.Audit(req.get_param_value("target"), limit.empty() ? 100 : std::stoll(limit));
@@ -182,6 +183,15 @@ struct AdminServer::Impl {
     http.Post("/admin/v1/title-data/rollback",
               Authorized([this](const std::string& op, const httplib::Request&, const Json& b) {
                 return admin.RollbackTitleData(op, Field(b, "changeId"), Field(b, "reason"));
+              }));
+  }
+
+  void EconomyRoutes() {
+    http.Get("/admin/v1/catalog",
+             Authorized([this](const std::string&, const httplib::Request&, const Json&) { return admin.Catalog(); }));
+    http.Post("/admin/v1/catalog/price",
+              Authorized([this](const std::string& op, const httplib::Request&, const Json& b) {
+                return admin.SetCatalogPrice(op, Field(b, "itemId"), IntField(b, "price"), Field(b, "reason"));
               }));
   }
 

@@ -62,6 +62,13 @@ class AdminService {
   // Puts back the value `changeId` replaced, as a change of its own.
   Json RollbackTitleData(const std::string& op, const std::string& changeId, const std::string& reason);
 
+  // The goods sold for Diamantitos, each with the catalog's price and the one
+  // it sells for (the console's, when it set one), and the newest changes.
+  Json Catalog();
+  // Sets a good's Diamantito price (back to the catalog's own when equal to
+  // it); purchases ask for it within ServiceConfig::catalogPriceRefreshMs.
+  Json SetCatalogPrice(const std::string& op, const std::string& itemId, std::int64_t price, const std::string& reason);
+
   // Bytes the database takes (its pages, or the PostgreSQL database in all).
   std::int64_t DatabaseBytes();
 

@@ -30,7 +30,7 @@ const char* kIndexHtml = R"HTML(<!doctype html>
   </form>
 </section>
 <main id="console" hidden>
-  <nav><button id="show-players">Jugadores</button> <button id="show-title">Datos del título</button> <button id="show-audit">Auditoría</button></nav>
+  <nav><button id="show-players">Jugadores</button> <button id="show-title">Datos del título</button> <button id="show-catalog">Catálogo</button> <button id="show-audit">Auditoría</button></nav>
   <section id="players-view">
     <form id="search-form">
       <input id="search-q" placeholder="nombre, id o dispositivo" required>
@@ -78,6 +78,12 @@ const char* kIndexHtml = R"HTML(<!doctype html>
     <h3>Cambios</h3>
     <table id="title-changes"><thead><tr><th>Fecha</th><th>Operador</th><th>Motivo</th><th>Valor</th><th>Antes</th><th></th></tr></thead><tbody></tbody></table>
   </section>
+  <section id="catalog-view" hidden>
+    <p><input id="catalog-reason" placeholder="motivo del cambio"></p>
+    <table id="catalog"><thead><tr><th>Objeto</th><th>Nombre</th><th>Catálogo</th><th>Precio (DI)</th><th></th></tr></thead><tbody></tbody></table>
+    <h3>Cambios de precio</h3>
+    <table id="price-changes"><thead><tr><th>Fecha</th><th>Operador</th><th>Objeto</th><th>Precio</th><th>Antes</th><th>Motivo</th></tr></thead><tbody></tbody></table>
+  </section>
   <section id="audit-view" hidden>
     <table id="audit"><thead><tr><th>Fecha</th><th>Operador</th><th>Acción</th><th>Sobre</th><th>Motivo</th><th>Detalle</th></tr></thead><tbody></tbody></table>
   </section>
@@ -95,6 +101,7 @@ th, td { border-bottom: 1px solid #ddd; padding: .2em .6em; text-align: left; ve
 td { white-space: pre-wrap; max-width: 40em; overflow-wrap: anywhere; }
 #results tbody tr { cursor: pointer; }
 #results tbody tr:hover { background: #eef; }
+td.console input { background: #ffe; }
 .actions form { margin: .4em 0; }
 label { margin-right: 1em; }
 )CSS";
@@ -213,7 +220,7 @@ async function act(action, body) {
 }
 
 function showView(id) {
-  for (const v of ['players-view', 'title-view', 'audit-view']) $(v).hidden = v !== id;
+  for (const v of ['players-view', 'title-view', 'catalog-view', 'audit-view']) $(v).hidden = v !== id;
 }
 
 let titleFields = [];
@@ -262,6 +269,31 @@ async function rollbackTitle(changeId) {
   } catch (e) { say(e.message); }
 }
 
+async function showCatalog() {
+  showView('catalog-view');
+  try {
+    const answer = await api('GET', '/admin/v1/catalog');
+    fill('catalog', answer.items.map((it) => {
+      const input = el('input', { type: 'number', min: 1, max: answer.maxPrice, id: 'price-' + it.itemId, value: it.price });
+      const save = el('button', { type: 'button', class: 'save-price' }, 'Cambiar');
+      save.addEventListener('click', () => setPrice(it.itemId, Number(input.value)));
+      const row = el('tr', { 'data-item-id': it.itemId }, el('td', {}, it.itemId), el('td', {}, it.displayName),
+        el('td', {}, it.catalogPrice), el('td', { class: it.source }, input), el('td', {}, save));
+      return row;
+    }));
+    fill('price-changes', answer.changes.map((c) => el('tr', {}, el('td', {}, when(c.at)), el('td', {}, c.operator),
+      el('td', {}, c.itemId), el('td', {}, c.price), el('td', {}, c.previous), el('td', {}, c.reason))));
+  } catch (e) { say(e.message); }
+}
+
+async function setPrice(itemId, price) {
+  try {
+    await api('POST', '/admin/v1/catalog/price', { itemId, price, reason: $('catalog-reason').value });
+    say('Precio de ' + itemId + ': ' + price + ' DI');
+    await showCatalog();
+  } catch (e) { say(e.message); }
+}
+
 async function showAudit() {
   showView('audit-view');
   try {
@@ -286,6 +318,7 @@ document.addEventListener('DOMContentLoaded', () => {
   $('show-players').addEventListener('click', () => showView('players-view'));
   $('show-title').addEventListener('click', showTitle);
   submit('title-form', saveTitle);
+  $('show-catalog').addEventListener('click', showCatalog);
   $('show-audit').addEventListener('click', showAudit);
   $('logout-button').addEventListener('click', async () => {
     try { await api('POST', '/admin/v1/logout', {}); } catch (e) { /* the token is dropped either way */ }
