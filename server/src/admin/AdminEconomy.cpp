@@ -1,4 +1,8 @@
-// The console's view of the economy: the catalog's Diamantito prices.
+// The console's view of the economy: the catalog's Diamantito prices and the
+// rewarded-ad placements with their views per day.
+#include <algorithm>
+#include <ctime>
+
 #include "ServiceError.h"
 #include "Sha256.h"
 #include "Text.h"
@@ -9,6 +13,17 @@ namespace zupi::backend {
 namespace {
 
 constexpr std::int64_t kMaxPrice = 1'000'000;
+constexpr std::int64_t kDayMs = 86'400'000;
+
+// "2026-03-07" for a UTC day counted from 1970.
+std::string DayText(std::int64_t day) {
+  std::time_t t = std::time_t(day * 86'400);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &tm);
+  return text;
+}
 
 }  // namespace
 
@@ -79,6 +94,47 @@ Json AdminService::SetCatalogPrice(const std::string& op, const std::string& ite
   });
   service_.CatalogPricesChanged();
   return {{"itemId", itemId}, {"price", price}, {"previous", previous}, {"changeId", changeId}};
+}
+
+Json AdminService::Ads(std::int64_t days) {
+  days = std::clamp<std::int64_t>(days, 1, 90);
+  std::int64_t since = UtcDay(service_.Now()) - days + 1;
+  Json placements = Json::array();
+  for (const auto& p : service_.Data().placements) {
+    placements.push_back({{"placementId", p.placementId},
+                          {"placementName", p.placementName},
+                          {"rewardId", p.rewardId},
+                          {"rewardName", p.rewardName},
+                          {"viewsPerDay", p.viewsPerDay},
+                          {"grantCurrencies", p.grantCurrencies}});
+  }
+  // Day, placement -> the figures of that day.
+  std::map<std::pair<std::int64_t, std::string>, Json> perDay;
+  auto cell = [&](std::int64_t day, const std::string& placement) -> Json& {
+    Json& row = perDay[{day, placement}];
+    if (row.is_null()) row = {{"date", DayText(day)}, {"placementId", placement}, {"views", 0}, {"viewers", 0}};
+    return row;
+  };
+  service_.GetStorage().Read([&](StorageTx& tx) {
+    perDay.clear();
+    for (const auto& r : tx.Query("SELECT day, placement_id, SUM(used), COUNT(*) FROM ad_views WHERE day >= ? "
+                                  "GROUP BY day, placement_id",
+                                  {since})) {
+      Json& row = cell(ToInt(r[0]), ToText(r[1]));
+      row["views"] = ToInt(r[2]);
+      row["viewers"] = ToInt(r[3]);
+    }
+    // The day's length written in the text: PostgreSQL groups by an
+    // expression only when it is the selected one, parameters included.
+    for (const auto& r : tx.Query("SELECT at / 86400000, placement_id, activity, COUNT(*) FROM ad_activity "
+                                  "WHERE at >= ? GROUP BY at / 86400000, placement_id, activity",
+                                  {since * kDayMs})) {
+      cell(ToInt(r[0]), ToText(r[1]))["activity"][ToText(r[2])] = ToInt(r[3]);
+    }
+  });
+  Json rows = Json::array();
+  for (auto it = perDay.rbegin(); it != perDay.rend(); ++it) rows.push_back(it->second);
+  return {{"placements", placements}, {"days", rows}, {"since", DayText(since)}};
 }
 
 }  // namespace zupi::backend

@@ -203,20 +203,50 @@ def drive_console(page, admin, screenshot):
               "the price change in the history")
     page.shoot(screenshot and screenshot.replace(".png", "-catalog.png"))
 
+    page.click("show-board")
+    page.wait("$('suspicious').tBodies[0].rows.length === 1 && $('refused').tBodies[0].rows.length === 1",
+              "the suspicious and the refused report")
+    check(page.js("$('board').querySelector('td.name').textContent") == "Corredor", "the runner on the board")
+    check(page.js("$('refused').querySelector('td.error').textContent") == "RunReportRefused", "the refusal")
+    page.shoot(screenshot and screenshot.replace(".png", "-board.png"))
+    page.fill("board-reason", "altura imposible")
+    page.js("$('suspicious').querySelector('button.remove-run').click()")
+    page.wait("$('status').textContent === 'Hecho: runs remove'", "the run's removal")
+    page.wait("$('board').tBodies[0].rows.length === 0 && $('suspicious').tBodies[0].rows.length === 0",
+              "the board without the run")
+    page.click("show-ads")
+    page.wait("$('placements').tBodies[0].rows.length > 0", "the ad placements")
+    page.shoot(screenshot and screenshot.replace(".png", "-ads.png"))
+
     page.click("show-audit")
     page.wait("$('audit').tBodies[0].rows.length > 0", "the audit")
     actions = page.js("[...$('audit').querySelectorAll('td.action')].map(td => td.textContent)")
     check("grant" in actions and "ban" in actions and "title-data-rollback" in actions
-          and "catalog-price" in actions, "the audit lists the grant and the ban: %s" % actions)
+          and "catalog-price" in actions and "run-remove" in actions, "the audit lists the grant and the ban: %s" % actions)
     check(page.js("document.querySelectorAll('img').length") == 0, "no element was made from a player's text")
     check(not page.dialogs, "no script of a player's text ran: %s" % page.dialogs)
+
+
+def play_runs(game):
+    """A player named Corredor with one run worth a look, and one refused."""
+    status, runner = post(game + "login", {"deviceId": "device-runner", "createAccount": True})
+    session = {"X-Zupi-Session": runner["sessionToken"]}
+    check(post(game + "display-name", {"displayName": "Corredor"}, session)[0] == 200, "the runner's name")
+    t = time.gmtime()
+    for points in (3000, 6000):  # a run of no time can score 5000
+        status, run = post(game + "run-start", {}, session)
+        check(status == 200, "run-start: %s" % run)
+        args = {"runId": run["runId"], "date": "%d.%d.%d" % (t.tm_year, t.tm_mon, t.tm_mday), "timePlayed": 0,
+                "points": points, "height": 0}
+        status, answer = post(game + "cloud-function", {"function": "UpdatePartidaData", "args": args}, session)
+        check(status == 200 and ("error" in answer) == (points == 6000), "run report: %s" % answer)
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--backend", required=True)
     ap.add_argument("--data", required=True)
-    ap.add_argument("--screenshot", help="a PNG of the player's page after the ban (and NAME-catalog.png of the prices)")
+    ap.add_argument("--screenshot", help="a PNG of the player's page after the ban (and NAME-catalog.png, -board.png, -ads.png)")
     ap.add_argument("--chromium", default=os.environ.get("ZUPI_CHROMIUM") or shutil.which("chromium"))
     a = ap.parse_args()
     if not a.chromium:
@@ -244,6 +274,8 @@ def main():
         check(get_status(admin + "/admin/v1/players?q=x") == 401, "a request without a token is refused")
         check(post(admin + "/admin/v1/login", {"name": "ops", "password": "nope"})[0] == 401, "wrong password")
 
+        play_runs(game)
+
         page = Page(a.chromium, os.path.join(work, "profile"))
         drive_console(page, admin, a.screenshot)
 
@@ -257,7 +289,7 @@ def main():
             metrics = res.read().decode()
         check('zupi_http_requests_total{route="login"}' in metrics and "zupi_database_bytes " in metrics,
               "metrics: %s" % metrics[:400])
-        print("console page: login, search, grant, ledger, ban, title data, price and audit as expected")
+        print("console page: login, search, grant, ledger, ban, title data, price, board and audit as expected")
         return 0
     finally:
         if page:
