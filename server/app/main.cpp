@@ -1,5 +1,7 @@
 // zupi-backend: serves the game-backend service over HTTP/JSON.
-//   zupi-backend --db FILE --listen 127.0.0.1:PORT --data DIR [--title-id ID] [limits]
+//   zupi-backend [--config FILE] --db FILE --listen 127.0.0.1:PORT --data DIR [--title-id ID] [limits]
+// The configuration file holds the same settings (ConfigFile.h); the command
+// line wins over it.
 // The limits (rates, connection caps, timeouts) are listed by Usage and in
 // server/README.md.
 // The server secret, required for a non-loopback address, comes from the
@@ -22,8 +24,10 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "BackendService.h"
+#include "ConfigFile.h"
 #include "HttpServer.h"
 #include "Log.h"
 #include "PostgresStorage.h"
@@ -45,6 +49,8 @@ struct Options {
   std::string data = "assets/data/backend";
   std::string titleId;
   std::string secretFile;
+  // A password file for PostgreSQL (host:port:db:user:password lines), as PGPASSFILE.
+  std::string pgpassFile;
   std::string redis;
   std::string redisPrefix = "zupi:";
   std::string logFile;
@@ -68,6 +74,9 @@ void Usage() {
   std::fprintf(stderr,
                "usage: zupi-backend --db FILE|postgres://... --listen HOST:PORT --data DIR [--title-id ID]\n"
                "                    [--secret-file FILE] [--redis HOST:PORT] [--redis-prefix P] [--db-pool N]\n"
+               "  --config FILE                       every setting below as `key = value` lines (the command\n"
+               "                                      line wins); secrets only as files: secret-file, pgpass-file\n"
+               "  --pgpass-file FILE                  PostgreSQL's password file (as PGPASSFILE)\n"
                "  --db postgres://USER@HOST:PORT/DB   PostgreSQL instead of a SQLite file (the password from\n"
                "                                      PGPASSFILE or ~/.pgpass, never the command line)\n"
                "  --redis HOST:PORT                   leaderboard and request budgets shared in Redis\n"
@@ -119,8 +128,10 @@ bool ParseNumber(const char* text, double& out) {
   }
 }
 
-bool ParseArgs(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
+bool ParseArgs(const std::vector<std::string>& argv, Options& o) {
+  const std::size_t argc = argv.size();
+  std::string configFile;  // read before the rest (ApplyConfigFile)
+  for (std::size_t i = 0; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&](std::string& out) {
       if (i + 1 >= argc) return false;
@@ -129,7 +140,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     };
     auto number = [&](auto& out) {
       double v = 0;
-      if (i + 1 >= argc || !ParseNumber(argv[++i], v)) return false;
+      if (i + 1 >= argc || !ParseNumber(argv[++i].c_str(), v)) return false;
       out = static_cast<std::remove_reference_t<decltype(out)>>(v);
       return true;
     };
@@ -138,6 +149,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
               : a == "--data"                    ? next(o.data)
               : a == "--title-id"                ? next(o.titleId)
               : a == "--secret-file"             ? next(o.secretFile)
+              : a == "--pgpass-file"             ? next(o.pgpassFile)
+              : a == "--config"                  ? next(configFile)
               : a == "--redis"                   ? next(o.redis)
               : a == "--redis-prefix"            ? next(o.redisPrefix)
               : a == "--db-pool"                 ? number(o.dbPool)
@@ -170,6 +183,26 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     if (!ok) return false;
   }
   return true;
+}
+
+// The settings of the --config file, each checked alone so that a fault
+// names its line; then the command line over them.
+bool ApplyConfigFile(const std::vector<std::string>& commandLine, Options& o) {
+  std::string path;
+  for (std::size_t i = 0; i + 1 < commandLine.size(); ++i) {
+    if (commandLine[i] == "--config") path = commandLine[i + 1];
+  }
+  if (path.empty()) return true;
+  std::vector<std::string> args;
+  for (const ConfigEntry& e : ReadConfigFile(path)) {
+    std::vector<std::string> one = ConfigArguments(e, {"admin-allow-remote"}, path);
+    Options scratch;
+    if (e.key == "config" || !ParseArgs(one, scratch)) {
+      throw ConfigError(path + ":" + std::to_string(e.line) + ": no setting " + e.key + " takes " + e.value);
+    }
+    args.insert(args.end(), one.begin(), one.end());
+  }
+  return ParseArgs(args, o);
 }
 
 // Each open connection is a descriptor: take the hard limit, and keep the
@@ -268,11 +301,20 @@ int main(int argc, char** argv) {
   std::string host;
   int port = 0;
   std::optional<LogLevel> level;
-  if (!ParseArgs(argc, argv, o) || !SplitHostPort(o.listen, host, port) || !(level = ParseLogLevel(o.logLevel)) ||
+  std::vector<std::string> commandLine(argv + 1, argv + argc);
+  try {
+    if (!ApplyConfigFile(commandLine, o)) throw ConfigError("a setting of the configuration file is refused");
+  } catch (const ConfigError& e) {
+    std::fprintf(stderr, "zupi-backend: %s\n", e.what());
+    return 2;
+  }
+  if (!ParseArgs(commandLine, o) || !SplitHostPort(o.listen, host, port) || !(level = ParseLogLevel(o.logLevel)) ||
       (!o.command.empty() && o.commandArgument.empty())) {
     Usage();
     return 2;
   }
+  // libpq reads the password from there; the file is named, never its content.
+  if (!o.pgpassFile.empty()) setenv("PGPASSFILE", o.pgpassFile.c_str(), 1);
   // Signals are taken by one thread with sigwait, so every other thread
   // (the server's pool included) must be created with them blocked.
   sigset_t signals;

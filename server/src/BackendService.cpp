@@ -94,6 +94,7 @@ BackendService::BackendService(std::shared_ptr<Storage> storage, GameData data, 
   if (!config_.clock) config_.clock = SystemMillis;
   catalogAnswer_ = {{"items", Json::array()}};
   for (const auto& item : data_.catalog) catalogAnswer_["items"].push_back(CatalogRecord(item));
+  prices_ = std::make_unique<CatalogPrices>(*storage_, config_.clock, config_.catalogPriceRefreshMs);
   RekeyDisplayNames();
   RebuildLeaderboardIndex();
 }
@@ -298,7 +299,16 @@ Json BackendService::ReadTitleData(const std::vector<std::string>& keys) const {
   return {{"data", data}};
 }
 
-Json BackendService::ReadCatalog() const { return catalogAnswer_; }
+Json BackendService::ReadCatalog() const {
+  auto prices = prices_->Current();
+  if (prices->empty()) return catalogAnswer_;
+  Json answer = catalogAnswer_;
+  for (auto& item : answer["items"]) {
+    auto it = prices->find(item["itemId"].get<std::string>());
+    if (it != prices->end()) item["prices"][kCurrencyDI] = it->second;
+  }
+  return answer;
+}
 
 // ---- inventory and currency ------------------------------------------------
 
@@ -396,6 +406,7 @@ Json BackendService::Purchase(const std::string& playerId, const std::string& it
                               std::int64_t price, const std::string& requestId) {
   Json answer;
   bool replay = false;
+  auto consolePrices = prices_->Current();
   storage_->Transact([&](StorageTx& tx) {
     replay = false;
     if (auto first = tx.FindPurchase(playerId, requestId)) {
@@ -409,8 +420,12 @@ Json BackendService::Purchase(const std::string& playerId, const std::string& it
     if (it == item->prices.end()) {
       ThrowError(400, ErrorCode::WrongPrice, itemId + " is not sold for " + currency);
     }
-    if (it->second != price) {
-      ThrowError(400, ErrorCode::WrongPrice, itemId + " costs " + std::to_string(it->second) + " " + currency);
+    std::int64_t asked = it->second;
+    if (auto set = consolePrices->find(itemId); currency == kCurrencyDI && set != consolePrices->end()) {
+      asked = set->second;
+    }
+    if (asked != price) {
+      ThrowError(400, ErrorCode::WrongPrice, itemId + " costs " + std::to_string(asked) + " " + currency);
     }
     PlayerRow player = LoadPlayer(tx, playerId);
     if (!item->stackable && tx.FindItemOfPlayer(playerId, itemId)) {

@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CatalogPrices.h"
 #include "GameData.h"
 #include "HotRead.h"
 #include "LeaderboardIndex.h"
@@ -90,6 +91,10 @@ struct ServiceConfig {
   // time. A player's own place in the top is always the board's of now. <= 0
   // reads them for every request.
   std::int64_t hotReadMaxAgeMs = 1000;
+  // How old this process's copy of the console's catalog prices may grow
+  // before it reads them again: a price set through another process reaches
+  // purchases here within this time.
+  std::int64_t catalogPriceRefreshMs = 2000;
   // When set, player events must be named "title.<titleId>.<event>".
   std::string titleId;
   // Shared by several service processes over one database; when unset the
@@ -163,6 +168,8 @@ class BackendService {
     leaderboard_->Remove(playerId);
     boardTop_.Forget();
   }
+  // This process's console changed a catalog price: read them again now.
+  void CatalogPricesChanged() { prices_->Forget(); }
   std::int64_t Now() const { return config_.clock(); }
   const GameData& Data() const { return data_; }
   const ServiceConfig& Config() const { return config_; }
@@ -216,6 +223,7 @@ class BackendService {
   GameData data_;
   ServiceConfig config_;
   Json catalogAnswer_;
+  std::unique_ptr<CatalogPrices> prices_;
   std::shared_ptr<RequestLimiter> limiter_;
   std::shared_ptr<Ranking> leaderboard_;
   // The board's first rows (as LeaderboardRows answers them) and every

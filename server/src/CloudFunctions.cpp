@@ -7,6 +7,7 @@
 
 #include "BackendService.h"
 #include "Log.h"
+#include "RefusedReports.h"
 #include "ServiceError.h"
 #include "Sha256.h"
 #include "Text.h"
@@ -168,6 +169,7 @@ Json BackendService::DispatchCloudFunction(const std::string& playerId, const st
   } catch (const FunctionError& e) {
     LogEvent(LogLevel::Warn, "function_refused",
              {{"player", playerId}, {"function", functionName}, {"error", e.Name()}, {"why", e.what()}});
+    if (functionName == "UpdatePartidaData") KeepRefusedReport(*storage_, playerId, e.Name(), e.what(), args, Now());
     Json answer = Result(functionName, nullptr);
     answer["error"] = {{"error", e.Name()}, {"message", e.what()}};
     return answer;

@@ -146,6 +146,33 @@ const Schema kServiceSchema = {
               {"at", "BIGINT"}},
              {"change_id"},
              6},
+            // Diamantito prices the console set over the catalog's, and every
+            // change with its author and the price before it.
+            {"catalog_prices",
+             {{"item_id", "VARCHAR(128)"}, {"currency", "VARCHAR(8)"}, {"price", "BIGINT"}, {"changed_at", "BIGINT"}},
+             {"item_id", "currency"},
+             7},
+            {"catalog_price_changes",
+             {{"change_id", "VARCHAR(32)"},
+              {"item_id", "VARCHAR(128)"},
+              {"currency", "VARCHAR(8)"},
+              {"price", "BIGINT"},
+              {"previous", "BIGINT"},
+              {"operator", "VARCHAR(64)"},
+              {"reason", "TEXT"},
+              {"at", "BIGINT"}},
+             {"change_id"},
+             7},
+            // The newest run reports the service refused (RefusedReports.h).
+            {"refused_reports",
+             {{"report_id", "VARCHAR(32)"},
+              {"player_id", "VARCHAR(32)"},
+              {"at", "BIGINT"},
+              {"error", "VARCHAR(64)"},
+              {"message", "TEXT"},
+              {"report", "TEXT"}},
+             {"report_id"},
+             7},
         },
     .indexes =
         {
@@ -165,6 +192,12 @@ const Schema kServiceSchema = {
             {"admin_audit_at", "admin_audit", "at", 0, 4},
             {"admin_audit_target", "admin_audit", "target, at", 0, 4},
             {"title_data_changes_at", "title_data_changes", "data_key, at", 0, 6},
+            {"catalog_price_changes_at", "catalog_price_changes", "at", 0, 7},
+            // The console's lists by date: refused and suspicious reports, ad views per day.
+            {"refused_reports_at", "refused_reports", "at", 0, 7},
+            {"run_reports_at", "run_reports", "at", 0, 7},
+            {"ad_views_day", "ad_views", "day", 0, 7},
+            {"ad_activity_at", "ad_activity", "at", 0, 7},
             // The console's session ends and a ban ends a player's sessions.
             {"sessions_player", "sessions", "player_id", 0, 4},
         },

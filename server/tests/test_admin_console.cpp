@@ -4,6 +4,8 @@
 #include <httplib.h>
 
 #include "BackendTestSupport.h"
+#include "RefusedReports.h"
+#include "ServiceError.h"
 #include "admin/AdminServer.h"
 #include "admin/AdminService.h"
 #include "admin/LoginThrottle.h"
@@ -166,6 +168,169 @@ TEST_F(ConsoleTest, TitleDataIsCheckedFieldByFieldKeptWithItsAuthorAndRolledBack
   EXPECT_EQ(Send("POST", "/admin/v1/title-data/rollback", {{"changeId", "0123"}, {"reason", "x"}}).status, 404);
   EXPECT_EQ(AuditActions("InitialUserData"),
             json({"title-data", "title-data", "title-data-rollback", "title-data-rollback"}));
+}
+
+TEST_F(ConsoleTest, ACatalogPriceIsCheckedAuditedAndAskedByPurchasesEverywhereWithinTheBound) {
+  // Another process over the same database: nothing shared in memory.
+  std::shared_ptr<Storage> shared(&h_.Service().GetStorage(), [](Storage*) {});
+  ServiceConfig otherConfig;
+  otherConfig.clock = h_.Service().Config().clock;
+  BackendService other(shared, h_.Service().Data(), otherConfig);
+  auto otherPrice = [&] {
+    json catalog = other.ReadCatalog();
+    for (const auto& item : catalog["items"]) {
+      if (item["itemId"] == "Alubia") return item["prices"]["DI"].get<std::int64_t>();
+    }
+    return std::int64_t(-1);
+  };
+  ASSERT_EQ(otherPrice(), 20);
+  Player p = h_.Login("device-price");
+  LogInAsOps();
+  auto row = [&](const std::string& itemId) {
+    json catalog = Send("GET", "/admin/v1/catalog").body;
+    for (const auto& item : catalog["items"]) {
+      if (item["itemId"] == itemId) return item;
+    }
+    return json();
+  };
+  json alubia = row("Alubia");
+  EXPECT_EQ(alubia["catalogPrice"], 20);
+  EXPECT_EQ(alubia["price"], 20);
+  EXPECT_EQ(alubia["source"], "data");
+  auto set = [&](const json& body) { return Send("POST", "/admin/v1/catalog/price", body); };
+  for (const json& bad : {json{{"itemId", "Alubia"}, {"price", 0}, {"reason", "x"}},
+                          json{{"itemId", "Alubia"}, {"price", 1'000'001}, {"reason", "x"}},
+                          json{{"itemId", "Alubia"}, {"price", "30"}, {"reason", "x"}},
+                          json{{"itemId", "Alubia"}, {"price", 30}, {"reason", ""}}}) {
+    EXPECT_EQ(set(bad).status, 400) << bad;
+  }
+  EXPECT_EQ(set({{"itemId", "NoSuchGood"}, {"price", 30}, {"reason", "x"}}).status, 404);
+  EXPECT_EQ(otherPrice(), 20) << "a refusal changed nothing";
+
+  auto raised = set({{"itemId", "Alubia"}, {"price", 30}, {"reason", "launch week"}});
+  ASSERT_EQ(raised.status, 200) << raised.body;
+  EXPECT_EQ(raised.body["previous"], 20);
+  auto buy = [&](std::int64_t price, const std::string& request) {
+    return p.Call("purchase", {{"itemId", "Alubia"}, {"currency", "DI"}, {"price", price}, {"requestId", request}});
+  };
+  EXPECT_EQ(buy(20, "r1").error.name, "WrongPrice") << "this process asks the new price at once";
+  std::int64_t before = p.Balance();
+  ASSERT_TRUE(buy(30, "r2").ok);
+  EXPECT_EQ(p.Balance(), before - 30);
+  json catalog = p.Call("catalog").data;
+  for (const auto& item : catalog["items"]) {
+    if (item["itemId"] == "Alubia") {
+      EXPECT_EQ(item["prices"]["DI"], 30) << "the players' catalog says so";
+    }
+  }
+  EXPECT_EQ(otherPrice(), 20) << "another process within the bound";
+  h_.Advance(otherConfig.catalogPriceRefreshMs);
+  EXPECT_EQ(otherPrice(), 30) << "... and past it";
+  EXPECT_THROW(other.Purchase(p.id, "Alubia", "DI", 20, "r3"), ServiceError);
+  EXPECT_EQ(other.Purchase(p.id, "Alubia", "DI", 30, "r4")["price"], 30);
+
+  ASSERT_EQ(set({{"itemId", "Alubia"}, {"price", 20}, {"reason", "week over"}}).status, 200);
+  EXPECT_EQ(row("Alubia")["source"], "data") << "the catalog's own price again";
+  EXPECT_EQ(h_.Rows("catalog_prices"), 0);
+  json changes = Send("GET", "/admin/v1/catalog").body["changes"];
+  ASSERT_EQ(changes.size(), 2u);
+  for (const auto& c : changes) {
+    EXPECT_EQ(c["operator"], "ops");
+    EXPECT_EQ(c["previous"], c["reason"] == "launch week" ? 20 : 30) << c;
+  }
+  EXPECT_EQ(AuditActions("Alubia"), json({"catalog-price", "catalog-price"}));
+}
+
+TEST_F(ConsoleTest, AdViewsAreCountedPerPlacementAndUtcDay) {
+  Player p = h_.Login("device-ads-1");
+  Player q = h_.Login("device-ads-2");
+  json ids = {{"placementId", "pl-rewarded-video"}, {"rewardId", "rw-diamantitos-25"}};
+  auto watch = [&](Player& who) {
+    ASSERT_TRUE(who.Call("ad-activity",
+                         {{"placementId", ids["placementId"]}, {"rewardId", ids["rewardId"]}, {"activity", "Opened"}})
+                    .ok);
+    ASSERT_TRUE(who.Call("ad-reward", ids).ok);
+  };
+  watch(p);
+  h_.NextDay();
+  watch(p);
+  watch(q);
+  LogInAsOps();
+  json ads = Send("GET", "/admin/v1/ads?days=7").body;
+  bool listed = false;
+  for (const auto& placement : ads["placements"]) listed = listed || placement["placementId"] == ids["placementId"];
+  EXPECT_TRUE(listed) << ads["placements"];
+  ASSERT_EQ(ads["days"].size(), 2u) << ads["days"];
+  EXPECT_EQ(ads["days"][0]["date"], "2026-03-08") << "newest day first";
+  EXPECT_EQ(ads["days"][0]["views"], 2);
+  EXPECT_EQ(ads["days"][0]["viewers"], 2);
+  EXPECT_EQ(ads["days"][0]["activity"], json({{"Opened", 2}, {"Rewarded", 2}}));
+  EXPECT_EQ(ads["days"][1]["date"], "2026-03-07");
+  EXPECT_EQ(ads["days"][1]["views"], 1);
+  EXPECT_EQ(Send("GET", "/admin/v1/ads?days=1").body["days"].size(), 1u) << "today only";
+  EXPECT_EQ(Send("GET", "/admin/v1/ads?days=x").status, 400);
+}
+
+TEST_F(ConsoleTest, BoardModerationTakesAnEntryOrARunAndListsRefusedAndSuspiciousReports) {
+  Player p = h_.Login("device-board-1");
+  Player q = h_.Login("device-board-2");
+  auto report = [](std::int64_t points) {
+    return json{{"date", "2026.3.7"}, {"timePlayed", 30}, {"numEnemiesKills", 0}, {"points", points}, {"height", 10}};
+  };
+  ASSERT_TRUE(h_.PlayRun(p, report(900)).ok);
+  // 30 s can score 5000 + 1500 x 30 = 50000: 30000 is allowed but worth a look.
+  ASSERT_TRUE(h_.PlayRun(q, report(30000)).ok);
+  auto refused = h_.PlayRun(q, report(60000));
+  ASSERT_TRUE(refused.data.contains("error")) << refused.data;
+  auto top = [&] { return p.Call("leaderboard-top", {{"statistic", kMainLeaderboard}, {"count", 10}}).data["rows"]; };
+  ASSERT_EQ(top().size(), 2u);
+
+  LogInAsOps();
+  json reports = Send("GET", "/admin/v1/reports").body;
+  ASSERT_EQ(reports["refused"].size(), 1u) << reports;
+  EXPECT_EQ(reports["refused"][0]["playerId"], q.id);
+  EXPECT_EQ(reports["refused"][0]["error"], "RunReportRefused");
+  EXPECT_EQ(json::parse(reports["refused"][0]["report"].get<std::string>())["points"], 60000);
+  ASSERT_EQ(reports["suspicious"].size(), 1u) << reports;
+  json odd = reports["suspicious"][0];
+  EXPECT_EQ(odd["playerId"], q.id);
+  EXPECT_EQ(odd["ceilingShare"], 60);
+  EXPECT_EQ(Send("GET", "/admin/v1/board").body["rows"].size(), 2u);
+
+  EXPECT_EQ(Send("POST", "/admin/v1/board/remove", {{"playerId", p.id}, {"reason", ""}}).status, 400);
+  auto removed = Send("POST", "/admin/v1/board/remove", {{"playerId", p.id}, {"reason", "name under review"}});
+  ASSERT_EQ(removed.status, 200) << removed.body;
+  EXPECT_EQ(removed.body["boardValue"], 900);
+  EXPECT_EQ(Send("POST", "/admin/v1/board/remove", {{"playerId", p.id}, {"reason", "again"}}).status, 404);
+  ASSERT_EQ(top().size(), 1u);
+  EXPECT_EQ(top()[0]["playerId"], q.id);
+
+  json run = {{"playerId", q.id}, {"at", odd["at"]}, {"reason", "impossible height for the world"}};
+  EXPECT_EQ(Send("POST", "/admin/v1/runs/remove", {{"playerId", q.id}, {"at", 1}, {"reason", "x"}}).status, 404);
+  auto gone = Send("POST", "/admin/v1/runs/remove", run);
+  ASSERT_EQ(gone.status, 200) << gone.body;
+  EXPECT_TRUE(gone.body["boardRemoved"]) << "the run held the player's board value";
+  EXPECT_TRUE(top().empty());
+  EXPECT_TRUE(Send("GET", "/admin/v1/players/" + q.id).body["runs"].empty());
+  EXPECT_TRUE(Send("GET", "/admin/v1/reports").body["suspicious"].empty());
+  EXPECT_EQ(AuditActions(p.id), json({"board-remove"}));
+  EXPECT_EQ(AuditActions(q.id), json({"run-remove"}));
+}
+
+TEST(RefusedReports, OnlyTheNewestAreKept) {
+  BackendHarness h(Transport::InProcess);
+  Player p = h.Login("device-refused");
+  for (std::int64_t i = 0; i < kKeptRefusedReports + 5; ++i) {
+    KeepRefusedReport(h.Service().GetStorage(), p.id, "InvalidRunReport", "x", {{"n", i}}, 1000 + i);
+  }
+  EXPECT_EQ(h.Rows("refused_reports"), kKeptRefusedReports);
+  KeepRefusedReport(h.Service().GetStorage(), p.id, "InvalidRunReport", "x", {{"big", std::string(5000, 'a')}}, 9999);
+  AdminConfig config;
+  config.passwordIterations = 1000;
+  AdminService admin(h.Service(), config);
+  json newest = admin.Reports()["refused"][0];
+  EXPECT_EQ(newest["at"], 9999);
+  EXPECT_EQ(newest["report"].get<std::string>().size(), kRefusedReportBytes);
 }
 
 TEST_F(ConsoleTest, FailedLoginsAreThrottledWhateverThePassword) {

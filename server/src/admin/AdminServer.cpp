@@ -68,6 +68,19 @@ std::int64_t IntField(const Json& body, const char* key) {
   return it->get<std::int64_t>();
 }
 
+// A whole number in a query; 400 otherwise.
+std::int64_t IntParam(const std::string& text) {
+  std::size_t used = 0;
+  std::int64_t n = 0;
+  try {
+    n = std::stoll(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size()) ThrowInvalid("a query number is not a whole number");
+  return n;
+}
+
 // Every address `host` names must be loopback unless remote access was asked for.
 void CheckListenAddress(const std::string& host, bool allowRemote) {
   if (allowRemote) return;
@@ -165,9 +178,11 @@ struct AdminServer::Impl {
     });
     PlayerRoutes();
     TitleDataRoutes();
+    EconomyRoutes();
+    BoardRoutes();
     http.Get("/admin/v1/audit", Authorized([this](const std::string&, const httplib::Request& req, const Json&) {
                std::string limit = req.get_param_value("limit");
-               return admin.Audit(req.get_param_value("target"), limit.empty() ? 100 : std::stoll(limit));
+               return admin.Audit(req.get_param_value("target"), limit.empty() ? 100 : IntParam(limit));
              }));
   }
 
@@ -183,6 +198,36 @@ struct AdminServer::Impl {
               Authorized([this](const std::string& op, const httplib::Request&, const Json& b) {
                 return admin.RollbackTitleData(op, Field(b, "changeId"), Field(b, "reason"));
               }));
+  }
+
+  void EconomyRoutes() {
+    http.Get("/admin/v1/catalog",
+             Authorized([this](const std::string&, const httplib::Request&, const Json&) { return admin.Catalog(); }));
+    http.Post("/admin/v1/catalog/price",
+              Authorized([this](const std::string& op, const httplib::Request&, const Json& b) {
+                return admin.SetCatalogPrice(op, Field(b, "itemId"), IntField(b, "price"), Field(b, "reason"));
+              }));
+  }
+
+  void BoardRoutes() {
+    http.Get("/admin/v1/ads", Authorized([this](const std::string&, const httplib::Request& req, const Json&) {
+               std::string days = req.get_param_value("days");
+               return admin.Ads(days.empty() ? 14 : IntParam(days));
+             }));
+    http.Get("/admin/v1/board", Authorized([this](const std::string&, const httplib::Request& req, const Json&) {
+               std::string start = req.get_param_value("start"), count = req.get_param_value("count");
+               return admin.Board(start.empty() ? 0 : IntParam(start), count.empty() ? 100 : IntParam(count));
+             }));
+    http.Post("/admin/v1/board/remove",
+              Authorized([this](const std::string& op, const httplib::Request&, const Json& b) {
+                return admin.RemoveBoardEntry(op, Field(b, "playerId"), Field(b, "reason"));
+              }));
+    http.Post("/admin/v1/runs/remove",
+              Authorized([this](const std::string& op, const httplib::Request&, const Json& b) {
+                return admin.RemoveRun(op, Field(b, "playerId"), IntField(b, "at"), Field(b, "reason"));
+              }));
+    http.Get("/admin/v1/reports",
+             Authorized([this](const std::string&, const httplib::Request&, const Json&) { return admin.Reports(); }));
   }
 
   void PlayerRoutes() {

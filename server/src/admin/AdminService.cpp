@@ -7,6 +7,7 @@
 #include "Sha256.h"
 #include "Text.h"
 #include "admin/Bans.h"
+#include "admin/ConsoleCells.h"
 #include "admin/PasswordHash.h"
 #include "admin/TitleDataRules.h"
 
@@ -14,23 +15,11 @@ namespace zupi::backend {
 namespace {
 
 constexpr std::size_t kMaxPasswordBytes = 1024;
-constexpr std::size_t kMaxReasonBytes = 500;
 constexpr std::int64_t kMaxGrant = 1'000'000'000;
 constexpr const char* kCommandLine = "(command line)";
 
-std::int64_t ToInt(const std::optional<std::string>& cell) { return cell ? std::stoll(*cell) : 0; }
-std::string ToText(const std::optional<std::string>& cell) { return cell.value_or(""); }
-Json ToJson(const std::optional<std::string>& cell) { return cell ? Json(*cell) : Json(nullptr); }
-
 void CheckOperatorName(const std::string& name) {
   if (!IsIdentifier(name, 64)) ThrowInvalid("an operator name has 1 to 64 letters, digits, '-', '_', '.'");
-}
-
-void CheckReason(const std::string& reason) {
-  if (TrimBlanks(reason).empty() || reason.size() > kMaxReasonBytes || !IsValidUtf8(reason) ||
-      HasControlChars(reason)) {
-    ThrowInvalid("a reason of 1 to 500 bytes of printable text is required");
-  }
 }
 
 // A LIKE pattern that matches `text` anywhere, with its own % and _ taken literally.
@@ -49,6 +38,12 @@ std::string Upper(std::string s) {
 }
 
 }  // namespace
+
+void CheckReason(const std::string& reason) {
+  if (TrimBlanks(reason).empty() || reason.size() > 500 || !IsValidUtf8(reason) || HasControlChars(reason)) {
+    ThrowInvalid("a reason of 1 to 500 bytes of printable text is required");
+  }
+}
 
 AdminService::AdminService(BackendService& service, AdminConfig config)
     : service_(service),

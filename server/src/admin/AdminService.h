@@ -62,6 +62,28 @@ class AdminService {
   // Puts back the value `changeId` replaced, as a change of its own.
   Json RollbackTitleData(const std::string& op, const std::string& changeId, const std::string& reason);
 
+  // The goods sold for Diamantitos, each with the catalog's price and the one
+  // it sells for (the console's, when it set one), and the newest changes.
+  Json Catalog();
+  // Sets a good's Diamantito price (back to the catalog's own when equal to
+  // it); purchases ask for it within ServiceConfig::catalogPriceRefreshMs.
+  Json SetCatalogPrice(const std::string& op, const std::string& itemId, std::int64_t price, const std::string& reason);
+
+  // The rewarded-ad placements, and their views and activity per UTC day
+  // over the last `days` days (today included).
+  Json Ads(std::int64_t days);
+
+  // The board from `start` (its rows as the players see them).
+  Json Board(std::int64_t start, std::int64_t count);
+  // Takes a player's row off the board (their next better run puts it back).
+  Json RemoveBoardEntry(const std::string& op, const std::string& playerId, const std::string& reason);
+  // Removes the run report the player sent at `at`; when its points are the
+  // player's board value, the board row goes too.
+  Json RemoveRun(const std::string& op, const std::string& playerId, std::int64_t at, const std::string& reason);
+  // The newest refused run reports, and accepted ones that reach half of
+  // what a run of their length can score (RunCeiling) in any figure.
+  Json Reports();
+
   // Bytes the database takes (its pages, or the PostgreSQL database in all).
   std::int64_t DatabaseBytes();
 

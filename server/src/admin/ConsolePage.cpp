@@ -30,7 +30,7 @@ const char* kIndexHtml = R"HTML(<!doctype html>
   </form>
 </section>
 <main id="console" hidden>
-  <nav><button id="show-players">Jugadores</button> <button id="show-title">Datos del título</button> <button id="show-audit">Auditoría</button></nav>
+  <nav><button id="show-players">Jugadores</button> <button id="show-title">Datos del título</button> <button id="show-catalog">Catálogo</button> <button id="show-board">Tablero</button> <button id="show-ads">Anuncios</button> <button id="show-audit">Auditoría</button></nav>
   <section id="players-view">
     <form id="search-form">
       <input id="search-q" placeholder="nombre, id o dispositivo" required>
@@ -62,7 +62,7 @@ const char* kIndexHtml = R"HTML(<!doctype html>
       <table id="ledger"><thead><tr><th>Fecha</th><th>Moneda</th><th>Cambio</th><th>Saldo</th><th>Causa</th><th>Detalle</th></tr></thead><tbody></tbody></table>
       <h3>Estadísticas</h3><ul id="statistics"></ul>
       <h3>Partidas</h3>
-      <table id="runs"><thead><tr><th>Fecha</th><th>Segundos</th><th>Puntos</th><th>Altura</th><th>Enemigos</th></tr></thead><tbody></tbody></table>
+      <table id="runs"><thead><tr><th>Fecha</th><th>Segundos</th><th>Puntos</th><th>Altura</th><th>Enemigos</th><th></th></tr></thead><tbody></tbody></table>
       <h3>Sesiones abiertas</h3><ul id="sessions"></ul>
       <h3>Eventos</h3>
       <table id="events"><thead><tr><th>Fecha</th><th>Evento</th><th>Contenido</th></tr></thead><tbody></tbody></table>
@@ -77,6 +77,27 @@ const char* kIndexHtml = R"HTML(<!doctype html>
     </form>
     <h3>Cambios</h3>
     <table id="title-changes"><thead><tr><th>Fecha</th><th>Operador</th><th>Motivo</th><th>Valor</th><th>Antes</th><th></th></tr></thead><tbody></tbody></table>
+  </section>
+  <section id="catalog-view" hidden>
+    <p><input id="catalog-reason" placeholder="motivo del cambio"></p>
+    <table id="catalog"><thead><tr><th>Objeto</th><th>Nombre</th><th>Catálogo</th><th>Precio (DI)</th><th></th></tr></thead><tbody></tbody></table>
+    <h3>Cambios de precio</h3>
+    <table id="price-changes"><thead><tr><th>Fecha</th><th>Operador</th><th>Objeto</th><th>Precio</th><th>Antes</th><th>Motivo</th></tr></thead><tbody></tbody></table>
+  </section>
+  <section id="board-view" hidden>
+    <p><input id="board-reason" placeholder="motivo"></p>
+    <h3>Tablero</h3>
+    <table id="board"><thead><tr><th>Puesto</th><th>Nombre</th><th>Puntos</th><th>Id</th><th></th></tr></thead><tbody></tbody></table>
+    <h3>Partidas sospechosas</h3>
+    <table id="suspicious"><thead><tr><th>Fecha</th><th>Nombre</th><th>Id</th><th>Segundos</th><th>Puntos</th><th>Altura</th><th>Enemigos</th><th>% del máximo</th><th></th></tr></thead><tbody></tbody></table>
+    <h3>Partidas rechazadas</h3>
+    <table id="refused"><thead><tr><th>Fecha</th><th>Nombre</th><th>Id</th><th>Error</th><th>Motivo</th><th>Informe</th></tr></thead><tbody></tbody></table>
+  </section>
+  <section id="ads-view" hidden>
+    <h3>Emplazamientos</h3>
+    <table id="placements"><thead><tr><th>Emplazamiento</th><th>Nombre</th><th>Premio</th><th>Vistas al día</th><th>Concede</th></tr></thead><tbody></tbody></table>
+    <h3>Vistas por día</h3>
+    <table id="ad-days"><thead><tr><th>Día</th><th>Emplazamiento</th><th>Vistas premiadas</th><th>Jugadores</th><th>Actividad</th></tr></thead><tbody></tbody></table>
   </section>
   <section id="audit-view" hidden>
     <table id="audit"><thead><tr><th>Fecha</th><th>Operador</th><th>Acción</th><th>Sobre</th><th>Motivo</th><th>Detalle</th></tr></thead><tbody></tbody></table>
@@ -95,6 +116,7 @@ th, td { border-bottom: 1px solid #ddd; padding: .2em .6em; text-align: left; ve
 td { white-space: pre-wrap; max-width: 40em; overflow-wrap: anywhere; }
 #results tbody tr { cursor: pointer; }
 #results tbody tr:hover { background: #eef; }
+td.console input { background: #ffe; }
 .actions form { margin: .4em 0; }
 label { margin-right: 1em; }
 )CSS";
@@ -199,7 +221,7 @@ function showPlayer(d, ledger) {
     el('td', {}, r.delta), el('td', {}, r.balanceAfter), el('td', { class: 'reason' }, r.reason), el('td', {}, r.detail))));
   $('statistics').replaceChildren(...Object.entries(d.statistics).map(([k, v]) => el('li', {}, k + ': ' + v)));
   fill('runs', d.runs.map((r) => el('tr', {}, el('td', {}, when(r.at)), el('td', {}, r.timePlayed), el('td', {}, r.points),
-    el('td', {}, r.height), el('td', {}, r.kills))));
+    el('td', {}, r.height), el('td', {}, r.kills), el('td', {}, button('Quitar', 'remove-run', () => removeRun(r.at))))));
   $('sessions').replaceChildren(...d.sessions.map((s) => el('li', {}, 'hasta ' + when(s.expiresAt))));
   fill('events', d.events.map((e) => el('tr', {}, el('td', {}, when(e.at)), el('td', {}, e.name), el('td', {}, e.body))));
 }
@@ -212,8 +234,16 @@ async function act(action, body) {
   } catch (e) { say(e.message); }
 }
 
+async function removeRun(at) {
+  try {
+    await api('POST', '/admin/v1/runs/remove', { playerId: current, at, reason: prompt('Motivo') || '' });
+    say('Partida quitada');
+    await openPlayer(current);
+  } catch (e) { say(e.message); }
+}
+
 function showView(id) {
-  for (const v of ['players-view', 'title-view', 'audit-view']) $(v).hidden = v !== id;
+  for (const v of ['players-view', 'title-view', 'catalog-view', 'board-view', 'ads-view', 'audit-view']) $(v).hidden = v !== id;
 }
 
 let titleFields = [];
@@ -262,6 +292,73 @@ async function rollbackTitle(changeId) {
   } catch (e) { say(e.message); }
 }
 
+async function showCatalog() {
+  showView('catalog-view');
+  try {
+    const answer = await api('GET', '/admin/v1/catalog');
+    fill('catalog', answer.items.map((it) => {
+      const input = el('input', { type: 'number', min: 1, max: answer.maxPrice, id: 'price-' + it.itemId, value: it.price });
+      const save = el('button', { type: 'button', class: 'save-price' }, 'Cambiar');
+      save.addEventListener('click', () => setPrice(it.itemId, Number(input.value)));
+      const row = el('tr', { 'data-item-id': it.itemId }, el('td', {}, it.itemId), el('td', {}, it.displayName),
+        el('td', {}, it.catalogPrice), el('td', { class: it.source }, input), el('td', {}, save));
+      return row;
+    }));
+    fill('price-changes', answer.changes.map((c) => el('tr', {}, el('td', {}, when(c.at)), el('td', {}, c.operator),
+      el('td', {}, c.itemId), el('td', {}, c.price), el('td', {}, c.previous), el('td', {}, c.reason))));
+  } catch (e) { say(e.message); }
+}
+
+async function setPrice(itemId, price) {
+  try {
+    await api('POST', '/admin/v1/catalog/price', { itemId, price, reason: $('catalog-reason').value });
+    say('Precio de ' + itemId + ': ' + price + ' DI');
+    await showCatalog();
+  } catch (e) { say(e.message); }
+}
+
+function button(text, cls, onClick) {
+  const b = el('button', { type: 'button', class: cls }, text);
+  b.addEventListener('click', onClick);
+  return b;
+}
+
+async function showBoard() {
+  showView('board-view');
+  try {
+    const [board, reports] = await Promise.all([api('GET', '/admin/v1/board?count=100'), api('GET', '/admin/v1/reports')]);
+    fill('board', board.rows.map((r) => el('tr', { 'data-player-id': r.playerId }, el('td', {}, r.position + 1),
+      el('td', { class: 'name' }, r.displayName ?? '(sin nombre)'), el('td', {}, r.value), el('td', {}, r.playerId),
+      el('td', {}, button('Quitar', 'remove-entry', () => moderate('/admin/v1/board/remove', { playerId: r.playerId }))))));
+    const name = (r) => el('td', { class: 'name' }, r.displayName ?? '(sin nombre)');
+    fill('suspicious', reports.suspicious.map((r) => el('tr', { 'data-player-id': r.playerId }, el('td', {}, when(r.at)),
+      name(r), el('td', {}, r.playerId), el('td', {}, r.timePlayed), el('td', {}, r.points), el('td', {}, r.height),
+      el('td', {}, r.kills), el('td', {}, r.ceilingShare + ' %'),
+      el('td', {}, button('Quitar partida', 'remove-run', () => moderate('/admin/v1/runs/remove', { playerId: r.playerId, at: r.at }))))));
+    fill('refused', reports.refused.map((r) => el('tr', {}, el('td', {}, when(r.at)), name(r), el('td', {}, r.playerId),
+      el('td', { class: 'error' }, r.error), el('td', {}, r.message), el('td', {}, r.report))));
+  } catch (e) { say(e.message); }
+}
+
+async function moderate(path, body) {
+  try {
+    await api('POST', path, { ...body, reason: $('board-reason').value });
+    say('Hecho: ' + path.split('/').slice(-2).join(' '));
+    await showBoard();
+  } catch (e) { say(e.message); }
+}
+
+async function showAds() {
+  showView('ads-view');
+  try {
+    const answer = await api('GET', '/admin/v1/ads?days=14');
+    fill('placements', answer.placements.map((p) => el('tr', {}, el('td', {}, p.placementId), el('td', {}, p.placementName),
+      el('td', {}, p.rewardName), el('td', {}, p.viewsPerDay), el('td', {}, JSON.stringify(p.grantCurrencies)))));
+    fill('ad-days', answer.days.map((d) => el('tr', {}, el('td', {}, d.date), el('td', {}, d.placementId),
+      el('td', { class: 'views' }, d.views), el('td', {}, d.viewers), el('td', {}, JSON.stringify(d.activity ?? {})))));
+  } catch (e) { say(e.message); }
+}
+
 async function showAudit() {
   showView('audit-view');
   try {
@@ -286,6 +383,9 @@ document.addEventListener('DOMContentLoaded', () => {
   $('show-players').addEventListener('click', () => showView('players-view'));
   $('show-title').addEventListener('click', showTitle);
   submit('title-form', saveTitle);
+  $('show-catalog').addEventListener('click', showCatalog);
+  $('show-board').addEventListener('click', showBoard);
+  $('show-ads').addEventListener('click', showAds);
   $('show-audit').addEventListener('click', showAudit);
   $('logout-button').addEventListener('click', async () => {
     try { await api('POST', '/admin/v1/logout', {}); } catch (e) { /* the token is dropped either way */ }

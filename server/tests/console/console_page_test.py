@@ -120,6 +120,14 @@ class Page:
     def click(self, element_id):
         self.js("document.getElementById(%s).click()" % json.dumps(element_id))
 
+    def shoot(self, path):
+        if not path:
+            return
+        import base64
+        self.call("Emulation.setDeviceMetricsOverride", width=1100, height=1400, deviceScaleFactor=1, mobile=False)
+        shot = self.call("Page.captureScreenshot", format="png")
+        open(path, "wb").write(base64.b64decode(shot["data"]))
+
     def close(self):
         self.ws.close()
         self.proc.terminate()
@@ -165,11 +173,7 @@ def drive_console(page, admin, screenshot):
     page.click("ban-button")
     page.wait("$('profile-ban').textContent.startsWith('suspendido')", "the ban")
 
-    if screenshot:
-        import base64
-        page.call("Emulation.setDeviceMetricsOverride", width=1100, height=1400, deviceScaleFactor=1, mobile=False)
-        shot = page.call("Page.captureScreenshot", format="png")
-        open(screenshot, "wb").write(base64.b64decode(shot["data"]))
+    page.shoot(screenshot)
     page.click("show-title")
     page.wait("$('title-initialDiamantitos') && $('title-initialDiamantitos').value === '150'", "the title data")
     # Each field lies in its range, but the two bounds are crossed.
@@ -186,19 +190,63 @@ def drive_console(page, admin, screenshot):
     page.wait("$('status').textContent === 'Cambio deshecho'", "the rollback")
     page.wait("$('title-initialDiamantitos').value === '150'", "the data folder's value back")
 
+    page.click("show-catalog")
+    page.wait("$('price-Alubia') && $('price-Alubia').value === '20'", "the catalog's prices")
+    page.fill("price-Alubia", "30")
+    page.js("$('catalog').querySelector('tr[data-item-id=\"Alubia\"] button.save-price').click()")
+    page.wait("$('status').textContent.includes('a reason')", "the refusal of a price without a reason")
+    page.fill("catalog-reason", "rebajas al revés")
+    page.fill("price-Alubia", "30")
+    page.js("$('catalog').querySelector('tr[data-item-id=\"Alubia\"] button.save-price').click()")
+    page.wait("$('status').textContent === 'Precio de Alubia: 30 DI'", "the new price")
+    page.wait("$('price-changes').tBodies[0].rows.length === 1 && $('price-Alubia').value === '30'",
+              "the price change in the history")
+    page.shoot(screenshot and screenshot.replace(".png", "-catalog.png"))
+
+    page.click("show-board")
+    page.wait("$('suspicious').tBodies[0].rows.length === 1 && $('refused').tBodies[0].rows.length === 1",
+              "the suspicious and the refused report")
+    check(page.js("$('board').querySelector('td.name').textContent") == "Corredor", "the runner on the board")
+    check(page.js("$('refused').querySelector('td.error').textContent") == "RunReportRefused", "the refusal")
+    page.shoot(screenshot and screenshot.replace(".png", "-board.png"))
+    page.fill("board-reason", "altura imposible")
+    page.js("$('suspicious').querySelector('button.remove-run').click()")
+    page.wait("$('status').textContent === 'Hecho: runs remove'", "the run's removal")
+    page.wait("$('board').tBodies[0].rows.length === 0 && $('suspicious').tBodies[0].rows.length === 0",
+              "the board without the run")
+    page.click("show-ads")
+    page.wait("$('placements').tBodies[0].rows.length > 0", "the ad placements")
+    page.shoot(screenshot and screenshot.replace(".png", "-ads.png"))
+
     page.click("show-audit")
     page.wait("$('audit').tBodies[0].rows.length > 0", "the audit")
     actions = page.js("[...$('audit').querySelectorAll('td.action')].map(td => td.textContent)")
-    check("grant" in actions and "ban" in actions and "title-data-rollback" in actions, "the audit lists the grant and the ban: %s" % actions)
+    check("grant" in actions and "ban" in actions and "title-data-rollback" in actions
+          and "catalog-price" in actions and "run-remove" in actions, "the audit lists the grant and the ban: %s" % actions)
     check(page.js("document.querySelectorAll('img').length") == 0, "no element was made from a player's text")
     check(not page.dialogs, "no script of a player's text ran: %s" % page.dialogs)
+
+
+def play_runs(game):
+    """A player named Corredor with one run worth a look, and one refused."""
+    status, runner = post(game + "login", {"deviceId": "device-runner", "createAccount": True})
+    session = {"X-Zupi-Session": runner["sessionToken"]}
+    check(post(game + "display-name", {"displayName": "Corredor"}, session)[0] == 200, "the runner's name")
+    t = time.gmtime()
+    for points in (3000, 6000):  # a run of no time can score 5000
+        status, run = post(game + "run-start", {}, session)
+        check(status == 200, "run-start: %s" % run)
+        args = {"runId": run["runId"], "date": "%d.%d.%d" % (t.tm_year, t.tm_mon, t.tm_mday), "timePlayed": 0,
+                "points": points, "height": 0}
+        status, answer = post(game + "cloud-function", {"function": "UpdatePartidaData", "args": args}, session)
+        check(status == 200 and ("error" in answer) == (points == 6000), "run report: %s" % answer)
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--backend", required=True)
     ap.add_argument("--data", required=True)
-    ap.add_argument("--screenshot", help="a PNG of the player's page after the ban")
+    ap.add_argument("--screenshot", help="a PNG of the player's page after the ban (and NAME-catalog.png, -board.png, -ads.png)")
     ap.add_argument("--chromium", default=os.environ.get("ZUPI_CHROMIUM") or shutil.which("chromium"))
     a = ap.parse_args()
     if not a.chromium:
@@ -226,16 +274,22 @@ def main():
         check(get_status(admin + "/admin/v1/players?q=x") == 401, "a request without a token is refused")
         check(post(admin + "/admin/v1/login", {"name": "ops", "password": "nope"})[0] == 401, "wrong password")
 
+        play_runs(game)
+
         page = Page(a.chromium, os.path.join(work, "profile"))
         drive_console(page, admin, a.screenshot)
 
+        status, other = post(game + "login", {"deviceId": "device-buyer", "createAccount": True})
+        buy = {"itemId": "Alubia", "currency": "DI", "price": 30, "requestId": "r1"}
+        status, bought = post(game + "purchase", buy, {"X-Zupi-Session": other["sessionToken"]})
+        check(status == 200 and bought["price"] == 30, "a purchase at the console's price: %s" % bought)
         status, refused = post(game + "login", {"deviceId": "device-evil"})
         check(status == 403 and refused["error"]["name"] == "AccountBanned", "banned login: %s" % refused)
         with urllib.request.urlopen(admin + "/metrics", timeout=10) as res:
             metrics = res.read().decode()
         check('zupi_http_requests_total{route="login"}' in metrics and "zupi_database_bytes " in metrics,
               "metrics: %s" % metrics[:400])
-        print("console page: login, search, grant, ledger, ban and audit as expected")
+        print("console page: login, search, grant, ledger, ban, title data, price, board and audit as expected")
         return 0
     finally:
         if page:
