@@ -12,9 +12,9 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "HotRead.h"
 #include "Storage.h"
 
 namespace zupi::backend {
@@ -27,17 +27,14 @@ class CatalogPrices {
 
   std::shared_ptr<const Prices> Current();
   // The next Current reads storage again.
-  void Forget();
+  void Forget() { kept_.Forget(); }
 
  private:
+  Prices Read();
+
   Storage& storage_;
   std::function<std::int64_t()> clock_;
-  std::int64_t refreshMs_;
-  std::mutex mutex_;
-  std::shared_ptr<const Prices> prices_;
-  std::int64_t readAt_ = 0;
-  // Counts Forget calls, so that a read begun before one is not kept.
-  std::uint64_t generation_ = 0;
+  BasicHotRead<Prices> kept_;
 };
 
 }  // namespace zupi::backend

@@ -17,23 +17,50 @@
 
 namespace zupi::backend {
 
-class HotRead {
+// A value of type T kept as described above (the service keeps JSON answers;
+// the console's catalog prices keep a map).
+template <class T>
+class BasicHotRead {
  public:
-  using Value = std::shared_ptr<const nlohmann::json>;
+  using Value = std::shared_ptr<const T>;
 
   /// `maxAgeMs` <= 0 keeps nothing: every Get loads.
-  explicit HotRead(std::int64_t maxAgeMs) : maxAgeMs_(maxAgeMs) {}
-  HotRead(const HotRead&) = delete;
-  HotRead& operator=(const HotRead&) = delete;
+  explicit BasicHotRead(std::int64_t maxAgeMs) : maxAgeMs_(maxAgeMs) {}
+  BasicHotRead(const BasicHotRead&) = delete;
+  BasicHotRead& operator=(const BasicHotRead&) = delete;
 
   /// The kept value while it is fresh at `now`; otherwise `load()`'s, kept.
   /// @warning `load` runs without the lock, so several callers may load at once.
-  Value Get(std::int64_t now, const std::function<nlohmann::json()>& load);
+  Value Get(std::int64_t now, const std::function<T()>& load) {
+    {
+      std::lock_guard lock(mutex_);
+      // A clock set back must not stretch a value's life.
+      if (value_ && now >= readAt_ && now - readAt_ < maxAgeMs_) return value_;
+    }
+    return Reload(now, load);
+  }
   /// The value `load()` answers now, kept for later callers (a caller that
   /// found the kept one out of step with what it knows).
-  Value Reload(std::int64_t now, const std::function<nlohmann::json()>& load);
+  Value Reload(std::int64_t now, const std::function<T()>& load) {
+    std::uint64_t generation = 0;
+    {
+      std::lock_guard lock(mutex_);
+      generation = generation_;
+    }
+    auto fresh = std::make_shared<const T>(load());
+    std::lock_guard lock(mutex_);
+    if (maxAgeMs_ > 0 && generation == generation_) {
+      value_ = fresh;
+      readAt_ = now;
+    }
+    return fresh;
+  }
   /// Drops the kept value; a load that began before this call is not kept.
-  void Forget();
+  void Forget() {
+    std::lock_guard lock(mutex_);
+    value_.reset();
+    ++generation_;
+  }
 
  private:
   std::int64_t maxAgeMs_;
@@ -44,5 +71,7 @@ class HotRead {
   // before the change and must not be kept.
   std::uint64_t generation_ = 0;
 };
+
+using HotRead = BasicHotRead<nlohmann::json>;
 
 }  // namespace zupi::backend
