@@ -12,6 +12,8 @@
 // for the single process (its client threads included), the cluster's
 // processes (PostgreSQL, Redis, the backends, nginx) from its folder's pid
 // files for the cluster, with the bench's own client threads beside it.
+// Before the phases 3 000 named players report a run each, so the board read
+// is a real one.
 // The PostgreSQL password comes from PGPASSFILE (the cluster's secrets/pgpass).
 #include <hiredis/hiredis.h>
 #include <httplib.h>
@@ -172,7 +174,50 @@ void Phase(const Target& t, const char* what, int connections, double seconds, c
               failed ? ("  (" + std::to_string(failed.load()) + " failed)").c_str() : "");
 }
 
+// The board the reads see: `players` named accounts, each with one reported
+// run (four requests a player, well inside the per-player budget), so a top
+// read carries names and avatars as the game's leaderboard does.
+void FillBoard(const Target& t, int players) {
+  constexpr int kThreads = 16;
+  std::atomic<int> failed{0};
+  auto start = Clock::now();
+  std::vector<std::thread> threads;
+  for (int th = 0; th < kThreads; ++th) {
+    threads.emplace_back([&, th] {
+      Post p(t);
+      for (int i = th; i < players; i += kThreads) {
+        json a, run, out;
+        p.token.clear();
+        if (p.Call("login", {{"deviceId", NewDevice()}, {"createAccount", true}}, &a) != 200 || !a.is_object()) {
+          ++failed;
+          continue;
+        }
+        p.token = a.value("sessionToken", "");
+        std::string name = "Perro" + std::to_string(getpid() % 100000) + "x" + std::to_string(i);
+        bool ok = p.Call("display-name", {{"displayName", name}}) == 200 &&
+                  p.Call("run-start", json::object(), &run) == 200 &&
+                  p.Call("cloud-function",
+                         {{"function", "UpdatePartidaData"},
+                          {"args",
+                           {{"timePlayed", 0},
+                            {"numEnemiesKills", 0},
+                            {"points", 100 + i},
+                            {"height", 5},
+                            {"runId", run.value("runId", "")}}}},
+                         &out) == 200 &&
+                  !out.contains("error");
+        if (!ok) ++failed;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  std::printf("  %-9s board filled: %d named players with a run in %.1f s%s\n", t.name.c_str(), players,
+              std::chrono::duration<double>(Clock::now() - start).count(),
+              failed ? (" (" + std::to_string(failed.load()) + " failed)").c_str() : "");
+}
+
 void Measure(const Target& t, double seconds) {
+  FillBoard(t, 3000);
   for (int connections : {1, 8, 64}) {
     Phase(
         t, "logins (new accounts)", connections, seconds,
