@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::size_t kMaxPlayersPerLookup = 100;
 
+const char* kItemSelect = "SELECT instance_id, player_id, item_id, item_class, remaining_uses, granted_at FROM items ";
 const char* kPlayerColumns =
     "player_id, device_hash, display_name, avatar_url, created_at, last_report_at, di_credit, "
     "lootbox_spins, last_free_spin_day";
@@ -283,10 +284,8 @@ std::vector<LedgerRow> SqliteTx::ListLedger(const std::string& id) {
 }
 
 std::vector<ItemRow> SqliteTx::ListItems(const std::string& id) {
-  static const char* sql =
-      "SELECT instance_id, player_id, item_id, item_class, remaining_uses, granted_at FROM items "
-      "WHERE player_id = ? ORDER BY granted_at, instance_id";
-  auto q = s_.Prepare(sql);
+  static const std::string sql = Sql({kItemSelect, "WHERE player_id = ? ORDER BY granted_at, instance_id"});
+  auto q = s_.Prepare(sql.c_str());
   q.Bind(id);
   std::vector<ItemRow> out;
   while (q.Step()) out.push_back(ReadItem(q));
@@ -294,20 +293,16 @@ std::vector<ItemRow> SqliteTx::ListItems(const std::string& id) {
 }
 
 std::optional<ItemRow> SqliteTx::FindItemInstance(const std::string& instance) {
-  static const char* sql =
-      "SELECT instance_id, player_id, item_id, item_class, remaining_uses, granted_at FROM items "
-      "WHERE instance_id = ?";
-  auto q = s_.Prepare(sql);
+  static const std::string sql = Sql({kItemSelect, "WHERE instance_id = ?"});
+  auto q = s_.Prepare(sql.c_str());
   q.Bind(instance);
   if (!q.Step()) return std::nullopt;
   return ReadItem(q);
 }
 
 std::optional<ItemRow> SqliteTx::FindItemOfPlayer(const std::string& id, const std::string& item) {
-  static const char* sql =
-      "SELECT instance_id, player_id, item_id, item_class, remaining_uses, granted_at FROM items "
-      "WHERE player_id = ? AND item_id = ? ORDER BY granted_at LIMIT 1";
-  auto q = s_.Prepare(sql);
+  static const std::string sql = Sql({kItemSelect, "WHERE player_id = ? AND item_id = ? ORDER BY granted_at LIMIT 1"});
+  auto q = s_.Prepare(sql.c_str());
   q.Bind(id).Bind(item);
   if (!q.Step()) return std::nullopt;
   return ReadItem(q);
