@@ -12,6 +12,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 #include "platform/ui/UiEvent.h"
 #include "profile/ProfsAndPrefs.h"
 
@@ -170,7 +171,7 @@ void RewardedAdsModule::OnAdLoaded(const std::string& unit) {
 }
 
 void RewardedAdsModule::OnAdFailedToLoad(const std::string&, const std::string& error, const std::string& message) {
-  m_rewadVisualInfo.Description(kNoVideoNotice);
+  m_rewadVisualInfo.Description(engine::Tr(kNoVideoNotice));
   m_rewadVisualInfo.BtnInteractable(false);
   m_rewadVisualInfo.BtnEnable(false);
   engine::Debug::LogError("Error loading Ad Unit " + m_rewardAppIdPlacement + ": " + error + " - " + message);
@@ -184,23 +185,23 @@ void RewardedAdsModule::OnAdShowComplete(const std::string&, engine::ShowComplet
   v.BtnInteractable(false);
   v.BtnEnable(false);
   v.ShowPanel(true);
-  v.Header("Premio Conseguido!!!");
+  v.Header(engine::Tr("Premio Conseguido!!!"));
   switch (state) {
     case engine::ShowCompletionState::Skipped:
-      v.Header("Vídeo No Finalizado");
-      v.Description("  No has visto el video completo, si quieres ganar el premio no hagas trampas.");
+      v.Header(engine::Tr("Vídeo No Finalizado"));
+      v.Description("  " + engine::Tr("No has visto el video completo, si quieres ganar el premio no hagas trampas."));
       SendAddActivity("Closed");
       Log("RewardedAds completed Skipped, no reward");
       break;
     case engine::ShowCompletionState::Completed:
-      v.Header("Vídeo COMPLETADO");
-      v.Description("  Completado! El premio es tuyo.");
+      v.Header(engine::Tr("Vídeo COMPLETADO"));
+      v.Description("  " + engine::Tr("Completado! El premio es tuyo."));
       v.GrantItem(true);
       Log("RewardedAds completed Ok, give reward: " + m_rewardAppIdPlacement);
       break;
     case engine::ShowCompletionState::Unknown:
-      v.Header("Error en el proceso.");
-      v.Description("  ¿Has perdido la conexión durante la retransmisión?");
+      v.Header(engine::Tr("Error en el proceso."));
+      v.Description("  " + engine::Tr("¿Has perdido la conexión durante la retransmisión?"));
       Log("RewardedAds Error!!!");
       break;
   }
@@ -211,12 +212,12 @@ void RewardedAdsModule::OnAdShowFailure(const std::string& unit, const std::stri
   m_rewadVisualInfo.ShowPanel(true);
   // A video gone before it could be shown is no error to the player.
   if (error == engine::AdErrors::kNotReady || error == engine::AdErrors::kNoFill) {
-    m_rewadVisualInfo.Description(kNoVideoNotice);
+    m_rewadVisualInfo.Description(engine::Tr(kNoVideoNotice));
     return;
   }
-  m_rewadVisualInfo.Description("  Se ha procudido el siguiente error: " + error);
+  m_rewadVisualInfo.Description("  " + engine::Tr("Se ha procudido el siguiente error: {}", {error}));
   // The network's own message shows until the next refresh replaces it.
-  if (RewardDescriptionText) RewardDescriptionText->SetText(message);
+  if (RewardDescriptionText) RewardDescriptionText->SetText(engine::Tr(message));
 }
 
 // ---- the backend ----------------------------------------------------------------------

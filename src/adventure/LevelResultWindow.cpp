@@ -9,6 +9,7 @@
 #include "platform/Time.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 #include "platform/ui/UiEvent.h"
 #include "profile/MotionSettings.h"
 
@@ -24,7 +25,7 @@ void LevelResultWindow::Fields(engine::FieldList& f) {
 void LevelResultWindow::ShowWon(int starsEarned) {
   m_won = true;
   m_stars = std::clamp(starsEarned, 0, static_cast<int>(stars.size()));
-  if (title) title->SetText("¡Nivel superado!");
+  if (title) title->SetText(engine::Tr("¡Nivel superado!"));
   if (picture && wonPicture) picture->sprite = wonPicture;
   if (retryButton) retryButton->SetActive(false);
   if (starsRow) starsRow->SetActive(true);

@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 #include "run/AcelerometerInput.h"
 
 namespace zupi {
@@ -37,7 +38,8 @@ void TutorialBoxTrigger::DoAction() {
   m_startTime = engine::Time::realtimeSinceStartup() + 1.f;
   if (auto* box = GetComponent<engine::BoxCollider2D>()) box->SetEnabled(false);
   if (tutorialPopUp)
-    if (auto* label = tutorialPopUp->GetComponentInChildren<engine::Text>(true)) label->SetText(PopUpText(textToShow));
+    if (auto* label = tutorialPopUp->GetComponentInChildren<engine::Text>(true))
+      label->SetText(PopUpText(engine::Tr(textToShow)));
   engine::Time::SetTimeScale(0);
   m_showing = true;
   engine::Debug::Log("Tutorial mostrado: " + gameObject()->name);

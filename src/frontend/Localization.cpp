@@ -1,8 +1,8 @@
 #include "frontend/Localization.h"
 
 #include "platform/FieldTraits.h"
-#include "platform/ui/Culture.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 
 namespace zupi {
 
@@ -11,16 +11,30 @@ void Localization::Fields(engine::FieldList& f) {
                                                                                       &Localization::NonSpanishText);
 }
 
+void Localization::Awake() {
+  if (!textField) textField = GetComponent<engine::Text>();
+  if (engine::Text* t = textField.get()) m_authored = t->text;
+}
+
+void Localization::OnEnable() {
+  engine::Texts::languageChanged.Remove(this, &Localization::LanguageChanged);
+  engine::Texts::languageChanged.Add(this, &Localization::LanguageChanged);
+  LanguageChanged();
+}
+
+void Localization::OnDisable() { engine::Texts::languageChanged.Remove(this, &Localization::LanguageChanged); }
+
 void Localization::Start() {
   if (!textField) textField = GetComponent<engine::Text>();
-  UpdateText();
+  engine::Text* t = textField.get();
+  if (t && t->text == m_authored) UpdateText();
 }
 
 void Localization::UpdateText() {
-  if (engine::Culture::IsSpanish() && !SpanishText.empty())
+  if (engine::Texts::spanish() && !SpanishText.empty())
     SetText(SpanishText);
-  else if (!NonSpanishText.empty())
-    SetText(NonSpanishText);
+  else if (!English().empty())
+    SetText(English());
 }
 
 void Localization::SetText(const std::string& text) {
@@ -37,6 +51,23 @@ void Localization::SetNonSpanishString(const std::string& text) {
   if (text == NonSpanishText) return;
   NonSpanishText = text;
   UpdateText();
+}
+
+const std::string& Localization::English() const {
+  if (!NonSpanishText.empty() || SpanishText.empty()) return NonSpanishText;
+  const std::string* fromTable = engine::Texts::EnglishOf(SpanishText);
+  return fromTable ? *fromTable : NonSpanishText;
+}
+
+bool Localization::ShowsOneOfMine() const {
+  const engine::Text* t = textField.get();
+  // A plain label holds what a player or the service wrote, even when it reads like one of mine.
+  if (!t || t->text.empty() || !t->richText) return false;
+  return t->text == SpanishText || t->text == English();
+}
+
+void Localization::LanguageChanged() {
+  if (ShowsOneOfMine()) UpdateText();
 }
 
 ZUPI_REGISTER(Localization)

@@ -13,6 +13,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 #include "platform/ui/UiEvent.h"
 #include "profile/ProfsAndPrefs.h"
 
@@ -272,7 +273,7 @@ void MenuFunctionallity::ShowModalOptions() {
   ShowPanel("OptionsMenu", true);
   if (engine::GameObject* name = Find("NombreTMP"))
     if (auto* t = name->GetComponent<engine::Text>())
-      t->SetPlainText(P::playerName && !P::playerName->empty() ? *P::playerName : "SinNombre");
+      t->SetPlainText(P::playerName && !P::playerName->empty() ? *P::playerName : engine::Tr("SinNombre"));
   auto setToggle = [this](const char* n, bool on) {
     if (engine::GameObject* o = Find(n))
       if (auto* t = o->GetComponent<engine::Toggle>()) t->SetIsOnWithoutNotify(on);

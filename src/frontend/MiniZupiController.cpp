@@ -10,6 +10,7 @@
 #include "platform/Time.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 #include "platform/ui/UiEvent.h"
 #include "profile/ProfsAndPrefs.h"
 
@@ -98,7 +99,7 @@ void MiniZupiController::Locution(const std::vector<VoiceText>& vt) {
   else if (side == 1 && switchSides)
     MirrorSide();
   BeginLook();
-  if (bubbleText) bubbleText->SetText(vt[static_cast<size_t>(index)].Text);
+  if (bubbleText) bubbleText->SetText(engine::Tr(vt[static_cast<size_t>(index)].Text));
   if (ProfsAndPrefs::soundFxOn)
     StartCoroutine(PlayFXClip(vt[static_cast<size_t>(index)].audioFile, miniZupiDuration * 0.25f));
 }

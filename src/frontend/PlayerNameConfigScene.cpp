@@ -17,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 #include "platform/ui/UiEvent.h"
 #include "profile/ProfsAndPrefs.h"
 
@@ -59,7 +60,7 @@ void PlayerNameConfigScene::Start() {
   SetActive(panelNameInUse.get(), false);
   if (engine::Text* placeholder = FieldText("Text Area/Placeholder")) {
     bool named = P::playerName && engine::CharacterCount(*P::playerName) > 3;
-    placeholder->SetPlainText(named ? *P::playerName : kPlaceholderText);
+    placeholder->SetPlainText(named ? *P::playerName : engine::Tr(kPlaceholderText));
   }
   ShowCurrentAvatar();
 }
@@ -160,7 +161,7 @@ void PlayerNameConfigScene::CheckSelectedName() {
 void PlayerNameConfigScene::Refuse(const std::string& reason) {
   numTry = maxTries + 1;  // no look-up: FreeName refuses
   FreeName("");
-  if (engine::Text* t = textNonValidReason.get()) t->SetText(reason);
+  if (engine::Text* t = textNonValidReason.get()) t->SetText(engine::Tr(reason));
 }
 
 void PlayerNameConfigScene::GetAccountInfo(const std::string& tempName) {

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/backend/Connection.h"
+#include "profile/LanguageSettings.h"
 
 namespace zupi {
 
@@ -96,6 +97,7 @@ bool ProfsAndPrefs::IsInternetConected() { return engine::backend::Connection::R
 
 void ProfsAndPrefs::Load() {
   ReadFrom(Store());
+  LanguageSettings::Apply();
   if (hooks.loaded) hooks.loaded();
 }
 

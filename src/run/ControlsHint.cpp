@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
 #include "run/GameModeController.h"
@@ -20,8 +21,8 @@ void ControlsHint::Fields(engine::FieldList& f) {
 }
 
 std::string ControlsHint::HintText(bool mobile) {
-  return mobile ? "Inclina el teléfono para moverte\nToca la pantalla para disparar"
-                : "← → o A D para moverte\nHaz clic para disparar";
+  return engine::Tr(mobile ? "Inclina el teléfono para moverte\nToca la pantalla para disparar"
+                           : "← → o A D para moverte\nHaz clic para disparar");
 }
 
 void ControlsHint::Start() {

@@ -11,6 +11,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 #include "profile/MotionSettings.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
@@ -41,7 +42,7 @@ void RunJuice::Fields(engine::FieldList& f) {
       "sparkleTemplate", &RunJuice::sparkleTemplate)("pieces", &RunJuice::pieces);
 }
 
-std::string RunJuice::BannerText(int metres) { return "¡" + std::to_string(metres) + " m!"; }
+std::string RunJuice::BannerText(int metres) { return engine::Tr("¡{} m!", {std::to_string(metres)}); }
 
 void RunJuice::Start() {
   if (engine::GameObject* h = engine::FindWithTag("Player")) m_hero = h->GetComponent<AcelerometerInput>();

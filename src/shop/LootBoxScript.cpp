@@ -16,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 #include "platform/ui/UiEvent.h"
 
 namespace zupi {
@@ -53,9 +54,9 @@ void LootBoxScript::ShowState() {
   if (grant == Grant::Granted)
     TMPAward->text = prizeText.empty() ? m_itemId : prizeText;
   else if (grant == Grant::Failed)
-    TMPAward->text = kGrantFailedText;
+    TMPAward->text = engine::Tr(kGrantFailedText);
   else
-    TMPAward->text = canSpin ? kArmedText : UnarmedText(unarmedReason);
+    TMPAward->text = engine::Tr(canSpin ? kArmedText : UnarmedText(unarmedReason));
 }
 
 void LootBoxScript::SetUnarmed(Unarmed why) {

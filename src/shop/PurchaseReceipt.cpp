@@ -1,5 +1,7 @@
 #include "shop/PurchaseReceipt.h"
 
+#include "platform/ui/Texts.h"
+
 #include <algorithm>
 #include <map>
 #include <numeric>
@@ -66,9 +68,9 @@ PurchaseReceipt ReadPurchaseReceipt(const std::vector<ZupiCatalogItem>& selectio
 
 std::string ReceiptText(const PurchaseReceipt& receipt) {
   std::string text;
-  if (!receipt.bought.empty()) text = "¡Comprado!\n" + Joined(receipt.bought);
+  if (!receipt.bought.empty()) text = engine::Tr("¡Comprado!\n{}", {Joined(receipt.bought)});
   if (!receipt.missing.empty())
-    text += (text.empty() ? "" : "\n") + std::string("No se pudo comprar: ") + Joined(receipt.missing);
+    text += (text.empty() ? "" : "\n") + engine::Tr("No se pudo comprar: {}", {Joined(receipt.missing)});
   return text;
 }
 

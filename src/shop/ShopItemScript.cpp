@@ -6,6 +6,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 #include "shop/ShopAssetsContainer.h"
 #include "shop/ShopScript.h"
 
@@ -117,7 +118,7 @@ void ShopItemScript::ToggleSelectedMark() {
   m_ZupiCatalogItem->isSelected = selected;
   if (!shopScript) return;
   shopScript->UpdateCredit();
-  shopScript->SetBannerText(selected ? m_ZupiCatalogItem->Description : ShopScript::kIdleBanner);
+  shopScript->SetBannerText(selected ? m_ZupiCatalogItem->Description : engine::Tr(ShopScript::kIdleBanner));
 }
 
 uint32_t ShopItemScript::GetCostIfChecked() const {

@@ -13,6 +13,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 #include "platform/ui/UiEvent.h"
 #include "profile/ProfsAndPrefs.h"
 #include "shop/LootBoxScript.h"
@@ -67,7 +68,7 @@ void ShopScript::Start() {
   if (m_TFuserCoins) m_TFuserCoins->text = engine::Culture::FormatThousands(P::currentDiamantitos);
   if (m_TFitemsSelectedCost) m_TFitemsSelectedCost->text = "";
   if (m_buttonIconDiamantito) m_buttonIconDiamantito->SetEnabled(false);
-  SetBannerText(kWelcome);
+  SetBannerText(engine::Tr(kWelcome));
   if (!itemsRectangle) itemsRectangle = child("itemsPanel");
   m_shopAssetContainer = engine::World::Current()->FindObjectOfType<ShopAssetsContainer>(true);
   BackendInventory::AsyncDownloadCatalogItems();
@@ -207,7 +208,7 @@ void ShopScript::UpdateCredit() {
 void ShopScript::BuySelectedItems() {
   if (m_buying) return;
   if (m_cost < 1) {
-    SetBannerText(kNothingSelected);
+    SetBannerText(engine::Tr(kNothingSelected));
     return;
   }
   if (static_cast<int64_t>(P::currentDiamantitos) - m_cost < 0) {
@@ -231,9 +232,9 @@ std::vector<ZupiCatalogItem> ShopScript::SelectedGoods() const {
 // changed since the shop opened is not taken for what this purchase brought.
 engine::Task ShopScript::BuyAllItemsSelected() {
   m_buying = true;
-  ShowBuyPanel(kBuying, false);
+  ShowBuyPanel(engine::Tr(kBuying), false);
   const std::vector<ZupiCatalogItem> selection = SelectedGoods();
-  std::string message = kNoAnswer;
+  std::string message = engine::Tr(kNoAnswer);
   BackendInventory::AsyncDownloadInventoryItems();
   co_await WaitForNextInventory();
   if (m_inventoryCame) {
@@ -245,7 +246,7 @@ engine::Task ShopScript::BuyAllItemsSelected() {
   }
   ClearSelection();
   RefreshOwnedGoods();
-  SetBannerText(kIdleBanner);
+  SetBannerText(engine::Tr(kIdleBanner));
   ShowBuyPanel(message, true);
   // A hat just bought may be the wheel's drawn prize, which the service then no
   // longer grants: it draws again from what is still to win.
@@ -300,7 +301,7 @@ engine::Task ShopScript::DiamantitosToItems() {
   if (BuyItems)
     if (engine::GameObject* o = BuyItems->FindChild("ItemsBuyInfoText")) info = o->GetComponent<engine::Text>();
   std::string remembered = info ? info->text : std::string();
-  if (info) info->text = "Proceso realizado correctamente, gracias por las espera";
+  if (info) info->text = engine::Tr("Proceso realizado correctamente, gracias por las espera");
   co_await engine::WaitForSeconds{2.0f};
   if (BuyItems)
     if (engine::GameObject* o = BuyItems->FindChild("ItemsBuyInfoText"))

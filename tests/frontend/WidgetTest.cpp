@@ -7,9 +7,9 @@
 #include "frontend/MenuCloudMovement.h"
 #include "frontend/OnButtonLongPress.h"
 #include "frontend/UIAnimatedElement.h"
-#include "platform/ui/Culture.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 #include "support/GameFixture.h"
 
 using namespace zupi;
@@ -72,25 +72,26 @@ TEST_F(WidgetTest, LongPressNeedsTheWholeHoldOnTheButton) {
 }
 
 TEST_F(WidgetTest, LocalizationPicksByLanguageAndNeverShowsAnEmptyText) {
+  using engine::Language;
   struct Case {
-    const char* locale;
+    Language device;
     const char* spanish;
     const char* other;
     const char* shown;
-  } cases[] = {{"es_ES.UTF-8", "Hola", "Hello", "Hola"},
-               {"en_US.UTF-8", "Hola", "Hello", "Hello"},
-               {"en_US.UTF-8", "", "", "antes"},
-               {"es_ES.UTF-8", "", "Hello", "Hello"},
-               {"en_US.UTF-8", "Hola", "", "antes"}};
+  } cases[] = {{Language::Spanish, "Hola", "Hello", "Hola"},
+               {Language::English, "Hola", "Hello", "Hello"},
+               {Language::English, "", "", "antes"},
+               {Language::Spanish, "", "Hello", "Hello"},
+               {Language::English, "Hola", "", "antes"},
+               {Language::English, "Tienda", "", "Shop"}};  // the other text from the table
   for (const Case& c : cases) {
-    engine::Culture::SetForTests(c.locale);
+    engine::Texts::SetSystemLanguageForTests(c.device);
     auto* o = One({{{"type", "RectTransform"}},
                    {{"type", "Text"}, {"text", "antes"}},
                    {{"type", "Localization"}, {"SpanishText", c.spanish}, {"NonSpanishText", c.other}}});
     Step(1);
-    EXPECT_EQ(o->GetComponent<engine::Text>()->text, c.shown) << c.locale << " " << c.spanish << "/" << c.other;
+    EXPECT_EQ(o->GetComponent<engine::Text>()->text, c.shown) << c.spanish << "/" << c.other;
   }
-  engine::Culture::Reset();
 }
 
 struct Row {

@@ -11,6 +11,7 @@
 
 #include "platform/CommandLine.h"
 #include "platform/Engine.h"
+#include "platform/ui/Texts.h"
 
 namespace testsupport {
 
@@ -45,6 +46,8 @@ inline engine::CommandLine HeadlessAutoplay(const std::string& scene, double sec
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    engine::Texts::ResetForTests();
+    engine::Texts::SetSystemLanguageForTests(engine::Language::Spanish);
     dataDir = MakeTempDir();
     engine::EngineOptions opt;
     opt.assetsDir = ZUPI_SOURCE_DIR "/assets";
@@ -57,6 +60,7 @@ class EngineTest : public ::testing::Test {
   }
   void TearDown() override {
     eng.reset();
+    engine::Texts::ResetForTests();
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
   }

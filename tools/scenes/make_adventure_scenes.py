@@ -25,6 +25,7 @@ from adventure_map import LEVEL_SPOTS  # noqa: E402
 import backgrounds  # noqa: E402
 import content  # noqa: E402
 import hud  # noqa: E402
+from texts import in_both_languages  # noqa: E402
 
 WORLD = 1
 START_Y = -1.0       # the hero's start, where the progress bar begins
@@ -609,7 +610,7 @@ def map_scene():
 def write(relative, data):
     path = os.path.normpath(os.path.join(ROOT, relative))
     with open(path, "w") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
+        json.dump(in_both_languages(data), f, indent=1, ensure_ascii=False)
         f.write("\n")
     print("wrote", path)
 

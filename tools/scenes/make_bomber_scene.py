@@ -12,6 +12,7 @@ sys.path.insert(0, HERE)
 SCENE = os.path.join(HERE, "..", "..", "assets", "scenes", "BomberTest.json")
 
 from ui import INK, obj, rect, text  # noqa: E402
+from texts import in_both_languages  # noqa: E402
 
 from make_run_scenes import SOUNDS  # noqa: E402  (the run scenes' effects, so every sound is known)
 
@@ -74,7 +75,7 @@ def scene():
 
 def main():
     with open(SCENE, "w") as f:
-        json.dump(scene(), f, indent=1, ensure_ascii=False)
+        json.dump(in_both_languages(scene()), f, indent=1, ensure_ascii=False)
         f.write("\n")
     print("wrote", os.path.normpath(SCENE))
 

@@ -13,6 +13,7 @@ sys.path.insert(0, HERE)
 
 from ui import INK, CREAM, rect, obj, img, text, call, toggle_row, focus_mark, round_button, dimmer, screen_camera  # noqa: E402
 from minizupi import mini_zupi  # noqa: E402
+from texts import in_both_languages  # noqa: E402
 from shop_assets import shop_assets_component  # noqa: E402
 
 MENU = "/CanvasMenu"
@@ -83,11 +84,11 @@ def slider_row(name, label, y, slider_obj):
 
 
 def options_panel():
-    rows_y = -170
-    speed_row = slider_row("Velocidad", "Inclinación", rows_y - 3 * 92,
+    rows_y, step = -160, 86
+    speed_row = slider_row("Velocidad", "Inclinación", rows_y - 3 * step,
                            slider("SliderSpeed", 1, 6, 2, False, [menu("SensitivityChange")]))
     # The music channel's volume, straight on the scene's sound manager.
-    volume_row = slider_row("Volumen", "Volumen", rows_y - 4 * 92,
+    volume_row = slider_row("Volumen", "Volumen", rows_y - 4 * step,
                             slider("SliderMusicVolume", 0, 1, 1, False,
                                    [call("/Main Camera", "SoundManager", "MusicVolumeChanged")]))
     name_line = obj("NombreTMP", rect((0.5, 1), (0, -96), (420, 50), (0.5, 1)),
@@ -98,18 +99,19 @@ def options_panel():
     rows = [
         obj("Musica", rect((0.5, 1), (0, rows_y), (420, 84), (0.5, 1)), [],
             toggle_row("Row", "Música", "MusicToggleGO", [menu("MusicChange")], 0)["children"]),
-        obj("FX", rect((0.5, 1), (0, rows_y - 92), (420, 84), (0.5, 1)), [],
+        obj("FX", rect((0.5, 1), (0, rows_y - step), (420, 84), (0.5, 1)), [],
             toggle_row("Row", "Efectos", "FXToggleGO", [menu("FXChange")], 0)["children"]),
-        obj("Apuntado", rect((0.5, 1), (0, rows_y - 2 * 92), (420, 84), (0.5, 1)), [],
+        obj("Apuntado", rect((0.5, 1), (0, rows_y - 2 * step), (420, 84), (0.5, 1)), [],
             toggle_row("Row", "Apuntado fácil", "ImprovedFire", [menu("FireModeChange")], 0)["children"]),
         speed_row,
         volume_row,
-        reduced_motion_row(rows_y - 5 * 92),
+        reduced_motion_row(rows_y - 5 * step),
+        language_row(rows_y - 6 * step),
     ]
     keyboard = {"type": "OptionsKeyboard", "rows": [f"{OPT}/BlockingModal/Panel/{r}"
                                                    for r in ("Musica", "FX", "Apuntado", "Velocidad", "Volumen",
-                                                             "Movimiento", "btnListo")]}
-    return modal("OptionsMenu", "Opciones", 884, [name_line, *rows, done], extra=[keyboard])
+                                                             "Movimiento", "Idioma", "btnListo")]}
+    return modal("OptionsMenu", "Opciones", 900, [name_line, *rows, done], extra=[keyboard])
 
 
 def reduced_motion_row(y):
@@ -124,6 +126,21 @@ def reduced_motion_row(y):
         if child["name"] == "Label":
             child["components"][-1] |= {"wrap": False, "autoSize": True, "fontSizeMin": 20, "fontSizeMax": 30}
     return obj("Movimiento", rect((0.5, 1), (0, y), (420, 84), (0.5, 1)), [], row["children"])
+
+
+def language_row(y):
+    """Names the language in both, so a player who cannot read the other one still finds it."""
+    path = f"{OPT}/BlockingModal/Panel/Idioma/Button"
+    # Its label, "Español" or "English", is written by LanguageChoice in that language only.
+    choice = {"type": "LanguageChoice", "label": f"{path}/Text"}
+    button = pill("Button", "", (1, 0.5), (-98, 0), [call(path, "LanguageChoice", "Switch")],
+                  size=(180, 72), font=28, extra=[choice])
+    return obj("Idioma", rect((0.5, 1), (0, y), (420, 84), (0.5, 1)), [], [
+        focus_mark(),
+        obj("Label", rect((0, 0.5), (16, 0), (220, 60), (0, 0.5)),
+            [text("Idioma / Language", 26, INK, 3, True) | {"wrap": False, "autoSize": True, "fontSizeMin": 18,
+                                                           "fontSizeMax": 26}]),
+        button])
 
 
 def panels():
@@ -332,7 +349,7 @@ def main():
         {"parameters": {}, "defaultState": "Fly", "states": [{"name": "Fly", "clip": "menu_mosquito"}]}, indent=1) + "\n")
     write("assets/anim/clips/menu_mosquito.json", json.dumps(
         {"name": "menu_mosquito", "frames": "menu/mosquito", "frameRate": 16, "loop": True}, indent=1) + "\n")
-    write("assets/scenes/MainMenu.json", json.dumps(scene(), indent=1, ensure_ascii=False) + "\n")
+    write("assets/scenes/MainMenu.json", json.dumps(in_both_languages(scene()), indent=1, ensure_ascii=False) + "\n")
 
 
 if __name__ == "__main__":

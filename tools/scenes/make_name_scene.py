@@ -19,6 +19,7 @@ sys.path.insert(0, HERE)
 from ui import INK, CREAM, rect, obj, img, text, call, round_button, screen_camera, screen_canvas  # noqa: E402
 from make_menu_scene import pill, modal, body_text, bottom_pill, svg, grad, write  # noqa: E402
 from minizupi import mini_zupi  # noqa: E402
+from texts import in_both_languages  # noqa: E402
 
 CANVAS = "/CanvasName"
 FIELD = f"{CANVAS}/Panel/newNameFieldTMP"
@@ -152,10 +153,6 @@ def panels():
         body_text("Ese nombre no se puede usar. Prueba con otro.", "", -100, 110, 30),
         bottom_pill("btnProbar", "Probar otro", [scene_call("ReloadScene")], width=280, green=True),
     ])
-    for p in (in_use, non_valid):
-        # No English texts: drop the empty Localization the menu's helper adds.
-        body = p["children"][0]["children"][0]["children"][1]
-        body["components"] = [c for c in body["components"] if c["type"] != "Localization"]
     return [in_use, non_valid]
 
 
@@ -246,7 +243,7 @@ def main():
     write("assets/sprites/menu/key_shift.svg", key_shift())
     write("assets/sprites/menu/key_backspace.svg", key_backspace())
     write("assets/sprites/menu/avatar_frame.svg", avatar_frame())
-    write("assets/scenes/ChangeNameScene.json", json.dumps(scene(), indent=1, ensure_ascii=False) + "\n")
+    write("assets/scenes/ChangeNameScene.json", json.dumps(in_both_languages(scene()), indent=1, ensure_ascii=False) + "\n")
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@ sys.path.insert(0, HERE)
 TEMPLATES = os.path.join(HERE, "..", "..", "assets", "templates")
 
 from make_run_scenes import WORLDS  # noqa: E402  (scene name, world key, music track)
+from texts import in_both_languages  # noqa: E402
 
 THRUST = 650
 SIZE = [0.9, 0.18]
@@ -69,7 +70,7 @@ def main():
         for name, template in kinds(world).items():
             path = os.path.join(TEMPLATES, name + ".json")
             with open(path, "w") as f:
-                json.dump(template, f, indent=1, ensure_ascii=False)
+                json.dump(in_both_languages(template), f, indent=1, ensure_ascii=False)
                 f.write("\n")
             print("wrote", os.path.normpath(path))
 

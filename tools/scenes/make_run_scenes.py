@@ -95,10 +95,11 @@ def scene(name, world, track):
 def main():
     import sys
     sys.path.insert(0, HERE)
+    from texts import in_both_languages
     for name, world, track in WORLDS:
         path = os.path.join(SCENES, name + ".json")
         with open(path, "w") as f:
-            json.dump(scene(name, world, track), f, indent=1, ensure_ascii=False)
+            json.dump(in_both_languages(scene(name, world, track)), f, indent=1, ensure_ascii=False)
             f.write("\n")
         print("wrote", path)
 

@@ -127,7 +127,8 @@ def write_json(relative, data):
     import os
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
     path = os.path.normpath(os.path.join(root, relative))
+    from texts import in_both_languages
     with open(path, "w") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
+        json.dump(in_both_languages(data), f, indent=1, ensure_ascii=False)
         f.write("\n")
     print("wrote", path)
