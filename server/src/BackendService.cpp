@@ -646,6 +646,8 @@ Json BackendService::ReadAdPlacements(const std::string& playerId, const std::st
                       {"rewardId", p.rewardId},
                       {"rewardName", p.rewardName},
                       {"rewardDescription", p.rewardDescription},
+                      {"rewardNameEnglish", p.rewardNameEnglish},
+                      {"rewardDescriptionEnglish", p.rewardDescriptionEnglish},
                       {"rewardAsset", p.rewardAssetUrl},
                       {"viewsRemaining", std::max<std::int64_t>(0, p.viewsPerDay - used)},
                       {"minutesUntilReset", minutesToReset}});

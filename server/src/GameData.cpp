@@ -102,6 +102,8 @@ void LoadPlacements(GameData& data, const std::string& dir) {
     p.rewardId = e.at("rewardId").get<std::string>();
     p.rewardName = e.value("rewardName", "");
     p.rewardDescription = e.value("rewardDescription", "");
+    p.rewardNameEnglish = e.value("rewardNameEnglish", "");
+    p.rewardDescriptionEnglish = e.value("rewardDescriptionEnglish", "");
     p.rewardAssetUrl = e.value("rewardAsset", "");
     p.viewsPerDay = e.value("viewsPerDay", std::int64_t{0});
     if (e.contains("grants")) {

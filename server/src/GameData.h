@@ -46,6 +46,9 @@ struct AdPlacement {
   std::string rewardId;
   std::string rewardName;
   std::string rewardDescription;
+  // The same two in English, for players whose game speaks English ("" when not given).
+  std::string rewardNameEnglish;
+  std::string rewardDescriptionEnglish;
   std::string rewardAssetUrl;
   std::int64_t viewsPerDay = 0;
   std::map<std::string, std::int64_t> grantCurrencies;

@@ -29,6 +29,12 @@ std::string Str(const json& j, const char* key) {
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// A placement's own wording, in English when the game speaks it and the service gave one.
+std::string InTheGamesLanguage(const json& placement, const std::string& key) {
+  std::string english = engine::Texts::spanish() ? "" : Str(placement, (key + "English").c_str());
+  return english.empty() ? Str(placement, key.c_str()) : english;
+}
+
 // The first placement of an answer, or null.
 const json* FirstPlacement(const json& answer) {
   auto it = answer.find("placements");
@@ -133,8 +139,8 @@ void RewardedAdsModule::OnPlacements(const json& answer) {
   RewardVisualInfo& v = m_rewadVisualInfo;
   v.RewardId(Str(*p, "rewardId"));
   v.PlacementId(Str(*p, "placementId"));
-  v.Name(Str(*p, "rewardName"));
-  v.Description(Str(*p, "rewardDescription"));
+  v.Name(InTheGamesLanguage(*p, "rewardName"));
+  v.Description(InTheGamesLanguage(*p, "rewardDescription"));
   v.ImageSprite(PictureFor(Str(*p, "rewardAsset")));
   SendAddActivity("Opened");
   // One press shows one video, however many placement answers came in.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/ui/Texts.h"
+
 namespace zupi {
 
 bool CatalogCustomData::Parse(const std::string& text, CatalogCustomData& out) {
@@ -34,6 +36,29 @@ void ZupiCatalogItem::CopyContent(const engine::backend::CatalogItem& baseItem) 
     screenIndex = 0;
   }
   IsLootBoxItem = std::find(Tags.begin(), Tags.end(), "lootbox") != Tags.end();
+}
+
+namespace {
+
+// The English the custom data holds for an entry, or "" on a Spanish screen.
+std::string EnglishOf(const engine::backend::CatalogItem& item, std::string CatalogCustomData::*field) {
+  CatalogCustomData custom;
+  if (engine::Texts::spanish() || item.CustomData.empty() || !CatalogCustomData::Parse(item.CustomData, custom))
+    return "";
+  return custom.*field;
+}
+
+}  // namespace
+
+std::string ZupiCatalogItem::ShownName(const engine::backend::CatalogItem& item) {
+  std::string english = EnglishOf(item, &CatalogCustomData::EnglishName);
+  if (!english.empty()) return english;
+  return item.DisplayName.empty() ? item.ItemId : item.DisplayName;
+}
+
+std::string ZupiCatalogItem::ShownDescription(const engine::backend::CatalogItem& item) {
+  std::string english = EnglishOf(item, &CatalogCustomData::EnglishDesc);
+  return english.empty() ? item.Description : english;
 }
 
 int ZupiCatalogItem::Compare(const ZupiCatalogItem& x, const ZupiCatalogItem& y) const {

@@ -38,6 +38,13 @@ class ZupiCatalogItem : public engine::backend::CatalogItem {
   // entry has one; the custom data gives screenIndex and units.
   void CopyContent(const engine::backend::CatalogItem& baseItem);
 
+  // The entry's name and description as the service words them in the
+  // interface language: its custom data's English in English (the service's
+  // own text, never a translation by the game), else the catalog's Spanish.
+  // A nameless entry is named by its id.
+  static std::string ShownName(const engine::backend::CatalogItem& item);
+  static std::string ShownDescription(const engine::backend::CatalogItem& item);
+
   // Orders by screenIndex: -1, 0 or 1. Any instance serves as the comparer.
   int Compare(const ZupiCatalogItem& x, const ZupiCatalogItem& y) const;
   bool operator()(const ZupiCatalogItem& x, const ZupiCatalogItem& y) const { return Compare(x, y) < 0; }

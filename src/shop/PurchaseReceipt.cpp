@@ -40,7 +40,7 @@ bool TakeFrom(Units& arrived, const Units& need) {
   return true;
 }
 
-std::string Name(const ZupiCatalogItem& good) { return good.DisplayName.empty() ? good.ItemId : good.DisplayName; }
+std::string Name(const ZupiCatalogItem& good) { return ZupiCatalogItem::ShownName(good); }
 
 std::string Joined(const std::vector<std::string>& names) {
   std::string out;

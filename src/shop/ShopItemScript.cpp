@@ -118,7 +118,8 @@ void ShopItemScript::ToggleSelectedMark() {
   m_ZupiCatalogItem->isSelected = selected;
   if (!shopScript) return;
   shopScript->UpdateCredit();
-  shopScript->SetBannerText(selected ? m_ZupiCatalogItem->Description : engine::Tr(ShopScript::kIdleBanner));
+  shopScript->SetBannerText(selected ? ZupiCatalogItem::ShownDescription(*m_ZupiCatalogItem)
+                                     : engine::Tr(ShopScript::kIdleBanner));
 }
 
 uint32_t ShopItemScript::GetCostIfChecked() const {

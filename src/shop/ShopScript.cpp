@@ -407,7 +407,7 @@ void ShopScript::OnReceivedLootBoxAndCatalogs(const nlohmann::json& result) {
   std::string itemId = k >= 0 ? (*m_lootBoxItems)[static_cast<size_t>(k)].itemId : std::string();
   std::string prizeName = itemId;
   for (const CatalogItem& c : m_shopCatalog ? *m_shopCatalog : std::vector<CatalogItem>{})
-    if (c.ItemId == itemId && !c.DisplayName.empty()) prizeName = c.DisplayName;
+    if (c.ItemId == itemId) prizeName = ZupiCatalogItem::ShownName(c);
   wheel->prizeText = prizeName;
   wheel->SetData(k, pictures, itemId);
 }

@@ -13,6 +13,7 @@
 #include "frontend/LanguageChoice.h"
 #include "frontend/MenuFunctionallity.h"
 #include "frontend/Utils.h"
+#include "online/ZupiCatalogItem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
@@ -144,6 +145,23 @@ TEST_F(LanguageTest, CodeTextsFollowTheLanguageAndFillTheirValues) {
       << "a text the table lacks stays as written";
   Texts::SetLanguage(Language::Spanish);
   EXPECT_EQ(RunJuice::BannerText(300), "¡300 m!");
+}
+
+TEST_F(LanguageTest, CatalogGoodsShowTheServicesOwnEnglishInEnglish) {
+  engine::backend::CatalogItem hat;
+  hat.ItemId = "hat.pirata";
+  hat.DisplayName = "Gorro pirata";
+  hat.Description = "¡Al abordaje!";
+  hat.CustomData = R"({"EnglishName": "Pirate hat", "EnglishDesc": "Board the platforms!"})";
+  engine::backend::CatalogItem bare;
+  bare.ItemId = "Chocolate";
+  Texts::SetLanguage(Language::English);
+  EXPECT_EQ(ZupiCatalogItem::ShownName(hat), "Pirate hat");
+  EXPECT_EQ(ZupiCatalogItem::ShownDescription(hat), "Board the platforms!");
+  EXPECT_EQ(ZupiCatalogItem::ShownName(bare), "Chocolate") << "no name at all: its id";
+  Texts::SetLanguage(Language::Spanish);
+  EXPECT_EQ(ZupiCatalogItem::ShownName(hat), "Gorro pirata");
+  EXPECT_EQ(ZupiCatalogItem::ShownDescription(hat), "¡Al abordaje!");
 }
 
 TEST_F(LanguageTest, FirstStartTakesTheSystemLanguageAndKeepsItAfterwards) {

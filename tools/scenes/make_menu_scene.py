@@ -133,8 +133,8 @@ def language_row(y):
     path = f"{OPT}/BlockingModal/Panel/Idioma/Button"
     # Its label, "Español" or "English", is written by LanguageChoice in that language only.
     choice = {"type": "LanguageChoice", "label": f"{path}/Text"}
-    button = pill("Button", "", (1, 0.5), (-98, 0), [call(path, "LanguageChoice", "Switch")],
-                  size=(180, 72), font=28, extra=[choice])
+    button = pill("Button", "", (1, 0.5), (-86, 0), [call(path, "LanguageChoice", "Switch")],
+                  size=(156, 72), font=28, extra=[choice])
     return obj("Idioma", rect((0.5, 1), (0, y), (420, 84), (0.5, 1)), [], [
         focus_mark(),
         obj("Label", rect((0, 0.5), (16, 0), (220, 60), (0, 0.5)),
