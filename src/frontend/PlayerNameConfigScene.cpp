@@ -29,7 +29,6 @@ namespace {
 
 constexpr const char* kFieldPath = "Panel/newNameFieldTMP";
 constexpr const char* kPlaceholderText = "Escribe aquí tu nombre";
-constexpr const char* kProfaneReason = "Ese nombre tiene una palabra que no se permite. Prueba con otro.";
 
 void SetActive(engine::GameObject* o, bool on) {
   if (o) o->SetActive(on);

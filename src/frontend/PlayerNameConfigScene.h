@@ -58,6 +58,9 @@ class PlayerNameConfigScene : public engine::Component {
 
   bool checking() const { return m_checking; }
 
+  // Why a name with a forbidden word is refused (shown in the player's language).
+  static constexpr const char* kProfaneReason = "Ese nombre tiene una palabra que no se permite. Prueba con otro.";
+
   static void Fields(engine::FieldList& f);
 
   engine::Ref<engine::GameObject> panelNameInUse;

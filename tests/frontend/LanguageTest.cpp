@@ -5,13 +5,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "ads/RewardedAdsModule.h"
 #include "frontend/LanguageChoice.h"
 #include "frontend/MenuFunctionallity.h"
+#include "frontend/PlayerNameConfigScene.h"
 #include "frontend/Utils.h"
 #include "online/ZupiCatalogItem.h"
 #include "platform/KeyValueStore.h"
@@ -84,20 +87,32 @@ void CheckTree(const std::string& where, const Json& j, std::vector<std::string>
   }
 }
 
-// The string literals the code hands to engine::Tr directly.
-std::vector<std::string> LiteralsGivenToTr() {
-  std::vector<std::string> found;
+std::string Unescaped(const std::string& literal) { return std::regex_replace(literal, std::regex(R"(\\n)"), "\n"); }
+
+// The texts the code hands to engine::Tr: the literals in the call, and the
+// constants named on a line that calls it (file-local ones included).
+std::vector<std::string> TextsGivenToTr() {
   const std::regex call(R"re(Tr\(\s*(?:\w+\s*\?\s*)?"((?:[^"\\]|\\.)*)"(?:\s*:\s*"((?:[^"\\]|\\.)*)")?)re");
+  const std::regex constant(R"re(\b(k\w+) = "((?:[^"\\]|\\.)*)")re");
+  const std::regex name(R"(\bk[A-Z]\w*)");
+  std::vector<std::string> found;
+  std::map<std::string, std::string> constants;
+  std::set<std::string> named;
   for (const auto& e : std::filesystem::recursive_directory_iterator(ZUPI_SOURCE_DIR "/src")) {
-    if (e.path().extension() != ".cpp") continue;
+    if (e.path().extension() != ".cpp" && e.path().extension() != ".h") continue;
     std::ifstream in(e.path());
-    std::stringstream all;
-    all << in.rdbuf();
-    std::string text = all.str();
-    for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m)
-      for (size_t g = 1; g <= 2; ++g)
-        if ((*m)[g].matched) found.push_back(std::regex_replace((*m)[g].str(), std::regex(R"(\\n)"), "\n"));
+    for (std::string line; std::getline(in, line);) {
+      for (std::sregex_iterator m(line.begin(), line.end(), constant), end; m != end; ++m)
+        constants[(*m)[1].str()] = Unescaped((*m)[2].str());
+      if (line.find("Tr(") == std::string::npos) continue;
+      for (std::sregex_iterator m(line.begin(), line.end(), call), end; m != end; ++m)
+        for (size_t g = 1; g <= 2; ++g)
+          if ((*m)[g].matched) found.push_back(Unescaped((*m)[g].str()));
+      for (std::sregex_iterator m(line.begin(), line.end(), name), end; m != end; ++m) named.insert(m->str());
+    }
   }
+  for (const std::string& n : named)
+    if (constants.count(n)) found.push_back(constants[n]);
   return found;
 }
 
@@ -124,12 +139,13 @@ TEST_F(LanguageTest, EveryTextOfTheScenesAndTemplatesHasBothLanguages) {
 }
 
 TEST_F(LanguageTest, EveryTextTheCodeChoosesHasItsEnglish) {
-  std::vector<std::string> spanish = LiteralsGivenToTr();
+  std::vector<std::string> spanish = TextsGivenToTr();
   EXPECT_GT(spanish.size(), 15u) << "the scan found the code's texts";
-  for (const char* k : {LootBoxScript::kArmedText, LootBoxScript::kLoadingText, LootBoxScript::kNoSpinText,
-                        LootBoxScript::kLoadFailedText, LootBoxScript::kBadContentText, LootBoxScript::kGrantFailedText,
-                        ShopScript::kWelcome, ShopScript::kIdleBanner, ShopScript::kNothingSelected,
-                        ShopScript::kBuying, ShopScript::kNoAnswer, RewardedAdsModule::kNoVideoNotice})
+  for (const char* k :
+       {LootBoxScript::kArmedText, LootBoxScript::kLoadingText, LootBoxScript::kNoSpinText,
+        LootBoxScript::kLoadFailedText, LootBoxScript::kBadContentText, LootBoxScript::kGrantFailedText,
+        ShopScript::kWelcome, ShopScript::kIdleBanner, ShopScript::kNothingSelected, ShopScript::kBuying,
+        ShopScript::kNoAnswer, RewardedAdsModule::kNoVideoNotice, PlayerNameConfigScene::kProfaneReason})
     spanish.emplace_back(k);
   for (auto r : {backend::NameRefusal::Empty, backend::NameRefusal::TooLong, backend::NameRefusal::Character,
                  backend::NameRefusal::TooManyMarks, backend::NameRefusal::NoLetter, backend::NameRefusal::Reserved})
