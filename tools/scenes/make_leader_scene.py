@@ -26,7 +26,7 @@ ORANGE = "#f47b20"
 
 # The statistics bars, top to bottom: the label before the bar and the
 # field of the label that shows the player's figure.
-BARS = [("Resistencia", "tfEndurance", "#4a90e2"), ("Puntos", "tfPoints", "#5fae4a"),
+BARS = [("Resistencia", "tfEndurance", "#4a90e2"), ("Puntos (media)", "tfPoints", "#5fae4a"),
         ("Altura", "tfHeight", "#8a6fe0"), ("Partidas", "tfAbility", "#ff7396"),
         ("Experiencia", "tfExperience", ORANGE)]
 
