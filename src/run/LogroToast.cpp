@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
 #include "platform/render/Sprite.h"
@@ -52,6 +53,7 @@ engine::Task LogroToast::Show(std::string id) {
   if (engine::Image* i = icon.get()) i->sprite = engine::SpriteLibrary::Get(def->Icon());
   auto* rt = p->GetComponent<engine::RectTransform>();
   p->SetActive(true);
+  if (auto* sm = SoundManager::OnMainCamera()) sm->PlayStartBells();
   // It drops 180 reference pixels into its place and leaves the same way, on
   // the real clock: the game may be frozen meanwhile (the stars of a death).
   const float slide = MotionSettings::Juice() ? 0.3f : 0.f;

@@ -1,7 +1,7 @@
 // LogroToast: the notice in a run that an achievement was just earned — a
 // small panel with its icon, "¡Logro conseguido!" and its name, dropping in
-// from the top, staying a moment and rising away (with reduced motion it
-// only appears and goes). It also asks for the achievements reached as the
+// from the top with the star bells, staying a moment and rising away (with
+// reduced motion it only appears and goes). It also asks for the achievements reached as the
 // run goes (a height, a kill, a pickup), twice a second of real time.
 // Several earned together show one after another.
 //
