@@ -37,11 +37,12 @@ def pill(name, label, anchor, pos, calls, size=(300, 96), green=False, font=36, 
                     [text(label, font, "#ffffff", 4, True, 3, INK)])])
 
 
-def modal(name, title, height, children, extra=(), title_en=None):
-    """A full-screen dimmer that takes every touch, with a window in the middle."""
+def modal(name, title, height, children, extra=(), title_en=None, y=30):
+    """A full-screen dimmer that takes every touch, with a window in the middle
+    (a tall one lower, clear of the balance at the top left)."""
     title_text = obj("Title", rect((0.5, 1), (0, -26), (420, 64), (0.5, 1)),
                      [text(title, 42, INK, 4, True)] + ([localized(title, title_en)] if title_en else []))
-    window = obj("BlockingModal", rect((0.5, 0.5), (0, 30), (470, height)), [img("ui/panel", None, sliced=True)],
+    window = obj("BlockingModal", rect((0.5, 0.5), (0, y), (470, height)), [img("ui/panel", None, sliced=True)],
                  [obj("Panel", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [], [title_text, *children])])
     return obj(name, rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
                [dimmer(), *extra], [window], active=False)
@@ -109,7 +110,7 @@ def options_panel():
     keyboard = {"type": "OptionsKeyboard", "rows": [f"{OPT}/BlockingModal/Panel/{r}"
                                                    for r in ("Musica", "FX", "Apuntado", "Velocidad", "Volumen",
                                                              "Movimiento", "btnListo")]}
-    return modal("OptionsMenu", "Opciones", 884, [name_line, *rows, done], extra=[keyboard])
+    return modal("OptionsMenu", "Opciones", 884, [name_line, *rows, done], extra=[keyboard], y=-38)
 
 
 def reduced_motion_row(y):
@@ -179,13 +180,10 @@ def logros_panel():
             {"type": "ScrollRect", "content": "./Content", "horizontal": False, "vertical": True, "movementType": 2}],
             [content])])
     summary = obj("Summary", rect((0.5, 1), (0, -92), (420, 40), (0.5, 1)), [text("", 26, "#f47b20", 4, True)])
-    panel = modal("LogrosMenu", "Logros", 820, [
+    return modal("LogrosMenu", "Logros", 820, [
         summary, view, bottom_pill("btnCerrar", "Cerrar", [menu("HideLogros")], y=22),
     ], extra=[{"type": "LogrosPanel", "list": f"{p}/List/ScrollView/Content", "rowTemplate": "@LogroRow",
-               "summary": f"{p}/Summary"}])
-    # Lower than the other windows, so the balance above stays in sight.
-    panel["children"][0]["components"][0]["anchoredPosition"] = [0, -40]
-    return panel
+               "summary": f"{p}/Summary"}], y=-40)
 
 
 def logro_row():
