@@ -477,7 +477,7 @@ void BackendService::WritePlayerData(const std::string& playerId,
                                      const std::map<std::string, std::optional<std::string>>& values) {
   const auto& allowed = PlayerDataKeys();
   for (const auto& [key, value] : values) {
-    if (key == kAdsDataKey || key == kLootBoxDrawKey) {
+    if (key == kAdsDataKey || key == kLootBoxDrawKey || key == kLogrosKey) {
       ThrowError(403, ErrorCode::Forbidden, key + " is kept by the service");
     }
     if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {

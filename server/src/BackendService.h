@@ -40,8 +40,10 @@ inline constexpr const char* kAdsDataKey = "adsData";
 inline constexpr const char* kMainLootBox = "mainLootBox";
 // Player data the service keeps: the loot-box prize drawn for the coming spin.
 inline constexpr const char* kLootBoxDrawKey = "lootBoxDraw";
+// Player data the service keeps: the player's achievements, id -> when earned (ms).
+inline constexpr const char* kLogrosKey = "logros";
 
-// The player-data keys a client may write ("adsData" and "lootBoxDraw" are the service's own).
+// The player-data keys a client may write ("adsData", "lootBoxDraw" and "logros" are the service's own).
 const std::vector<std::string>& PlayerDataKeys();
 
 // What one run can score under the game's rules: a report beyond
@@ -214,6 +216,11 @@ class BackendService {
   Json RunGetLootBoxContent(const std::string& playerId, const Json& args);
   Json RunGrantItem(const std::string& playerId, const Json& args);
   Json RunGetBestRecords();
+  // Achievements (CloudLogros.cpp).
+  Json RunUnlockLogros(const std::string& playerId, const Json& args);
+  Json RunGetLogros(const std::string& playerId);
+  std::int64_t LogroMeasure(StorageTx& tx, const std::string& playerId, const std::string& measure);
+  Json GrantLogroReward(StorageTx& tx, PlayerRow& player, const LogroRule& rule);
   Json LoadAdsData(StorageTx& tx, const std::string& playerId, std::int64_t today);
   void RaiseBestRecord(StorageTx& tx, const std::string& measure, const std::string& playerId, std::int64_t value);
   void PutPanelFigure(StorageTx& tx, const std::string& key, const std::string& playerId, std::int64_t value);

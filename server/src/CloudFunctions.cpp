@@ -95,7 +95,7 @@ Json FreshAdsData() {
   for (const char* key :
        {"totalTimeToday", "totalTime", "numEnemiesKills", "numEnemiesKillsToday", "points", "pointsToday", "height",
         "heightToday", "NumTotalPlays", "NumTotalPlaysToday", "adsShowed", "adsShowedToday", "adNumPartida",
-        "adNumMinutos", "adsRejected", "adsRejectedToday", "diferentDays"}) {
+        "adNumMinutos", "adsRejected", "adsRejectedToday", "diferentDays", "maxHeight"}) {
     j[key] = 0;
   }
   j["lastLoginDate"] = "";
@@ -166,6 +166,8 @@ Json BackendService::DispatchCloudFunction(const std::string& playerId, const st
     if (functionName == "GetLootBoxContet") return Result(functionName, RunGetLootBoxContent(playerId, args));
     if (functionName == "grantItem") return Result(functionName, RunGrantItem(playerId, args));
     if (functionName == "GetBestRecordsLeaderBoards") return Result(functionName, RunGetBestRecords());
+    if (functionName == "UnlockLogros") return Result(functionName, RunUnlockLogros(playerId, args));
+    if (functionName == "GetLogros") return Result(functionName, RunGetLogros(playerId));
   } catch (const FunctionError& e) {
     LogEvent(LogLevel::Warn, "function_refused",
              {{"player", playerId}, {"function", functionName}, {"error", e.Name()}, {"why", e.what()}});
@@ -288,6 +290,7 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     Add(ads, "pointsToday", r.points);
     Add(ads, "height", r.height);
     Add(ads, "heightToday", r.height);
+    ads["maxHeight"] = std::max(Field(ads, "maxHeight"), r.height);
     Add(ads, "NumTotalPlays", 1);
     Add(ads, "NumTotalPlaysToday", 1);
     Add(ads, "adNumPartida", 1);

@@ -118,6 +118,30 @@ void LoadPlacements(GameData& data, const std::string& dir) {
   }
 }
 
+void LoadLogros(GameData& data, const std::string& dir) {
+  json j = ReadJsonFile(dir + "/logros.json");
+  for (const auto& e : j.at("logros")) {
+    LogroRule r;
+    r.id = e.at("id").get<std::string>();
+    r.measure = e.at("measure").get<std::string>();
+    r.target = e.at("target").get<std::int64_t>();
+    if (e.contains("reward")) {
+      r.rewardDiamantitos = e.at("reward").value("diamantitos", std::int64_t{0});
+      r.rewardItem = e.at("reward").value("item", "");
+    }
+    if (!IsIdentifier(r.id, 64) || data.FindLogro(r.id))
+      throw std::runtime_error("logro with a bad or repeated id: " + r.id);
+    if (r.target <= 0) throw std::runtime_error("logro " + r.id + " has no target");
+    if (r.HasReward() && !r.ServiceChecks()) {
+      throw std::runtime_error("logro " + r.id + " rewards a measure the service cannot check");
+    }
+    if (!r.rewardItem.empty() && !data.FindItem(r.rewardItem)) {
+      throw std::runtime_error("logro " + r.id + " rewards unknown item " + r.rewardItem);
+    }
+    data.logros.push_back(std::move(r));
+  }
+}
+
 std::string TrimChars(const std::string& s, const std::string& chars) {
   std::size_t b = s.find_first_not_of(chars);
   if (b == std::string::npos) return "";
@@ -137,6 +161,17 @@ bool CatalogItem::IsLootBox() const {
 const CatalogItem* GameData::FindItem(const std::string& itemId) const {
   for (const auto& item : catalog) {
     if (item.itemId == itemId) return &item;
+  }
+  return nullptr;
+}
+
+bool LogroRule::ServiceChecks() const {
+  return measure == "runs" || measure == "kills" || measure == "height" || measure == "hats";
+}
+
+const LogroRule* GameData::FindLogro(const std::string& id) const {
+  for (const auto& r : logros) {
+    if (r.id == id) return &r;
   }
   return nullptr;
 }
@@ -177,6 +212,7 @@ GameData LoadGameData(const std::string& dir) {
     LoadCatalog(data, dir);
     LoadLootBoxes(data, dir);
     LoadPlacements(data, dir);
+    LoadLogros(data, dir);
   } catch (const json::exception& e) {
     throw std::runtime_error("data folder " + dir + ": " + e.what());
   }

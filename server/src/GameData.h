@@ -55,6 +55,20 @@ struct AdPlacement {
   std::vector<std::pair<std::string, std::int64_t>> grantItems;
 };
 
+// One achievement as the service judges it. `measure` names what it counts
+// ("runs", "kills", "height", "hats" the service can check; the others only
+// the game sees). A reward is allowed only on a measure the service checks.
+struct LogroRule {
+  std::string id;
+  std::string measure;
+  std::int64_t target = 0;
+  std::int64_t rewardDiamantitos = 0;
+  std::string rewardItem;
+
+  bool ServiceChecks() const;
+  bool HasReward() const { return rewardDiamantitos > 0 || !rewardItem.empty(); }
+};
+
 // The tuning values of "InitialUserData" the service itself relies on.
 struct TitleTuning {
   std::int64_t initialDiamantitos = 0;
@@ -70,11 +84,13 @@ struct GameData {
   std::vector<CatalogItem> catalog;
   std::map<std::string, LootBox> lootBoxes;
   std::vector<AdPlacement> placements;
+  std::vector<LogroRule> logros;
 
   const CatalogItem* FindItem(const std::string& itemId) const;
+  const LogroRule* FindLogro(const std::string& id) const;
 };
 
-// Reads title_data.json, catalog.json, loot_boxes.json and ad_placements.json
+// Reads title_data.json, catalog.json, loot_boxes.json, ad_placements.json and logros.json
 // from `dir`; throws std::runtime_error naming the file and the fault.
 GameData LoadGameData(const std::string& dir);
 

@@ -8,6 +8,7 @@
 #include "platform/FieldTraits.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "profile/Logros.h"
 #include "profile/ProfsAndPrefs.h"
 
 namespace zupi {
@@ -31,6 +32,7 @@ void PowerUpBase::OnTriggerEnter2D(engine::Collider2D* other) {
   if (!o || !o->GetComponent<Hero>() || gameObject()->markedForDestroy()) return;
   ProfsAndPrefs::numItemsCollectedInLevel += 1;
   totalTaken += 1;
+  Logros::CountPowerUp(typeName());
   DoAction(o);
 }
 

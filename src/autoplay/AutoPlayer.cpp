@@ -38,6 +38,10 @@ constexpr float kHorizon = 2.5f;
 constexpr float kReadOfferSeconds = 1.f;  // a player reads the offer before answering
 constexpr float kNewHeight = 0.3f;        // climbing less than this is not getting anywhere
 const char* const kOfferWindow = "/CanvasHUD/panelHUD/modalWindowContinue";
+// The endless points window is read (the score counts up) as long as it once
+// stayed before leaving by itself, then left through its "Menú".
+constexpr float kReadPointsSeconds = 3.f;
+const char* const kPointsWindow = "/CanvasHUD/panelHUD/endlessPointModal";
 }  // namespace
 
 // ---- pure helpers ----------------------------------------------------------------
@@ -85,7 +89,7 @@ void AutoPlayer::BeginFrame() {
     engine::Input::InjectTouch(engine::TouchPhase::Ended, lastTapPos_);
     fingerDown_ = false;
   }
-  if (AnswerContinueOffer(*world)) return;
+  if (AnswerContinueOffer(*world) || LeavePointsWindow(*world)) return;
   // Frozen (paused, a video, the stars over a dying hero): nothing moves.
   if (engine::Time::timeScale() == 0) return;
   engine::GameObject* hero = world->FindWithTag("Player");
@@ -108,13 +112,31 @@ bool AutoPlayer::AnswerContinueOffer(engine::World& world) {
   float now = engine::Time::unscaledTime();
   if (offerSeenAt_ < 0) offerSeenAt_ = now;
   if (leaveOffer_ || fingerDown_ || now < offerSeenAt_ + kReadOfferSeconds) return true;
-  engine::GameObject* button = offer->FindChild(watchVideo_ ? "btnWatch" : "btnNo");
-  auto* rect = button ? button->GetComponent<engine::RectTransform>() : nullptr;
-  if (!rect) return true;
-  engine::Rect r = rect->screenRect();
-  TapAt({r.x + r.width / 2, r.y + r.height / 2});
+  TapButton(*offer, watchVideo_ ? "btnWatch" : "btnNo");
   offerSeenAt_ = now;  // should the tap miss, try again after another look
   return true;
+}
+
+bool AutoPlayer::LeavePointsWindow(engine::World& world) {
+  engine::GameObject* window = world.Find(kPointsWindow);
+  if (!window || !window->activeInHierarchy()) {
+    pointsSeenAt_ = -1;
+    return false;
+  }
+  float now = engine::Time::unscaledTime();
+  if (pointsSeenAt_ < 0) pointsSeenAt_ = now;
+  if (fingerDown_ || now < pointsSeenAt_ + kReadPointsSeconds) return true;
+  TapButton(*window, "btnMenu");
+  pointsSeenAt_ = now;
+  return true;
+}
+
+void AutoPlayer::TapButton(const engine::GameObject& window, const char* name) {
+  engine::GameObject* button = window.FindChild(name);
+  auto* rect = button ? button->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect) return;
+  engine::Rect r = rect->screenRect();
+  TapAt({r.x + r.width / 2, r.y + r.height / 2});
 }
 
 void AutoPlayer::TrackProgress(const engine::GameObject* hero) {

@@ -11,11 +11,10 @@
 //
 // The continue offer is answered as a player would, with a tap on one of
 // its buttons once it has been read: "No, gracias" by default, "Ver vídeo"
-// when asked to watch. A climb that gets no higher for a while (a black
-// hole or a bath tub sitting over the only way up) makes it dare more:
-// first it stops fearing dead ends and crumbling platforms and passes
-// closer to black holes, then it ignores the enemies altogether, which
-// either gets him up or ends the run.
+// when asked to watch; the endless points window is left by its "Menú". A climb that gets no higher for a while (a
+// black hole or a bath tub sitting over the only way up) makes it dare more: first it stops fearing dead ends and
+// crumbling platforms and passes closer to black holes, then it ignores the enemies altogether, which either gets him
+// up or ends the run.
 //
 // One system per engine, added by --autoplay; it keeps no pointer across
 // frames except as a key of what it saw (never dereferenced), so objects
@@ -122,6 +121,9 @@ class AutoPlayer : public engine::EngineSystem {
   };
 
   bool AnswerContinueOffer(engine::World& world);
+  // The end of an endless run: "Menú" once the points were read.
+  bool LeavePointsWindow(engine::World& world);
+  void TapButton(const engine::GameObject& window, const char* name);
   void TrackProgress(const engine::GameObject* hero);
   void ReadScreen(engine::World& world, engine::GameObject* hero);
   void TrackSpikes(PlatformTwoSides& p, SeenPlatform& seen, float now);
@@ -143,7 +145,8 @@ class AutoPlayer : public engine::EngineSystem {
   bool useKeys_ = false;
   bool watchVideo_ = false;
   bool leaveOffer_ = false;
-  float offerSeenAt_ = -1;  // real time the continue offer was first seen (-1: not showing)
+  float offerSeenAt_ = -1;   // real time the continue offer was first seen (-1: not showing)
+  float pointsSeenAt_ = -1;  // the same for the endless points window
   const void* heroKey_ = nullptr;
   float bestY_ = -1e9f;  // the highest he has been this run
   float bestAt_ = 0;     // and when

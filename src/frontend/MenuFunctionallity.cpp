@@ -92,6 +92,8 @@ bool MenuFunctionallity::CloseTopPanel() {
     HideLeeme();
   else if (open("NotImplemented"))
     HideModalNonImplemented();
+  else if (open("LogrosMenu"))
+    HideLogros();
   else if (open("hatSelectorWindow"))
     HideHatSelector();
   else if (open("ExitAsk"))
@@ -231,6 +233,18 @@ void MenuFunctionallity::HideModalNonImplemented() {
   if (SoundManager* s = Sound()) s->PlayBackSound();
   ShowContent(true);
   ShowPanel("NotImplemented", false);
+}
+
+void MenuFunctionallity::ShowLogros() {
+  if (SoundManager* s = Sound()) s->PlaySelectSound();
+  ShowContent(false);
+  ShowPanel("LogrosMenu", true);
+}
+
+void MenuFunctionallity::HideLogros() {
+  if (SoundManager* s = Sound()) s->PlayBackSound();
+  ShowContent(true);
+  ShowPanel("LogrosMenu", false);
 }
 
 void MenuFunctionallity::ShowHatSelector() {
@@ -404,6 +418,8 @@ ZUPI_UI_ACTION(MenuFunctionallity, FireModeChange)
 ZUPI_UI_ACTION(MenuFunctionallity, SensitivityChange)
 ZUPI_UI_ACTION(MenuFunctionallity, ShowModalNonImplemented)
 ZUPI_UI_ACTION(MenuFunctionallity, HideModalNonImplemented)
+ZUPI_UI_ACTION(MenuFunctionallity, ShowLogros)
+ZUPI_UI_ACTION(MenuFunctionallity, HideLogros)
 ZUPI_UI_ACTION(MenuFunctionallity, ShowHatSelector)
 ZUPI_UI_ACTION(MenuFunctionallity, HideHatSelector)
 ZUPI_UI_ACTION(MenuFunctionallity, ForceUpdateWindow)

@@ -59,6 +59,8 @@ class MenuFunctionallity : public engine::Component, public ClosetMenu {
   void SensitivityChange(engine::Slider* slider);
   void ShowModalNonImplemented();
   void HideModalNonImplemented();
+  void ShowLogros();
+  void HideLogros();
   void ShowHatSelector();
   void HideHatSelector() override;
   // The closet puts a hat on the menu hero, or takes it off (none).

@@ -13,6 +13,7 @@
 #include "platform/ui/BarChart.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 #include "profile/ProfsAndPrefs.h"
 
 namespace zupi {
@@ -53,7 +54,7 @@ void PlayerStatistics::OnEnable() {
 
 void PlayerStatistics::OnStatisticsDataReceived(const nlohmann::json& data) {
   if (!data.is_object() || !data.contains(kAdsDataKey) || !data[kAdsDataKey].is_string()) return;
-  std::string name = P::playerName.value_or("");
+  std::string name = ShownPlayerName();
   if (tfPlayerName) tfPlayerName->SetPlainText(name);
   if (tfLeyendPlayerName) tfLeyendPlayerName->SetPlainText(name);
   m_datosJsonPlayer =
@@ -85,6 +86,18 @@ float PlayerStatistics::LogMarlizeValue(float min, float max, float value) {
   return engine::Mathf::Clamp01((v - a) / (b - a)) * 10;
 }
 
+std::string PlayerStatistics::ShownPlayerName() {
+  std::string name = P::playerName.value_or("");
+  if (!name.empty()) return name;
+  return P::LoginBackendId.empty() ? std::string() : "Zupi_" + P::LoginBackendId.substr(0, 8);
+}
+
+std::string PlayerStatistics::MinutesText(float seconds) {
+  int s = std::max(0, static_cast<int>(seconds));
+  std::string rest = std::to_string(s % 60);
+  return std::to_string(s / 60) + ":" + (rest.size() < 2 ? "0" : "") + rest;
+}
+
 std::string PlayerStatistics::Shortest(float v) {
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
@@ -106,11 +119,11 @@ void PlayerStatistics::PrepareBarData() {
       {tfEndurance.get(), Shortest(s.GetAbility().total), s.GetAbility().total, r.lbMaxTimeGame,
        r.lbMaxTimeGame_second},
       {tfPoints.get(), Shortest(s.GetPoints().total), s.GetPoints().total, r.aditivePoints, r.aditivePoints_second},
-      {tfHeight.get(), Shortest(s.GetHeight().today), s.GetHeight().total, r.mainResultPoints,
+      {tfHeight.get(), Shortest(s.GetHeight().total) + " m", s.GetHeight().total, r.mainResultPoints,
        r.mainResultPoints_second},
-      {tfAbility.get(), Shortest(s.GetNumPlayed().total), s.GetNumPlayed().total, r.lbMaxPlays, r.lbMaxPlays_second},
-      {tfExperience.get(), std::to_string(static_cast<int>(s.GetExperience().total)), s.GetExperience().total,
-       r.maxTime, r.maxTime_second},
+      {tfAbility.get(), engine::Tr("{} al día", {Shortest(s.GetNumPlayed().total)}), s.GetNumPlayed().total,
+       r.lbMaxPlays, r.lbMaxPlays_second},
+      {tfExperience.get(), MinutesText(s.GetExperience().total), s.GetExperience().total, r.maxTime, r.maxTime_second},
   };
   m_barsAnim.assign(static_cast<size_t>(chart->data().EntryCount()), BarAnimatorValues{});
   for (size_t i = 0; i < std::size(bars); ++i) {
@@ -129,6 +142,10 @@ void PlayerStatistics::PrepareBarData() {
   m_startColors = chart->data().colors;
   m_isReady = true;
   m_animatingBars = true;
+}
+
+engine::Color PlayerStatistics::Finished(engine::Color c) {
+  return {c.r + (1 - c.r) * 0.3f, c.g + (1 - c.g) * 0.3f, c.b + (1 - c.b) * 0.3f, c.a};
 }
 
 void PlayerStatistics::RestartBars() {
@@ -152,16 +169,12 @@ void PlayerStatistics::Update() {
       BarAnimatorValues& b = m_barsAnim[i];
       b.BarUpdate(engine::Time::deltaTime());
       set.Entry(static_cast<int>(i)).value = b.GetAnimValue();
-      if (b.IsFinished()) {
-        if (colourPerBar) set.colors[i] = kFinishedBarColor;
-      } else {
+      if (!b.IsFinished())
         allDone = false;
-      }
+      else if (colourPerBar && i < m_startColors.size())
+        set.colors[i] = Finished(m_startColors[i]);
     }
-    if (allDone) {
-      for (engine::Color& c : set.colors) c = kAllFinishedColor;
-      m_animatingBars = false;
-    }
+    if (allDone) m_animatingBars = false;
   }
   chart->Invalidate();
 }

@@ -5,13 +5,15 @@
 // on a logarithmic 0..10 scale whose top is the best record of all players:
 //
 //   bar 0  tfEndurance   ability (always 10)       against lbMaxTimeGame
-//   bar 1  tfPoints      points per run            against aditivePoints
-//   bar 2  tfHeight      height (label: today's)   against mainResultPoints
-//   bar 3  tfAbility     runs a day                against lbMaxPlays
-//   bar 4  tfExperience  play time                 against maxTime
+//   bar 1  tfPoints      points per run ("Puntos (media)", not the board's best) against aditivePoints
+//   bar 2  tfHeight      height a run day ("150 m") against mainResultPoints
+//   bar 3  tfAbility     runs a day ("2 al día")   against lbMaxPlays
+//   bar 4  tfExperience  play time a day ("1:05")  against maxTime
 //
 // A bar that beats the second best of all players stops at 90 % so the best
-// stays visibly ahead. Bars turn gold as they finish.
+// stays visibly ahead. Each bar keeps the colour of what it measures, a
+// lighter shade of it once it has grown. A player with no name yet is shown
+// as the board shows him ("Zupi_" and the start of his id).
 //
 // Lifecycle: the reads start in Start (only when logged in); answers are
 // dropped once the panel is gone. Each time the panel is shown again after it
@@ -54,8 +56,11 @@ class PlayerStatistics : public engine::Component {
 
   static constexpr const char* kAdsDataKey = "adsData";
   static constexpr const char* kBestRecordsFunction = "GetBestRecordsLeaderBoards";
-  static constexpr engine::Color kFinishedBarColor{0.82f, 0.68f, 0.38f, 1};
-  static constexpr engine::Color kAllFinishedColor{0.84f, 0.68f, 0.38f, 1};
+  // The shade a bar of colour `c` turns once it has grown.
+  static engine::Color Finished(engine::Color c);
+  static std::string ShownPlayerName();
+  // "1:05": whole minutes and seconds.
+  static std::string MinutesText(float seconds);
 
   engine::Ref<engine::BarChart> bc;
   engine::Ref<engine::Image> avatarImage;

@@ -5,6 +5,7 @@
 
 #include "online/Backend.h"
 #include "online/BackendInventory.h"
+#include "online/LogrosSync.h"
 #include "online/ProfileSync.h"
 #include "online/TitleDataCache.h"
 #include "platform/Log.h"
@@ -198,6 +199,7 @@ void BackendLogin::OnTitleData(const json& answer) {
   ApplyTuning(d);
   TitleDataCache::Remember(text);
   BackendInventory::GetPlayerdata();
+  LogrosSync::Restore();
 }
 
 void BackendLogin::ApplyTuning(const InitialUserData& d) {

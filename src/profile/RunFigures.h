@@ -3,7 +3,9 @@
 // Callers name them through ProfsAndPrefs.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace zupi {
 
@@ -16,6 +18,13 @@ struct RunFigures {
   static inline int numItemsCollectedInLevel = 0;
   static inline int numEnemyesKilledInLevel = 0;
   static inline int numDiamonsCollectedInLevel = 0;
+  // For the achievements: the pickups used (by type), the endless world of
+  // the run (1..3; 0 elsewhere), whether the run is already in the totals,
+  // and the achievements earned in it that the HUD has not shown yet.
+  static inline std::map<std::string, int> powerUpsUsedInLevel;
+  static inline int worldInLevel = 0;
+  static inline bool levelInLogros = false;
+  static inline std::vector<std::string> logrosToAnnounce;
 
   static void ClearLevelStatsData() {
     pointsInLevel = 0;
@@ -26,6 +35,10 @@ struct RunFigures {
     numItemsCollectedInLevel = 0;
     numEnemyesKilledInLevel = 0;
     numDiamonsCollectedInLevel = 0;
+    powerUpsUsedInLevel.clear();
+    worldInLevel = 0;
+    levelInLogros = false;
+    logrosToAnnounce.clear();
   }
 };
 

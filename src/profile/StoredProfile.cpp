@@ -52,6 +52,9 @@ void Write(Store& s, const char* key, const std::vector<WorldLevelStars>& v) {
   s.SetString(key, StoredProfile::EncodeLevels(v));
 }
 
+void Read(const Store& s, const char* key, LogrosRecord& v) { v = LogrosRecord::Decode(s.GetString(key)); }
+void Write(Store& s, const char* key, const LogrosRecord& v) { s.SetString(key, v.Encode()); }
+
 void Read(const Store& s, const char* key, std::vector<int>& v) { v = StoredProfile::DecodeHats(s.GetString(key)); }
 
 // ---- the key table ----
@@ -94,6 +97,7 @@ const StoredKey kKeys[] = {
     Kept<&P::unblockedWorldLevels>("unblockedWorldLevels"),
     ReadOnly<&P::hats>("Hats"),
     Kept<&P::dateTimeFirstRunVersion>("dateTimeFirstRunVersion"),
+    Kept<&P::logros>("logros"),
 };
 
 }  // namespace

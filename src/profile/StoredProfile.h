@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "profile/LogrosRecord.h"
+
 namespace engine {
 class KeyValueStore;
 }
@@ -45,6 +47,7 @@ struct StoredProfile {
   static inline std::vector<WorldLevelStars> unblockedWorldLevels;
   static inline std::vector<int> hats;  // read at load, never written back
   static inline int64_t dateTimeFirstRunVersion = 0;
+  static inline LogrosRecord logros;
 
   static constexpr const char* kPlayerNameKey = "playerName";
 

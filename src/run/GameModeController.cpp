@@ -20,6 +20,15 @@ void GameModeController::Start() {
     if (ProgressBar) ProgressBar->SetActive(false);
   }
   if (modeOfGame == GameMode::Endless || modeOfGame == GameMode::Adventure) ProfsAndPrefs::ClearLevelStatsData();
+  if (modeOfGame == GameMode::Endless)
+    ProfsAndPrefs::worldInLevel = EndlessWorldOf(engine::SceneManager::ActiveSceneName());
+}
+
+int GameModeController::EndlessWorldOf(const std::string& sceneName) {
+  const char* scenes[] = {"LevelAutoGenerator", "ForestLevelAutoGenerator", "ExeWorldLevelAutoGenerator"};
+  for (int i = 0; i < 3; ++i)
+    if (sceneName == scenes[i]) return i + 1;
+  return 0;
 }
 
 GameModeController* GameModeController::OnMainCamera() {

@@ -2,6 +2,8 @@
 // and, in an adventure level, which world and level. Lives on the main camera.
 #pragma once
 
+#include <string>
+
 #include "platform/Fields.h"
 
 namespace zupi {
@@ -19,6 +21,8 @@ class GameModeController : public engine::Component {
   static void Fields(engine::FieldList& f);
   void Start() override;
 
+  // The endless world (1 city, 2 forest, 3 fair) a run scene is of; 0 for other scenes.
+  static int EndlessWorldOf(const std::string& sceneName);
   // The mode of the main camera's controller, if the scene has one.
   static GameModeController* OnMainCamera();
 };

@@ -5,16 +5,19 @@
 #include "audio/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiEvent.h"
 #include "profile/ProfsAndPrefs.h"
 
 namespace zupi {
 
 void ModalWindow::Fields(engine::FieldList& f) {
   f("tfPoints", &ModalWindow::tfPoints)("tfTime", &ModalWindow::tfTime)("tfDistance", &ModalWindow::tfDistance)(
-      "tfEnemies", &ModalWindow::tfEnemies)("tfItems", &ModalWindow::tfItems)("ZupiMosquito",
-                                                                              &ModalWindow::ZupiMosquito);
+      "tfEnemies", &ModalWindow::tfEnemies)("tfItems", &ModalWindow::tfItems)(
+      "tfDiamantitos", &ModalWindow::tfDiamantitos)("tfBalance", &ModalWindow::tfBalance)(
+      "ZupiMosquito", &ModalWindow::ZupiMosquito)("idleReturnSeconds", &ModalWindow::idleReturnSeconds);
 }
 
 void ModalWindow::Start() {
@@ -25,9 +28,13 @@ void ModalWindow::Start() {
   SetDistance(ProfsAndPrefs::humanMaxHeightInLevel);
   SetTime(ProfsAndPrefs::humanTimeInLevel);
   SetEnemies(std::to_string(ProfsAndPrefs::numEnemyesKilledInLevel));
+  if (tfDiamantitos) tfDiamantitos->SetText(std::to_string(ProfsAndPrefs::numDiamonsCollectedInLevel));
 }
 
 void ModalWindow::Update() {
+  // The balance as it stands: the service's answer to the run's push may change it meanwhile.
+  if (tfBalance) tfBalance->SetText(std::to_string(ProfsAndPrefs::currentDiamantitos));
+  CountIdle();
   if (!ZupiMosquito) return;
   engine::Transform& t = ZupiMosquito->transform();
   if (!m_mosquitoPlaced && !ZupiMosquito->activeSelf()) {
@@ -65,6 +72,42 @@ void ModalWindow::SetItemsCollected(const std::string& s) {
   if (tfItems) tfItems->SetText(s);
 }
 
+void ModalWindow::ReturnWhenIdle(const std::string& scene) {
+  m_idleScene = scene;
+  m_idleFor = 0;
+}
+
+void ModalWindow::CountIdle() {
+  using engine::Input;
+  if (m_idleScene.empty() || m_leaving) return;
+  bool touched = Input::touchCount() > 0 || Input::GetMouseButton(0) || Input::GetKey(engine::KeyCode::Space) ||
+                 Input::GetKey(engine::KeyCode::Return) || Input::GetKey(engine::KeyCode::Escape);
+  m_idleFor = touched ? 0 : m_idleFor + engine::Time::unscaledDeltaTime();
+  if (m_idleFor < idleReturnSeconds) return;
+  m_leaving = true;
+  engine::SceneManager::LoadScene(m_idleScene);
+}
+
+void ModalWindow::PlayAgain() {
+  if (m_leaving) return;
+  m_leaving = true;
+  if (auto* sm = SoundManager::OnMainCamera()) sm->PlaySelectSound();
+  ProfsAndPrefs::numEndlessPlayedInSession += 1;
+  ProfsAndPrefs::UpdateMaxPoints();
+  engine::Time::SetTimeScale(1);
+  engine::SceneManager::ReloadActiveScene();
+}
+
+void ModalWindow::GoToMenu() {
+  if (m_leaving) return;
+  m_leaving = true;
+  if (auto* sm = SoundManager::OnMainCamera()) sm->PlayBackSound();
+  engine::Time::SetTimeScale(1);
+  engine::SceneManager::LoadScene("MainMenu");
+}
+
 ZUPI_REGISTER(ModalWindow)
+ZUPI_UI_ACTION(ModalWindow, PlayAgain)
+ZUPI_UI_ACTION(ModalWindow, GoToMenu)
 
 }  // namespace zupi

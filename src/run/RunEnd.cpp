@@ -6,13 +6,16 @@
 
 #include "backgrounds/FilageVFX.h"
 #include "online/Backend.h"
+#include "online/LogrosSync.h"
 #include "online/ProfileSync.h"
 #include "platform/Engine.h"
+#include "profile/Logros.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
 #include "run/CameraFollow.h"
 #include "run/GameHUD.h"
 #include "run/GameModeController.h"
+#include "run/ModalWindow.h"
 
 namespace zupi {
 
@@ -63,6 +66,12 @@ void RunEnd::SendRunReport() const {
       [](const std::string& e) { Log(e); });
 }
 
+ModalWindow* RunEnd::EndlessWindow(const GameModeController* mode) const {
+  if (!mode || mode->modeOfGame != GameModeController::GameMode::Endless || !m_hero.m_gameHud) return nullptr;
+  engine::GameObject* window = m_hero.m_gameHud->m_modalPointsEndless.get();
+  return window ? window->GetComponent<ModalWindow>() : nullptr;
+}
+
 void RunEnd::HideCrack() const {
   if (CameraFollow* cf = m_hero.Follow())
     if (cf->filageSpriteLayer) cf->filageSpriteLayer->HideFilage();
@@ -75,6 +84,8 @@ engine::Task RunEnd::GoBackToScene(std::string sceneName, float time) {
     co_await engine::WaitForSeconds{time};
     HideCrack();
   }
+  Logros::AddRunToTotals();
+  Logros::CheckEarned(Logros::Now());
   ProfsAndPrefs::Save();
   m_hero.StartCoroutine(ShowLevelStats(sceneName, 0));
 }
@@ -86,10 +97,17 @@ void RunEnd::goToScene(const std::string& sceneName, float timeDelay) {
 engine::Task RunEnd::ShowLevelStats(std::string sceneName, float) {
   ProfileSync::UpdateDiamantitosToValue(ProfsAndPrefs::currentDiamantitos);
   ProfileSync::UpdatePowerUpsAfterPlayGame();
+  // After the balance push, so the service adds a reward to the balance it was just told.
+  LogrosSync::Push();
   if (CameraFollow* cf = m_hero.Follow()) cf->UnFollowZupi();
   GameModeController* mode = GameModeController::OnMainCamera();
   float t = mode && mode->modeOfGame == GameModeController::GameMode::Adventure ? 4.f : 3.f;
   if (m_hero.m_gameHud) m_hero.m_gameHud->ShowModalPoints(t);
+  // The endless window has its buttons: it leaves when the player says, or after a long idle.
+  if (ModalWindow* w = EndlessWindow(mode)) {
+    w->ReturnWhenIdle(sceneName);
+    co_return;
+  }
   co_await engine::WaitForSeconds{t};
   engine::SceneManager::LoadScene(sceneName);
 }

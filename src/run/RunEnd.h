@@ -12,6 +12,8 @@
 namespace zupi {
 
 class AcelerometerInput;
+class GameModeController;
+class ModalWindow;
 
 class RunEnd {
  public:
@@ -37,6 +39,8 @@ class RunEnd {
   void OpenRun() const;
   void SendRunReport() const;
   void HideCrack() const;
+  // The endless points window, when the run is endless and the HUD has one.
+  ModalWindow* EndlessWindow(const GameModeController* mode) const;
 
   AcelerometerInput& m_hero;
 };

@@ -261,9 +261,9 @@ TEST_F(LeaderBoardTest, StatisticsPanelFillsItsLabelsGrowsItsBarsAndRegrowsThemW
   EXPECT_EQ(stats->tfLeyendPlayerName->text, "Perrito");
   EXPECT_EQ(stats->tfEndurance->text, "10");
   EXPECT_EQ(stats->tfPoints->text, "500");
-  EXPECT_EQ(stats->tfHeight->text, "300") << "today's height";
-  EXPECT_EQ(stats->tfAbility->text, "2");
-  EXPECT_EQ(stats->tfExperience->text, "30");
+  EXPECT_EQ(stats->tfHeight->text, "150 m") << "the bar's own figure, with its unit";
+  EXPECT_EQ(stats->tfAbility->text, "2 al día");
+  EXPECT_EQ(stats->tfExperience->text, "0:30");
 
   // Each bar ends at its mark: the figure on the log scale of the best of all
   // players; a figure ahead of the second best stops at 90 %.
@@ -283,8 +283,10 @@ TEST_F(LeaderBoardTest, StatisticsPanelFillsItsLabelsGrowsItsBarsAndRegrowsThemW
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_GE(chart->shownValues()[i], stats->m_barsAnim[i].to);
     EXPECT_LT(chart->shownValues()[i], stats->m_barsAnim[i].to + 0.25f) << "stops the step past its mark";
-    EXPECT_EQ(chart->shownColors()[i], PlayerStatistics::kAllFinishedColor);
   }
+  // Each bar keeps the colour of what it measures: no two alike.
+  for (size_t i = 0; i < 5; ++i)
+    for (size_t j = i + 1; j < 5; ++j) EXPECT_NE(chart->shownColors()[i], chart->shownColors()[j]) << i << " " << j;
 
   board->HideStatisticsPanel();
   Step();
@@ -292,7 +294,7 @@ TEST_F(LeaderBoardTest, StatisticsPanelFillsItsLabelsGrowsItsBarsAndRegrowsThemW
   Step();
   EXPECT_TRUE(stats->m_animatingBars);
   EXPECT_LT(chart->shownValues()[1], 0.5f * points) << "the bar grows again from 0";
-  EXPECT_NE(chart->shownColors()[1], PlayerStatistics::kAllFinishedColor);
+  EXPECT_NE(chart->shownColors()[1], chart->shownColors()[2]);
   RunFor(4);
   EXPECT_GE(chart->shownValues()[1], stats->m_barsAnim[1].to);
 }

@@ -151,7 +151,9 @@ TEST_F(ProfileTest, EveryStoredFieldKeepsTheKeyOfProfilesOnDevices) {
                                  {"numItemsBubble", 10},
                                  {"unblockedWorldLevels", "1,2,3"},
                                  {"Hats", "4;5;"},
-                                 {"dateTimeFirstRunVersion", 1767000000}};
+                                 {"dateTimeFirstRunVersion", 1767000000},
+                                 {"logros", R"({"diamantitos":30,"earned":[{"at":1767000000,"id":"primera_partida",)"
+                                            R"("kept":true}],"heights":{"2":120},"kills":4,"powerUps":{},"runs":2})"}};
   for (const auto& [key, value] : stored.items()) {
     if (value.is_string())
       s.SetString(key, value.get<std::string>());
@@ -168,6 +170,10 @@ TEST_F(ProfileTest, EveryStoredFieldKeepsTheKeyOfProfilesOnDevices) {
   EXPECT_EQ(P::unblockedWorldLevels, (std::vector<WorldLevelStars>{{1, 2, 3}}));
   EXPECT_EQ(P::hats, (std::vector<int>{4, 5}));
   EXPECT_EQ(P::dateTimeFirstRunVersion, 1767000000);
+  EXPECT_EQ(P::logros.runs, 2);
+  EXPECT_EQ(P::logros.bestHeight.at(2), 120);
+  ASSERT_NE(P::logros.Find("primera_partida"), nullptr);
+  EXPECT_TRUE(P::logros.Find("primera_partida")->kept);
 
   s.DeleteAll();
   ProfsAndPrefs::Save();

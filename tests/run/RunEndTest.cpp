@@ -1,10 +1,12 @@
 // The camera's bottom-edge kill and the end of the run: one death, report,
-// save, points window, then the menu.
+// save, the points window and its buttons ("Otra vez", "Menú"), or the menu
+// after a long idle.
 #include <gtest/gtest.h>
 
 #include "backgrounds/SpriteTrailRenderer.h"
 #include "online/Backend.h"
 #include "platform/KeyValueStore.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "run/AcelerometerInput.h"
@@ -66,6 +68,40 @@ TEST_F(RunEndTest, FallingOutOfViewKillsOnceThenReportsSavesShowsPointsAndGoesTo
   EXPECT_TRUE(endless->activeInHierarchy()) << "the points window is up";
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "LevelAutoGenerator");
   RunFor(3.1f);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "LevelAutoGenerator") << "the window waits for the player";
+  // A touch now and then keeps it; left alone it goes to the menu.
+  engine::Input::InjectTouch(engine::TouchPhase::Began, {10, 10});
+  RunFor(20.f);
+  engine::Input::InjectTouch(engine::TouchPhase::Ended, {10, 10});
+  RunFor(20.f);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "LevelAutoGenerator");
+  RunFor(12.f);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
+}
+
+TEST_F(RunEndTest, TheWindowsButtonsStartTheSameWorldAgainOrGoToTheMenu) {
+  for (const char* scene : {"ForestLevelAutoGenerator", "ExeWorldLevelAutoGenerator"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(eng->LoadSceneNow(scene));
+    Step();
+    RunFor(0.6f);
+    world().FindWithTag("Player")->GetComponent<AcelerometerInput>()->MakeFall(AcelerometerInput::fallCause::camera,
+                                                                               nullptr);
+    RunFor(3.f);
+    ASSERT_TRUE(world().Find("/CanvasHUD/panelHUD/endlessPointModal")->activeInHierarchy());
+    int played = ProfsAndPrefs::numEndlessPlayedInSession;
+    ASSERT_TRUE(engine::Input::InjectPress("CanvasHUD/panelHUD/endlessPointModal/btnOtraVez"));
+    RunFor(0.2f);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), scene) << "a new run in the same world";
+    EXPECT_EQ(ProfsAndPrefs::numEndlessPlayedInSession, played + 1);
+    EXPECT_FALSE(world().Find("/CanvasHUD/panelHUD/endlessPointModal")->activeInHierarchy());
+    EXPECT_FALSE(world().FindWithTag("Player")->GetComponent<AcelerometerInput>()->IsZupiDead());
+  }
+  world().FindWithTag("Player")->GetComponent<AcelerometerInput>()->MakeFall(AcelerometerInput::fallCause::camera,
+                                                                             nullptr);
+  RunFor(3.f);
+  ASSERT_TRUE(engine::Input::InjectPress("CanvasHUD/panelHUD/endlessPointModal/btnMenu"));
+  RunFor(0.2f);
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
 }
 
@@ -93,6 +129,8 @@ TEST_F(RunEndTest, ThrownAtTheScreenBreaksTheGlassAndReturnsToTheMenu) {
   RunFor(2.6f);
   EXPECT_TRUE(engine::Log::Contains("Salimos tras mostrar cristal roto"));
   RunFor(3.2f);
+  ASSERT_TRUE(engine::Input::InjectPress("CanvasHUD/panelHUD/endlessPointModal/btnMenu"));
+  RunFor(0.2f);
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
 }
 

@@ -54,21 +54,8 @@ def stat_line(name, label, y):
 
 def points_window(name, title, record=False):
     p = f"{HUD}/panelHUD/{name}"
-    # The endless window adds the best score under the rows, and the record
-    # ribbon with its confetti (RecordRibbon decides when they show).
-    extra, extra_components = [], []
     if record:
-        extra = [
-            stat_line("Best", "Mejor", -340),
-            obj("Confetti", rect((0.5, 0.5), (0, 0), (16, 24)), [img("ui/confetti", raycast=False)], active=False),
-            obj("RecordRibbon", rect((0.5, 1), (0, 46), (440, 116)), [img("ui/banner", raycast=False)],
-                [obj("Text", rect(stretch=((0, 0), (1, 1)), size=(-90, -30)),
-                     [text("¡Nuevo récord!", 40, "#ffffff", 4, True, 4, INK) | {"wrap": False, "autoSize": True,
-                                                                              "fontSizeMin": 24, "fontSizeMax": 40}])],
-                active=False),
-        ]
-        extra_components = [{"type": "RecordRibbon", "ribbon": f"{p}/RecordRibbon", "bestText": f"{p}/Best/Value",
-                             "confettiTemplate": f"{p}/Confetti"}]
+        return endless_points_window(name, title)
     return window(name, title, [
         obj("Points", rect((0.5, 1), (0, -96), (400, 90), (0.5, 1)), [text("0", 72, "#f47b20", 4, True, 4, INK)]),
         stat_line("Distance", "Altura", -196),
@@ -76,13 +63,73 @@ def points_window(name, title, record=False):
         stat_line("Enemies", "Enemigos", -292),
         obj("ZupiMosquito", rect((0.5, 0), (0, 30), (150, 150), (0.5, 0)), [img("zupi/vizirVivurFart_0", raycast=False)],
             active=False),
-        *extra,
     ]) | {"components": [
-        # The endless window sits lower so its ribbon clears the run's top counters.
-        rect((0.5, 0.5), (0, -50 if record else 20), (460, 560)), img("ui/panel", None, sliced=True),
+        rect((0.5, 0.5), (0, 20), (460, 560)), img("ui/panel", None, sliced=True),
         {"type": "ModalWindow", "tfPoints": f"{p}/Points", "tfDistance": f"{p}/Distance/Value",
-         "tfTime": f"{p}/Time/Value", "tfEnemies": f"{p}/Enemies/Value", "ZupiMosquito": f"{p}/ZupiMosquito"},
-        *extra_components]}
+         "tfTime": f"{p}/Time/Value", "tfEnemies": f"{p}/Enemies/Value", "ZupiMosquito": f"{p}/ZupiMosquito"}]}
+
+
+def small_line(name, label, y, icon=None):
+    line = stat_line(name, label, y)
+    line["components"][0]["sizeDelta"] = [400, 40]
+    for child in line["children"]:
+        child["components"][-1]["fontSize"] = 26
+    if icon:
+        # The gem right of the figure, the figure moved left to make room.
+        value = next(c for c in line["children"] if c["name"] == "Value")
+        value["components"][0]["anchoredPosition"] = [-40, 0]
+        line["children"].append(obj("Icon", rect((1, 0.5), (0, 0), (34, 34), (1, 0.5)), [img(icon, raycast=False)]))
+    return line
+
+
+def endless_points_window(name, title):
+    """The endless run's window: the figures, the run's Diamantitos and the
+    balance, the best score, and its buttons. The row above the buttons is
+    left free for one more full-width button."""
+    p = f"{HUD}/panelHUD/{name}"
+    height = 700
+    # Its top stays under the run's top counters, so the record ribbon above it clears them.
+    rows = [
+        obj("Points", rect((0.5, 1), (40, -88), (320, 80), (0.5, 1)), [text("0", 64, "#f47b20", 4, True, 4, INK)]),
+        small_line("Distance", "Altura", -172),
+        small_line("Time", "Tiempo", -212),
+        small_line("Enemies", "Enemigos", -252),
+        small_line("Diamantitos", "Diamantitos", -292, "ui/icon_diamantito"),
+        small_line("Balance", "Tienes", -332, "ui/icon_diamantito"),
+        small_line("Best", "Mejor", -372),
+        obj("ZupiMosquito", rect((0, 1), (22, -70), (110, 110), (0, 1)), [img("zupi/vizirVivurFart_0", raycast=False)],
+            active=False),
+        pill("btnOtraVez", "Otra vez", (-108, 24), [call(p, "ModalWindow", "PlayAgain")], green=True, width=200),
+        pill("btnMenu", "Menú", (108, 24), [call(p, "ModalWindow", "GoToMenu")], width=200),
+        obj("Confetti", rect((0.5, 0.5), (0, 0), (16, 24)), [img("ui/confetti", raycast=False)], active=False),
+        obj("RecordRibbon", rect((0.5, 1), (0, 46), (440, 116)), [img("ui/banner", raycast=False)],
+            [obj("Text", rect(stretch=((0, 0), (1, 1)), size=(-90, -30)),
+                 [text("¡Nuevo récord!", 40, "#ffffff", 4, True, 4, INK) | {"wrap": False, "autoSize": True,
+                                                                          "fontSizeMin": 24, "fontSizeMax": 40}])],
+            active=False),
+    ]
+    return window(name, title, rows) | {"components": [
+        rect((0.5, 0.5), (0, 230 - height // 2), (460, height)), img("ui/panel", None, sliced=True),
+        {"type": "ModalWindow", "tfPoints": f"{p}/Points", "tfDistance": f"{p}/Distance/Value",
+         "tfTime": f"{p}/Time/Value", "tfEnemies": f"{p}/Enemies/Value", "tfDiamantitos": f"{p}/Diamantitos/Value",
+         "tfBalance": f"{p}/Balance/Value", "ZupiMosquito": f"{p}/ZupiMosquito", "idleReturnSeconds": 30},
+        {"type": "RecordRibbon", "ribbon": f"{p}/RecordRibbon", "bestText": f"{p}/Best/Value",
+         "confettiTemplate": f"{p}/Confetti"}]}
+
+
+def logro_toast():
+    """The achievement notice at the top of the run (LogroToast shows it)."""
+    t = f"{HUD}/LogroToast"
+    # Over the top counters for its moment, clear of the pause button, the
+    # height banner and the points window.
+    return obj("LogroToast", rect((0.5, 1), (-34, -10), (404, 104), (0.5, 1)),
+               [img("ui/panel", "#fffbeef2", sliced=True, raycast=False)], [
+        obj("Icon", rect((0, 0.5), (14, 0), (80, 80), (0, 0.5)), [img("ui/icon_star_filled", raycast=False)]),
+        obj("Heading", rect((0, 1), (106, -12), (290, 36), (0, 1)),
+            [text("¡Logro conseguido!", 26, "#f47b20", 3, True) | {"wrap": False}]),
+        obj("Title", rect((0, 0), (106, 12), (290, 44), (0, 0)),
+            [text("", 30, INK, 3, True) | {"wrap": False, "autoSize": True, "fontSizeMin": 18, "fontSizeMax": 30}]),
+    ])
 
 
 def run_hud():
@@ -164,10 +211,12 @@ def run_hud():
              "tfPowerUp4": f"{HUD}/ButtonBar/btnPowerUp4/Count/Text",
              "buttonBar": f"{HUD}/ButtonBar"},
             {"type": "InGameMobileButtons"},
+            {"type": "LogroToast", "panel": f"{HUD}/LogroToast", "icon": f"{HUD}/LogroToast/Icon",
+             "title": f"{HUD}/LogroToast/Title"},
             {"type": "RunJuice", "banner": f"{HUD}/HeightBanner", "bannerText": f"{HUD}/HeightBanner/Text",
              "floatTemplate": f"{HUD}/FloatPlus", "sparkleTemplate": f"{HUD}/Sparkle", "pieces": f"{HUD}/JuicePieces"},
         ],
-        "children": [top, bar, hint, *juice, panel, blocking],
+        "children": [top, bar, hint, *juice, panel, blocking, logro_toast()],
     }
     events = {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
     return [canvas, events]

@@ -26,7 +26,7 @@ ORANGE = "#f47b20"
 
 # The statistics bars, top to bottom: the label before the bar and the
 # field of the label that shows the player's figure.
-BARS = [("Resistencia", "tfEndurance", "#4a90e2"), ("Puntos", "tfPoints", "#5fae4a"),
+BARS = [("Resistencia", "tfEndurance", "#4a90e2"), ("Puntos (media)", "tfPoints", "#5fae4a"),
         ("Altura", "tfHeight", "#8a6fe0"), ("Partidas", "tfAbility", "#ff7396"),
         ("Experiencia", "tfExperience", ORANGE)]
 
@@ -102,8 +102,9 @@ def statistics_panel():
         y = top - i * 74
         rows.append(obj(f"Label{i}", rect((0, 1), (34, y), (150, 40), (0, 0.5)),
                         [fitted(label, 26, INK, 3, True)]))
-        rows.append(obj(field, rect((1, 1), (-30, y), (92, 40), (1, 0.5)), [fitted("-", 28, ORANGE, 5, True)]))
-    chart = obj("Chart", rect((0, 1), (186, top + 37), (200, 5 * 74), (0, 1)), [
+        # Wide enough for a figure with its unit ("2 al día").
+        rows.append(obj(field, rect((1, 1), (-28, y), (118, 40), (1, 0.5)), [fitted("-", 28, ORANGE, 5, True)]))
+    chart = obj("Chart", rect((0, 1), (186, top + 37), (164, 5 * 74), (0, 1)), [
         {"type": "BarChart", "horizontal": True, "values": [0] * 5, "colors": [c for _, _, c in BARS],
          "axisMinimum": 0, "axisMaximum": 10, "barWidth": 0.56, "gridLines": 5, "gridColor": [0.18, 0.16, 0.36, 0.18],
          "outlineWidth": 3, "raycastTarget": False}])

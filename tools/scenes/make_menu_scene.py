@@ -38,11 +38,12 @@ def pill(name, label, anchor, pos, calls, size=(300, 96), green=False, font=36, 
                     [text(label, font, "#ffffff", 4, True, 3, INK)])])
 
 
-def modal(name, title, height, children, extra=(), title_en=None):
-    """A full-screen dimmer that takes every touch, with a window in the middle."""
+def modal(name, title, height, children, extra=(), title_en=None, y=30):
+    """A full-screen dimmer that takes every touch, with a window in the middle
+    (a tall one lower, clear of the balance at the top left)."""
     title_text = obj("Title", rect((0.5, 1), (0, -26), (420, 64), (0.5, 1)),
                      [text(title, 42, INK, 4, True)] + ([localized(title, title_en)] if title_en else []))
-    window = obj("BlockingModal", rect((0.5, 0.5), (0, 30), (470, height)), [img("ui/panel", None, sliced=True)],
+    window = obj("BlockingModal", rect((0.5, 0.5), (0, y), (470, height)), [img("ui/panel", None, sliced=True)],
                  [obj("Panel", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [], [title_text, *children])])
     return obj(name, rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
                [dimmer(), *extra], [window], active=False)
@@ -111,7 +112,7 @@ def options_panel():
     keyboard = {"type": "OptionsKeyboard", "rows": [f"{OPT}/BlockingModal/Panel/{r}"
                                                    for r in ("Musica", "FX", "Apuntado", "Velocidad", "Volumen",
                                                              "Movimiento", "Idioma", "btnListo")]}
-    return modal("OptionsMenu", "Opciones", 900, [name_line, *rows, done], extra=[keyboard])
+    return modal("OptionsMenu", "Opciones", 900, [name_line, *rows, done], extra=[keyboard], y=-46)
 
 
 def reduced_motion_row(y):
@@ -181,7 +182,55 @@ def panels():
         f"{MENU}/Panel/ForceUpdateWindow/BlockingModal/Panel/Title",
         f"{MENU}/Panel/ForceUpdateWindow/BlockingModal/Panel/Body"]}], title_en="New version!")
     return obj("Panel", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [],
-               [leeme, exit_ask, options_panel(), not_impl, hats, update])
+               [leeme, exit_ask, options_panel(), not_impl, hats, logros_panel(), update])
+
+
+def logros_panel():
+    """Every achievement in a scrolled list (LogrosPanel fills it from @LogroRow)."""
+    p = f"{MENU}/Panel/LogrosMenu/BlockingModal/Panel"
+    content = obj("Content", rect((0.5, 1), (0, 0), (420, 100), (0.5, 1)), [
+        {"type": "VerticalLayoutGroup", "spacing": 8, "padding": [0, 0, 8, 8], "childAlignment": 1,
+         "fitContent": True}])
+    view = obj("List", rect((0.5, 1), (0, -142), (440, 540), (0.5, 1)), [img("ui/scroll_view", sliced=True)], [
+        obj("ScrollView", rect(stretch=((0, 0), (1, 1)), size=(-12, -12)), [
+            {"type": "RectMask2D"},
+            {"type": "ScrollRect", "content": "./Content", "horizontal": False, "vertical": True, "movementType": 2}],
+            [content])])
+    summary = obj("Summary", rect((0.5, 1), (0, -92), (420, 40), (0.5, 1)), [text("", 26, "#f47b20", 4, True)])
+    return modal("LogrosMenu", "Logros", 820, [
+        summary, view, bottom_pill("btnCerrar", "Cerrar", [menu("HideLogros")], y=22),
+    ], extra=[{"type": "LogrosPanel", "list": f"{p}/List/ScrollView/Content", "rowTemplate": "@LogroRow",
+               "summary": f"{p}/Summary"}], y=-40)
+
+
+def logro_row():
+    """One achievement: medal, name, description, and a bar with its progress (or the day it was earned)."""
+    return {"name": "LogroRow", "components": [
+        rect((0.5, 1), (0, 0), (416, 118), (0.5, 1)),
+        img("ui_placeholder/rounded_row", "#fff8ea", sliced=True, raycast=False)],
+        "children": [
+            obj("Icon", rect((0, 0.5), (10, 0), (92, 92), (0, 0.5)), [img("ui/icon_star_filled", raycast=False)]),
+            obj("Title", rect((0, 1), (112, -8), (294, 34), (0, 1)),
+                [text("", 25, INK, 3, True) | {"wrap": False, "autoSize": True, "fontSizeMin": 16, "fontSizeMax": 25}]),
+            obj("Description", rect((0, 1), (112, -42), (294, 44), (0, 1)),
+                [text("", 17, INK, 0) | {"autoSize": True, "fontSizeMin": 12, "fontSizeMax": 17}]),
+            obj("Bar", rect((0, 0), (112, 12), (160, 18), (0, 0)), [img("ui/slider_track", sliced=True, raycast=False)],
+                [obj("Fill", rect(stretch=((0, 0), (0, 1)), size=(0, 0), pivot=(0, 0.5)),
+                     [img("ui/slider_fill", sliced=True, raycast=False)])]),
+            obj("Progress", rect((1, 0), (-10, 6), (200, 30), (1, 0)),
+                [text("", 20, "#f47b20", 5, True) | {"wrap": False, "autoSize": True, "fontSizeMin": 12,
+                                                      "fontSizeMax": 20}]),
+        ]}
+
+
+def balance_counter():
+    """The player's Diamantitos, always in sight over the menu and its panels."""
+    return obj("Balance", rect((0, 1), (12, -12), (150, 56), (0, 1)), [img("ui/panel", "#ffffffdd", sliced=True)], [
+        obj("Icon", rect((0, 0.5), (8, 0), (44, 44), (0, 0.5)), [img("ui/icon_diamantito", raycast=False)]),
+        obj("Text", rect(stretch=((0, 0), (1, 1)), size=(-64, 0), pos=(28, 0)),
+            [text("0", 30, INK, 3, True) | {"wrap": False, "autoSize": True, "fontSizeMin": 16, "fontSizeMax": 30},
+             {"type": "BalanceLabel"}]),
+    ])
 
 
 # ---- the menu itself ---------------------------------------------------------------------
@@ -197,7 +246,7 @@ def game_content():
         ("btnOpciones", "menu/icon_options", "ShowModalOptions", "Opciones"),
         ("btnSombreros", "hats/corona_icon", "ShowHatSelector", "Sombreros"),
         ("btnNombre", "menu/icon_name", "ChangePlayerNameScene", "Nombre"),
-        ("btnLogros", "ui/icon_star_filled", "ShowModalNonImplemented", "Logros"),
+        ("btnLogros", "ui/icon_star_filled", "ShowLogros", "Logros"),
         ("btnLeeme", "menu/icon_info", "ShowLeeme", "Ayuda"),
         ("btnSalir", "ui/icon_close", "ShowModalExit", "Salir"),
     ]
@@ -251,7 +300,8 @@ def canvas():
              "ClosetItemPrefab": "@ClosetItem", "ShopAssets": "/ShopAssets",
              "NetworkRelatedButton": [f"{MENU}/GameContent/btnSombreros", f"{MENU}/GameContent/btnNextHat"]},
         ],
-        "children": [logo, menu_zupi(), game_content(), mini_zupi(f"{MENU}/MiniZupi", pos=(180, 214)), panels()],
+        "children": [logo, menu_zupi(), game_content(), mini_zupi(f"{MENU}/MiniZupi", pos=(180, 214)), panels(),
+                     balance_counter()],
     }
 
 
@@ -350,6 +400,7 @@ def main():
     write("assets/anim/clips/menu_mosquito.json", json.dumps(
         {"name": "menu_mosquito", "frames": "menu/mosquito", "frameRate": 16, "loop": True}, indent=1) + "\n")
     write("assets/scenes/MainMenu.json", json.dumps(in_both_languages(scene()), indent=1, ensure_ascii=False) + "\n")
+    write("assets/templates/LogroRow.json", json.dumps(in_both_languages(logro_row()), indent=1, ensure_ascii=False) + "\n")
 
 
 if __name__ == "__main__":

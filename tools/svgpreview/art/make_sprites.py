@@ -16,7 +16,7 @@ import zupi  # noqa: E402
 
 MODULES = [zupi]
 for extra in ('world', 'ui', 'backgrounds', 'menu', 'variants', 'enemies', 'hazards', 'pickups', 'hats',
-              'adventure', 'ads', 'leader', 'shop', 'icon'):
+              'adventure', 'ads', 'leader', 'shop', 'icon', 'logros'):
     try:
         MODULES.append(__import__(extra))
     except ImportError:
