@@ -245,18 +245,21 @@ void BackendService::CacheSession(const std::string& tokenHash, const SessionRow
   std::lock_guard lock(sessionMutex_);
   if (sessionCache_.size() > kMaxSessionCache) {
     sessionCache_.clear();
-    sessionOfPlayer_.clear();
+    sessionsOfPlayer_.clear();
   }
   sessionCache_[tokenHash] = {row, now};
-  sessionOfPlayer_[row.playerId] = tokenHash;
+  auto& hashes = sessionsOfPlayer_[row.playerId];
+  if (std::find(hashes.begin(), hashes.end(), tokenHash) == hashes.end()) hashes.push_back(tokenHash);
 }
 
 void BackendService::ForgetSessionsOf(const std::string& playerId) {
   // Every cached session of the player goes (a ban ends them all; a new
   // login ends the device's earlier ones), not only the one cached last.
   std::lock_guard lock(sessionMutex_);
-  std::erase_if(sessionCache_, [&](const auto& entry) { return entry.second.row.playerId == playerId; });
-  sessionOfPlayer_.erase(playerId);
+  auto it = sessionsOfPlayer_.find(playerId);
+  if (it == sessionsOfPlayer_.end()) return;
+  for (const std::string& hash : it->second) sessionCache_.erase(hash);
+  sessionsOfPlayer_.erase(it);
 }
 
 void BackendService::Logout(const std::string& sessionToken) {
@@ -265,8 +268,9 @@ void BackendService::Logout(const std::string& sessionToken) {
   storage_->Transact([&](StorageTx& tx) { tx.DeleteSession(hash); });
   std::lock_guard lock(sessionMutex_);
   sessionCache_.erase(hash);
-  if (auto it = sessionOfPlayer_.find(playerId); it != sessionOfPlayer_.end() && it->second == hash) {
-    sessionOfPlayer_.erase(it);
+  if (auto it = sessionsOfPlayer_.find(playerId); it != sessionsOfPlayer_.end()) {
+    std::erase(it->second, hash);
+    if (it->second.empty()) sessionsOfPlayer_.erase(it);
   }
 }
 

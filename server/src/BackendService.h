@@ -247,8 +247,9 @@ class BackendService {
     std::int64_t readAt = 0;
   };
   void CacheSession(const std::string& tokenHash, const SessionRow& row, std::int64_t now);
-  std::unordered_map<std::string, CachedSession> sessionCache_;   // token hash -> session
-  std::unordered_map<std::string, std::string> sessionOfPlayer_;  // player -> token hash cached last
+  std::unordered_map<std::string, CachedSession> sessionCache_;  // token hash -> session
+  // player -> the token hashes of theirs in the cache, so that a login ends them without a scan
+  std::unordered_map<std::string, std::vector<std::string>> sessionsOfPlayer_;
 };
 
 }  // namespace zupi::backend

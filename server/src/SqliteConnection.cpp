@@ -21,6 +21,13 @@ SqliteConnection::SqliteConnection(const std::string& path, bool readOnly) {
   // Readers are many and read the file through the mapping: a small cache
   // each (for pages found in the WAL) keeps the pool's memory modest.
   if (readOnly) Exec("PRAGMA cache_size=-1024");
+  // Every reader maps the file again when it has grown, and unmapping a
+  // mapping interrupts every core the process runs on: the connections that
+  // write grow the file 8 MiB at a time, not a page at a time.
+  if (!readOnly) {
+    int chunk = 8 << 20;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_CHUNK_SIZE, &chunk);
+  }
 }
 
 SqliteConnection::~SqliteConnection() {

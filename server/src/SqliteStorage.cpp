@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -54,6 +56,67 @@ void MakePrivateFile(const std::string& path) {
   }
 }
 
+// Makes what the writer committed to the WAL durable. The writer commits
+// without a sync of its own, and a group's writes are answered only once a
+// sync of the WAL that began after their commit has finished: the sync runs
+// outside the writer, so the next group's statements run while the disk
+// flushes the last one. One sync covers every commit before it began, so a
+// group whose commit an earlier sync already covered does not sync again.
+class WalSync {
+ public:
+  explicit WalSync(std::string path) : path_(std::move(path)) {}
+  ~WalSync() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  WalSync(const WalSync&) = delete;
+  WalSync& operator=(const WalSync&) = delete;
+
+  // The writer committed a group: answers its number.
+  std::uint64_t Committed() { return ++committed_; }
+  // Returns once the commit numbered `group` is on disk; throws when the
+  // WAL cannot be synced.
+  void WaitDurable(std::uint64_t group);
+
+ private:
+  void SyncFile();
+
+  std::string path_;
+  std::atomic<std::uint64_t> committed_{0};
+  std::mutex mutex_;
+  std::uint64_t durable_ = 0;
+  int fd_ = -1;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
+
+void WalSync::WaitDurable(std::uint64_t group) {
+  std::lock_guard lock(mutex_);
+  if (durable_ >= group) return;
+  std::uint64_t covers = committed_.load();
+  SyncFile();
+  durable_ = std::max(durable_, covers);
+}
+
+// The WAL keeps its file while the database is open (a truncating checkpoint
+// empties it in place), but a handle is opened again if the name ever points
+// elsewhere, so that the sync always reaches the file SQLite writes.
+void WalSync::SyncFile() {
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) {
+    throw std::runtime_error("sqlite: cannot find the WAL to sync: " + std::string(std::strerror(errno)));
+  }
+  if (fd_ < 0 || st.st_dev != device_ || st.st_ino != inode_) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) throw std::runtime_error("sqlite: cannot open the WAL to sync: " + std::string(std::strerror(errno)));
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+  }
+  if (::fdatasync(fd_) != 0) {
+    throw std::runtime_error("sqlite: cannot sync the WAL: " + std::string(std::strerror(errno)));
+  }
+}
+
 class SqliteStore : public SqliteStorage {
  public:
   SqliteStore(const std::string& path, SqliteOptions options);
@@ -95,10 +158,15 @@ class SqliteStore : public SqliteStorage {
   void Migrate();
   void MigrateToHashedDevices();
   void RunGroup(std::vector<Write*>& group);
+  // Waits for the group's commit to reach the disk; when it cannot, its
+  // committed writes are answered with the error (their effects may stay).
+  void MakeDurable(std::vector<Write*>& group, std::uint64_t number);
   bool RunGroupOnce(std::vector<Write*>& group);
 
   SqliteOptions options_;
   std::unique_ptr<SqliteConnection> writer_;
+  // Set for a database file in WAL mode; otherwise every commit syncs itself.
+  std::unique_ptr<WalSync> walSync_;
   std::vector<std::unique_ptr<Reader>> readers_;
   Checkpointer checkpointer_;
 
@@ -136,8 +204,15 @@ SqliteStore::SqliteStore(const std::string& path, SqliteOptions options) : optio
     wal = q.Step() && q.Text(0) == "wal";
   }
   // Every commit reaches the disk before its writes are answered; grouping
-  // writes shares that one sync among all of them.
-  writer_->Exec("PRAGMA synchronous=FULL");
+  // writes shares that one sync among all of them. In WAL mode the sync is
+  // the store's own (WalSync), after the commit and outside the writer.
+  if (wal && !memory) {
+    const char* file = sqlite3_db_filename(writer_->Handle(), "main");
+    walSync_ = std::make_unique<WalSync>(std::string(file ? file : path) + "-wal");
+    writer_->Exec("PRAGMA synchronous=NORMAL");
+  } else {
+    writer_->Exec("PRAGMA synchronous=FULL");
+  }
   // When the WAL restarts, a file grown past this is cut back to it.
   writer_->Exec("PRAGMA journal_size_limit=8388608");
   Migrate();
@@ -364,18 +439,24 @@ void SqliteStore::Transact(const std::function<void(StorageTx&)>& work) {
     }
     auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun);
     if (!readers_.empty()) TruncateWalIfDue();
+    std::uint64_t number = walSync_ ? walSync_->Committed() : 0;
     lock.lock();
     committing_ = false;
     lastGroup_ = group.size();
     lastCommit_ = took;
     writes_ += group.size();
     ++groups_;
+    // The oldest waiting write commits the next group while this one syncs.
+    if (!queue_.empty()) queue_.front()->wake.notify_one();
+    if (walSync_) {
+      lock.unlock();
+      MakeDurable(group, number);
+      lock.lock();
+    }
     for (Write* w : group) {
       w->done = true;
       if (w != &write) w->wake.notify_one();
     }
-    // The oldest waiting write commits the next group.
-    if (!queue_.empty()) queue_.front()->wake.notify_one();
   }
   lock.unlock();
   if (write.error) std::rethrow_exception(write.error);
@@ -435,6 +516,18 @@ void SqliteStore::RunGroup(std::vector<Write*>& group) {
   for (std::size_t i = 0; i < group.size(); ++i) {
     if (state[i] == State::Waiting) {
       group[i]->error = lost ? lost : std::make_exception_ptr(std::runtime_error("sqlite: write not committed"));
+    }
+  }
+}
+
+void SqliteStore::MakeDurable(std::vector<Write*>& group, std::uint64_t number) {
+  bool anyCommitted = std::any_of(group.begin(), group.end(), [](Write* w) { return !w->error; });
+  if (!anyCommitted) return;
+  try {
+    walSync_->WaitDurable(number);
+  } catch (...) {
+    for (Write* w : group) {
+      if (!w->error) w->error = std::current_exception();
     }
   }
 }

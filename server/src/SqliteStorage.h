@@ -9,7 +9,11 @@
 // writer and commit in groups: the writes that wait while a group commits form
 // the next group, one transaction in which each write is a savepoint of its
 // own, so one that fails is rolled back alone. A write returns only when its
-// group is committed and synced to disk (synchronous=FULL). A database in
+// group is committed and synced to disk. The sync is the store's own, after
+// the commit: the next group's statements run while the disk flushes the
+// last one (readers may see a group a few milliseconds before its writers are
+// answered; a crash of the machine in that window loses it, answered to no
+// one). Without a WAL every commit syncs itself. A database in
 // memory has no readers: its reads go through the writer. The WAL is copied
 // back on a thread of its own, and emptied once it passes 8 MiB (at the
 // latest 32 MiB, writes waiting for it then).

@@ -1,11 +1,15 @@
 // The SQLite storage under concurrent use: reads on the reader pool beside
 // grouped writes see committed data only, and a write that fails inside a
 // group neither takes the others down nor is reported as done.
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -150,6 +154,59 @@ TEST(SqliteConcurrency, AFailedWriteInAGroupLosesAndFakesNothing) {
       EXPECT_EQ(outcome[std::size_t(i)], fails ? 0 : 1);
       EXPECT_EQ(tx.GetBalance(id, "DI"), fails ? std::nullopt : std::optional<std::int64_t>(100 + i));
       EXPECT_EQ(tx.ListLedger(id).size(), fails ? 0u : 1u);
+    }
+  });
+}
+
+// A write is answered only once its group is on disk, while the next group
+// already runs: killed at any moment, the process loses no write it answered.
+// A child process counts up one balance per thread and reports each answered
+// count through a pipe; it is killed mid-flight, and every reported count must
+// be in the file it leaves.
+TEST(SqliteConcurrency, NoAnsweredWriteIsLostWhenTheProcessIsKilled) {
+  std::string path = FreshDatabase("kill");
+  constexpr int kThreads = 16;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    auto storage = OpenSqliteStorage(path);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (std::int64_t n = 1;; ++n) {
+          storage->Transact([&](StorageTx& tx) { tx.SetBalance("k" + std::to_string(t), "DI", n); });
+          char line[32];
+          int len = std::snprintf(line, sizeof line, "%d %lld\n", t, static_cast<long long>(n));
+          if (write(fds[1], line, std::size_t(len)) != len) _exit(1);
+        }
+      });
+    }
+    for (auto& th : threads) th.join();
+    _exit(0);
+  }
+  close(fds[1]);
+  FILE* acks = fdopen(fds[0], "r");
+  std::map<int, long long> answered;
+  int lines = 0, t = 0;
+  long long n = 0;
+  while (lines < 3000 && std::fscanf(acks, "%d %lld", &t, &n) == 2) {
+    answered[t] = std::max(answered[t], n);
+    ++lines;
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  while (std::fscanf(acks, "%d %lld", &t, &n) == 2) answered[t] = std::max(answered[t], n);
+  fclose(acks);
+  ASSERT_GE(lines, 3000);
+
+  auto storage = OpenSqliteStorage(path);
+  storage->Read([&](StorageTx& tx) {
+    for (const auto& [thread, count] : answered) {
+      SCOPED_TRACE(thread);
+      EXPECT_GE(tx.GetBalance("k" + std::to_string(thread), "DI").value_or(0), count);
     }
   });
 }
