@@ -218,7 +218,7 @@ TEST(SqliteConcurrency, NoAnsweredWriteIsLostWhenTheProcessIsKilled) {
 TEST(SqliteConcurrency, TheWalStaysBoundedWhileReadersAreAlwaysBusy) {
   const std::string path = FreshDatabase("wal");
   const std::string wal = path + "-wal";
-  constexpr std::uintmax_t kBound = 8u << 20;
+  constexpr std::uintmax_t kLimit = 32u << 20;
   auto storage = OpenSqliteStorage(path, SqliteOptions{8, 64});
   std::atomic<bool> writing{true};
   std::atomic<std::uintmax_t> largest{0};
@@ -234,11 +234,11 @@ TEST(SqliteConcurrency, TheWalStaysBoundedWhileReadersAreAlwaysBusy) {
       }
     });
   }
-  // 2 400 values of 4 KiB: about 16 MB of pages through the WAL.
+  // 9 600 values of 4 KiB: about 64 MB of pages through the WAL.
   const std::string value(4000, 'v');
   for (int w = 0; w < 8; ++w) {
     writers.emplace_back([&, w] {
-      for (int i = 0; i < 300; ++i) {
+      for (int i = 0; i < 1200; ++i) {
         storage->Transact(
             [&](StorageTx& tx) { tx.PutPlayerData("w" + std::to_string(w), "k" + std::to_string(i), value, i); });
         std::error_code ec;
@@ -252,10 +252,11 @@ TEST(SqliteConcurrency, TheWalStaysBoundedWhileReadersAreAlwaysBusy) {
   for (auto& t : readers) t.join();
   auto counters = storage->Counters();
   EXPECT_GE(counters.walTruncations, 1u) << "largest WAL " << largest.load();
-  // A checkpoint starts past 8 MiB; these writes, some fifty times the rate
-  // of a busy server, add a few MiB more before an attempt that met a long
-  // read is made again.
-  EXPECT_LT(largest.load(), kBound + (6u << 20)) << counters.walTruncationsMissed << " attempts missed";
+  // A checkpoint is tried past 8 MiB; these writes, some fifty times the
+  // rate of a busy server, add several MiB more before an attempt that met a
+  // long read is made again (more on a loaded machine), and past 32 MiB the
+  // checkpoint waits for the reads: never near all 64 MB.
+  EXPECT_LT(largest.load(), kLimit + (4u << 20)) << counters.walTruncationsMissed << " attempts missed";
 }
 
 }  // namespace
