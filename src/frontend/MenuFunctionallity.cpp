@@ -193,17 +193,9 @@ void MenuFunctionallity::ChangePlayerNameScene() {
 
 // ---- panels ------------------------------------------------------------------------
 
-void MenuFunctionallity::ShowLeeme() {
-  if (SoundManager* s = Sound()) s->PlaySelectSound();
-  ShowContent(false);
-  ShowPanel("LeemeMenu", true);
-}
+void MenuFunctionallity::ShowLeeme() { OpenPanel("LeemeMenu", &SoundManager::PlaySelectSound); }
 
-void MenuFunctionallity::HideLeeme() {
-  if (SoundManager* s = Sound()) s->PlayBackSound();
-  ShowContent(true);
-  ShowPanel("LeemeMenu", false);
-}
+void MenuFunctionallity::HideLeeme() { ClosePanel("LeemeMenu"); }
 
 void MenuFunctionallity::ShowModalExit() {
   if (SoundManager* s = Sound()) s->PlayErrorSound();
@@ -212,40 +204,20 @@ void MenuFunctionallity::ShowModalExit() {
   ShowPanel("ExitAsk", true);
 }
 
-void MenuFunctionallity::HideModalExit() {
-  if (SoundManager* s = Sound()) s->PlayBackSound();
-  ShowContent(true);
-  ShowPanel("ExitAsk", false);
-}
+void MenuFunctionallity::HideModalExit() { ClosePanel("ExitAsk"); }
 
 void MenuFunctionallity::ExitGame() {
   if (SoundManager* s = Sound()) s->PlaySelectSound();
   if (engine::Engine* e = engine::Engine::Current()) e->Quit();
 }
 
-void MenuFunctionallity::ShowModalNonImplemented() {
-  if (SoundManager* s = Sound()) s->PlayErrorSound();
-  ShowContent(false);
-  ShowPanel("NotImplemented", true);
-}
+void MenuFunctionallity::ShowModalNonImplemented() { OpenPanel("NotImplemented", &SoundManager::PlayErrorSound); }
 
-void MenuFunctionallity::HideModalNonImplemented() {
-  if (SoundManager* s = Sound()) s->PlayBackSound();
-  ShowContent(true);
-  ShowPanel("NotImplemented", false);
-}
+void MenuFunctionallity::HideModalNonImplemented() { ClosePanel("NotImplemented"); }
 
-void MenuFunctionallity::ShowLogros() {
-  if (SoundManager* s = Sound()) s->PlaySelectSound();
-  ShowContent(false);
-  ShowPanel("LogrosMenu", true);
-}
+void MenuFunctionallity::ShowLogros() { OpenPanel("LogrosMenu", &SoundManager::PlaySelectSound); }
 
-void MenuFunctionallity::HideLogros() {
-  if (SoundManager* s = Sound()) s->PlayBackSound();
-  ShowContent(true);
-  ShowPanel("LogrosMenu", false);
-}
+void MenuFunctionallity::HideLogros() { ClosePanel("LogrosMenu"); }
 
 void MenuFunctionallity::ShowHatSelector() {
   if (engine::GameObject* w = gameObject()->FindChild("Panel/hatSelectorWindow")) w->SetActive(true);
@@ -384,6 +356,19 @@ engine::GameObject* MenuFunctionallity::PanelChild(const std::string& name) cons
 engine::GameObject* MenuFunctionallity::Find(const std::string& name) const {
   engine::Transform* t = RecursiveFindChild(&transform(), name);
   return t ? t->gameObject() : nullptr;
+}
+
+// A panel over the menu: its sound, the menu's buttons hidden behind it.
+void MenuFunctionallity::OpenPanel(const std::string& name, void (SoundManager::*sound)()) {
+  if (SoundManager* s = Sound()) (s->*sound)();
+  ShowContent(false);
+  ShowPanel(name, true);
+}
+
+void MenuFunctionallity::ClosePanel(const std::string& name) {
+  if (SoundManager* s = Sound()) s->PlayBackSound();
+  ShowContent(true);
+  ShowPanel(name, false);
 }
 
 void MenuFunctionallity::ShowPanel(const std::string& name, bool show) {

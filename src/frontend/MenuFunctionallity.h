@@ -96,6 +96,8 @@ class MenuFunctionallity : public engine::Component, public ClosetMenu {
   SoundManager* Sound() const;
   engine::GameObject* PanelChild(const std::string& name) const;
   engine::GameObject* Find(const std::string& name) const;
+  void OpenPanel(const std::string& name, void (SoundManager::*sound)());
+  void ClosePanel(const std::string& name);
   void ShowPanel(const std::string& name, bool show);
   void ShowContent(bool show);
   bool ToggleState(engine::GameObject* toggle) const;
