@@ -20,6 +20,11 @@ engine::KeyValueStore& ProfsAndPrefs::Store() {
 
 void ProfsAndPrefs::UpdateMaxPoints() {
   maxPoints = std::max(maxPoints, currentPoints);
+  if (m_inventory) {
+    ownedItems.clear();
+    for (const auto& [itemId, item] : *m_inventory)
+      if (!item.RemainingUses) ownedItems.push_back(itemId);
+  }
   currentPoints = 0;
 }
 
@@ -103,6 +108,11 @@ void ProfsAndPrefs::Save() {
   engine::KeyValueStore& s = Store();
   engine::KeyValueStore::Batch oneTransaction(s);  // a kill mid-save keeps the old profile whole
   maxPoints = std::max(maxPoints, currentPoints);
+  if (m_inventory) {
+    ownedItems.clear();
+    for (const auto& [itemId, item] : *m_inventory)
+      if (!item.RemainingUses) ownedItems.push_back(itemId);
+  }
   if (playerName && hooks.nameChanged && s.GetString(kPlayerNameKey) != *playerName) hooks.nameChanged();
   WriteTo(s);
 }
