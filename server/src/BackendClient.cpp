@@ -160,7 +160,7 @@ std::string BackendClient::PlayerId() const {
   return state_->playerId;
 }
 
-void BackendClient::OfferLocalAccount(LocalAccount) {}
+void BackendClient::OfferLocalAccount(const LocalAccount&) {}
 
 std::vector<std::string> BackendClient::TakeNotes() {
   std::lock_guard lock(state_->mutex);
@@ -294,9 +294,9 @@ class InProcessClient : public BackendClient {
   explicit InProcessClient(Factory factory) : factory_(std::move(factory)) { StartWorker(); }
   ~InProcessClient() override { StopWorker(); }
 
-  void OfferLocalAccount(LocalAccount account) override {
+  void OfferLocalAccount(const LocalAccount& account) override {
     std::lock_guard lock(offerMutex_);
-    offered_ = std::move(account);
+    offered_ = account;
   }
 
  protected:

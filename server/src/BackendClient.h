@@ -83,7 +83,7 @@ class BackendClient {
   // in-process service makes the account again from it when it had to start
   // a new database because its file was damaged (LocalAccount.h). The HTTP
   // transport ignores it: a remote service never takes a balance from a game.
-  virtual void OfferLocalAccount(LocalAccount account);
+  virtual void OfferLocalAccount(const LocalAccount& account);
   // Lines for the game's log that the transport gathered on its worker
   // (what opening the in-process service had to repair), each handed out once.
   std::vector<std::string> TakeNotes();

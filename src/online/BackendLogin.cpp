@@ -101,7 +101,7 @@ void BackendLogin::Login() {
   engine::Ref<BackendLogin> self(this);
   std::shared_ptr<BackendLogin> keep =
       ProfileSync::m_backendLogin.get() == this ? ProfileSync::m_backendLogin : nullptr;
-  if (auto account = LocalAccountRecord::FromProfile()) c->OfferLocalAccount(std::move(*account));
+  if (auto account = LocalAccountRecord::FromProfile()) c->OfferLocalAccount(*account);
   // An id this start could not keep would leave behind an account that no
   // later start reaches: such a start only logs in to one that exists.
   const bool createAccount = engine::SystemInfo::deviceIdentifierKept();

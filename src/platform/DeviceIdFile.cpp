@@ -95,10 +95,7 @@ Created CreateOnce(const std::string& folder, const std::string& path, const std
   if (!WriteTemporary(temporary, id, why)) return Created::kFailed;
   Created outcome = Created::kCreated;
   if (::link(temporary.c_str(), path.c_str()) != 0) {
-    const int linkError = errno;
-    if (linkError == EEXIST) {
-      outcome = Created::kAlreadyThere;
-    } else if (::access(path.c_str(), F_OK) == 0) {
+    if (errno == EEXIST || ::access(path.c_str(), F_OK) == 0) {
       outcome = Created::kAlreadyThere;
     } else if (::rename(temporary.c_str(), path.c_str()) != 0) {  // a file system without hard links
       why = ErrnoText("rename", errno);
