@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "LocalAccount.h"
+
 namespace zupi::backend {
 
 class BackendService;
@@ -77,6 +79,15 @@ class BackendClient {
   // true again after any answer from it. True before the first exchange.
   bool Reachable() const;
 
+  // What the device holds of its account, offered before the login: the
+  // in-process service makes the account again from it when it had to start
+  // a new database because its file was damaged (LocalAccount.h). The HTTP
+  // transport ignores it: a remote service never takes a balance from a game.
+  virtual void OfferLocalAccount(const LocalAccount& account);
+  // Lines for the game's log that the transport gathered on its worker
+  // (what opening the in-process service had to repair), each handed out once.
+  std::vector<std::string> TakeNotes();
+
   // The operations the game uses, one per route.
   void Login(const std::string& deviceId, bool createAccount, bool getProfile, BackendCallback done);
   void ReadTitleData(const std::vector<std::string>& keys, BackendCallback done);
@@ -118,6 +129,8 @@ class BackendClient {
   // the start of their destructor, so that Exchange never runs on a dead object.
   void StartWorker();
   void StopWorker();
+  // Any thread; TakeNotes hands it to the game.
+  void AddNote(std::string line);
   // Runs on the worker thread.
   virtual Exchanged Exchange(const std::string& route, const std::string& body, const std::string& sessionToken) = 0;
 

@@ -27,6 +27,7 @@
 #include "GameData.h"
 #include "HotRead.h"
 #include "LeaderboardIndex.h"
+#include "LocalAccount.h"
 #include "RateLimiter.h"
 #include "Storage.h"
 
@@ -112,6 +113,13 @@ class BackendService {
   // Sessions. Authenticate answers the player id of a valid, unexpired token
   // and spends one unit of that player's request budget.
   Json Login(const std::string& deviceId, bool createAccount, bool getProfile);
+  // The in-process service's own call, never a route: makes the device's
+  // account again from what the device holds (balance, items, best score,
+  // name) in a database that had to be started anew. Refuses a device that
+  // has an account; unknown items and a name the rules refuse are left out.
+  // Answers what it recreated ("playerId", "diamantitos", "items",
+  // "bestScore", "displayName", "skipped").
+  Json RestoreAccount(const LocalAccount& local);
   std::string Authenticate(const std::string& sessionToken);
   // Ends the session of this token (its player's other sessions ended at its login).
   void Logout(const std::string& sessionToken);

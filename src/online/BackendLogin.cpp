@@ -5,6 +5,7 @@
 
 #include "online/Backend.h"
 #include "online/BackendInventory.h"
+#include "online/LocalAccountRecord.h"
 #include "online/LogrosSync.h"
 #include "online/ProfileSync.h"
 #include "online/TitleDataCache.h"
@@ -101,14 +102,19 @@ void BackendLogin::Login() {
   engine::Ref<BackendLogin> self(this);
   std::shared_ptr<BackendLogin> keep =
       ProfileSync::m_backendLogin.get() == this ? ProfileSync::m_backendLogin : nullptr;
-  c->Login(engine::SystemInfo::deviceUniqueIdentifier(), true, true, [self, keep](const engine::backend::Answer& a) {
-    BackendLogin* me = keep ? keep.get() : self.get();
-    if (!me) return;
-    if (a.ok)
-      me->OnLoginSuccess(a.data);
-    else
-      me->OnLoginFailure(a);
-  });
+  if (auto account = LocalAccountRecord::FromProfile()) c->OfferLocalAccount(*account);
+  // An id this start could not keep would leave behind an account that no
+  // later start reaches: such a start only logs in to one that exists.
+  const bool createAccount = engine::SystemInfo::deviceIdentifierKept();
+  c->Login(engine::SystemInfo::deviceUniqueIdentifier(), createAccount, true,
+           [self, keep](const engine::backend::Answer& a) {
+             BackendLogin* me = keep ? keep.get() : self.get();
+             if (!me) return;
+             if (a.ok)
+               me->OnLoginSuccess(a.data);
+             else
+               me->OnLoginFailure(a);
+           });
 }
 
 void BackendLogin::OnLoginSuccess(const json& answer) {
@@ -200,6 +206,7 @@ void BackendLogin::OnTitleData(const json& answer) {
   TitleDataCache::Remember(text);
   BackendInventory::GetPlayerdata();
   LogrosSync::Restore();
+  ProfileSync::DownloadBestScore();
 }
 
 void BackendLogin::ApplyTuning(const InitialUserData& d) {

@@ -15,6 +15,30 @@ namespace zupi {
 using engine::backend::ItemInstance;
 using P = ProfsAndPrefs;
 
+namespace {
+
+// The board the run reports raise (the leaderboard screen's, one layer up).
+constexpr const char* kBestScoreBoard = "MainVizirVivurZupiLeaderBoard";
+
+void RaiseBestScore(const engine::backend::Answer& a) {
+  if (!a.ok) {
+    engine::Debug::Log("Best score error" + Backend::ErrorReport(a));
+    return;
+  }
+  auto rows = a.data.find("rows");
+  if (rows == a.data.end() || !rows->is_array()) return;
+  for (const nlohmann::json& row : *rows) {
+    if (row.value("playerId", std::string()) != P::LoginBackendId) continue;
+    const int64_t best = row.value("value", int64_t{0});
+    if (best <= P::maxPoints) return;
+    P::maxPoints = static_cast<int>(std::min<int64_t>(best, INT32_MAX));
+    P::Save();
+    return;
+  }
+}
+
+}  // namespace
+
 void ProfileSync::Install() { P::hooks = {.loaded = StartLogin, .nameChanged = PushName}; }
 
 void ProfileSync::StartLogin() {
@@ -43,6 +67,10 @@ void ProfileSync::DownloadPlayerInventoryAsync() {
       for (const ItemInstance& item : inv.items) P::AddItemToInventory(item);
     });
   });
+}
+
+void ProfileSync::DownloadBestScore() {
+  Backend::WhenOnline([](engine::backend::Client& c) { c.ReadLeaderboardAround(kBestScoreBoard, 1, RaiseBestScore); });
 }
 
 void ProfileSync::UpdateDiamantitosToValue(int diamantitosValue) {

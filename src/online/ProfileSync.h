@@ -30,6 +30,10 @@ class ProfileSync {
   static void DownloadPlayerInventoryAsync();
   // Sets the backend's balance; its answer downloads the inventory again.
   static void UpdateDiamantitosToValue(int diamantitosValue);
+  // Reads the account's own board row: a best score the service holds above
+  // the profile's (another device's, or one a store moved aside lost) becomes
+  // the profile's, and is saved.
+  static void DownloadBestScore();
   // Consumes at the backend the power-ups spent locally since the last download.
   static void UpdatePowerUpsAfterPlayGame();
 

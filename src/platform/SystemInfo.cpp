@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
-#include <random>
+#include <filesystem>
+#include <mutex>
+#include <optional>
 
+#include "platform/DeviceIdFile.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -13,28 +16,48 @@ namespace {
 
 int g_openUrlCount = 0;
 
-// Not the engine's generator: a forced --seed must not make two
-// installations share an identifier.
-std::string RandomHex(int characters) {
-  static const char* digits = "0123456789abcdef";
-  std::random_device device;
-  std::string out;
-  for (int i = 0; i < characters; ++i) out.push_back(digits[device() % 16]);
-  return out;
+// What this process settled on for a data folder, so a folder that cannot
+// be written logs once and keeps one identifier for the whole session.
+struct Settled {
+  std::string folder;
+  DeviceIdFile::Outcome outcome;
+};
+std::mutex g_settledMutex;
+std::optional<Settled> g_settled;
+
+std::string FolderOf(Engine& engine) { return std::filesystem::path(engine.store().path()).parent_path().string(); }
+
+DeviceIdFile::Outcome Settle() {
+  Engine* engine = Engine::Current();
+  if (!engine) return {DeviceIdFile::NewId(), false};
+  const std::string folder = FolderOf(*engine);
+  std::lock_guard lock(g_settledMutex);
+  if (!g_settled || g_settled->folder != folder) {
+    auto log = [](const std::string& message) { Debug::LogError(message); };
+    g_settled = Settled{folder, DeviceIdFile::Obtain(folder, &engine->store(), log)};
+  }
+  return g_settled->outcome;
 }
 
 }  // namespace
 
-std::string SystemInfo::deviceUniqueIdentifier() {
+std::string SystemInfo::deviceUniqueIdentifier() { return Settle().id; }
+
+bool SystemInfo::deviceIdentifierKept() { return Settle().kept; }
+
+bool SystemInfo::SetDeviceIdentifier(const std::string& id) {
   Engine* engine = Engine::Current();
-  if (!engine) return RandomHex(32);
-  KeyValueStore& store = engine->store();
-  std::string id = store.GetString(kDeviceIdKey);
-  if (id.empty()) {
-    id = RandomHex(32);
-    store.SetString(kDeviceIdKey, id);
+  if (!engine) return false;
+  const std::string folder = FolderOf(*engine);
+  std::string why;
+  if (!DeviceIdFile::Replace(folder, id, why)) {
+    Debug::LogError("Device id: cannot write it in " + folder + " (" + why + ")");
+    return false;
   }
-  return id;
+  engine->store().SetString(kDeviceIdKey, id);
+  std::lock_guard lock(g_settledMutex);
+  g_settled = Settled{folder, {id, true}};
+  return true;
 }
 
 bool SystemInfo::OpenURL(const std::string& url) {

@@ -105,6 +105,12 @@ void ProfsAndPrefs::Save() {
   engine::KeyValueStore& s = Store();
   engine::KeyValueStore::Batch oneTransaction(s);  // a kill mid-save keeps the old profile whole
   maxPoints = std::max(maxPoints, currentPoints);
+  // The hats and companions of the last download stay known on the device.
+  if (m_inventory) {
+    ownedItems.clear();
+    for (const auto& [itemId, item] : *m_inventory)
+      if (!item.RemainingUses) ownedItems.push_back(itemId);
+  }
   if (playerName && hooks.nameChanged && s.GetString(kPlayerNameKey) != *playerName) hooks.nameChanged();
   WriteTo(s);
 }

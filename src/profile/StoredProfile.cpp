@@ -57,6 +57,13 @@ void Write(Store& s, const char* key, const LogrosRecord& v) { s.SetString(key, 
 
 void Read(const Store& s, const char* key, std::vector<int>& v) { v = StoredProfile::DecodeHats(s.GetString(key)); }
 
+void Read(const Store& s, const char* key, std::vector<std::string>& v) {
+  v = StoredProfile::DecodeItemIds(s.GetString(key));
+}
+void Write(Store& s, const char* key, const std::vector<std::string>& v) {
+  s.SetString(key, StoredProfile::EncodeItemIds(v));
+}
+
 // ---- the key table ----
 
 struct StoredKey {
@@ -96,6 +103,7 @@ const StoredKey kKeys[] = {
     Kept<&P::numItemsBubble>("numItemsBubble"),
     Kept<&P::unblockedWorldLevels>("unblockedWorldLevels"),
     ReadOnly<&P::hats>("Hats"),
+    Kept<&P::ownedItems>("ownedItems"),
     Kept<&P::dateTimeFirstRunVersion>("dateTimeFirstRunVersion"),
     Kept<&P::logros>("logros"),
 };
@@ -147,6 +155,21 @@ std::vector<int> StoredProfile::DecodeHats(const std::string& text) {
     int v;
     if (ParseInt(piece, v)) out.push_back(v);
   }
+  return out;
+}
+
+// Catalog item ids are identifiers: ';' never occurs in one.
+std::string StoredProfile::EncodeItemIds(const std::vector<std::string>& ids) {
+  std::string out;
+  for (const std::string& id : ids) out += (out.empty() ? "" : ";") + id;
+  return out;
+}
+
+std::vector<std::string> StoredProfile::DecodeItemIds(const std::string& text) {
+  std::vector<std::string> out;
+  if (text.empty()) return out;
+  for (std::string& piece : Split(text, ';'))
+    if (!piece.empty()) out.push_back(std::move(piece));
   return out;
 }
 

@@ -46,6 +46,9 @@ struct StoredProfile {
   static inline int numItemsBubble = 0;
   static inline std::vector<WorldLevelStars> unblockedWorldLevels;
   static inline std::vector<int> hats;  // read at load, never written back
+  // The items without uses (hats, companions) the last inventory download
+  // held: what the device knows of them when the service's record is lost.
+  static inline std::vector<std::string> ownedItems;
   static inline int64_t dateTimeFirstRunVersion = 0;
   static inline LogrosRecord logros;
 
@@ -61,6 +64,8 @@ struct StoredProfile {
   static std::string EncodeLevels(const std::vector<WorldLevelStars>& levels);
   static std::vector<WorldLevelStars> DecodeLevels(const std::string& text);
   static std::vector<int> DecodeHats(const std::string& text);
+  static std::string EncodeItemIds(const std::vector<std::string>& ids);
+  static std::vector<std::string> DecodeItemIds(const std::string& text);
 };
 
 }  // namespace zupi

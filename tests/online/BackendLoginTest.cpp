@@ -2,6 +2,8 @@
 // the player-data read, with the service scripted.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "online/BackendInventory.h"
 #include "online/BackendLogin.h"
 #include "online/TitleDataCache.h"
@@ -34,6 +36,34 @@ class BackendLoginTest : public testsupport::GameTest {
   testsupport::FakeBackend* fake = nullptr;
   BackendLogin login;
 };
+
+TEST_F(BackendLoginTest, AnAccountIsMadeOnlyForAnIdThisDeviceKeeps) {
+  const auto loginBody = [this] {
+    P::m_isLoginOk = false;
+    fake->Answer("login", {{"playerId", "P1"}, {"sessionToken", "t"}});
+    const size_t before = fake->Requests("login").size();
+    login.Login();
+    engine::backend::Connection::Drain(5);
+    const auto logins = fake->Requests("login");
+    return logins.size() > before ? logins.back().body : nlohmann::json();
+  };
+  P::dateTimeFirstRunVersion = 1767000000;  // a profile with something to offer
+  P::currentDiamantitos = 230;
+  nlohmann::json kept = loginBody();
+  EXPECT_EQ(kept["createAccount"], true);
+  EXPECT_EQ(kept.size(), 3u) << "the profile's record never travels in a request: " << kept.dump();
+
+  // A data folder under a file: neither the id file nor the store can be written.
+  std::ofstream(dataDir + "/blocked") << "a file, not a folder";
+  engine::EngineOptions opt;
+  opt.assetsDir = ZUPI_SOURCE_DIR "/assets";
+  opt.dataDir = dataDir + "/blocked/zupi";
+  opt.headless = true;
+  eng = std::make_unique<engine::Engine>(opt);
+  ASSERT_EQ(engine::Engine::Current(), eng.get());
+  ASSERT_FALSE(eng->store().persistent());
+  EXPECT_EQ(loginBody()["createAccount"], false);
+}
 
 TEST_F(BackendLoginTest, VersionTable) {
   struct Case {

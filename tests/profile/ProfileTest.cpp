@@ -151,6 +151,7 @@ TEST_F(ProfileTest, EveryStoredFieldKeepsTheKeyOfProfilesOnDevices) {
                                  {"numItemsBubble", 10},
                                  {"unblockedWorldLevels", "1,2,3"},
                                  {"Hats", "4;5;"},
+                                 {"ownedItems", "hat.pirata;compa.gato"},
                                  {"dateTimeFirstRunVersion", 1767000000},
                                  {"logros", R"({"diamantitos":30,"earned":[{"at":1767000000,"id":"primera_partida",)"
                                             R"("kept":true}],"heights":{"2":120},"kills":4,"powerUps":{},"runs":2})"}};
@@ -169,6 +170,7 @@ TEST_F(ProfileTest, EveryStoredFieldKeepsTheKeyOfProfilesOnDevices) {
   EXPECT_EQ(P::playerName.value_or("?"), "Zupi_ab");
   EXPECT_EQ(P::unblockedWorldLevels, (std::vector<WorldLevelStars>{{1, 2, 3}}));
   EXPECT_EQ(P::hats, (std::vector<int>{4, 5}));
+  EXPECT_EQ(P::ownedItems, (std::vector<std::string>{"hat.pirata", "compa.gato"}));
   EXPECT_EQ(P::dateTimeFirstRunVersion, 1767000000);
   EXPECT_EQ(P::logros.runs, 2);
   EXPECT_EQ(P::logros.bestHeight.at(2), 120);

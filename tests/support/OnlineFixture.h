@@ -57,7 +57,7 @@ class OnlineTest : public GameTest {
   // Loads the profile as the device `deviceId` and waits for the login, the
   // title data and the player data. True when logged in.
   bool LoginAs(const std::string& deviceId) {
-    eng->store().SetString(engine::SystemInfo::kDeviceIdKey, deviceId);
+    engine::SystemInfo::SetDeviceIdentifier(deviceId);
     zupi::ProfsAndPrefs::Load();
     Drain();
     return zupi::ProfsAndPrefs::m_isLoginOk;

@@ -89,6 +89,8 @@ int Connection::Poll() {
   if (!Current()) return 0;
   gameClockMs = static_cast<int64_t>(Time::state().unscaledTime * 1000);
   if (lockstep && !Current()->WaitAnswered(30.0)) Log::Write(LogLevel::Warning, "backend: an answer is late");
+  // The notes come before the answers, which may act on what they report.
+  for (const std::string& note : Current()->TakeNotes()) Log::Write(LogLevel::Warning, note);
   return Current()->Poll();
 }
 
