@@ -52,6 +52,11 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Text.h"
 
+// (A build of an older checkout on top of its own libraries may not have it.)
+#ifndef ZUPI_BACKEND_TITLE_ID
+#define ZUPI_BACKEND_TITLE_ID "ZUPI"
+#endif
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -155,9 +160,10 @@ struct Game {
     engine::backend::Connection::SetLockstep(true);
   }
   // A frame as the executable runs one: the service's answers to the last
-  // frame are in before it.
+  // frame are in before it (where the engine has that wait outside its frame).
+  template <class C = engine::backend::Connection>
   void Frame() {
-    engine::backend::Connection::AwaitLockstep();
+    if constexpr (requires { C::AwaitLockstep(); }) C::AwaitLockstep();
     engine->Frame(kFrame);
   }
 

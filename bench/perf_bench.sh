@@ -6,28 +6,39 @@
 #   bench/perf_bench.sh REF [seconds] [seeds...]
 #   bench/perf_bench.sh REF --only service [rounds]
 #
-# - render: median render ms a frame of headless autoplay runs (software
-#   renderer, 540x960, every frame drawn) in each endless world, and the
-#   auto-player's highest point (which must not change);
+# Every row shows the median of the runs of each build, their ratio, the aim
+# and the spread (lowest-highest of the runs) of each. The two builds must
+# play the same game: where the demo player's runs part (its place at any
+# whole second, its highest point, the length of the run before the menu)
+# the script stops with a message instead of comparing different content.
+#
+# - render: median and p99 render ms a frame of headless autoplay runs
+#   (software renderer, 540x960, every frame drawn) in each endless world,
+#   and the auto-player's highest point;
 # - venom: render ms a frame while the venom overlay is up (held 4.5 s in
 #   the city run), against REF and against the budget;
+# - menu: the main menu's render ms a frame, fresh at start and once the
+#   demo player's city run ended (the "¡Premio!" window up);
 # - start-up: wall time of the executable from start to its first drawn menu
 #   frame and exit, with the sound and picture caches warm and cold;
-# - physics: microseconds of the engine's whole fixed step in a city run,
-#   against REF and against raw Box2D stepping the same bodies in the same
-#   states (a copy of the world takes the game's state before every other
-#   step and steps alone; the steps between are the engine's, timed), and for
-#   comparison a copy stepped alone back to back (its hero soon falls out of
-#   every contact);
-# - pictures: screenshots of this checkout against REF's at the same moment;
+# - physics: microseconds of the engine's whole fixed step in a city run
+#   and of raw Box2D stepping the same bodies in the same states (a copy of
+#   the world takes the game's state before every other step and steps
+#   alone; the steps between are the engine's, timed), and what the engine
+#   adds (engine - raw, in microseconds: a ratio would move with Box2D's own
+#   share);
+# - pictures: frame 480 (8 s of fixed 1/60 s frames) of the same autoplay
+#   run in each world, and the venom overlay's frame, this checkout's
+#   against REF's;
 # - service: the HTTP routes of REF's zupi-backend and this checkout's, each
 #   its own process over its own SQLite file, at 1, 8 and 64 connections
 #   (bench_backend_http: requests a second, p50/p99 ms and the server
 #   process's cores, the median of SERVICE_ROUNDS rounds of 2 s, 3 by
-#   default, the two servers alternating). About 4 minutes.
+#   default, the two servers alternating), the reads, the writes (data-write,
+#   purchase, run-report) and the login. About 6 minutes.
 #
 # ROWS (environment) picks the rows to measure, comma-separated from render,
-# venom, startup, physics, pictures and service (all of them by default), for
+# venom, menu, startup, physics, pictures and service (all of them by default), for
 # example `ROWS=physics bench/perf_bench.sh REF`; the auto-player's heights
 # come with the render row. `--only service [rounds]` is `ROWS=service` (only
 # the two servers and the driver are built then). ZUPI_JOBS sets the build's
@@ -55,7 +66,7 @@ seeds=("$@")
 [ ${#seeds[@]} -eq 0 ] && seeds=(7 11 23)
 . scripts/jobs.sh
 jobs=$ZUPI_JOBS
-export ROWS=${ROWS:-render,venom,startup,physics,pictures,service}
+export ROWS=${ROWS:-render,venom,menu,startup,physics,pictures,service}
 tmp_service=$(mktemp)
 trap 'rm -f "$tmp_service"' EXIT
 
@@ -173,7 +184,7 @@ def same_course(label, seed, r, n):
                  % (label, seed, r["maxY"], n["maxY"]))
 
 rows = set(os.environ["ROWS"].split(","))
-unknown = rows - {"render", "venom", "startup", "physics", "pictures", "service"}
+unknown = rows - {"render", "venom", "menu", "startup", "physics", "pictures", "service"}
 if unknown:
     sys.exit("perf_bench: unknown rows in ROWS: " + ", ".join(sorted(unknown)))
 print("%-34s %10s %10s %7s  %-16s %s" % ("figure", "ref", "new", "new/ref", "aim", "spread: ref | new"))
@@ -211,6 +222,24 @@ if "venom" in rows:
     if venom_nat["ref"] or venom_nat["new"]:
         row("venom met in autoplay, median ms", "%.3f", venom_nat["ref"], venom_nat["new"],
             "(%d/%d runs)" % (len(venom_nat["new"]), len(worlds) * len(seeds)))
+
+# ---- the main menu, fresh and after a run ------------------------------------------
+if "menu" in rows:
+    m = {(w, k): [] for w in ("ref", "new") for k in ("fresh", "after-run")}
+    for seed in seeds:
+        for kind in ("fresh", "after-run"):
+            got = {w: bench(w, "menu", seed, kind) for w in ("ref", "new")}
+            if abs(got["ref"]["played"] - got["new"]["played"]) > 1e-3:
+                sys.exit("perf_bench: stopped: seed %s: the demo player's run lasted %.2f s in REF and %.2f s here; "
+                         "the two builds play different games" % (seed, got["ref"]["played"], got["new"]["played"]))
+            for w in got:
+                m[(w, kind)].append(got[w])
+    for kind, label, aim in (("fresh", "menu render median ms, fresh", ""),
+                             ("after-run", "menu render median ms, after a run", "<= 1.00")):
+        row(label, "%.3f", [r["render"]["median"] for r in m[("ref", kind)]],
+            [r["render"]["median"] for r in m[("new", kind)]], aim)
+    shown = [r["prizeFrames"] * 100 // max(1, r["render"]["n"]) for r in m[("new", "after-run")]]
+    print("  (the \"\u00a1Premio!\" window up in %s %% of the frames after a run)" % "/".join(map(str, shown)))
 
 # ---- start-up ----------------------------------------------------------------------
 if "startup" in rows:
