@@ -363,9 +363,9 @@ TEST_F(RenderTest, SkyBlendFollowsItsMixFromFrameToFrame) {
   }
 }
 
-// Screen drawing of a stretched texture and of a 9-slice, each composed
-// once its drawing holds still: what later frames copy must follow the tint,
-// the size and the texture.
+// Screen drawing of a stretched texture, of one at its own size and of a
+// 9-slice, each composed (with its tint) once its drawing holds still: what
+// later frames copy must follow the tint, the size and the texture.
 class StretchedLayer : public ScreenLayer {
  public:
   SDL_Texture* texture = nullptr;
@@ -374,6 +374,7 @@ class StretchedLayer : public ScreenLayer {
   void DrawScreen(Renderer& r) override {
     r.DrawTexture(texture, {10, 10, width, 50}, color);
     r.DrawNineSlice(texture, {200, 10, width, 80}, {4, 4, 4, 4}, 1, color);
+    r.DrawTexture(texture, {460, 10, 16, 16}, color);
   }
 };
 
@@ -421,6 +422,8 @@ TEST_F(RenderTest, ComposedScreenDrawingFollowsTintSizeAndTexture) {
         EXPECT_TRUE(Near(r.ReadPixel(x, 30), s.expected)) << s.what << ", frame " << frame << ", stretched x " << x;
       for (int x : {202, 250, 198 + static_cast<int>(s.width)})
         EXPECT_TRUE(Near(r.ReadPixel(x, 50), s.expected)) << s.what << ", frame " << frame << ", 9-slice x " << x;
+      for (int x : {461, 474})
+        EXPECT_TRUE(Near(r.ReadPixel(x, 18), s.expected)) << s.what << ", frame " << frame << ", own size x " << x;
       EXPECT_TRUE(Near(r.ReadPixel(12 + static_cast<int>(s.width), 30), {0, 1, 0})) << s.what << ": past its end";
     }
   }
