@@ -221,12 +221,14 @@ int Venom(uint32_t seed, const std::string& png) {
   }
   v->ActiveQuads(true, 4.5f);
   std::vector<double> ms;
+  Track track;
   for (int i = 0; i < 270 && VenomUp(); ++i) {
     g.engine->Frame(kFrame);
     ms.push_back(g.engine->lastRenderMs());
+    track.At(i + 1);
     if (i == 60 && !png.empty()) g.renderer->SaveScreenshot(png);
   }
-  nlohmann::json out{{"seed", seed}, {"render", Stats(ms)}};
+  nlohmann::json out{{"seed", seed}, {"render", Stats(ms)}, {"trackX", track.x}, {"trackY", track.y}};
   std::printf("%s\n", out.dump().c_str());
   return 0;
 }
@@ -396,7 +398,13 @@ int Physics(uint32_t seed) {
   g.engine->RunFor(3.f, kFrame);
   timed = true;
   g.steps.us.clear();
-  g.engine->RunFor(40.f, kFrame);
+  Track track;
+  for (int i = 0; i < 40 * 60; ++i) {
+    g.engine->Frame(kFrame);
+    track.At(i + 1);
+  }
+  out["trackX"] = track.x;
+  out["trackY"] = track.y;
   out["engine"] = Stats(g.steps.us);
   out["raw"] = Stats(mirror.us);
   out["rawCopies"] = mirror.copies;

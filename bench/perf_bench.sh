@@ -179,9 +179,9 @@ def same_course(label, seed, r, n):
             sys.exit("perf_bench: stopped: %s, seed %s: the demo player's runs part at %d s (height %.2f in REF, "
                      "%.2f here); the two builds play different games, so their figures do not compare"
                      % (label, seed, second, ry, ny))
-    if len(r["trackY"]) != len(n["trackY"]) or abs(r["maxY"] - n["maxY"]) > 1e-3:
+    if len(r["trackY"]) != len(n["trackY"]) or abs(r.get("maxY", 0) - n.get("maxY", 0)) > 1e-3:
         sys.exit("perf_bench: stopped: %s, seed %s: the demo player's highest point is %.2f in REF and %.2f here"
-                 % (label, seed, r["maxY"], n["maxY"]))
+                 % (label, seed, r.get("maxY", 0), n.get("maxY", 0)))
 
 rows = set(os.environ["ROWS"].split(","))
 unknown = rows - {"render", "venom", "menu", "startup", "physics", "pictures", "service"}
@@ -212,8 +212,10 @@ if "render" in rows:
 if "venom" in rows:
     v = {"ref": [], "new": []}
     for seed in seeds:
+        got = {w: bench(w, "venom", seed) for w in ("ref", "new")}
+        same_course("venom", seed, got["ref"], got["new"])
         for which in ("ref", "new"):
-            v[which].append(bench(which, "venom", seed)["render"])
+            v[which].append(got[which]["render"])
     row("venom render median ms", "%.3f", [r["median"] for r in v["ref"]], [r["median"] for r in v["new"]], "<= 0.25")
     row("venom render p99 ms (worst seed)", "%.3f", [r["p99"] for r in v["ref"]], [r["p99"] for r in v["new"]],
         "<= %.1f (budget)" % BUDGET, max)
@@ -273,6 +275,7 @@ if "physics" in rows:
     for seed in seeds:
         for which in ("ref", "new"):
             p[which].append(bench(which, "physics", seed))
+        same_course("physics", seed, p["ref"][-1], p["new"][-1])
     eng = {w: [r["engine"]["median"] for r in p[w]] for w in p}
     raw = {w: [r["raw"]["median"] for r in p[w]] for w in p}
     # Raw Box2D on the same bodies in the same states: each build's own run.
@@ -299,8 +302,8 @@ if "pictures" in rows:
             got[which] = bench(which, "world", scene, seeds[0], "8.0", png, "480")
         same_course(label, seeds[0], got["ref"], got["new"])
         shots.append((label, os.path.join(tmp, "%s-ref.png" % label), os.path.join(tmp, "%s-new.png" % label)))
-    for which in ("ref", "new"):
-        bench(which, "venom", seeds[0], os.path.join(tmp, "venom-%s.png" % which))
+    got = {w: bench(w, "venom", seeds[0], os.path.join(tmp, "venom-%s.png" % w)) for w in ("ref", "new")}
+    same_course("venom", seeds[0], got["ref"], got["new"])
     shots.append(("venom", os.path.join(tmp, "venom-ref.png"), os.path.join(tmp, "venom-new.png")))
     for label, a, b in shots:
         d = bench("new", "compare", a, b)

@@ -409,6 +409,8 @@ void Renderer::CopyComposed(SDL_Texture* composed, SDL_Texture* tex, const SDL_R
   part(o[0] + o[2], o[1], to.w - o[0] - o[2], o[3]);
   SDL_SetTextureBlendMode(composed, SDL_BLENDMODE_NONE);
   part(o[0], o[1], o[2], o[3]);
+  float x = static_cast<float>(to.x + o[0]), y = static_cast<float>(viewport_.h - (to.y + o[1] + o[3]));
+  lastOpaque_ = {x, y, static_cast<float>(o[2]), static_cast<float>(o[3])};
 }
 
 // On the software renderer a stretched copy makes temporary surfaces and
@@ -437,6 +439,7 @@ bool Renderer::CopyComposedOnCpu(SDL_Texture* tex, const SDL_Rect* from, const S
 }
 
 void Renderer::DrawTexture(SDL_Texture* tex, Rect screenRect, Color color, float degrees, Flip flip, Rect source) {
+  lastOpaque_ = {};
   if (!tex || !sdl_ || color.a <= 0) return;
   SDL_FRect dst;
   ToTargetRect(screenRect, dst.x, dst.y, dst.w, dst.h);
@@ -457,6 +460,7 @@ void Renderer::DrawTexture(SDL_Texture* tex, Rect screenRect, Color color, float
 }
 
 void Renderer::DrawNineSlice(SDL_Texture* tex, Rect r, SliceBorder b, float scale, Color color, bool fillCenter) {
+  lastOpaque_ = {};
   if (!tex || !sdl_ || color.a <= 0) return;
   int tw = 0, th = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);

@@ -116,6 +116,10 @@ class Renderer : public EngineSystem {
   void DrawNineSlice(SDL_Texture* texture, Rect screenRect, SliceBorder border, float borderScale = 1.f,
                      Color color = Color::White(), bool fillCenter = true);
   void FillRect(Rect screenRect, Color color);
+  // The part (screen pixels, whole ones) that the last DrawTexture or
+  // DrawNineSlice covered with fully opaque pixels, as far as the renderer
+  // knows it; width 0 when none. Drawing under it before is wasted.
+  Rect lastOpaqueDrawn() const { return lastOpaque_; }
   // Draws a texture over the whole current target through a material
   // (image effects); nullptr material copies it.
   void Blit(SDL_Texture* source, Material* material);
@@ -218,6 +222,7 @@ class Renderer : public EngineSystem {
   void CopyComposed(SDL_Texture* composed, SDL_Texture* tex, const SDL_Rect& to);
   std::vector<Composed> composed_;
   int64_t composedPixels_ = 0;  // of the composed textures made
+  Rect lastOpaque_;
   bool software_ = false;
   int outputW_ = 0, outputH_ = 0;
   Viewport viewport_;
