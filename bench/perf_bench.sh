@@ -95,6 +95,8 @@ for r in rows:
     kind = "write" if r["write"] else "read"
     read64 = conn == 64 and not r["write"]
     aim = ">= 2.00" if read64 else ">= 1.50" if r["write"] else ""
+    if a["failed"] or b["failed"]:
+        aim = "(refusals: no ratio)"  # a refused request is quick and counts as one
     spread = "%.0f-%.0f | %.0f-%.0f" % (a.get("rateMin", a["rate"]), a.get("rateMax", a["rate"]),
                                        b.get("rateMin", b["rate"]), b.get("rateMax", b["rate"]))
     print("%-34s %10.0f %10.0f %7.2f  %-16s %s" % ("%s %s /s, %d conn" % (kind, route, conn), a["rate"], b["rate"],
