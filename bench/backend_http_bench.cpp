@@ -8,15 +8,21 @@
 //
 //   bench_backend_http --server NAME=EXE [--server NAME=EXE ...] [--data DIR]
 //                      [--seconds S] [--rounds R] [--connections 1,8,64]
-//                      [--routes leaderboard,player-data,inventory,purchase,run-report] [--json]
+//                      [--routes leaderboard,player-data,inventory,purchase,run-report,data-write,login]
+//                      [--json]
 //
-// The servers run with their default limits: the players' request budgets
-// are kept by spreading the requests over many players (each stays below 20
-// requests a second), and the per-address login budget and connection cap by
-// sending from many loopback addresses (127.0.x.y).
+// The servers run with their default limits but one: the players' request
+// budgets are kept by spreading the requests over many players (each stays
+// below 20 requests a second), and the connection cap by sending from many
+// loopback addresses (127.0.x.y). The per-address login budget is turned off
+// (--login-rate 0): the login route sends all its logins from the few
+// addresses of its connections. Its logins are of devices of their own,
+// made before the measurement, since a login ends the sessions the other
+// routes use.
 //
 // Every figure printed is the median over the rounds. With --json the last
-// line is one JSON object with every row, for bench/perf_bench.sh.
+// line is one JSON object with every row (the rates also at their lowest and
+// highest round), for bench/perf_bench.sh.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <httplib.h>
@@ -41,6 +47,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ProcStat.h"
@@ -77,8 +84,8 @@ struct Server {
       std::vector<std::string> words;
       std::istringstream split(exe);
       for (std::string w; split >> w;) words.push_back(w);
-      for (const std::string& w :
-           std::vector<std::string>{"--db", dir + "/b.db", "--listen", "127.0.0.1:0", "--data", data})
+      for (const std::string& w : std::vector<std::string>{"--db", dir + "/b.db", "--listen", "127.0.0.1:0", "--data",
+                                                           data, "--login-rate", "0"})
         words.push_back(w);
       std::vector<char*> args;
       for (auto& w : words) args.push_back(w.data());
@@ -142,10 +149,14 @@ struct Server {
 
 // Players of the measurement: logged in once, their requests spread evenly.
 constexpr int kPlayers = 10240;
+// Devices the login route logs in again and again, apart from the players.
+constexpr int kLoginDevices = 2048;
+std::string LoginDevice(std::int64_t n) { return "bench-login-" + std::to_string(n % kLoginDevices); }
 
 struct Connection {
   httplib::Client http;
   std::string token;
+  std::int64_t player = 0;  // the index of the player `token` belongs to
   std::int64_t requests = 0;
   // Requests of a connection go out from its own loopback address.
   Connection(int port, const std::string& from) : http("127.0.0.1", port) {
@@ -178,6 +189,20 @@ std::vector<Route> AllRoutes() {
        }},
       {"player-data", false, [](Connection& c) { return c.Call("player-data-read", json::object()) == 200; }},
       {"inventory", false, [](Connection& c) { return c.Call("inventory", json::object()) == 200; }},
+      {"data-write", true,
+       [](Connection& c) {
+         json data = {{"maxPoints", std::to_string(c.requests++)}, {"currentSkinId", "Skin1"}};
+         return c.Call("player-data-write", {{"data", data}}) == 200;
+       }},
+      {"login", true,
+       [](Connection& c) {
+         json a;
+         std::string token = std::exchange(c.token, std::string());
+         bool ok = c.Call("login", {{"deviceId", LoginDevice(c.player)}, {"createAccount", false}}, &a) == 200 &&
+                   a.contains("sessionToken");
+         c.token = token;
+         return ok;
+       }},
       {"purchase", true,
        [](Connection& c) {
          static std::atomic<std::int64_t> request{0};
@@ -228,7 +253,8 @@ Row Phase(const Server& s, const std::vector<std::string>& tokens, int connectio
       own.reserve(100'000);
       Connection& conn = *conns[std::size_t(c)];
       for (int i = 0; i < 2'000'000 && Clock::now() < end; ++i) {
-        conn.token = tokens[std::size_t((c + std::int64_t(i) * connections) % kPlayers)];
+        conn.player = (c + std::int64_t(i) * connections) % kPlayers;
+        conn.token = tokens[std::size_t(conn.player)];
         auto t0 = Clock::now();
         if (!route.op(conn)) ++failed;
         own.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
@@ -248,6 +274,20 @@ Row Phase(const Server& s, const std::vector<std::string>& tokens, int connectio
   r.p99 = at(0.99);
   r.failed = failed;
   return r;
+}
+
+// The login route's devices, each logged in once so that it has an account.
+void MakeLoginDevices(const Server& s, std::atomic<int>& missing) {
+  std::vector<std::thread> threads;
+  constexpr int kThreads = 16;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      Connection conn(s.port, "127.0.3." + std::to_string(t + 1));
+      for (int d = t; d < kLoginDevices; d += kThreads)
+        if (conn.Call("login", {{"deviceId", LoginDevice(d)}, {"createAccount", true}}) != 200) ++missing;
+    });
+  }
+  for (auto& th : threads) th.join();
 }
 
 double Median(std::vector<double> v) {
@@ -358,6 +398,8 @@ int main(int argc, char** argv) {
       });
     }
     for (auto& th : threads) th.join();
+    if (std::any_of(routes.begin(), routes.end(), [](const Route& r) { return r.name == "login"; }))
+      MakeLoginDevices(s, missing);
     if (missing) throw std::runtime_error(s.name + ": " + std::to_string(missing.load()) + " logins failed");
     s.FundEveryone();
   }
@@ -393,7 +435,10 @@ int main(int argc, char** argv) {
         Row m{pick(&Row::rate), pick(&Row::p50), pick(&Row::p99), pick(&Row::cores), failed};
         std::printf(" | %-8s %9.0f %8.2f %8.2f %5.1f", s.name.c_str(), m.rate, m.p50, m.p99, m.cores);
         if (failed) std::printf(" (%d failed)", failed);
-        entry[s.name] = {{"rate", m.rate}, {"p50", m.p50}, {"p99", m.p99}, {"cores", m.cores}, {"failed", failed}};
+        auto [low, high] = std::minmax_element(rows[s.name].begin(), rows[s.name].end(),
+                                               [](const Row& a, const Row& b) { return a.rate < b.rate; });
+        entry[s.name] = {{"rate", m.rate}, {"rateMin", low->rate}, {"rateMax", high->rate}, {"p50", m.p50},
+                         {"p99", m.p99},   {"cores", m.cores},     {"failed", failed}};
       }
       std::printf("\n");
       std::fflush(stdout);

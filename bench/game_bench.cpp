@@ -6,6 +6,9 @@
 //   game_bench world SCENE SEED SECONDS   autoplay run: render ms per frame (all
 //                                         frames, and those with the venom
 //                                         overlay up), the hero's highest point
+//                                         and where it is at every second
+//   game_bench world SCENE SEED SECONDS PNG FRAME
+//                                         also saves frame number FRAME
 //   game_bench venom SEED                 the venom overlay held up for 4.5 s in
 //                                         the city run: render ms per frame
 //   game_bench physics SEED               the engine's physics step in a city
@@ -13,6 +16,9 @@
 //                                         bodies in the same state (the two take
 //                                         turns, step by step), microseconds a step
 //   game_bench venom SEED PNG             also saves the overlay's frame at 1 s
+//   game_bench menu SEED fresh|after-run  the main menu's render ms a frame, at
+//                                         start or once the demo player's run
+//                                         ended (with the "¡Premio!" window)
 //   game_bench compare A.png B.png        how far two screenshots differ
 //
 // Each prints one line of JSON.
@@ -37,10 +43,19 @@
 #include "platform/CommandLine.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/World.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/backend/Connection.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Text.h"
+
+// (A build of an older checkout on top of its own libraries may not have it.)
+#ifndef ZUPI_BACKEND_TITLE_ID
+#define ZUPI_BACKEND_TITLE_ID "ZUPI"
+#endif
 
 namespace {
 
@@ -90,7 +105,9 @@ struct Game {
   engine::Renderer* renderer = nullptr;
   StepStart* stepStart = nullptr;
 
-  Game(const std::string& scene, uint32_t seed, bool autoplay) {
+  // With the service (in-process, as the executable opens it) the game logs
+  // in, and the menu offers the rewarded video.
+  Game(const std::string& scene, uint32_t seed, bool autoplay, bool withService = false) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
@@ -116,6 +133,7 @@ struct Game {
     cl.seed = seed;
     cl.autoplay = autoplay;
     cl.drawAll = true;
+    if (withService) OpenService();
     engine::AppHooks::RunStart(*engine, cl);
     if (!engine->LoadSceneNow(scene)) {
       std::fprintf(stderr, "game_bench: cannot load %s\n", scene.c_str());
@@ -123,10 +141,30 @@ struct Game {
     }
   }
   ~Game() {
+    if (engine::backend::Connection::IsOpen()) {
+      engine::backend::Connection::Drain(3.0);
+      engine::backend::Connection::Close();
+    }
     engine.reset();
     SDL_Quit();
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
+  }
+
+  void OpenService() {
+    engine::backend::ConnectionSettings s;
+    s.dataFolder = dataDir;
+    s.titleDataFolder = engine::Assets::Path("data/backend");
+    s.titleId = ZUPI_BACKEND_TITLE_ID;
+    engine::backend::Connection::Open(s);
+    engine::backend::Connection::SetLockstep(true);
+  }
+  // A frame as the executable runs one: the service's answers to the last
+  // frame are in before it (where the engine has that wait outside its frame).
+  template <class C = engine::backend::Connection>
+  void Frame() {
+    if constexpr (requires { C::AwaitLockstep(); }) C::AwaitLockstep();
+    engine->Frame(kFrame);
   }
 
   float HeroY() const {
@@ -140,9 +178,23 @@ bool VenomUp() {
   return v && v->IsActive();
 }
 
-int World(const std::string& scene, uint32_t seed, double seconds) {
+// The run's course: where the hero is at every whole second. Two builds
+// whose tracks differ played different games, and their figures do not compare.
+struct Track {
+  std::vector<float> x, y;
+  void At(int frame) {
+    if (frame % 60 != 0) return;
+    engine::GameObject* hero = engine::FindWithTag("Player");
+    engine::Vector3 p = hero ? hero->transform().position() : engine::Vector3{};
+    x.push_back(p.x);
+    y.push_back(p.y);
+  }
+};
+
+int World(const std::string& scene, uint32_t seed, double seconds, const std::string& png, int shotFrame) {
   Game g(scene, seed, true);
   std::vector<double> all, venom;
+  Track track;
   float maxY = g.HeroY();
   int frames = static_cast<int>(seconds * 60 + 0.5);
   for (int i = 0; i < frames && !g.engine->quitRequested(); ++i) {
@@ -150,8 +202,11 @@ int World(const std::string& scene, uint32_t seed, double seconds) {
     all.push_back(g.engine->lastRenderMs());
     if (VenomUp()) venom.push_back(g.engine->lastRenderMs());
     maxY = std::max(maxY, g.HeroY());
+    track.At(i + 1);
+    if (i + 1 == shotFrame && !png.empty()) g.renderer->SaveScreenshot(png);
   }
-  nlohmann::json out{{"scene", scene}, {"seed", seed}, {"render", Stats(all)}, {"venom", Stats(venom)}, {"maxY", maxY}};
+  nlohmann::json out{{"scene", scene}, {"seed", seed},      {"render", Stats(all)}, {"venom", Stats(venom)},
+                     {"maxY", maxY},   {"trackX", track.x}, {"trackY", track.y}};
   std::printf("%s\n", out.dump().c_str());
   return 0;
 }
@@ -166,12 +221,54 @@ int Venom(uint32_t seed, const std::string& png) {
   }
   v->ActiveQuads(true, 4.5f);
   std::vector<double> ms;
+  Track track;
   for (int i = 0; i < 270 && VenomUp(); ++i) {
     g.engine->Frame(kFrame);
     ms.push_back(g.engine->lastRenderMs());
+    track.At(i + 1);
     if (i == 60 && !png.empty()) g.renderer->SaveScreenshot(png);
   }
-  nlohmann::json out{{"seed", seed}, {"render", Stats(ms)}};
+  nlohmann::json out{{"seed", seed}, {"render", Stats(ms)}, {"trackX", track.x}, {"trackY", track.y}};
+  std::printf("%s\n", out.dump().c_str());
+  return 0;
+}
+
+// True while the rewarded video's window ("¡Premio!") is up.
+bool PrizeWindowUp() {
+  engine::World* w = engine::World::Current();
+  if (!w) return false;
+  for (engine::Text* t : w->FindObjectsOfType<engine::Text>())
+    if (t->text == "\xC2\xA1Premio!" && t->gameObject()->activeInHierarchy()) return true;
+  return false;
+}
+
+// The main menu drawn for `seconds`: fresh at start, or after the demo
+// player's city run ended (undrawn, up to ten minutes of play) and the game
+// came back to the menu, where the rewarded video's window pops up.
+int Menu(uint32_t seed, bool afterRun, double seconds) {
+  Game g(afterRun ? "LevelAutoGenerator" : "MainMenu", seed, afterRun, true);
+  double played = 0;
+  if (afterRun) {
+    g.renderer->SetDrawEveryFrame(false);
+    for (; played < 600 && engine::SceneManager::ActiveSceneName() != "MainMenu"; played += kFrame) g.Frame();
+    if (engine::SceneManager::ActiveSceneName() != "MainMenu") {
+      std::fprintf(stderr, "game_bench: the demo player's run did not end in ten minutes\n");
+      return 1;
+    }
+    g.renderer->SetDrawEveryFrame(true);
+  }
+  std::vector<double> ms;
+  int prize = 0;
+  int frames = static_cast<int>(seconds * 60 + 0.5);
+  for (int i = 0; i < frames; ++i) {
+    g.Frame();
+    // The first frames of a scene load what it shows; the menu's steady cost is after them.
+    if (i < 30) continue;
+    ms.push_back(g.engine->lastRenderMs());
+    prize += PrizeWindowUp();
+  }
+  nlohmann::json out{
+      {"seed", seed}, {"afterRun", afterRun}, {"played", played}, {"render", Stats(ms)}, {"prizeFrames", prize}};
   std::printf("%s\n", out.dump().c_str());
   return 0;
 }
@@ -301,7 +398,13 @@ int Physics(uint32_t seed) {
   g.engine->RunFor(3.f, kFrame);
   timed = true;
   g.steps.us.clear();
-  g.engine->RunFor(40.f, kFrame);
+  Track track;
+  for (int i = 0; i < 40 * 60; ++i) {
+    g.engine->Frame(kFrame);
+    track.At(i + 1);
+  }
+  out["trackX"] = track.x;
+  out["trackY"] = track.y;
   out["engine"] = Stats(g.steps.us);
   out["raw"] = Stats(mirror.us);
   out["rawCopies"] = mirror.copies;
@@ -365,11 +468,16 @@ int Compare(const std::string& a, const std::string& b) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> a(argv + 1, argv + argc);
-  if (a.size() == 4 && a[0] == "world") return World(a[1], std::stoul(a[2]), std::stod(a[3]));
+  if ((a.size() == 4 || a.size() == 6) && a[0] == "world")
+    return World(a[1], std::stoul(a[2]), std::stod(a[3]), a.size() == 6 ? a[4] : "",
+                 a.size() == 6 ? std::stoi(a[5]) : 0);
   if ((a.size() == 2 || a.size() == 3) && a[0] == "venom") return Venom(std::stoul(a[1]), a.size() == 3 ? a[2] : "");
+  if (a.size() == 3 && a[0] == "menu" && (a[2] == "fresh" || a[2] == "after-run"))
+    return Menu(std::stoul(a[1]), a[2] == "after-run", 5);
   if (a.size() == 3 && a[0] == "compare") return Compare(a[1], a[2]);
   if (a.size() == 2 && a[0] == "physics") return Physics(std::stoul(a[1]));
   std::fprintf(stderr,
-               "usage: game_bench world SCENE SEED SECONDS | venom SEED [PNG] | physics SEED | compare A.png B.png\n");
+               "usage: game_bench world SCENE SEED SECONDS [PNG FRAME] | venom SEED [PNG] | menu SEED fresh|after-run "
+               "| physics SEED | compare A.png B.png\n");
   return 2;
 }

@@ -120,15 +120,20 @@ SDL_Texture* Renderer::CpuScratch(int w, int h) {
 }
 
 SDL_Texture* Renderer::ComposedTexture(const ComposeKey& key, int w, int h, bool& fresh) {
-  constexpr size_t kMaxComposed = 64;
+  // Every tinted word of the interface may ask for one: room for a full
+  // menu, bounded in memory (four frames' worth of pixels).
+  constexpr size_t kMaxComposed = 192;
+  const int64_t maxPixels = 4 * static_cast<int64_t>(viewport_.w) * viewport_.h;
   fresh = false;
   if (!sdl_ || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
   for (Composed& c : composed_) {
     if (!(c.key == key && c.w == w && c.h == h)) continue;
     if (!c.texture) {
       if (c.frame == framesDrawn_) return nullptr;  // twice in one frame is not yet steady
+      if (composedPixels_ + static_cast<int64_t>(w) * h > maxPixels) return nullptr;
       c.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
       if (!c.texture) return nullptr;
+      composedPixels_ += static_cast<int64_t>(w) * h;
       SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
       fresh = true;
     }
@@ -142,9 +147,30 @@ SDL_Texture* Renderer::ComposedTexture(const ComposeKey& key, int w, int h, bool
 void Renderer::DropUnusedComposed() {
   std::erase_if(composed_, [this](const Composed& c) {
     if (c.frame == framesDrawn_) return false;
-    if (c.texture) SDL_DestroyTexture(c.texture);
+    if (c.texture) {
+      SDL_DestroyTexture(c.texture);
+      composedPixels_ -= static_cast<int64_t>(c.w) * c.h;
+    }
     return true;
   });
+}
+
+Renderer::Composed* Renderer::FindComposed(SDL_Texture* texture) {
+  for (Composed& c : composed_)
+    if (c.texture == texture) return &c;
+  return nullptr;
+}
+
+// Called while `composed` is the target, just filled: remembers `candidate`
+// as its opaque part when every pixel there is, so that part is copied
+// without blending (several times faster).
+void Renderer::FindOpaquePart(SDL_Texture* composed, const SDL_Rect& candidate) {
+  Composed* c = FindComposed(composed);
+  if (!c || candidate.w <= 0 || candidate.h <= 0) return;
+  std::vector<Uint32> pixels(static_cast<size_t>(candidate.w) * candidate.h);
+  if (SDL_RenderReadPixels(sdl_, &candidate, SDL_PIXELFORMAT_ARGB8888, pixels.data(), candidate.w * 4) != 0) return;
+  if (!std::all_of(pixels.begin(), pixels.end(), [](Uint32 p) { return (p >> 24) == 255; })) return;
+  c->opaque[0] = candidate.x, c->opaque[1] = candidate.y, c->opaque[2] = candidate.w, c->opaque[3] = candidate.h;
 }
 
 Renderer::ComposeState Renderer::BeginCompose(SDL_Texture* target) {
@@ -238,25 +264,32 @@ void Renderer::DrawWorld() {
   std::vector<RendererComponent*> all = RendererComponent::All();
   for (Camera* cam : cameras) {
     DrawContext ctx{this, sdl_, cam, viewport_.w, viewport_.h, viewport_.h / (2.f * cam->orthographicSize)};
-    std::vector<RendererComponent*> drawn;
+    // Sort keys found once a renderer, not at every comparison (the layer is
+    // looked up by its name).
+    struct Keyed {
+      int layer, order;
+      float z;
+      RendererComponent* r;
+    };
+    std::vector<Keyed> drawn;
     for (RendererComponent* r : all)
-      if (r->IsVisibleFrom(*cam)) drawn.push_back(r);
-    std::stable_sort(drawn.begin(), drawn.end(), [](RendererComponent* a, RendererComponent* b) {
-      int la = a->sortingLayerIndex(), lb = b->sortingLayerIndex();
-      if (la != lb) return la < lb;
-      if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-      return a->transform().position().z > b->transform().position().z;
+      if (r->IsVisibleFrom(*cam))
+        drawn.push_back({r->sortingLayerIndex(), r->sortingOrder, r->transform().position().z, r});
+    std::stable_sort(drawn.begin(), drawn.end(), [](const Keyed& a, const Keyed& b) {
+      if (a.layer != b.layer) return a.layer < b.layer;
+      if (a.order != b.order) return a.order < b.order;
+      return a.z > b.z;
     });
     // The clear waits for the first renderer: one that covers the whole
     // frame opaquely (a sky) makes it needless.
     bool clear = cam->clearWithBackground;
-    for (RendererComponent* r : drawn) {
+    for (const Keyed& k : drawn) {
       if (clear) {
         clear = false;
-        if (r->DrawCoveringTarget(ctx)) continue;
+        if (k.r->DrawCoveringTarget(ctx)) continue;
         ClearWith(cam->backgroundColor);
       }
-      r->Draw(ctx);
+      k.r->Draw(ctx);
     }
     if (clear) ClearWith(cam->backgroundColor);
   }
@@ -312,26 +345,33 @@ void Renderer::ToTargetRect(Rect r, float& x, float& y, float& w, float& h) cons
 namespace {
 int Bits(float f) { return std::bit_cast<int>(f); }
 
-// Copies `tex` into the whole of the current target as it is: no tint, no
-// blending, stretched as the software renderer stretches a copy.
-void CopyPlain(SDL_Renderer* sdl, SDL_Texture* tex, const SDL_Rect* from, const SDL_FRect* to) {
+constexpr SDL_Color kUntinted{255, 255, 255, 255};
+
+bool Tinted(SDL_Color c) { return c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255; }
+
+int Argb(SDL_Color c) {
+  return static_cast<int>((static_cast<uint32_t>(c.a) << 24) | (static_cast<uint32_t>(c.r) << 16) |
+                          (static_cast<uint32_t>(c.g) << 8) | c.b);
+}
+
+// Copies `tex` into the whole of the current target with the tint `c` and no
+// blending (the tint's alpha multiplies the picture's), stretched as the
+// software renderer stretches a copy.
+void CopyPlain(SDL_Renderer* sdl, SDL_Texture* tex, const SDL_Rect* from, const SDL_FRect* to, SDL_Color c) {
   SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
   SDL_GetTextureBlendMode(tex, &mode);
-  SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
   SDL_RenderCopyF(sdl, tex, from, to);
   SDL_SetTextureBlendMode(tex, mode);
 }
 
-// `composed` drawn like `tex` would be: its tint and blend mode, at `to`.
-void CopyComposed(SDL_Renderer* sdl, SDL_Texture* composed, SDL_Texture* tex, SDL_Color c, const SDL_Rect& to) {
-  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-  SDL_GetTextureBlendMode(tex, &mode);
-  SDL_SetTextureBlendMode(composed, mode);
-  SDL_SetTextureColorMod(composed, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(composed, c.a);
-  SDL_RenderCopy(sdl, composed, nullptr, &to);
+// The whole pixels inside `r` (target pixels), moved by (-ox, -oy).
+SDL_Rect InnerPixels(const SDL_FRect& r, int ox, int oy) {
+  int x0 = static_cast<int>(std::ceil(r.x)) - ox, y0 = static_cast<int>(std::ceil(r.y)) - oy;
+  int x1 = static_cast<int>(std::floor(r.x + r.w)) - ox, y1 = static_cast<int>(std::floor(r.y + r.h)) - oy;
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 bool StaticTexture(SDL_Texture* tex, int& w, int& h) {
@@ -340,26 +380,66 @@ bool StaticTexture(SDL_Texture* tex, int& w, int& h) {
 }
 }  // namespace
 
+// `composed` (the tint already in its pixels) drawn with the blend mode of
+// `tex`, at `to` (its own size). An untinted copy takes SDL's fast blitters,
+// where a tinted one goes through a generic per-pixel path several times
+// slower; an opaque part is copied without blending, the rest around it
+// blended.
+void Renderer::CopyComposed(SDL_Texture* composed, SDL_Texture* tex, const SDL_Rect& to) {
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(tex, &mode);
+  SDL_SetTextureColorMod(composed, 255, 255, 255);
+  SDL_SetTextureAlphaMod(composed, 255);
+  const Composed* c = FindComposed(composed);
+  const int* o = c ? c->opaque : nullptr;
+  if (mode != SDL_BLENDMODE_BLEND || !o || o[2] <= 0 || o[3] <= 0) {
+    SDL_SetTextureBlendMode(composed, mode);
+    SDL_RenderCopy(sdl_, composed, nullptr, &to);
+    return;
+  }
+  auto part = [&](int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    SDL_Rect from{x, y, w, h}, at{to.x + x, to.y + y, w, h};
+    SDL_RenderCopy(sdl_, composed, &from, &at);
+  };
+  SDL_SetTextureBlendMode(composed, SDL_BLENDMODE_BLEND);
+  part(0, 0, to.w, o[1]);
+  part(0, o[1] + o[3], to.w, to.h - o[1] - o[3]);
+  part(0, o[1], o[0], o[3]);
+  part(o[0] + o[2], o[1], to.w - o[0] - o[2], o[3]);
+  SDL_SetTextureBlendMode(composed, SDL_BLENDMODE_NONE);
+  part(o[0], o[1], o[2], o[3]);
+  float x = static_cast<float>(to.x + o[0]), y = static_cast<float>(viewport_.h - (to.y + o[1] + o[3]));
+  lastOpaque_ = {x, y, static_cast<float>(o[2]), static_cast<float>(o[3])};
+}
+
 // On the software renderer a stretched copy makes temporary surfaces and
-// stretches again at every draw. One drawn the same way in consecutive
-// frames is stretched once into a composed texture (the same stretch, so the
+// stretches again at every draw, and a tinted one blends on a slow path. One
+// drawn the same way (size and tint) in consecutive frames is stretched and
+// tinted once into a composed texture (the same stretch and tint, so the
 // same pixels) and copied from then on.
-bool Renderer::CopyStretched(SDL_Texture* tex, const SDL_Rect* from, const SDL_FRect& dst, SDL_Color c) {
+bool Renderer::CopyComposedOnCpu(SDL_Texture* tex, const SDL_Rect* from, const SDL_FRect& dst, SDL_Color c) {
   int tw = 0, th = 0;
   if (!StaticTexture(tex, tw, th)) return false;
   SDL_Rect src = from ? *from : SDL_Rect{0, 0, tw, th};
   // Whole pixels, as the software renderer places a copy.
   SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
-  if (to.w <= 0 || to.h <= 0 || (to.w == src.w && to.h == src.h)) return false;
+  if (to.w <= 0 || to.h <= 0 || (to.w == src.w && to.h == src.h && !Tinted(c))) return false;
   bool fresh = false;
-  SDL_Texture* composed = ComposedTexture({tex, TextureToken(tex), {src.x, src.y, src.w, src.h}}, to.w, to.h, fresh);
+  SDL_Texture* composed =
+      ComposedTexture({tex, TextureToken(tex), {src.x, src.y, src.w, src.h, Argb(c)}}, to.w, to.h, fresh);
   if (!composed) return false;
-  if (fresh) ComposeInto(composed, [&] { CopyPlain(sdl_, tex, &src, nullptr); });
-  CopyComposed(sdl_, composed, tex, c, to);
+  if (fresh)
+    ComposeInto(composed, [&] {
+      CopyPlain(sdl_, tex, &src, nullptr, c);
+      if (c.a == 255) FindOpaquePart(composed, {0, 0, to.w, to.h});
+    });
+  CopyComposed(composed, tex, to);
   return true;
 }
 
 void Renderer::DrawTexture(SDL_Texture* tex, Rect screenRect, Color color, float degrees, Flip flip, Rect source) {
+  lastOpaque_ = {};
   if (!tex || !sdl_ || color.a <= 0) return;
   SDL_FRect dst;
   ToTargetRect(screenRect, dst.x, dst.y, dst.w, dst.h);
@@ -367,7 +447,7 @@ void Renderer::DrawTexture(SDL_Texture* tex, Rect screenRect, Color color, float
   SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.width),
                static_cast<int>(source.height)};
   const SDL_Rect* from = source.width > 0 ? &src : nullptr;
-  if (degrees == 0 && flip == Flip::None && software_ && CopyStretched(tex, from, dst, c)) return;
+  if (degrees == 0 && flip == Flip::None && software_ && CopyComposedOnCpu(tex, from, dst, c)) return;
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(tex, c.a);
   if (degrees == 0 && flip == Flip::None) {
@@ -380,6 +460,7 @@ void Renderer::DrawTexture(SDL_Texture* tex, Rect screenRect, Color color, float
 }
 
 void Renderer::DrawNineSlice(SDL_Texture* tex, Rect r, SliceBorder b, float scale, Color color, bool fillCenter) {
+  lastOpaque_ = {};
   if (!tex || !sdl_ || color.a <= 0) return;
   int tw = 0, th = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
@@ -398,13 +479,14 @@ void Renderer::DrawNineSlice(SDL_Texture* tex, Rect r, SliceBorder b, float scal
     SDL_FRect dst;  // target pixels
   };
   Piece pieces[9];
-  int count = 0;
+  int count = 0, centre = -1;
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       if (row == 1 && col == 1 && !fillCenter) continue;
       Rect src(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
       Rect dst(dx[col], dyTop[row + 1], dx[col + 1] - dx[col], dyTop[row] - dyTop[row + 1]);
       if (src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0) continue;
+      if (row == 1 && col == 1) centre = count;
       Piece& p = pieces[count++];
       p.src = {static_cast<int>(src.x), static_cast<int>(src.y), static_cast<int>(src.width),
                static_cast<int>(src.height)};
@@ -424,7 +506,7 @@ void Renderer::DrawNineSlice(SDL_Texture* tex, Rect r, SliceBorder b, float scal
     ComposeKey key{tex,
                    TextureToken(tex),
                    {Bits(x - ox), Bits(y - oy), Bits(w), Bits(h), Bits(l), Bits(rr), Bits(bo), Bits(t),
-                    fillCenter ? 1 : 0, Bits(scale)}};
+                    fillCenter ? 1 : 0, Bits(scale), Argb(c)}};
     if (SDL_Texture* composed = ComposedTexture(key, cw, ch, fresh)) {
       if (fresh) {
         ComposeInto(composed, [&] {
@@ -432,11 +514,12 @@ void Renderer::DrawNineSlice(SDL_Texture* tex, Rect r, SliceBorder b, float scal
           SDL_RenderClear(sdl_);
           for (int i = 0; i < count; ++i) {
             SDL_FRect at{pieces[i].dst.x - ox, pieces[i].dst.y - oy, pieces[i].dst.w, pieces[i].dst.h};
-            CopyPlain(sdl_, tex, &pieces[i].src, &at);
+            CopyPlain(sdl_, tex, &pieces[i].src, &at, c);
           }
+          if (centre >= 0 && c.a == 255) FindOpaquePart(composed, InnerPixels(pieces[centre].dst, ox, oy));
         });
       }
-      CopyComposed(sdl_, composed, tex, c, {ox, oy, cw, ch});
+      CopyComposed(composed, tex, {ox, oy, cw, ch});
       return;
     }
   }

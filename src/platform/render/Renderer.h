@@ -116,6 +116,10 @@ class Renderer : public EngineSystem {
   void DrawNineSlice(SDL_Texture* texture, Rect screenRect, SliceBorder border, float borderScale = 1.f,
                      Color color = Color::White(), bool fillCenter = true);
   void FillRect(Rect screenRect, Color color);
+  // The part (screen pixels, whole ones) that the last DrawTexture or
+  // DrawNineSlice covered with fully opaque pixels, as far as the renderer
+  // knows it; width 0 when none. Drawing under it before is wasted.
+  Rect lastOpaqueDrawn() const { return lastOpaque_; }
   // Draws a texture over the whole current target through a material
   // (image effects); nullptr material copies it.
   void Blit(SDL_Texture* source, Material* material);
@@ -155,7 +159,7 @@ class Renderer : public EngineSystem {
   struct ComposeKey {
     const void* a = nullptr;
     const void* b = nullptr;
-    std::array<int, 10> values{};
+    std::array<int, 12> values{};
     bool operator==(const ComposeKey&) const = default;
   };
   // A target texture of w x h pixels in the frame's format that drawing code
@@ -201,6 +205,7 @@ class Renderer : public EngineSystem {
     int w = 0, h = 0;
     SDL_Texture* texture = nullptr;  // nullptr: seen once, waiting for the next frame
     uint64_t frame = 0;              // the last frame that asked for it
+    int opaque[4] = {0, 0, 0, 0};    // x, y, w, h: a part every pixel of which is opaque
   };
   struct ComposeState {
     SDL_Texture* target = nullptr;
@@ -211,8 +216,13 @@ class Renderer : public EngineSystem {
   ComposeState BeginCompose(SDL_Texture* target);
   void EndCompose(const ComposeState& s);
   void DropUnusedComposed();
-  bool CopyStretched(SDL_Texture* tex, const SDL_Rect* from, const SDL_FRect& dst, SDL_Color c);
+  bool CopyComposedOnCpu(SDL_Texture* tex, const SDL_Rect* from, const SDL_FRect& dst, SDL_Color c);
+  Composed* FindComposed(SDL_Texture* texture);
+  void FindOpaquePart(SDL_Texture* composed, const SDL_Rect& candidate);
+  void CopyComposed(SDL_Texture* composed, SDL_Texture* tex, const SDL_Rect& to);
   std::vector<Composed> composed_;
+  int64_t composedPixels_ = 0;  // of the composed textures made
+  Rect lastOpaque_;
   bool software_ = false;
   int outputW_ = 0, outputH_ = 0;
   Viewport viewport_;

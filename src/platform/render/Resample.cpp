@@ -187,6 +187,29 @@ bool FullyOpaque(const uint8_t* pixels, int w, int h, int pitch) {
   return true;
 }
 
+// Row by row, each column's run of opaque pixels ending in that row is a
+// bar; the largest rectangle under those bars (found with a stack of rising
+// bars) is the largest ending in that row.
+PixelRect OpaqueCore(const uint8_t* pixels, int w, int h, int pitch) {
+  PixelRect best;
+  std::vector<int> height(static_cast<size_t>(w) + 1, 0), rising;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = pixels + static_cast<size_t>(y) * pitch;
+    for (int x = 0; x < w; ++x) height[x] = row[x * 4 + 3] == 255 ? height[x] + 1 : 0;
+    rising.clear();
+    for (int x = 0; x <= w; ++x) {
+      while (!rising.empty() && height[rising.back()] >= height[x]) {
+        int bar = height[rising.back()];
+        rising.pop_back();
+        int left = rising.empty() ? 0 : rising.back() + 1;
+        if (bar * (x - left) > best.w * best.h) best = {left, y - bar + 1, x - left, bar};
+      }
+      rising.push_back(x);
+    }
+  }
+  return best;
+}
+
 namespace {
 PixelRect ContentOf(const SourcePixels& s) { return s.content.empty() ? PixelRect{0, 0, s.w, s.h} : s.content; }
 }  // namespace

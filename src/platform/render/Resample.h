@@ -30,6 +30,10 @@ PixelRect OpaqueBounds(const uint8_t* pixels, int w, int h, int pitch);
 // True when every pixel has alpha 255.
 bool FullyOpaque(const uint8_t* pixels, int w, int h, int pitch);
 
+// The largest rectangle every pixel of which has alpha 255 (empty when there
+// is none): that part of a copy needs no blending.
+PixelRect OpaqueCore(const uint8_t* pixels, int w, int h, int pitch);
+
 struct SourcePixels {
   const uint8_t* pixels = nullptr;
   int w = 0, h = 0, pitch = 0;

@@ -387,8 +387,14 @@ Sprite::Raster Sprite::MakeRaster(const Derived& key) {
   }
   if (result) {
     SDL_LockSurface(result);
-    raster.opaque =
-        render::FullyOpaque(static_cast<const uint8_t*>(result->pixels), result->w, result->h, result->pitch);
+    const auto* px = static_cast<const uint8_t*>(result->pixels);
+    raster.opaque = render::FullyOpaque(px, result->w, result->h, result->pitch);
+    // Four more copies cost more than they save on a small part.
+    constexpr int kWorthACopy = 2048;
+    render::PixelRect core =
+        raster.opaque ? render::PixelRect{} : render::OpaqueCore(px, result->w, result->h, result->pitch);
+    if (core.w * core.h >= kWorthACopy && core.w * core.h * 4 >= result->w * result->h)
+      raster.coreX = core.x, raster.coreY = core.y, raster.coreW = core.w, raster.coreH = core.h;
     SDL_UnlockSurface(result);
     // In the same pixel format as TextureFor's, so that SDL blends it with
     // the same arithmetic as the stretched copy it replaces.

@@ -72,6 +72,9 @@ class Sprite {
     SDL_Texture* texture = nullptr;
     int offsetX = 0, offsetY = 0, w = 0, h = 0;
     bool opaque = false;  // every pixel fully opaque: may be copied without blending
+    // A large part that is fully opaque (raster pixels), copied without
+    // blending when the rest is not; empty when there is none worth a copy of its own.
+    int coreX = 0, coreY = 0, coreW = 0, coreH = 0;
   };
   // The cached raster for that drawing once it has been asked for in two
   // different frames (`frame` counts the frames drawn); nullptr before, and

@@ -75,6 +75,33 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
   SDL_RenderCopyExF(ctx.sdl, tex, nullptr, &dst, degrees, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
+// Blending an opaque pixel at full alpha changes nothing, and a plain copy
+// is several times cheaper: an opaque raster is copied, one with an opaque
+// core has that core copied and the parts around it blended.
+void SpriteRenderer::CopyRaster(DrawContext& ctx, const Sprite::Raster& r, int x, int y, SDL_Color c) {
+  SDL_SetTextureColorMod(r.texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(r.texture, c.a);
+  bool plain = c.a == 255 && c.r == 255 && c.g == 255 && c.b == 255;
+  if (!plain || r.opaque || r.coreW <= 0) {
+    SDL_SetTextureBlendMode(r.texture, r.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Rect to{x, y, r.w, r.h};
+    SDL_RenderCopy(ctx.sdl, r.texture, nullptr, &to);
+    return;
+  }
+  auto part = [&](int px, int py, int pw, int ph) {
+    if (pw <= 0 || ph <= 0) return;
+    SDL_Rect from{px, py, pw, ph}, to{x + px, y + py, pw, ph};
+    SDL_RenderCopy(ctx.sdl, r.texture, &from, &to);
+  };
+  SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
+  part(0, 0, r.w, r.coreY);
+  part(0, r.coreY + r.coreH, r.w, r.h - r.coreY - r.coreH);
+  part(0, r.coreY, r.coreX, r.coreH);
+  part(r.coreX + r.coreW, r.coreY, r.w - r.coreX - r.coreW, r.coreH);
+  SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_NONE);
+  part(r.coreX, r.coreY, r.coreW, r.coreH);
+}
+
 // The software renderer stretches every draw whose size is not the
 // texture's, and turns or mirrors through a temporary surface per draw. A
 // drawing that holds still from frame to frame gets its own raster, made
@@ -100,12 +127,7 @@ void SpriteRenderer::DrawOnCpu(DrawContext& ctx, const SDL_FRect& dst, double de
   else
     r = sprite->StableRasterFor(w, h, degrees, mirrorX, mirrorY, frame);
   if (r) {
-    SDL_SetTextureColorMod(r->texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(r->texture, c.a);
-    // Blending an opaque picture at full alpha changes nothing; a copy is cheaper.
-    SDL_SetTextureBlendMode(r->texture, r->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_Rect to{x + r->offsetX, y + r->offsetY, r->w, r->h};
-    SDL_RenderCopy(ctx.sdl, r->texture, nullptr, &to);
+    CopyRaster(ctx, *r, x + r->offsetX, y + r->offsetY, c);
     return;
   }
   int tw = static_cast<int>(std::ceil(dst.w)), th = static_cast<int>(std::ceil(dst.h));

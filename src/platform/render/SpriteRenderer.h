@@ -34,6 +34,7 @@ class SpriteRenderer : public RendererComponent {
 
  private:
   void DrawOnCpu(DrawContext& ctx, const SDL_FRect& dst, double degrees, bool mirrorX, bool mirrorY, SDL_Color c);
+  static void CopyRaster(DrawContext& ctx, const Sprite::Raster& r, int x, int y, SDL_Color c);
 };
 
 }  // namespace engine

@@ -204,15 +204,121 @@ void Canvas::DrawScreen(Renderer& renderer) {
                static_cast<int>(std::ceil(h))};
     SDL_RenderSetClipRect(sdl, &r);
   };
-  Walk([&](GameObject* o, const UiWalkState& st) {
-    for (Graphic* g : o->GetComponents<Graphic>()) {
-      if (!g->enabled() || HiddenMaskGraphic(g)) continue;
-      setClip(st.clip);
-      ctx.state = &st;
-      g->DrawGraphic(ctx);
+  std::vector<Drawn> list = DrawList();
+  std::vector<int> covers = CoveringNow(list, ctx);
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Drawn& d = list[i];
+    ctx.state = &d.state;
+    std::optional<Rect> hidden = CoveredLater(list, i, covers);
+    if (!hidden) {
+      setClip(d.state.clip);
+      d.graphic->DrawGraphic(ctx);
+      Remember(d, ctx);
+      continue;
     }
-  });
+    // Drawn around what a later image covers: four bands of the screen, in
+    // whole pixels, each pixel in one of them.
+    Rect h = *hidden;
+    float sw = static_cast<float>(renderer.screenWidth()), sh = static_cast<float>(renderer.screenHeight());
+    for (Rect band : {Rect{0, h.yMax(), sw, sh - h.yMax()}, Rect{0, 0, sw, h.y}, Rect{0, h.y, h.x, h.height},
+                      Rect{h.xMax(), h.y, sw - h.xMax(), h.height}}) {
+      if (band.width <= 0 || band.height <= 0) continue;
+      setClip(band);
+      d.graphic->DrawGraphic(ctx);
+    }
+    covering_.erase(d.graphic);
+  }
   setClip(std::nullopt);
+  uint64_t frame = renderer.framesDrawn();
+  std::erase_if(covering_, [frame](const auto& c) { return c.second.frame != frame; });
+}
+
+std::vector<Canvas::Drawn> Canvas::DrawList() {
+  std::vector<Drawn> list;
+  Walk([&](GameObject* o, const UiWalkState& st) {
+    for (Graphic* g : o->GetComponents<Graphic>())
+      if (g->enabled() && !HiddenMaskGraphic(g)) list.push_back({g, st});
+  });
+  return list;
+}
+
+namespace {
+
+Rect Overlap(Rect a, Rect b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+Rect WholePixelsInside(Rect r) {
+  float x0 = std::ceil(r.x), y0 = std::ceil(r.y), x1 = std::floor(r.xMax()), y1 = std::floor(r.yMax());
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+float Area(Rect r) { return r.width * r.height; }
+
+// An image that draws the same opaque pixels whenever it is drawn the same
+// way: a plain or 9-sliced picture (not one filled part way), at full alpha.
+const Image* SteadyImage(const Graphic* g, const UiDrawContext& ctx) {
+  const auto* img = dynamic_cast<const Image*>(g);
+  if (!img || !img->sprite || (img->type != Image::Type::Simple && img->type != Image::Type::Sliced)) return nullptr;
+  float alpha = img->color.a * img->stateTint.a * (ctx.state ? ctx.state->alpha : 1.f);
+  return alpha >= 1.f - 0.5f / 255 ? img : nullptr;
+}
+
+}  // namespace
+
+// For each graphic of the list, whether it covers again (unmoved, the same
+// picture, at full alpha) what it covered opaquely in the last frame: its
+// index in the list, or -1.
+std::vector<int> Canvas::CoveringNow(const std::vector<Drawn>& list, const UiDrawContext& ctx) const {
+  std::vector<int> covers;
+  UiDrawContext c = ctx;
+  for (size_t i = 0; i < list.size(); ++i) {
+    auto it = covering_.find(list[i].graphic);
+    c.state = &list[i].state;
+    const Image* img = it == covering_.end() ? nullptr : SteadyImage(list[i].graphic, c);
+    const RectTransform* rt = list[i].graphic->rectTransform();
+    if (img && rt && it->second.sprite == img->sprite && QuadOf(*rt, list[i].state).rect == it->second.quad)
+      covers.push_back(static_cast<int>(i));
+  }
+  return covers;
+}
+
+// The largest part of the screen a later graphic covers opaquely over
+// graphic i, when that is worth drawing i around (a clipped graphic is drawn
+// whole).
+std::optional<Rect> Canvas::CoveredLater(const std::vector<Drawn>& list, size_t i,
+                                         const std::vector<int>& covers) const {
+  constexpr float kWorthIt = 4096;  // pixels; four bands cost four draws
+  const RectTransform* rt = list[i].graphic->rectTransform();
+  if (!rt || list[i].state.clip) return std::nullopt;
+  Rect quad = QuadOf(*rt, list[i].state).rect;
+  std::optional<Rect> best;
+  for (int j : covers) {
+    if (static_cast<size_t>(j) <= i) continue;
+    Rect o = covering_.at(list[static_cast<size_t>(j)].graphic).opaque;
+    float gain = Area(Overlap(o, quad));
+    if (gain >= kWorthIt && gain * 4 >= Area(quad) && (!best || gain > Area(Overlap(*best, quad)))) best = o;
+  }
+  return best;
+}
+
+void Canvas::Remember(const Drawn& d, const UiDrawContext& ctx) {
+  Rect opaque = ctx.renderer->lastOpaqueDrawn();
+  const Image* img = opaque.width > 0 ? SteadyImage(d.graphic, ctx) : nullptr;
+  const RectTransform* rt = d.graphic->rectTransform();
+  if (!img || !rt) {
+    covering_.erase(d.graphic);
+    return;
+  }
+  if (d.state.clip) opaque = Overlap(opaque, *d.state.clip);
+  opaque = WholePixelsInside(opaque);
+  if (Area(opaque) <= 0) {
+    covering_.erase(d.graphic);
+    return;
+  }
+  covering_[d.graphic] = {QuadOf(*rt, d.state).rect, opaque, img->sprite, ctx.renderer->framesDrawn()};
 }
 
 void Canvas::OnEnable() {

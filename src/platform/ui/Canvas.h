@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Component.h"
@@ -94,7 +95,25 @@ class Canvas : public Component, public ScreenLayer {
   Ref<GameObject> worldCamera;
 
  private:
+  struct Drawn {
+    Graphic* graphic;
+    UiWalkState state;
+  };
+  // Where an image drew fully opaque pixels (screen pixels), and how it was
+  // drawn: drawn the same way again it covers them again.
+  struct Covering {
+    Rect quad;
+    Rect opaque;
+    const void* sprite;
+    uint64_t frame;
+  };
+  std::vector<Drawn> DrawList();
+  std::optional<Rect> CoveredLater(const std::vector<Drawn>& list, size_t i, const std::vector<int>& covers) const;
+  std::vector<int> CoveringNow(const std::vector<Drawn>& list, const UiDrawContext& ctx) const;
+  void Remember(const Drawn& d, const UiDrawContext& ctx);
+
   bool registered_ = false;
+  std::unordered_map<const Graphic*, Covering> covering_;
 };
 
 class CanvasScaler : public Component {

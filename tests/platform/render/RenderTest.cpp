@@ -5,12 +5,16 @@
 
 #include <cmath>
 
+#include "platform/Scene.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -363,9 +367,9 @@ TEST_F(RenderTest, SkyBlendFollowsItsMixFromFrameToFrame) {
   }
 }
 
-// Screen drawing of a stretched texture and of a 9-slice, each composed
-// once its drawing holds still: what later frames copy must follow the tint,
-// the size and the texture.
+// Screen drawing of a stretched texture, of one at its own size and of a
+// 9-slice, each composed (with its tint) once its drawing holds still: what
+// later frames copy must follow the tint, the size and the texture.
 class StretchedLayer : public ScreenLayer {
  public:
   SDL_Texture* texture = nullptr;
@@ -374,6 +378,7 @@ class StretchedLayer : public ScreenLayer {
   void DrawScreen(Renderer& r) override {
     r.DrawTexture(texture, {10, 10, width, 50}, color);
     r.DrawNineSlice(texture, {200, 10, width, 80}, {4, 4, 4, 4}, 1, color);
+    r.DrawTexture(texture, {460, 10, 16, 16}, color);
   }
 };
 
@@ -421,11 +426,61 @@ TEST_F(RenderTest, ComposedScreenDrawingFollowsTintSizeAndTexture) {
         EXPECT_TRUE(Near(r.ReadPixel(x, 30), s.expected)) << s.what << ", frame " << frame << ", stretched x " << x;
       for (int x : {202, 250, 198 + static_cast<int>(s.width)})
         EXPECT_TRUE(Near(r.ReadPixel(x, 50), s.expected)) << s.what << ", frame " << frame << ", 9-slice x " << x;
+      for (int x : {461, 474})
+        EXPECT_TRUE(Near(r.ReadPixel(x, 18), s.expected)) << s.what << ", frame " << frame << ", own size x " << x;
       EXPECT_TRUE(Near(r.ReadPixel(12 + static_cast<int>(s.width), 30), {0, 1, 0})) << s.what << ": past its end";
     }
   }
   r.RemoveScreenLayer(&layer);
   SDL_DestroyTexture(layer.texture);
+}
+
+// A see-through panel over the whole screen with an opaque window on it: the
+// panel is drawn around what the window covered in the last frame. Where the
+// window moved from or faded, the panel must show again in that same frame.
+TEST_F(RenderTest, APanelUnderAWindowShowsWhereTheWindowNoLongerCovers) {
+  Renderer& r = AddRenderer();
+  MakeCamera();  // a green background
+  auto panel = [](const char* name, Json rect, const char* color) {
+    return Json{
+        {"name", name},
+        {"components",
+         Json::array({rect, Json{{"type", "Image"}, {"sprite", "ui/panel"}, {"imageType", 1}, {"color", color}}})}};
+  };
+  Json dim = panel("Dim", {{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}}, "#1d1a3acc");
+  dim["children"] = Json::array({panel("Window", {{"type", "RectTransform"}, {"sizeDelta", {400, 600}}}, "#ffffff")});
+  BuildAndWake(world(),
+               Json::array({Json{{"name", "Canvas"},
+                                 {"components", Json::array({Json{{"type", "RectTransform"}}, Json{{"type", "Canvas"}},
+                                                             Json{{"type", "CanvasScaler"}}})},
+                                 {"children", Json::array({dim})}}}));
+  auto* window = world().Find("Canvas/Dim/Window")->GetComponent<RectTransform>();
+  auto* windowImage = window->gameObject()->GetComponent<Image>();
+  r.Draw();
+  const Color dimmed = r.ReadPixel(40, 480), inside = r.ReadPixel(270, 480);
+  ASSERT_FALSE(Near(dimmed, inside));
+  struct Step {
+    const char* what;
+    Vector2 position;
+    float alpha;
+    Color atCentre;  // what (270, 480) shows from the first frame of the step on
+  } steps[] = {
+      {"held still", {0, 0}, 1, inside},
+      {"moved up", {0, 400}, 1, dimmed},
+      {"back, faded to nothing", {0, 0}, 0, dimmed},
+      {"shown again", {0, 0}, 1, inside},
+  };
+  for (const Step& st : steps) {
+    window->anchoredPosition = st.position;
+    windowImage->color.a = st.alpha;
+    for (int frame = 0; frame < 4; ++frame) {
+      r.Draw();
+      Color got = r.ReadPixel(270, 480);
+      EXPECT_TRUE(Near(got, st.atCentre))
+          << st.what << ", frame " << frame << ": " << got.r << " " << got.g << " " << got.b;
+      EXPECT_TRUE(Near(r.ReadPixel(40, 480), dimmed)) << st.what << ", frame " << frame << ": beside the window";
+    }
+  }
 }
 
 // The sample scene: a ball falls onto a platform, bounces and comes to rest on it.

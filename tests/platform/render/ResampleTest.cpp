@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/render/Resample.h"
@@ -129,3 +130,32 @@ TEST(ResampleTest, TintAndChannelSwapGoIntoThePixels) {
 }
 
 }  // namespace
+
+// Alpha per pixel drawn as text, one row a line: '#' opaque, '+' almost, '.' clear.
+Picture FromRows(const std::vector<std::string>& rows) {
+  Picture p{static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), {}};
+  for (const std::string& row : rows)
+    for (char c : row) p.px.push_back((c == '#' ? 0xFFu : c == '+' ? 0xFEu : 0u) << 24 | 0x00102030u);
+  return p;
+}
+
+TEST(ResampleTest, OpaqueCoreIsTheLargestFullyOpaqueRectangle) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    PixelRect core;
+  };
+  const std::vector<Case> cases = {
+      {"all clear", {"....", "...."}, {}},
+      {"all opaque", {"####", "####", "####"}, {0, 0, 4, 3}},
+      {"a soft rim round a solid middle", {"+++++", "+###+", "+###+", "+++++"}, {1, 1, 3, 2}},
+      // The tall bar (4) loses to the wide block below it (3 x 2 = 6 > 1 x 4).
+      {"wide beats tall", {"#...", "#...", "###.", "###."}, {0, 2, 3, 2}},
+      {"one almost-opaque pixel splits it", {"######", "###+##", "######"}, {0, 0, 3, 3}},
+  };
+  for (const Case& c : cases) {
+    Picture p = FromRows(c.rows);
+    PixelRect got = OpaqueCore(reinterpret_cast<const uint8_t*>(p.px.data()), p.w, p.h, p.w * 4);
+    EXPECT_EQ(got, c.core) << c.what << ": got " << got.x << "," << got.y << " " << got.w << "x" << got.h;
+  }
+}
