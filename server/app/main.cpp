@@ -74,6 +74,7 @@ void Usage() {
   std::fprintf(stderr,
                "usage: zupi-backend --db FILE|postgres://... --listen HOST:PORT --data DIR [--title-id ID]\n"
                "                    [--secret-file FILE] [--redis HOST:PORT] [--redis-prefix P] [--db-pool N]\n"
+               "  --web DIR                           serve the game's browser page (scripts/build-web) at /\n"
                "  --config FILE                       every setting below as `key = value` lines (the command\n"
                "                                      line wins); secrets only as files: secret-file, pgpass-file\n"
                "  --pgpass-file FILE                  PostgreSQL's password file (as PGPASSFILE)\n"
@@ -148,6 +149,7 @@ bool ParseArgs(const std::vector<std::string>& argv, Options& o) {
               : a == "--listen"                  ? next(o.listen)
               : a == "--data"                    ? next(o.data)
               : a == "--title-id"                ? next(o.titleId)
+              : a == "--web"                     ? next(o.http.webFolder)
               : a == "--secret-file"             ? next(o.secretFile)
               : a == "--pgpass-file"             ? next(o.pgpassFile)
               : a == "--config"                  ? next(configFile)

@@ -6,11 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "BackendService.h"
-#include "RequestHandler.h"
-#include "ServiceError.h"
 #include "Sha256.h"
-#include "SqliteStorage.h"
 
 namespace zupi::backend {
 
@@ -34,6 +30,9 @@ struct BackendClient::State {
   std::deque<Done> answers;
   std::size_t inFlight = 0;
   bool stopping = false;
+  // Without a worker: whether a request is with the transport now.
+  bool async = false;
+  bool exchanging = false;
   bool reachable = true;
   std::string token;
   std::string playerId;
@@ -83,18 +82,52 @@ void BackendClient::StartWorker() {
         s.queue.pop_front();
         token = s.token;
       }
-      Exchanged ex = Exchange(job.route, job.body, token);
-      BackendAnswer answer = ToAnswer(ex.status, ex.body);
-      std::lock_guard lock(s.mutex);
-      s.reachable = ex.status != 0;
-      if (answer.ok && job.route == "login") {
-        s.token = answer.data.value("sessionToken", "");
-        s.playerId = answer.data.value("playerId", "");
-      }
-      if (answer.ok && job.route == "logout") s.token.clear();
-      s.answers.push_back({std::move(answer), std::move(job.done)});
-      s.answered.notify_all();
+      Record(job.route, std::move(job.done), Exchange(job.route, job.body, token));
     }
+  });
+}
+
+void BackendClient::Record(const std::string& route, BackendCallback done, const Exchanged& ex) {
+  State& s = *state_;
+  BackendAnswer answer = ToAnswer(ex.status, ex.body);
+  std::lock_guard lock(s.mutex);
+  s.reachable = ex.status != 0;
+  if (answer.ok && route == "login") {
+    s.token = answer.data.value("sessionToken", "");
+    s.playerId = answer.data.value("playerId", "");
+  }
+  if (answer.ok && route == "logout") s.token.clear();
+  s.answers.push_back({std::move(answer), std::move(done)});
+  s.answered.notify_all();
+}
+
+void BackendClient::StartAsync() { state_->async = true; }
+
+void BackendClient::BeginExchange(const std::string& route, const std::string& body, const std::string& token,
+                                  Finished finished) {
+  finished(Exchange(route, body, token));
+}
+
+void BackendClient::BeginNextAsync() {
+  State& s = *state_;
+  State::Job job;
+  std::string token;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.exchanging || s.queue.empty()) return;
+    s.exchanging = true;
+    job = std::move(s.queue.front());
+    s.queue.pop_front();
+    token = s.token;
+  }
+  const std::string route = job.route;
+  BeginExchange(route, job.body, token, [this, route, done = std::move(job.done)](const Exchanged& ex) mutable {
+    Record(route, std::move(done), ex);
+    {
+      std::lock_guard lock(state_->mutex);
+      state_->exchanging = false;
+    }
+    BeginNextAsync();
   });
 }
 
@@ -114,6 +147,7 @@ void BackendClient::Send(const std::string& route, const json& body, BackendCall
     ++state_->inFlight;
   }
   state_->wake.notify_one();
+  if (state_->async) BeginNextAsync();
 }
 
 int BackendClient::Poll() {
@@ -240,57 +274,5 @@ void BackendClient::RunCloudFunction(const std::string& name, json args, bool ge
 void BackendClient::StartRun(BackendCallback done) { Send("run-start", json::object(), std::move(done)); }
 
 void BackendClient::Logout(BackendCallback done) { Send("logout", json::object(), std::move(done)); }
-
-// ---- in-process transport -------------------------------------------------------
-
-namespace {
-
-class InProcessClient : public BackendClient {
- public:
-  using Factory = std::function<std::shared_ptr<BackendService>()>;
-
-  explicit InProcessClient(Factory factory) : factory_(std::move(factory)) { StartWorker(); }
-  ~InProcessClient() override { StopWorker(); }
-
- protected:
-  Exchanged Exchange(const std::string& route, const std::string& body, const std::string& token) override {
-    // The service is opened here, on the worker, so that the game's first frame
-    // never waits for the database or the data files.
-    if (!handler_) {
-      try {
-        service_ = factory_();
-        handler_ = std::make_unique<RequestHandler>(*service_);
-      } catch (const std::exception& e) {
-        ApiResponse r = ErrorResponse(503, int(ErrorCode::Internal), std::string("backend unavailable: ") + e.what());
-        return {r.status, r.body.dump()};
-      }
-    }
-    ApiResponse r = handler_->Handle(route, body, token);
-    return {r.status, r.body.dump()};
-  }
-
- private:
-  Factory factory_;
-  std::shared_ptr<BackendService> service_;
-  std::unique_ptr<RequestHandler> handler_;
-};
-
-}  // namespace
-
-std::unique_ptr<BackendClient> MakeInProcessClient(std::shared_ptr<BackendService> service) {
-  return std::make_unique<InProcessClient>([service = std::move(service)] { return service; });
-}
-
-std::unique_ptr<BackendClient> MakeBackendClient(const BackendClientSettings& settings) {
-  if (!settings.serverAddress.empty()) return MakeHttpClient(settings.serverAddress, settings.serverSecret);
-  return std::make_unique<InProcessClient>([settings] {
-    // The in-process service answers one client's requests one at a time.
-    std::shared_ptr<Storage> storage = OpenSqliteStorage(settings.databasePath, SqliteOptions{1, 64});
-    ServiceConfig config;
-    config.titleId = settings.titleId;
-    if (settings.clock) config.clock = settings.clock;
-    return std::make_shared<BackendService>(storage, LoadGameData(settings.dataDir), config);
-  });
-}
 
 }  // namespace zupi::backend

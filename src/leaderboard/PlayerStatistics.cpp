@@ -1,8 +1,9 @@
 #include "leaderboard/PlayerStatistics.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "online/Backend.h"
 #include "platform/FieldTraits.h"
@@ -86,9 +87,14 @@ float PlayerStatistics::LogMarlizeValue(float min, float max, float value) {
 }
 
 std::string PlayerStatistics::Shortest(float v) {
+  // The fewest digits that read back as the same float (every C++ library
+  // the game is built with has printf; not all have to_chars for floats).
   char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
-  return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+  return buf;
 }
 
 void PlayerStatistics::PrepareBarData() {
