@@ -58,8 +58,7 @@ void Connection::Open(const ConnectionSettings& settings) {
   }
   Current() = MakeTransport(s);
   CurrentServer() = settings.serverAddress;
-  Log::Write(LogLevel::Log, settings.serverAddress.empty() ? "backend: in-process, " + s.databasePath
-                                                           : "backend: server " + settings.serverAddress);
+
 }
 
 void Connection::Use(std::unique_ptr<Client> client) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Log.h"
 #include "platform/backend/Transport.h"
 
 namespace engine::backend {
@@ -75,6 +76,7 @@ class FetchClient : public BackendClient {
 }  // namespace
 
 std::unique_ptr<BackendClient> MakeTransport(const zupi::backend::BackendClientSettings&) {
+  Log::Write(LogLevel::Log, "backend: the service that served the page, /v1/");
   return std::make_unique<FetchClient>();
 }
 

@@ -6,6 +6,14 @@
   var canvas = Module.canvas;
   var storeFolder = '/zupi';
 
+  // The game's log, at its own levels in the console.
+  Module.print = function (line) { console.log(line); };
+  Module.printErr = function (line) {
+    if (/^\[[ 0-9.]+\] ERROR /.test(line)) console.error(line);
+    else if (/^\[[ 0-9.]+\] WARNING /.test(line)) console.warn(line);
+    else console.log(line);
+  };
+
   // The saved store is read back from the browser before the game starts.
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
@@ -39,7 +47,7 @@
     if (lastFrame) frames.push(now - lastFrame);
     if (frames.length > 20000) frames.splice(0, 10000);
     lastFrame = now;
-    if (menuPending) { menuPending = false; menuDrawnAt = now; }
+    if (menuPending) { menuPending = false; menuDrawnAt = performance.now(); }
     requestAnimationFrame(onFrame);
   }
   requestAnimationFrame(onFrame);
@@ -47,7 +55,7 @@
   Module.zupiSceneLoaded = function (name) {
     canvas.setAttribute('data-zupi-scene', name);
     document.getElementById('loading').classList.remove('shown');
-    if (name === 'MainMenu' && menuDrawnAt === null) menuPending = true;
+    if (name === 'MainMenu' && menuDrawnAt === null) { menuPending = true; Module.zupiMenuLoadedAt = performance.now(); }
   };
 
   function percentile(sorted, p) {
