@@ -26,7 +26,8 @@ def is_scene(name):
 
 def first_menu(browser, url):
     browser.navigate(url)
-    if browser.wait_for(is_scene("MainMenu") + " && zupiTimings().menuDrawnMs !== null", 30) is None:
+    if browser.wait_for(browser.NEW_PAGE + " && " + is_scene("MainMenu") + " && zupiTimings().menuDrawnMs !== null",
+                        30) is None:
         raise RuntimeError("no menu")
     return browser.evaluate("zupiTimings().menuDrawnMs")
 
@@ -38,7 +39,7 @@ def download_bytes(browser):
 
 def world(browser, url, name, seconds):
     browser.navigate(f"{url}?scene={name}&seed=7&autoplay")
-    if browser.wait_for(is_scene(name), 30) is None:
+    if browser.wait_for_scene(name, 30) is None:
         raise RuntimeError(f"{name} did not load")
     browser.pump(3)  # past the scene's first frames
     browser.evaluate("zupiTimings(true)")

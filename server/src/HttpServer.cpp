@@ -471,8 +471,8 @@ struct HttpServer::Impl {
   void ServeWebFiles() {
     auto files = std::make_shared<WebFiles>(options.webFolder);
     server.Get(R"(/([A-Za-z0-9._-]*))", [files](const httplib::Request& req, httplib::Response& res) {
-      WebAnswer a = files->Get(req.matches[1], req.get_header_value("Accept-Encoding"),
-                               req.get_header_value("If-None-Match"));
+      WebAnswer a =
+          files->Get(req.matches[1], req.get_header_value("Accept-Encoding"), req.get_header_value("If-None-Match"));
       res.status = a.status;
       for (const auto& [name, value] : a.headers)
         if (name != "Content-Type") res.set_header(name, value);

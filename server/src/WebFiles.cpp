@@ -13,9 +13,8 @@ namespace fs = std::filesystem;
 
 bool PlainName(const std::string& name) {
   if (name.empty() || name.size() > 128 || name[0] == '.') return false;
-  return std::all_of(name.begin(), name.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '.' || c == '_' || c == '-';
-  });
+  return std::all_of(name.begin(), name.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_' || c == '-'; });
 }
 
 std::string Extension(const std::string& name) {
@@ -49,12 +48,16 @@ bool ReadWhole(const fs::path& file, std::string& body) {
 WebFiles::WebFiles(std::string folder) : folder_(std::move(folder)) {}
 
 std::string WebFiles::ContentType(const std::string& name) {
-  static const std::map<std::string, std::string> types = {
-      {"html", "text/html; charset=utf-8"}, {"js", "text/javascript; charset=utf-8"},
-      {"css", "text/css; charset=utf-8"},   {"json", "application/json"},
-      {"wasm", "application/wasm"},         {"data", "application/octet-stream"},
-      {"png", "image/png"},                 {"svg", "image/svg+xml"},
-      {"ico", "image/x-icon"},              {"txt", "text/plain; charset=utf-8"}};
+  static const std::map<std::string, std::string> types = {{"html", "text/html; charset=utf-8"},
+                                                           {"js", "text/javascript; charset=utf-8"},
+                                                           {"css", "text/css; charset=utf-8"},
+                                                           {"json", "application/json"},
+                                                           {"wasm", "application/wasm"},
+                                                           {"data", "application/octet-stream"},
+                                                           {"png", "image/png"},
+                                                           {"svg", "image/svg+xml"},
+                                                           {"ico", "image/x-icon"},
+                                                           {"txt", "text/plain; charset=utf-8"}};
   const auto it = types.find(Extension(name));
   return it == types.end() ? "application/octet-stream" : it->second;
 }

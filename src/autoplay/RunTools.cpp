@@ -114,7 +114,7 @@ nlohmann::json ProfileJson() {
 }
 
 nlohmann::json Summary(engine::Engine& e, const engine::CommandLine& cl, const engine::FrameStats& s) {
-    RunWatcher* w = e.GetSystem<RunWatcher>();
+  RunWatcher* w = e.GetSystem<RunWatcher>();
   nlohmann::json out;
   out["scene"] = cl.scene;
   out["seed"] = engine::Random::lastSeed();

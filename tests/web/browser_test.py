@@ -1,7 +1,8 @@
 """The browser build played in a real browser: zupi-backend serves the page
 beside its service, a headless Chromium loads it, waits for the menu,
 presses Play with the mouse, steers with the keys for 20 s, reads the
-page's summary and console, reloads and finds the same profile.
+page's summary and console, reloads, finds the same profile and starts a
+run again with a finger's taps.
 
 Exits 77 (skipped) when the browser build, Chromium or the DevTools client
 is missing."""
@@ -14,8 +15,10 @@ import time
 SKIP = 77
 
 MENU = "MainMenu"
-# "¡Jugar!" on the menu, as fractions of the game's 9:16 screen.
+# "¡Jugar!" on the menu, as fractions of the game's 9:16 screen, and
+# "Cerrar" of the reward offer the menu may open on a later visit.
 PLAY_BUTTON = (0.5, 0.355)
+CLOSE_OFFER = (0.5, 0.766)
 PLAY_SECONDS = 20
 
 
@@ -82,7 +85,7 @@ def main():
     try:
         browser.send("Emulation.setDeviceMetricsOverride", width=540, height=960, deviceScaleFactor=1, mobile=False)
         browser.navigate(backend.url("zupi.html"))
-        waited = browser.wait_for(is_scene(MENU), 25)
+        waited = browser.wait_for_scene(MENU, 25)
         check(waited is not None, f"the menu within 25 s (after {waited and round(waited, 1)} s)", failures)
         if waited is None:
             return report(browser, failures)
@@ -113,13 +116,21 @@ def main():
         check(not browser.errors(), f"no errors in the console {browser.errors()[:3]}", failures)
 
         browser.reload()
-        check(browser.wait_for(is_scene(MENU), 25) is not None, "the menu again after a reload", failures)
+        check(browser.wait_for_scene(MENU, 25) is not None, "the menu again after a reload", failures)
         browser.pump(1)
         after = (browser.evaluate("zupiSummary()") or {}).get("profile", {})
         for field in ("playerId", "playerName", "numPlaysToday", "dateTimeFirstRunVersion", "maxPoints"):
             check(after.get(field) == before.get(field),
                   f"the profile's {field} kept over the reload ({before.get(field)!r} -> {after.get(field)!r})",
                   failures)
+        browser.pump(1.5)  # the menu's buttons come in again
+        if a.screenshots:
+            browser.screenshot(os.path.join(a.screenshots, "web-menu-again.png"))
+        browser.touch_tap(*game_point(browser, *CLOSE_OFFER))
+        browser.pump(1)
+        browser.touch_tap(*game_point(browser, *PLAY_BUTTON))
+        check(browser.wait_for("!(" + is_scene(MENU) + ")", 10) is not None, "a finger's taps close the offer and start a run",
+              failures)
         points = summary.get("points", 0)
         check(after.get("maxPoints", 0) >= points, f"the run's {points} points kept in the best score", failures)
         return report(browser, failures)

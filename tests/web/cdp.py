@@ -86,10 +86,22 @@ class Browser:
         return r.get("result", {}).get("value")
 
     def navigate(self, url):
+        self._mark_old_page()
         self.send("Page.navigate", url=url)
 
     def reload(self):
+        self._mark_old_page()
         self.send("Page.reload", ignoreCache=False)
+
+    def _mark_old_page(self):
+        # Until the new document replaces it, the old one still answers:
+        # page_is_new() tells them apart.
+        try:
+            self.evaluate("window.zupiOldPage = true")
+        except RuntimeError:
+            pass
+
+    NEW_PAGE = "!window.zupiOldPage"
 
     def wait_for(self, expression, timeout):
         """Seconds until `expression` is truthy, or None after `timeout`."""
@@ -103,6 +115,11 @@ class Browser:
             time.sleep(0.1)
         return None
 
+    def wait_for_scene(self, name, timeout):
+        """Seconds until the new page shows scene `name`, or None."""
+        return self.wait_for(f"{self.NEW_PAGE} && document.getElementById('canvas')?.getAttribute("
+                             f"'data-zupi-scene') === '{name}'", timeout)
+
     def scene(self):
         return self.evaluate("document.getElementById('canvas') ? "
                              "document.getElementById('canvas').getAttribute('data-zupi-scene') : ''")
@@ -112,6 +129,12 @@ class Browser:
         for kind in ("mousePressed", "mouseReleased"):
             self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
             time.sleep(0.05)
+
+    def touch_tap(self, x, y):
+        """A finger's tap at page pixels (touch events, as on a phone)."""
+        self.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        time.sleep(0.08)
+        self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
     def key(self, key, code, down):
         keycodes = {"ArrowLeft": 37, "ArrowRight": 39, "Escape": 27, "Space": 32}

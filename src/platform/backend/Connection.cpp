@@ -58,7 +58,6 @@ void Connection::Open(const ConnectionSettings& settings) {
   }
   Current() = MakeTransport(s);
   CurrentServer() = settings.serverAddress;
-
 }
 
 void Connection::Use(std::unique_ptr<Client> client) {
