@@ -87,14 +87,20 @@ float PlayerStatistics::LogMarlizeValue(float min, float max, float value) {
 }
 
 std::string PlayerStatistics::Shortest(float v) {
-  // The fewest digits that read back as the same float (every C++ library
-  // the game is built with has printf; not all have to_chars for floats).
-  char buf[32];
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-    if (std::strtof(buf, nullptr) == v) break;
-  }
-  return buf;
+  // The shortest text that reads back as the same float, fixed or with an
+  // exponent, fixed on a tie (every C++ library the game is built with has
+  // printf; not all have to_chars for floats).
+  auto shortest = [v](const char* format, int from, int to) {
+    char buf[64];
+    for (int digits = from; digits <= to; ++digits) {
+      std::snprintf(buf, sizeof buf, format, digits, v);
+      if (std::strtof(buf, nullptr) == v) return std::string(buf);
+    }
+    return std::string(buf);
+  };
+  const std::string fixed = std::isfinite(v) && std::fabs(v) < 1e15f ? shortest("%.*f", 0, 45) : "";
+  const std::string exponent = shortest("%.*e", 0, 8);
+  return !fixed.empty() && fixed.size() <= exponent.size() ? fixed : exponent;
 }
 
 void PlayerStatistics::PrepareBarData() {
