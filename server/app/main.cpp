@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -365,6 +366,10 @@ int main(int argc, char** argv) {
     serverOptions.port = port;
     serverOptions.serverSecret = ReadSecret(o);
     FitConnectionsToDescriptors(serverOptions);
+    if (!serverOptions.webFolder.empty() && !std::filesystem::exists(serverOptions.webFolder + "/zupi.html")) {
+      LogEvent(LogLevel::Warn, "web_page_missing",
+               {{"folder", serverOptions.webFolder}, {"hint", "scripts/build-web makes zupi.html there"}});
+    }
     HttpServer server(handler, serverOptions);
     int bound = server.Bind();
     LogEvent(LogLevel::Info, "listening",
@@ -373,6 +378,7 @@ int main(int argc, char** argv) {
               {"db", DatabaseForLog(o.db)},
               {"redis", o.redis.empty() ? "none" : o.redis},
               {"data", o.data},
+              {"web", serverOptions.webFolder.empty() ? "none" : serverOptions.webFolder},
               {"address", server.BoundAddress()},
               {"secret", serverOptions.serverSecret.empty() ? "none" : "set"},
               {"connections_per_address", std::to_string(serverOptions.maxConnectionsPerAddress)},
