@@ -131,8 +131,12 @@ def main():
         browser.touch_tap(*game_point(browser, *PLAY_BUTTON))
         check(browser.wait_for("!(" + is_scene(MENU) + ")", 10) is not None, "a finger's taps close the offer and start a run",
               failures)
-        points = summary.get("points", 0)
-        check(after.get("maxPoints", 0) >= points, f"the run's {points} points kept in the best score", failures)
+        # A run still going at the reload is lost, as a closed app's would be;
+        # one that ended (back on the menu) saved its points.
+        if loaded and loaded[-1] == MENU:
+            points = summary.get("points", 0)
+            check(after.get("maxPoints", 0) >= points, f"the ended run's {points} points kept in the best score",
+                  failures)
         return report(browser, failures)
     finally:
         browser.close()
