@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -74,6 +75,7 @@ void Usage() {
   std::fprintf(stderr,
                "usage: zupi-backend --db FILE|postgres://... --listen HOST:PORT --data DIR [--title-id ID]\n"
                "                    [--secret-file FILE] [--redis HOST:PORT] [--redis-prefix P] [--db-pool N]\n"
+               "  --web DIR                           serve the game's browser page (scripts/build-web) at /\n"
                "  --config FILE                       every setting below as `key = value` lines (the command\n"
                "                                      line wins); secrets only as files: secret-file, pgpass-file\n"
                "  --pgpass-file FILE                  PostgreSQL's password file (as PGPASSFILE)\n"
@@ -148,6 +150,7 @@ bool ParseArgs(const std::vector<std::string>& argv, Options& o) {
               : a == "--listen"                  ? next(o.listen)
               : a == "--data"                    ? next(o.data)
               : a == "--title-id"                ? next(o.titleId)
+              : a == "--web"                     ? next(o.http.webFolder)
               : a == "--secret-file"             ? next(o.secretFile)
               : a == "--pgpass-file"             ? next(o.pgpassFile)
               : a == "--config"                  ? next(configFile)
@@ -363,6 +366,10 @@ int main(int argc, char** argv) {
     serverOptions.port = port;
     serverOptions.serverSecret = ReadSecret(o);
     FitConnectionsToDescriptors(serverOptions);
+    if (!serverOptions.webFolder.empty() && !std::filesystem::exists(serverOptions.webFolder + "/zupi.html")) {
+      LogEvent(LogLevel::Warn, "web_page_missing",
+               {{"folder", serverOptions.webFolder}, {"hint", "scripts/build-web makes zupi.html there"}});
+    }
     HttpServer server(handler, serverOptions);
     int bound = server.Bind();
     LogEvent(LogLevel::Info, "listening",
@@ -371,6 +378,7 @@ int main(int argc, char** argv) {
               {"db", DatabaseForLog(o.db)},
               {"redis", o.redis.empty() ? "none" : o.redis},
               {"data", o.data},
+              {"web", serverOptions.webFolder.empty() ? "none" : serverOptions.webFolder},
               {"address", server.BoundAddress()},
               {"secret", serverOptions.serverSecret.empty() ? "none" : "set"},
               {"connections_per_address", std::to_string(serverOptions.maxConnectionsPerAddress)},

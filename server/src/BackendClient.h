@@ -134,8 +134,20 @@ class BackendClient {
   // Runs on the worker thread.
   virtual Exchanged Exchange(const std::string& route, const std::string& body, const std::string& sessionToken) = 0;
 
+  // A transport whose answers arrive later on the thread that sent (a
+  // browser's fetch, where there are no threads) starts no worker: it calls
+  // StartAsync once, and then Send hands the requests to BeginExchange one at
+  // a time, in order; the transport calls `finished` with each answer.
+  using Finished = std::function<void(const Exchanged&)>;
+  void StartAsync();
+  virtual void BeginExchange(const std::string& route, const std::string& body, const std::string& sessionToken,
+                             Finished finished);
+
  private:
   struct State;
+  // Keeps the answer, the session it opened or closed and whether the service was reached.
+  void Record(const std::string& route, BackendCallback done, const Exchanged& ex);
+  void BeginNextAsync();
   std::unique_ptr<State> state_;
 };
 

@@ -30,6 +30,7 @@
 #include "ServiceError.h"
 #include "ServiceMetrics.h"
 #include "Sha256.h"
+#include "WebFiles.h"
 
 namespace zupi::backend {
 namespace {
@@ -454,6 +455,7 @@ struct HttpServer::Impl {
     server.Get("/health", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(R"({"status":"ok"})", "application/json");
     });
+    if (!options.webFolder.empty()) ServeWebFiles();
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
       if (!res.body.empty()) return;
       if (res.status == 413) {
@@ -463,6 +465,19 @@ struct HttpServer::Impl {
       }
       int code = res.status == 404 ? int(ErrorCode::UnknownRoute) : int(ErrorCode::InvalidRequest);
       Reply(res, ErrorResponse(res.status, code, "request refused by the HTTP layer"));
+    });
+  }
+
+  void ServeWebFiles() {
+    auto files = std::make_shared<WebFiles>(options.webFolder);
+    server.Get(R"(/([A-Za-z0-9._-]*))", [files](const httplib::Request& req, httplib::Response& res) {
+      WebAnswer a =
+          files->Get(req.matches[1], req.get_header_value("Accept-Encoding"), req.get_header_value("If-None-Match"));
+      res.status = a.status;
+      for (const auto& [name, value] : a.headers)
+        if (name != "Content-Type") res.set_header(name, value);
+      if (a.status == 200) res.set_content(std::move(a.body), a.headers["Content-Type"]);
+      if (a.status == 404) res.set_content("not found\n", "text/plain");
     });
   }
 

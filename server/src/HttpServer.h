@@ -1,5 +1,6 @@
 // Serves a RequestHandler over HTTP/JSON: POST /v1/<Route> with the session
-// token in the header X-Zupi-Session, plus GET /health. Binds to 127.0.0.1
+// token in the header X-Zupi-Session, plus GET /health, and the game's page
+// at / when given its folder. Binds to 127.0.0.1
 // unless told otherwise and refuses to serve on any address that is not
 // loopback without a server secret, which every request must then carry in
 // X-Zupi-Server-Secret. The decision is taken on the addresses the host name
@@ -68,6 +69,9 @@ struct HttpServerOptions {
   std::shared_ptr<RequestLimiter> loginLimiter;
   // When set, every request, connection and refusal is counted there.
   std::shared_ptr<ServiceMetrics> metrics;
+  // When set, the game's browser page is served from this folder at /
+  // (WebFiles), beside the service's /v1/.
+  std::string webFolder;
 };
 
 // True for a numeric IPv4 or IPv6 address on the loopback network

@@ -113,6 +113,28 @@ nlohmann::json ProfileJson() {
           {"skinSelected", P::skinSelected ? nlohmann::json(P::skinSelected->ItemId) : nlohmann::json(nullptr)}};
 }
 
+nlohmann::json Summary(engine::Engine& e, const engine::CommandLine& cl, const engine::FrameStats& s) {
+  RunWatcher* w = e.GetSystem<RunWatcher>();
+  nlohmann::json out;
+  out["scene"] = cl.scene;
+  out["seed"] = engine::Random::lastSeed();
+  out["seconds"] = engine::Time::timeAsDouble();
+  out["frames"] = s.frames;
+  out["maxY"] = w ? w->maxY : 0.f;
+  out["points"] = w ? w->points : ProfsAndPrefs::currentPoints;
+  out["landings"] = PlatformLogic::totalLandings;
+  out["deaths"] = AcelerometerInput::deathLog;
+  out["scenesLoaded"] = engine::SceneManager::LoadedHistory();
+  out["sceneChanges"] = w ? w->sceneChanges : nlohmann::json::array();
+  auto times = [](const engine::FrameTimes& t) {
+    return nlohmann::json{{"median", t.Percentile(0.5f)}, {"p99", t.Percentile(0.99f)}, {"max", t.max()}};
+  };
+  out["frameMs"] = {{"update", times(s.update)}, {"render", times(s.render)}, {"backendWait", times(s.backendWait)}};
+  out["liveObjects"] = e.world().liveObjectCount();
+  out["profile"] = ProfileJson();
+  return out;
+}
+
 const bool registered = [] {
   engine::AppHooks::OnStart([](engine::Engine& e, const engine::CommandLine& cl) {
     // The process-wide tallies count from this run (a test may run several).
@@ -134,26 +156,12 @@ const bool registered = [] {
     engine::Debug::LogError("Cannot write the frame hashes to " + cl.traceHashFile);
     return false;
   });
+  engine::AppHooks::SetSummary([](engine::Engine& e, const engine::CommandLine& cl, const engine::FrameStats& s) {
+    return Summary(e, cl, s).dump(2);
+  });
   engine::AppHooks::OnExit([](engine::Engine& e, const engine::CommandLine& cl, const engine::FrameStats& s) {
     if (cl.summaryFile.empty()) return true;
-    RunWatcher* w = e.GetSystem<RunWatcher>();
-    nlohmann::json out;
-    out["scene"] = cl.scene;
-    out["seed"] = engine::Random::lastSeed();
-    out["seconds"] = engine::Time::timeAsDouble();
-    out["frames"] = s.frames;
-    out["maxY"] = w ? w->maxY : 0.f;
-    out["points"] = w ? w->points : ProfsAndPrefs::currentPoints;
-    out["landings"] = PlatformLogic::totalLandings;
-    out["deaths"] = AcelerometerInput::deathLog;
-    out["scenesLoaded"] = engine::SceneManager::LoadedHistory();
-    out["sceneChanges"] = w ? w->sceneChanges : nlohmann::json::array();
-    auto times = [](const engine::FrameTimes& t) {
-      return nlohmann::json{{"median", t.Percentile(0.5f)}, {"p99", t.Percentile(0.99f)}, {"max", t.max()}};
-    };
-    out["frameMs"] = {{"update", times(s.update)}, {"render", times(s.render)}, {"backendWait", times(s.backendWait)}};
-    out["liveObjects"] = e.world().liveObjectCount();
-    out["profile"] = ProfileJson();
+    const nlohmann::json out = Summary(e, cl, s);
     std::ofstream f(cl.summaryFile);
     f << out.dump(2) << "\n";
     f.close();

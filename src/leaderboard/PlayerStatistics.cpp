@@ -1,8 +1,9 @@
 #include "leaderboard/PlayerStatistics.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "online/Backend.h"
 #include "platform/FieldTraits.h"
@@ -99,9 +100,20 @@ std::string PlayerStatistics::MinutesText(float seconds) {
 }
 
 std::string PlayerStatistics::Shortest(float v) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
-  return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+  // The shortest text that reads back as the same float, fixed or with an
+  // exponent, fixed on a tie (every C++ library the game is built with has
+  // printf; not all have to_chars for floats).
+  auto shortest = [v](const char* format, int from, int to) {
+    char buf[64];
+    for (int digits = from; digits <= to; ++digits) {
+      std::snprintf(buf, sizeof buf, format, digits, v);
+      if (std::strtof(buf, nullptr) == v) return std::string(buf);
+    }
+    return std::string(buf);
+  };
+  const std::string fixed = std::isfinite(v) && std::fabs(v) < 1e15f ? shortest("%.*f", 0, 45) : "";
+  const std::string exponent = shortest("%.*e", 0, 8);
+  return !fixed.empty() && fixed.size() <= exponent.size() ? fixed : exponent;
 }
 
 void PlayerStatistics::PrepareBarData() {

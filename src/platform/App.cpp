@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "platform/AppHooks.h"
 #include "platform/Engine.h"
+#include "platform/Host.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Scene.h"
 #include "platform/ads/HouseAdNetwork.h"
@@ -116,84 +118,111 @@ void OpenBackend(const CommandLine& cl, Engine& engine) {
   backend::Connection::SetLockstep(cl.headless);
 }
 
-int RunGame(const CommandLine& cl, Engine& engine) {
-  InputScript script;
-  if (!cl.inputScript.empty()) {
-    std::string error;
-    script = InputScript::Load(cl.inputScript, error);
-    if (!error.empty()) {
-      std::fprintf(stderr, "zupi: --input-script %s\n", error.c_str());
-      return 2;
+// The game from its first scene to its end, one frame per call, so that the
+// host can drive it from its own loop (the browser calls once per animation
+// frame and must get control back).
+class GameLoop {
+ public:
+  GameLoop(const CommandLine& cl, const EngineOptions& opt) : cl_(cl), engine_(opt), shots_(cl.screenshots) {}
+
+  // 0 when the first scene is loaded and frames may run, else the exit code.
+  int Begin() {
+    if (!cl_.inputScript.empty()) {
+      std::string error;
+      script_ = InputScript::Load(cl_.inputScript, error);
+      if (!error.empty()) {
+        std::fprintf(stderr, "zupi: --input-script %s\n", error.c_str());
+        return 2;
+      }
     }
+    // Input first: every other system reads it in its own BeginFrame.
+    input_ = &engine_.AddSystem<InputSystem>();
+    engine_.AddSystem<PhysicsWorld2D>();
+    RendererOptions ro;
+    ro.headless = cl_.headless;
+    renderer_ = &engine_.AddSystem<Renderer>(ro);
+    if (!renderer_->ok()) {
+      std::fprintf(stderr, "zupi: no renderer: %s\n", SDL_GetError());
+      return 1;
+    }
+    if (cl_.drawAll) renderer_->SetDrawEveryFrame(true);
+    engine_.AddSystem<AudioSystem>(cl_.headless);
+    Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
+    OpenBackend(cl_, engine_);
+    AppHooks::RunStart(engine_, cl_);
+    host::Started(engine_);
+    if (!engine_.LoadSceneNow(cl_.scene)) return 1;
+    last_ = SDL_GetPerformanceCounter();
+    return 0;
   }
-  // Input first: every other system reads it in its own BeginFrame.
-  InputSystem& input = engine.AddSystem<InputSystem>();
-  engine.AddSystem<PhysicsWorld2D>();
-  RendererOptions ro;
-  ro.headless = cl.headless;
-  Renderer& renderer = engine.AddSystem<Renderer>(ro);
-  if (!renderer.ok()) {
-    std::fprintf(stderr, "zupi: no renderer: %s\n", SDL_GetError());
-    return 1;
-  }
-  if (cl.drawAll) renderer.SetDrawEveryFrame(true);
-  engine.AddSystem<AudioSystem>(cl.headless);
-  Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
-  Screenshots shots(cl.screenshots);
 
-  OpenBackend(cl, engine);
-  AppHooks::RunStart(engine, cl);
-  if (!engine.LoadSceneNow(cl.scene)) return 1;
-
-  FrameStats stats;
-  bool outputsWritten = true;
-  Uint64 last = SDL_GetPerformanceCounter();
-  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  while (!engine.quitRequested()) {
-    if (!PumpEvents(renderer, input)) break;
+  // One frame; false when the game is over.
+  bool Frame() {
+    if (engine_.quitRequested() || !PumpEvents(*renderer_, *input_)) return false;
     float dt = kHeadlessDelta;
-    if (!cl.headless) {
+    if (!cl_.headless) {
       Uint64 now = SDL_GetPerformanceCounter();
-      dt = static_cast<float>((now - last) / freq);
-      last = now;
+      dt = static_cast<float>((now - last_) / freq_);
+      last_ = now;
       if (dt <= 0) dt = kHeadlessDelta;
     }
     // Scripted input and screenshots follow play time (the unscaled clock).
     double frameEnd = Time::state().unscaledTime + dt;
-    script.ApplyUpTo(frameEnd);
-    if (shots.DueBy(frameEnd)) renderer.RequestDraw();
+    script_.ApplyUpTo(frameEnd);
+    if (shots_.DueBy(frameEnd)) renderer_->RequestDraw();
     // The service commits (and syncs) before it answers: waited for here,
     // that is not counted as the frame's update.
-    stats.backendWait.Add(static_cast<float>(backend::Connection::AwaitLockstep()));
-    engine.Frame(dt);
-    stats.frames++;
-    stats.update.Add(engine.lastUpdateMs());
-    stats.render.Add(engine.lastRenderMs());
-    outputsWritten &= shots.TakeDue(renderer, Time::state().unscaledTime);
-    if (cl.seconds && Time::state().unscaledTime >= *cl.seconds - 1e-6) break;
-    if (cl.headless && cl.realtime) {
+    stats_.backendWait.Add(static_cast<float>(backend::Connection::AwaitLockstep()));
+    engine_.Frame(dt);
+    stats_.frames++;
+    stats_.update.Add(engine_.lastUpdateMs());
+    stats_.render.Add(engine_.lastRenderMs());
+    outputsWritten_ &= shots_.TakeDue(*renderer_, Time::state().unscaledTime);
+    if (cl_.seconds && Time::state().unscaledTime >= *cl_.seconds - 1e-6) return false;
+    if (cl_.headless && cl_.realtime) {
       // Paced like a display: game time keeps to the wall clock.
-      double spent = (SDL_GetPerformanceCounter() - last) / freq;
+      double spent = (SDL_GetPerformanceCounter() - last_) / freq_;
       if (spent < kHeadlessDelta) SDL_Delay(static_cast<Uint32>((kHeadlessDelta - spent) * 1000));
-      last = SDL_GetPerformanceCounter();
+      last_ = SDL_GetPerformanceCounter();
     }
-    if (!cl.headless && renderer.sdl()) {
+    if (!cl_.headless && host::PacesFrames() && renderer_->sdl()) {
       // Without vsync keep to about 60 frames a second rather than spin.
       SDL_RendererInfo info;
-      if (SDL_GetRendererInfo(renderer.sdl(), &info) == 0 && !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
-        double spent = (SDL_GetPerformanceCounter() - last) / freq;
+      if (SDL_GetRendererInfo(renderer_->sdl(), &info) == 0 && !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
+        double spent = (SDL_GetPerformanceCounter() - last_) / freq_;
         if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
       }
     }
+    return true;
   }
-  outputsWritten &= shots.ReportMissed(Time::state().unscaledTime);
-  // Let the last reports of the run leave (and their answers arrive) before
-  // the summary is written and the process ends.
-  backend::Connection::Drain(3.0);
-  outputsWritten &= AppHooks::RunExit(engine, cl, stats);
-  backend::Connection::Close();
-  return outputsWritten ? 0 : 1;
-}
+
+  // The exit code once the last frame ran.
+  int Finish() {
+    outputsWritten_ &= shots_.ReportMissed(Time::state().unscaledTime);
+    // Let the last reports of the run leave (and their answers arrive) before
+    // the summary is written and the process ends.
+    backend::Connection::Drain(3.0);
+    outputsWritten_ &= AppHooks::RunExit(engine_, cl_, stats_);
+    backend::Connection::Close();
+    return outputsWritten_ ? 0 : 1;
+  }
+
+  std::string Summary() { return AppHooks::Summary(engine_, cl_, stats_); }
+
+ private:
+  CommandLine cl_;
+  Engine engine_;
+  InputScript script_;
+  Screenshots shots_;
+  FrameStats stats_;
+  InputSystem* input_ = nullptr;
+  Renderer* renderer_ = nullptr;
+  bool outputsWritten_ = true;
+  Uint64 last_ = 0;
+  const double freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
+};
+
+GameLoop* g_running = nullptr;
 
 // --dump-store: prints the saved store as JSON, reading only.
 int DumpStore(const std::string& folder) {
@@ -266,13 +295,23 @@ int RunApp(const CommandLine& cl) {
     AdNetwork::Reset();
   }
   if (!InitSdl(cl.headless)) return 1;
-  int rc;
-  {
-    Engine engine(opt);
-    rc = RunGame(cl, engine);
+  auto loop = std::make_shared<GameLoop>(cl, opt);
+  if (const int rc = loop->Begin(); rc != 0) {
+    loop.reset();
+    SDL_Quit();
+    return rc;
   }
-  SDL_Quit();
-  return rc;
+  g_running = loop.get();
+  return host::RunLoop([loop] { return loop->Frame(); },
+                       [loop]() mutable {
+                         const int rc = loop->Finish();
+                         g_running = nullptr;
+                         loop.reset();
+                         SDL_Quit();
+                         return rc;
+                       });
 }
+
+std::string RunningSummary() { return g_running ? g_running->Summary() : "{}"; }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/CommandLine.h"
@@ -29,7 +30,11 @@ class AppHooks {
   // (the executable then exits non-zero).
   using ExitHook = std::function<bool(Engine&, const CommandLine&, const FrameStats&)>;
 
+  // The run's summary as JSON text (what --summary writes); one provider.
+  using SummaryHook = std::function<std::string(Engine&, const CommandLine&, const FrameStats&)>;
+
   static void OnStart(StartHook h) { starts().push_back(std::move(h)); }
+  static void SetSummary(SummaryHook h) { summary() = std::move(h); }
   static void OnExit(ExitHook h) { exits().push_back(std::move(h)); }
 
   static void RunStart(Engine& e, const CommandLine& cl) {
@@ -40,8 +45,15 @@ class AppHooks {
     for (auto& h : exits()) ok &= h(e, cl, s);
     return ok;
   }
+  static std::string Summary(Engine& e, const CommandLine& cl, const FrameStats& s) {
+    return summary() ? summary()(e, cl, s) : "{}";
+  }
 
  private:
+  static SummaryHook& summary() {
+    static SummaryHook h;
+    return h;
+  }
   static std::vector<StartHook>& starts() {
     static std::vector<StartHook> v;
     return v;

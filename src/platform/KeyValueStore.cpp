@@ -20,6 +20,8 @@
 #include <utility>
 #include <variant>
 
+#include "platform/Host.h"
+
 namespace engine {
 namespace {
 
@@ -386,7 +388,10 @@ void KeyValueStore::EndBatch(bool commit) {
     return;
   }
   std::string why;
-  if (commit && Exec(db_, "COMMIT", why)) return;
+  if (commit && Exec(db_, "COMMIT", why)) {
+    host::StoreSaved();
+    return;
+  }
   if (commit) Log(kError, "Key-value store " + path_ + ": saving a batch failed (" + why + "); nothing of it was kept");
   if (!Exec(db_, "ROLLBACK", why)) Log(kError, "Key-value store " + path_ + ": " + why);
 }
@@ -397,6 +402,8 @@ void KeyValueStore::Write(sqlite3_stmt* statement, const char* what, const std::
   const int rc = sqlite3_step(statement);
   if (rc != SQLITE_DONE) {
     Log(kError, "Key-value store " + path_ + ": " + what + " '" + key + "' failed: " + ErrorText(db_));
+  } else if (!inTransaction_) {
+    host::StoreSaved();
   }
   ResetStatement(statement);
 }

@@ -2,17 +2,16 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <httplib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <sstream>
 
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/net/HttpGet.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Graphic.h"
 
@@ -22,49 +21,6 @@
 
 namespace zupi {
 namespace {
-
-struct Download {
-  bool ok = false;
-  std::string error;
-  std::string body;
-};
-
-// "http://host:port/path" -> ("http://host:port", "/path").
-bool SplitUrl(const std::string& url, std::string& origin, std::string& path) {
-  size_t scheme = url.find("://");
-  if (scheme == std::string::npos) return false;
-  size_t slash = url.find('/', scheme + 3);
-  origin = url.substr(0, slash);
-  path = slash == std::string::npos ? "/" : url.substr(slash);
-  return origin.size() > scheme + 3;
-}
-
-Download Fetch(const std::string& url) {
-  Download d;
-  std::string origin, path;
-  if (!SplitUrl(url, origin, path)) {
-    d.error = "enlace no válido";
-    return d;
-  }
-  try {
-    httplib::Client client(origin);
-    client.set_connection_timeout(5);
-    client.set_read_timeout(10);
-    client.set_follow_location(false);  // never leave the configured address
-    auto res = client.Get(path.c_str());
-    if (!res) {
-      d.error = httplib::to_string(res.error());
-    } else if (res->status != 200) {
-      d.error = "HTTP " + std::to_string(res->status);
-    } else {
-      d.ok = true;
-      d.body = std::move(res->body);
-    }
-  } catch (const std::exception& e) {
-    d.error = e.what();
-  }
-  return d;
-}
 
 SDL_Surface* Decode(const std::string& bytes) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -122,12 +78,12 @@ engine::Task DownloadGDrive::GetImage(std::string fileName, std::string imageUri
     finished = true;
     co_return;
   }
-  std::future<Download> pending = std::async(std::launch::async, Fetch, imageUri);
+  std::unique_ptr<engine::net::HttpGet> pending = engine::net::HttpGet::Start(imageUri);
   // The condition captures a plain pointer: with g++ 12 a lambda owning a
   // shared object inside the co_await expression crashed on its release.
-  std::future<Download>* ready = &pending;
-  co_await engine::WaitUntil{[ready] { return ready->wait_for(std::chrono::seconds(0)) == std::future_status::ready; }};
-  Download d = pending.get();
+  engine::net::HttpGet* ready = pending.get();
+  co_await engine::WaitUntil{[ready] { return ready->done(); }};
+  engine::net::HttpResult d = pending->Take();
   SDL_Surface* surface = d.ok ? Decode(d.body) : nullptr;
   if (!d.ok || !surface) {
     engine::Debug::Log("GDRIVE: " + (d.ok ? std::string("la respuesta no es una imagen") : d.error));

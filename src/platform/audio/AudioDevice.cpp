@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 
+#include "platform/Host.h"
 #include "platform/Log.h"
 #include "platform/audio/Wav.h"
 
@@ -20,20 +20,6 @@ double SteadySeconds() {
 }
 
 uint32_t g_nextGeneration = 1;
-
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-// SDL loads the ALSA library itself, whose error handler prints every step of
-// a failed device probe to stderr: eight lines before our own one warning on
-// a machine with no sound card. Once SDL has loaded it, its messages are
-// dropped; the open's outcome still reaches us through SDL.
-void QuietAlsaErrors() {
-  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
-  if (!alsa) return;
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaError);
-  dlclose(alsa);  // SDL's own handle keeps the library loaded
-}
 
 }  // namespace
 
@@ -77,7 +63,7 @@ AudioDevice::Mode AudioDevice::Open(const Options& options) {
 
 bool AudioDevice::TryOpenMixer(const Options& options) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  QuietAlsaErrors();
+  host::QuietSoundDriverErrors();
   if (Mix_OpenAudio(options.sampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
     const std::string error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -1,8 +1,8 @@
 #include "platform/audio/Music.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -122,12 +122,19 @@ void ReadInstruments(const json& definition, Score& score, std::string_view name
   }
 }
 
+// memcpy rather than std::bit_cast: the browser build's C++ library has none.
+uint32_t FloatBits(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
 // Note renderings are shared by every repetition of the same note.
 using NoteKey = std::tuple<int, uint32_t, int>;
 
 const std::vector<float>& RenderedNote(const Score& score, const Score::Note& note, int sampleRate,
                                        std::map<NoteKey, std::vector<float>>& cache) {
-  const NoteKey key{note.instrument, std::bit_cast<uint32_t>(note.freq), note.lengthSteps};
+  const NoteKey key{note.instrument, FloatBits(note.freq), note.lengthSteps};
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   const Score::Instrument& instrument = score.instruments[note.instrument];

@@ -9,6 +9,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/backend/Transport.h"
 
 namespace engine::backend {
 namespace {
@@ -55,10 +56,8 @@ void Connection::Open(const ConnectionSettings& settings) {
     // Never slower than the wall clock, never behind what the game has played.
     s.clock = [openedAt, gameAtOpen] { return std::max(WallMs(), openedAt + gameClockMs.load() - gameAtOpen); };
   }
-  Current() = zupi::backend::MakeBackendClient(s);
+  Current() = MakeTransport(s);
   CurrentServer() = settings.serverAddress;
-  Log::Write(LogLevel::Log, settings.serverAddress.empty() ? "backend: in-process, " + s.databasePath
-                                                           : "backend: server " + settings.serverAddress);
 }
 
 void Connection::Use(std::unique_ptr<Client> client) {

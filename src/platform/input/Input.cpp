@@ -174,6 +174,7 @@ void Input::SetScriptedAcceleration(float x) {
   S().scripted = x;
 }
 void Input::ClearScriptedAcceleration() { S().scripted.reset(); }
+void Input::SetDeviceAcceleration(float x) { S().sensorX = x; }
 
 void Input::InjectTouch(TouchPhase phase, Vector2 pos, int finger) {
   InputSystem::Get();

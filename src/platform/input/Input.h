@@ -74,6 +74,9 @@ class Input {
   // ---- scripted input and tests --------------------------------------------
   static void SetScriptedAcceleration(float xInG);
   static void ClearScriptedAcceleration();
+  // The device's tilt where it does not come through SDL (the browser's
+  // orientation events), in g; like the sensor, it takes over from the keys.
+  static void SetDeviceAcceleration(float xInG);
   // A touch event as a finger would make it; applies at the next BeginFrame.
   static void InjectTouch(TouchPhase phase, Vector2 screenPosition, int fingerId = 0);
   static void InjectKey(KeyCode key, bool down);

@@ -4,9 +4,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -343,7 +343,12 @@ void Renderer::ToTargetRect(Rect r, float& x, float& y, float& w, float& h) cons
 }
 
 namespace {
-int Bits(float f) { return std::bit_cast<int>(f); }
+// memcpy rather than std::bit_cast: the browser build's C++ library has none.
+int Bits(float f) {
+  int i;
+  std::memcpy(&i, &f, sizeof i);
+  return i;
+}
 
 constexpr SDL_Color kUntinted{255, 255, 255, 255};
 
