@@ -8,10 +8,13 @@
 
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/FrameTrace.h"
+#include "autoplay/ReplayStart.h"
+#include "autoplay/RunOutcome.h"
 #include "level/PlatformLogic.h"
 #include "online/ProfileSync.h"
 #include "platform/AppHooks.h"
 #include "platform/Engine.h"
+#include "platform/replay/ReplaySession.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
 
@@ -113,6 +116,45 @@ nlohmann::json ProfileJson() {
           {"skinSelected", P::skinSelected ? nlohmann::json(P::skinSelected->ItemId) : nlohmann::json(nullptr)}};
 }
 
+nlohmann::json Outcome(engine::Engine& e, const engine::FrameStats& s) {
+  RunWatcher* w = e.GetSystem<RunWatcher>();
+  return {{"points", w ? w->points : ProfsAndPrefs::currentPoints},
+          {"maxY", w ? w->maxY : 0.f},
+          {"seconds", engine::Time::timeAsDouble()},
+          {"frames", s.frames},
+          {"landings", PlatformLogic::totalLandings},
+          {"deaths", AcelerometerInput::deathLog}};
+}
+
+// A replay starts from its own profile; a recording notes the one it starts from.
+void StartReplay(engine::Engine& e) {
+  const engine::Replay* playing = engine::ReplaySession::playing();
+  engine::Replay* recording = engine::ReplaySession::recording();
+  if (!playing && !recording) return;
+  if (!ProfsAndPrefs::playerName) ProfsAndPrefs::Load();
+  std::string error;
+  if (playing && !ApplyReplayStartState(playing->startState, error)) {
+    engine::Debug::LogError("La repetición no se puede reproducir: " + error);
+    e.Quit();
+  }
+  if (recording) recording->startState = ReplayStartState();
+}
+
+// The replay's outcome is what the recorded play came to; a played one must come to the same.
+bool FinishReplay(engine::Engine& e, const engine::FrameStats& s) {
+  const nlohmann::json outcome = Outcome(e, s);
+  LastRunOutcome() = RunOutcome::From(outcome);
+  if (engine::Replay* recording = engine::ReplaySession::recording()) recording->outcome = outcome.dump();
+  const engine::Replay* playing = engine::ReplaySession::playing();
+  // A play stopped early (--seconds) has nothing to compare.
+  if (!playing || playing->outcome.empty() || engine::ReplaySession::framesPlayed() < playing->frames.size())
+    return true;
+  const nlohmann::json recorded = nlohmann::json::parse(playing->outcome, nullptr, false);
+  if (recorded == outcome) return true;
+  engine::Debug::LogError("La repetición se apartó de la partida grabada: " + recorded.dump() + " / " + outcome.dump());
+  return false;
+}
+
 const bool registered = [] {
   engine::AppHooks::OnStart([](engine::Engine& e, const engine::CommandLine& cl) {
     // The process-wide tallies count from this run (a test may run several).
@@ -127,7 +169,10 @@ const bool registered = [] {
       e.AddSystem<AutoPlayer>(o);
     }
     if (!cl.traceHashFile.empty()) e.AddSystem<FrameTrace>(cl.traceHashFile);
+    StartReplay(e);
   });
+  engine::AppHooks::OnExit(
+      [](engine::Engine& e, const engine::CommandLine&, const engine::FrameStats& s) { return FinishReplay(e, s); });
   engine::AppHooks::OnExit([](engine::Engine& e, const engine::CommandLine& cl, const engine::FrameStats&) {
     FrameTrace* trace = e.GetSystem<FrameTrace>();
     if (!trace || trace->Finish()) return true;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/replay/ReplaySession.h"
 
 namespace engine {
 namespace {
@@ -116,7 +118,27 @@ void OpenBackend(const CommandLine& cl, Engine& engine) {
   backend::Connection::SetLockstep(cl.headless);
 }
 
-int RunGame(const CommandLine& cl, Engine& engine) {
+Replay RecordingHeader(const CommandLine& cl) {
+  Replay r;
+  r.version = Replay::CurrentVersion();
+  r.scene = cl.scene;
+  r.seed = cl.seed.value_or(0);
+  r.screenWidth = Screen::width();
+  r.screenHeight = Screen::height();
+  r.adSettings = cl.adSettings;
+  return r;
+}
+
+bool SaveRecording(const CommandLine& cl) {
+  const Replay* r = ReplaySession::recording();
+  if (!r) return true;
+  std::string error;
+  if (SaveReplay(*r, cl.recordFile, error)) return true;
+  std::fprintf(stderr, "zupi: --record: %s\n", error.c_str());
+  return false;
+}
+
+int RunGame(const CommandLine& cl, Engine& engine, std::optional<Replay> replay) {
   InputScript script;
   if (!cl.inputScript.empty()) {
     std::string error;
@@ -140,6 +162,9 @@ int RunGame(const CommandLine& cl, Engine& engine) {
   engine.AddSystem<AudioSystem>(cl.headless);
   Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
   Screenshots shots(cl.screenshots);
+  // After the input system: it starts from a clean slate.
+  if (replay) ReplaySession::StartPlaying(std::move(*replay));
+  if (!cl.recordFile.empty()) ReplaySession::StartRecording(RecordingHeader(cl));
 
   OpenBackend(cl, engine);
   AppHooks::RunStart(engine, cl);
@@ -158,6 +183,7 @@ int RunGame(const CommandLine& cl, Engine& engine) {
       last = now;
       if (dt <= 0) dt = kHeadlessDelta;
     }
+    if (!ReplaySession::BeforeFrame(dt)) break;
     // Scripted input and screenshots follow play time (the unscaled clock).
     double frameEnd = Time::state().unscaledTime + dt;
     script.ApplyUpTo(frameEnd);
@@ -166,6 +192,7 @@ int RunGame(const CommandLine& cl, Engine& engine) {
     // that is not counted as the frame's update.
     stats.backendWait.Add(static_cast<float>(backend::Connection::AwaitLockstep()));
     engine.Frame(dt);
+    ReplaySession::AfterFrame(dt);
     stats.frames++;
     stats.update.Add(engine.lastUpdateMs());
     stats.render.Add(engine.lastRenderMs());
@@ -190,7 +217,10 @@ int RunGame(const CommandLine& cl, Engine& engine) {
   // Let the last reports of the run leave (and their answers arrive) before
   // the summary is written and the process ends.
   backend::Connection::Drain(3.0);
+  ReplaySession::Stop();
   outputsWritten &= AppHooks::RunExit(engine, cl, stats);
+  outputsWritten &= SaveRecording(cl);
+  ReplaySession::Reset();
   backend::Connection::Close();
   return outputsWritten ? 0 : 1;
 }
@@ -229,6 +259,7 @@ bool OutputsWritable(const CommandLine& cl) {
   if (!cl.logFile.empty()) outputs.emplace_back("--log", cl.logFile);
   if (!cl.summaryFile.empty()) outputs.emplace_back("--summary", cl.summaryFile);
   if (!cl.traceHashFile.empty()) outputs.emplace_back("--trace-hash", cl.traceHashFile);
+  if (!cl.recordFile.empty()) outputs.emplace_back("--record", cl.recordFile);
   for (const auto& shot : cl.screenshots) outputs.emplace_back("--screenshot", shot.first);
   bool ok = true;
   for (const auto& [option, path] : outputs) {
@@ -240,17 +271,39 @@ bool OutputsWritable(const CommandLine& cl) {
   return ok;
 }
 
-}  // namespace
+// A recording needs the seed it plays with; without --seed one comes from the clock.
+uint32_t ClockSeed() {
+  return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count() ^ ::getpid());
+}
 
-int RunApp(const CommandLine& cl) {
-  if (cl.dumpStore) return DumpStore(cl.dataDir.empty() ? KeyValueStore::DefaultFolder() : cl.dataDir);
-  if (!OutputsWritable(cl)) return 2;
+// A folder of its own for a replay's play, gone when it ends.
+class ScratchFolder {
+ public:
+  std::string Make() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zupi-replay-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+    return path_;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+
+ private:
+  std::string path_;
+};
+
+// Everything the command line asks, with the replay to play if there is one.
+int Run(const CommandLine& given, std::optional<Replay> replay) {
+  CommandLine cl = given;
+  if (!cl.recordFile.empty() && !cl.seed) cl.seed = ClockSeed();
   EngineOptions opt;
   opt.assetsDir = cl.assetsDir;
   opt.dataDir = cl.dataDir;
   opt.headless = cl.headless;
   opt.seed = cl.seed;
   opt.logFile = cl.logFile;
+  opt.logToStderr = !cl.quiet;
   if (!cl.exportAudioDir.empty()) {
     Engine engine(opt);  // resolves the assets folder
     return audio::ExportAllClips(Assets::Root(), cl.exportAudioDir);
@@ -269,10 +322,44 @@ int RunApp(const CommandLine& cl) {
   int rc;
   {
     Engine engine(opt);
-    rc = RunGame(cl, engine);
+    rc = RunGame(cl, engine, std::move(replay));
   }
   SDL_Quit();
   return rc;
+}
+
+}  // namespace
+
+int RunApp(const CommandLine& given) {
+  if (given.dumpStore) return DumpStore(given.dataDir.empty() ? KeyValueStore::DefaultFolder() : given.dataDir);
+  if (!OutputsWritable(given)) return 2;
+  CommandLine cl = given;
+  std::optional<Replay> replay;
+  if (!cl.replayFile.empty()) {
+    Replay r;
+    std::string error;
+    if (!LoadReplay(cl.replayFile, r, error)) {
+      std::fprintf(stderr, "zupi: --replay %s\n", error.c_str());
+      return 2;
+    }
+    return PlayReplay(cl, std::move(r));
+  }
+  return Run(cl, std::nullopt);
+}
+
+int PlayReplay(const CommandLine& given, Replay replay) {
+  if (const std::string why = Replay::WhyNotPlayable(replay); !why.empty()) {
+    std::fprintf(stderr, "zupi: this replay cannot be played: %s\n", why.c_str());
+    return 2;
+  }
+  CommandLine cl = given;
+  cl.scene = replay.scene;
+  cl.seed = replay.seed;
+  cl.adSettings = replay.adSettings;
+  // The replayed run saves as any run does: never over the player's profile.
+  ScratchFolder scratch;
+  if (cl.dataDir.empty()) cl.dataDir = scratch.Make();
+  return Run(cl, std::move(replay));
 }
 
 }  // namespace engine

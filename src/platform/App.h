@@ -4,9 +4,13 @@
 #pragma once
 
 #include "platform/CommandLine.h"
+#include "platform/replay/Replay.h"
 
 namespace engine {
 
 int RunApp(const CommandLine& cl);
+// Plays a replay as --replay does (its scene and seed, on a scratch profile
+// unless cl names a data folder); 2 when this build cannot play it.
+int PlayReplay(const CommandLine& cl, Replay replay);
 
 }  // namespace engine
