@@ -46,6 +46,7 @@ std::optional<RunOutcome> SimulateReplay(const engine::Replay& replay, const Rep
   cl.headless = true;
   cl.assetsDir = options.assetsDir;
   cl.quiet = options.quiet;
+  cl.simulate = true;
   LastRunOutcome() = {};
   ForgetTheSession();
   const int rc = engine::PlayReplay(cl, replay);

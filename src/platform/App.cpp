@@ -225,6 +225,31 @@ int RunGame(const CommandLine& cl, Engine& engine, std::optional<Replay> replay)
   return outputsWritten ? 0 : 1;
 }
 
+// The replay simulation: the game's frames and nothing around them (no SDL,
+// window, renderer, sound or service), each frame as fast as it computes.
+int Simulate(const CommandLine& cl, Engine& engine, Replay replay) {
+  engine.AddSystem<InputSystem>();
+  engine.AddSystem<PhysicsWorld2D>();
+  ReplaySession::StartPlaying(std::move(replay));
+  OpenBackend(cl, engine);
+  AppHooks::RunStart(engine, cl);
+  if (!engine.LoadSceneNow(cl.scene)) return 1;
+  FrameStats stats;
+  float dt = kHeadlessDelta;
+  while (!engine.quitRequested() && ReplaySession::BeforeFrame(dt)) {
+    backend::Connection::AwaitLockstep();
+    engine.Frame(dt);
+    ReplaySession::AfterFrame(dt);
+    stats.frames++;
+  }
+  ReplaySession::Stop();
+  backend::Connection::Drain(3.0);
+  const bool ok = AppHooks::RunExit(engine, cl, stats);
+  ReplaySession::Reset();
+  backend::Connection::Close();
+  return ok ? 0 : 1;
+}
+
 // --dump-store: prints the saved store as JSON, reading only.
 int DumpStore(const std::string& folder) {
   std::string why;
@@ -317,6 +342,10 @@ int Run(const CommandLine& given, std::optional<Replay> replay) {
     }
     HouseAdNetwork::SetDefaultSettings(ads);
     AdNetwork::Reset();
+  }
+  if (cl.simulate && replay) {
+    Engine engine(opt);
+    return Simulate(cl, engine, std::move(*replay));
   }
   if (!InitSdl(cl.headless)) return 1;
   int rc;

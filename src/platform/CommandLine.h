@@ -14,6 +14,9 @@ struct CommandLine {
   std::optional<uint32_t> seed;
   std::string logFile;
   bool quiet = false;  // no log on stderr
+  // Not an option: a replay played by the simulation alone (PlayReplay), with
+  // no window, renderer, sound or service.
+  bool simulate = false;
   std::string dataDir;
   std::string assetsDir;
   bool dumpStore = false;
