@@ -4,8 +4,15 @@
 
 #include "ads/RewardedAdsModule.h"
 #include "hero/RunScore.h"
+#include "level/PlatformLogic.h"
+#include "online/BackendInventory.h"
+#include "online/ProfileSync.h"
 #include "platform/App.h"
+#include "platform/ads/AdNetwork.h"
 #include "profile/ProfsAndPrefs.h"
+#include "run/AcelerometerInput.h"
+#include "run/RecordRibbon.h"
+#include "run/RunEnd.h"
 
 namespace zupi {
 
@@ -20,16 +27,20 @@ RunOutcome RunOutcome::From(const nlohmann::json& o) {
   return r;
 }
 
-namespace {
-
-// Each play as in a fresh process: what a process keeps for its session starts over.
 void ForgetTheSession() {
   ProfsAndPrefs::ResetToStartValues();
+  BackendInventory::ResetToStartValues();
+  ProfileSync::m_backendLogin.reset();
   RewardedAdsModule::poppedUpThisSession = false;
+  RecordRibbon::RememberBestAtRunStart(-1);
+  RunEnd::openRunId.clear();
   RunScore::Start();
+  AcelerometerInput::deathLog.clear();
+  AcelerometerInput::totalShots = 0;
+  PlatformLogic::totalLandings = 0;
+  PlatformLogic::totalReturnedToPool = 0;
+  engine::AdNetwork::Reset();
 }
-
-}  // namespace
 
 RunOutcome& LastRunOutcome() {
   static RunOutcome last;

@@ -19,6 +19,12 @@ struct ReplaySimulationOptions {
   bool quiet = true;      // keep the game's log off stderr
 };
 
+// What a process keeps from one play to the next starts over: the profile,
+// the inventory mirror, the login, the run's tallies and score, the ad
+// network. A fresh process has all this; a process that plays again (a
+// verifier, a test) calls it between plays. SimulateReplay does.
+void ForgetTheSession();
+
 // None (and why) when this build cannot play it or it would not start.
 std::optional<RunOutcome> SimulateReplay(const engine::Replay& replay, const ReplaySimulationOptions& options,
                                          std::string& error);

@@ -25,4 +25,8 @@ struct RunOutcome {
 // The outcome of the last play that ended in this process.
 RunOutcome& LastRunOutcome();
 
+// What the play has come to so far, as JSON ("points", "maxY", "seconds",
+// "frames", "landings", "deaths": the death log), after `frames` frames.
+nlohmann::json RunOutcomeNow(uint64_t frames);
+
 }  // namespace zupi

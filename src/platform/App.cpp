@@ -118,22 +118,38 @@ void OpenBackend(const CommandLine& cl, Engine& engine) {
   backend::Connection::SetLockstep(cl.headless);
 }
 
+// A recording needs the seed it plays with; without --seed the seeds derive from one of the clock.
+uint32_t ClockSeed() {
+  return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count() ^ ::getpid());
+}
+
 Replay RecordingHeader(const CommandLine& cl) {
   Replay r;
   r.version = Replay::CurrentVersion();
   r.scene = cl.scene;
-  r.seed = cl.seed.value_or(0);
+  r.seed = cl.seed ? *cl.seed : ClockSeed();
+  r.seedsDerived = !cl.seed;
   r.screenWidth = Screen::width();
   r.screenHeight = Screen::height();
   r.adSettings = cl.adSettings;
   return r;
 }
 
+void StartRecording(const CommandLine& cl) {
+  Replay header = RecordingHeader(cl);
+  if (header.seedsDerived) Random::DeriveSeeds(header.seed);
+  ReplaySession::StartRecording(std::move(header));
+}
+
+void StartPlaying(Replay replay) {
+  if (replay.seedsDerived) Random::DeriveSeeds(replay.seed);
+  ReplaySession::StartPlaying(std::move(replay));
+}
+
 bool SaveRecording(const CommandLine& cl) {
-  const Replay* r = ReplaySession::recording();
-  if (!r) return true;
+  if (cl.recordFile.empty() || !ReplaySession::recording()) return true;
   std::string error;
-  if (SaveReplay(*r, cl.recordFile, error)) return true;
+  if (WriteReplayFile(ReplaySession::RecordedBytes(), cl.recordFile, error)) return true;
   std::fprintf(stderr, "zupi: --record: %s\n", error.c_str());
   return false;
 }
@@ -163,8 +179,9 @@ int RunGame(const CommandLine& cl, Engine& engine, std::optional<Replay> replay)
   Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
   Screenshots shots(cl.screenshots);
   // After the input system: it starts from a clean slate.
-  if (replay) ReplaySession::StartPlaying(std::move(*replay));
-  if (!cl.recordFile.empty()) ReplaySession::StartRecording(RecordingHeader(cl));
+  if (replay) StartPlaying(std::move(*replay));
+  // A player's game always records, so that a run can be watched again.
+  if (!cl.recordFile.empty() || (!cl.headless && !ReplaySession::playing())) StartRecording(cl);
 
   OpenBackend(cl, engine);
   AppHooks::RunStart(engine, cl);
@@ -184,6 +201,9 @@ int RunGame(const CommandLine& cl, Engine& engine, std::optional<Replay> replay)
       if (dt <= 0) dt = kHeadlessDelta;
     }
     if (!ReplaySession::BeforeFrame(dt)) break;
+    // Watching from the start of a run: the frames before it are played undrawn and unpaced.
+    const bool skipping = ReplaySession::playing() && ReplaySession::framesPlayed() < cl.replayFrom;
+    if (!cl.headless) renderer.SetDrawEveryFrame(!skipping);
     // Scripted input and screenshots follow play time (the unscaled clock).
     double frameEnd = Time::state().unscaledTime + dt;
     script.ApplyUpTo(frameEnd);
@@ -204,7 +224,7 @@ int RunGame(const CommandLine& cl, Engine& engine, std::optional<Replay> replay)
       if (spent < kHeadlessDelta) SDL_Delay(static_cast<Uint32>((kHeadlessDelta - spent) * 1000));
       last = SDL_GetPerformanceCounter();
     }
-    if (!cl.headless && renderer.sdl()) {
+    if (!cl.headless && renderer.sdl() && !skipping) {
       // Without vsync keep to about 60 frames a second rather than spin.
       SDL_RendererInfo info;
       if (SDL_GetRendererInfo(renderer.sdl(), &info) == 0 && !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
@@ -230,7 +250,7 @@ int RunGame(const CommandLine& cl, Engine& engine, std::optional<Replay> replay)
 int Simulate(const CommandLine& cl, Engine& engine, Replay replay) {
   engine.AddSystem<InputSystem>();
   engine.AddSystem<PhysicsWorld2D>();
-  ReplaySession::StartPlaying(std::move(replay));
+  StartPlaying(std::move(replay));
   OpenBackend(cl, engine);
   AppHooks::RunStart(engine, cl);
   if (!engine.LoadSceneNow(cl.scene)) return 1;
@@ -296,11 +316,6 @@ bool OutputsWritable(const CommandLine& cl) {
   return ok;
 }
 
-// A recording needs the seed it plays with; without --seed one comes from the clock.
-uint32_t ClockSeed() {
-  return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count() ^ ::getpid());
-}
-
 // A folder of its own for a replay's play, gone when it ends.
 class ScratchFolder {
  public:
@@ -321,7 +336,6 @@ class ScratchFolder {
 // Everything the command line asks, with the replay to play if there is one.
 int Run(const CommandLine& given, std::optional<Replay> replay) {
   CommandLine cl = given;
-  if (!cl.recordFile.empty() && !cl.seed) cl.seed = ClockSeed();
   EngineOptions opt;
   opt.assetsDir = cl.assetsDir;
   opt.dataDir = cl.dataDir;
@@ -383,7 +397,7 @@ int PlayReplay(const CommandLine& given, Replay replay) {
   }
   CommandLine cl = given;
   cl.scene = replay.scene;
-  cl.seed = replay.seed;
+  if (!replay.seedsDerived) cl.seed = replay.seed;
   cl.adSettings = replay.adSettings;
   // The replayed run saves as any run does: never over the player's profile.
   ScratchFolder scratch;

@@ -27,6 +27,7 @@ const char* CommandLine::Usage() {
          "  --record FILE         write the replay of the play (its start and every frame's input) at exit\n"
          "  --replay FILE         play a recorded replay exactly, in its scene and seed, then quit\n"
          "                        (without --data-dir: on a scratch profile, left as it was)\n"
+         "  --replay-from FRAME   in a window, reach that frame of the replay at once, then show it\n"
          "  --trace-hash FILE     write hashes of the hero, the platforms, the score and the random\n"
          "                        sequence, one line per frame (to compare two runs of a seed)\n"
          "  --log FILE            also write the debug log to FILE\n"
@@ -123,6 +124,8 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
       c.recordFile = value("a file");
     else if (a == "--replay")
       c.replayFile = value("a replay file");
+    else if (a == "--replay-from")
+      c.replayFrom = static_cast<uint64_t>(time("a frame number"));
     else if (a == "--trace-hash")
       c.traceHashFile = value("a file");
     else if (a == "--draw-all")

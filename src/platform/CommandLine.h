@@ -30,6 +30,7 @@ struct CommandLine {
   bool autoplayLeavesOffer = false;   // the demo player leaves the continue offer to the script or the player
   std::string recordFile;             // write the replay of the play here at exit
   std::string replayFile;             // play this replay instead of a player
+  uint64_t replayFrom = 0;            // in a window, play the replay's frames before this one undrawn
   std::string traceHashFile;          // one line of hashes of the run's state per frame
   bool drawAll = false;               // headless: draw every frame (benchmarks)
   bool realtime = false;              // headless: pace frames to the wall clock

@@ -4,6 +4,7 @@ namespace engine {
 
 void Random::InitState(uint32_t seed) {
   if (forced_) seed = forcedSeed_;
+  if (derived_) seed = forcedSeed_ + 0x9E3779B9u * derivedCount_++;
   lastSeed_ = seed;
   // Spread the seed over the four words (a small LCG, as is customary).
   x_ = seed;
@@ -37,8 +38,14 @@ void Random::ForceSeed(uint32_t seed) {
   forcedSeed_ = seed;
   InitState(seed);
 }
-void Random::ClearForcedSeed() { forced_ = false; }
-bool Random::hasForcedSeed() { return forced_; }
+void Random::ClearForcedSeed() { forced_ = derived_ = false; }
+void Random::DeriveSeeds(uint32_t base) {
+  forced_ = false;
+  derived_ = true;
+  forcedSeed_ = base;
+  derivedCount_ = 0;
+}
+bool Random::hasForcedSeed() { return forced_ || derived_; }
 uint32_t Random::lastSeed() { return lastSeed_; }
 
 }  // namespace engine

@@ -22,6 +22,10 @@ class Random {
   // A seed fixed by the command line wins over every InitState the game makes.
   static void ForceSeed(uint32_t seed);
   static void ClearForcedSeed();
+  // A recording without a fixed seed: the n-th InitState gets the n-th seed
+  // derived from `base`, whatever it was asked, so runs still differ from
+  // each other and a replay of the same calls gets the same seeds.
+  static void DeriveSeeds(uint32_t base);
   static bool hasForcedSeed();
   static uint32_t lastSeed();
   // Where the sequence stands (for comparing two runs; never reseeds).
@@ -32,6 +36,8 @@ class Random {
   static inline bool forced_ = false;
   static inline uint32_t forcedSeed_ = 0;
   static inline uint32_t lastSeed_ = 0;
+  static inline bool derived_ = false;
+  static inline uint32_t derivedCount_ = 0;
 };
 
 }  // namespace engine

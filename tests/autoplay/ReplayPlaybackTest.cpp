@@ -13,13 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/RewardedAdsModule.h"
 #include "autoplay/ReplaySimulation.h"
-#include "hero/RunScore.h"
 #include "platform/App.h"
 #include "platform/replay/Replay.h"
-#include "profile/ProfsAndPrefs.h"
-#include "run/AcelerometerInput.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -52,12 +48,7 @@ size_t FirstDifferingFrame(const std::vector<std::string>& a, const std::vector<
   return a.size() == b.size() ? 0 : std::min(a.size(), b.size()) + 1;
 }
 
-void ForgetTheSession() {
-  zupi::ProfsAndPrefs::ResetToStartValues();
-  zupi::AcelerometerInput::deathLog.clear();
-  zupi::RewardedAdsModule::poppedUpThisSession = false;
-  zupi::RunScore::Start();
-}
+using zupi::ForgetTheSession;
 
 struct Played {
   Json summary;

@@ -190,18 +190,19 @@ bool ReadFrame(Reader& r, ReplayFrame& f, float& lastDt, float& lastTilt) {
   return r.ok();
 }
 
-void WriteHeader(Writer& w, const Replay& r) {
+void WriteHeader(Writer& w, const Replay& r, size_t frameCount) {
   for (char c : kMagic) w.Byte(static_cast<uint8_t>(c));
   w.Byte(kFormat);
   w.Text(r.version);
   w.Text(r.scene);
   w.Varint(r.seed);
+  w.Byte(r.seedsDerived ? 1 : 0);
   w.Varint(static_cast<uint64_t>(r.screenWidth));
   w.Varint(static_cast<uint64_t>(r.screenHeight));
   w.Text(r.adSettings);
   w.Text(r.startState);
   w.Text(r.outcome);
-  w.Varint(r.frames.size());
+  w.Varint(frameCount);
 }
 
 }  // namespace
@@ -219,24 +220,33 @@ std::string Replay::WhyNotPlayable(const Replay& r) {
   return "it was recorded by version " + r.version + " and this is " + CurrentVersion();
 }
 
-std::string EncodeReplay(const Replay& r) {
-  Writer w;
-  WriteHeader(w, r);
-  float lastDt = 0, lastTilt = 0;
-  uint64_t run = 0;
-  for (const ReplayFrame& f : r.frames) {
-    uint8_t changes = Changes(f, lastDt, lastTilt);
-    if (!changes) {
-      ++run;
-      continue;
-    }
-    w.Varint(run);
-    run = 0;
-    WriteFrame(w, f, changes, lastDt, lastTilt);
+void ReplayWriter::Add(const ReplayFrame& f) {
+  ++count_;
+  const uint8_t changes = Changes(f, lastDt_, lastTilt_);
+  if (!changes) {
+    ++run_;
+    return;
   }
-  w.Varint(run);
+  Writer w;
+  w.Varint(run_);
+  run_ = 0;
+  WriteFrame(w, f, changes, lastDt_, lastTilt_);
+  frames_ += w.bytes();
+}
+
+std::string ReplayWriter::Bytes(const Replay& header) const {
+  Writer w;
+  WriteHeader(w, header, count_);
+  w.bytes() += frames_;
+  w.Varint(run_);
   w.Fixed32(Checksum(w.bytes(), w.bytes().size()));
   return std::move(w.bytes());
+}
+
+std::string EncodeReplay(const Replay& r) {
+  ReplayWriter w;
+  for (const ReplayFrame& f : r.frames) w.Add(f);
+  return w.Bytes(r);
 }
 
 bool DecodeReplay(const std::string& bytes, Replay& out, std::string& error) {
@@ -257,6 +267,7 @@ bool DecodeReplay(const std::string& bytes, Replay& out, std::string& error) {
   rp.version = r.Text();
   rp.scene = r.Text();
   rp.seed = static_cast<uint32_t>(r.Varint());
+  rp.seedsDerived = r.Byte() == 1;
   rp.screenWidth = static_cast<int>(r.Varint());
   rp.screenHeight = static_cast<int>(r.Varint());
   rp.adSettings = r.Text();
@@ -286,11 +297,14 @@ bool DecodeReplay(const std::string& bytes, Replay& out, std::string& error) {
 }
 
 bool SaveReplay(const Replay& r, const std::string& file, std::string& error) {
-  // Written aside and renamed, so a reader never sees half a replay.
+  return WriteReplayFile(EncodeReplay(r), file, error);
+}
+
+bool WriteReplayFile(const std::string& bytes, const std::string& file, std::string& error) {
   const std::string tmp = file + ".part";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << EncodeReplay(r);
+    out << bytes;
     out.close();
     if (!out) {
       error = "cannot write " + tmp;

@@ -26,9 +26,10 @@ struct ReplayFrame {
 };
 
 struct Replay {
-  std::string version;  // the build that recorded it (ZUPI_APP_VERSION)
-  std::string scene;    // the first scene of the play
-  uint32_t seed = 0;    // forced for every InitState, as --seed does
+  std::string version;        // the build that recorded it (ZUPI_APP_VERSION)
+  std::string scene;          // the first scene of the play
+  uint32_t seed = 0;          // forced for every InitState, as --seed does,
+  bool seedsDerived = false;  // or the base of the seeds each InitState derives (Random::DeriveSeeds)
   int screenWidth = 540;
   int screenHeight = 960;
   std::string adSettings;  // the house ad network's (--ads), which time the continue's video
@@ -47,11 +48,31 @@ struct Replay {
   static std::string WhyNotPlayable(const Replay& r);
 };
 
+// Codes frames as they come, so a recording holds a few kilobytes a minute
+// rather than every frame; the header (filled in meanwhile) is written with
+// the bytes.
+class ReplayWriter {
+ public:
+  void Add(const ReplayFrame& f);
+  size_t frameCount() const { return count_; }
+  // The whole file: `header` (its frames ignored) and the frames added so far.
+  std::string Bytes(const Replay& header) const;
+
+ private:
+  std::string frames_;
+  size_t count_ = 0;
+  uint64_t run_ = 0;  // frames repeating the last coded one, not yet written
+  float lastDt_ = 0;
+  float lastTilt_ = 0;
+};
+
 std::string EncodeReplay(const Replay& r);
 // False with a reason when the bytes are not a whole replay file.
 bool DecodeReplay(const std::string& bytes, Replay& out, std::string& error);
 
 bool SaveReplay(const Replay& r, const std::string& file, std::string& error);
+// Writes a coded replay aside and renames it, so a reader never sees half of one.
+bool WriteReplayFile(const std::string& bytes, const std::string& file, std::string& error);
 bool LoadReplay(const std::string& file, Replay& out, std::string& error);
 
 }  // namespace engine

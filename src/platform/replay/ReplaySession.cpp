@@ -10,6 +10,7 @@ namespace {
 
 struct Session {
   std::unique_ptr<Replay> recording;
+  ReplayWriter writer;
   FrameInput consumed;
   std::unique_ptr<Replay> playing;
   size_t next = 0;
@@ -34,12 +35,15 @@ FrameInput OnThisScreen(const Replay& r, FrameInput in) {
 }  // namespace
 
 Replay* ReplaySession::recording() { return S().recording.get(); }
+std::string ReplaySession::RecordedBytes() { return S().recording ? S().writer.Bytes(*S().recording) : std::string(); }
+size_t ReplaySession::framesRecorded() { return S().writer.frameCount(); }
 const Replay* ReplaySession::playing() { return S().playing.get(); }
 size_t ReplaySession::framesPlayed() { return S().next; }
 
 void ReplaySession::StartRecording(Replay header) {
   header.frames.clear();
   S().recording = std::make_unique<Replay>(std::move(header));
+  S().writer = ReplayWriter{};
   Input::SetFrameObserver([](const FrameInput& in) { S().consumed = in; });
 }
 
@@ -65,8 +69,8 @@ bool ReplaySession::BeforeFrame(float& dt) {
 
 void ReplaySession::AfterFrame(float dt) {
   if (S().playing) ++S().next;
-  if (Replay* r = S().recording.get()) {
-    r->frames.push_back({dt, std::move(S().consumed)});
+  if (S().recording) {
+    S().writer.Add({dt, std::move(S().consumed)});
     S().consumed = {};
   }
 }

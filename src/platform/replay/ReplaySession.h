@@ -14,8 +14,12 @@ namespace engine {
 
 class ReplaySession {
  public:
-  // The replay being recorded, its frames so far (null when not recording).
+  // The header of the replay being recorded (null when not recording); its
+  // frames are coded as they come and are in RecordedBytes.
   static Replay* recording();
+  // The replay file of what was recorded so far ("" when not recording).
+  static std::string RecordedBytes();
+  static size_t framesRecorded();
   // The replay being played (null when none is).
   static const Replay* playing();
   // Frames of the replay played so far.
