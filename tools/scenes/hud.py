@@ -52,6 +52,14 @@ def stat_line(name, label, y):
     ])
 
 
+def replay_button(window_path):
+    """Under the points window: the run just played, from its start, in a window of its own."""
+    button = pill("btnReplay", "Ver repetición", (0, -100),
+                  [call(f"{window_path}/btnReplay", "ReplayButtons", "WatchLastRun")], width=320)
+    button["components"].append({"type": "ReplayButtons"})
+    return button
+
+
 def points_window(name, title, record=False):
     p = f"{HUD}/panelHUD/{name}"
     # The endless window adds the best score under the rows, and the record
@@ -77,6 +85,7 @@ def points_window(name, title, record=False):
         obj("ZupiMosquito", rect((0.5, 0), (0, 30), (150, 150), (0.5, 0)), [img("zupi/vizirVivurFart_0", raycast=False)],
             active=False),
         *extra,
+        replay_button(p),
     ]) | {"components": [
         # The endless window sits lower so its ribbon clears the run's top counters.
         rect((0.5, 0.5), (0, -50 if record else 20), (460, 560)), img("ui/panel", None, sliced=True),
