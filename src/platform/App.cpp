@@ -224,7 +224,11 @@ int RunGame(const CommandLine& cl, Engine& engine, std::optional<Replay> replay)
       if (spent < kHeadlessDelta) SDL_Delay(static_cast<Uint32>((kHeadlessDelta - spent) * 1000));
       last = SDL_GetPerformanceCounter();
     }
-    if (!cl.headless && renderer.sdl() && !skipping) {
+    if (!cl.headless && ReplaySession::playing() && !skipping) {
+      // A replay keeps to its own deltas, whatever the display's rate.
+      double spent = (SDL_GetPerformanceCounter() - last) / freq;
+      if (spent < dt) SDL_Delay(static_cast<Uint32>((dt - spent) * 1000));
+    } else if (!cl.headless && renderer.sdl() && !skipping) {
       // Without vsync keep to about 60 frames a second rather than spin.
       SDL_RendererInfo info;
       if (SDL_GetRendererInfo(renderer.sdl(), &info) == 0 && !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
