@@ -137,7 +137,14 @@ Replay RecordingHeader(const CommandLine& cl) {
 
 void StartRecording(const CommandLine& cl) {
   Replay header = RecordingHeader(cl);
-  if (header.seedsDerived) Random::DeriveSeeds(header.seed);
+  if (const Replay* played = ReplaySession::playing()) {
+    // Recording a replay as it plays: the same seeds and ad network, already set up.
+    header.seed = played->seed;
+    header.seedsDerived = played->seedsDerived;
+    header.adSettings = played->adSettings;
+  } else if (header.seedsDerived) {
+    Random::DeriveSeeds(header.seed);
+  }
   ReplaySession::StartRecording(std::move(header));
 }
 
