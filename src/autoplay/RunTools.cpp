@@ -2,16 +2,22 @@
 // --trace-hash the per-frame hashes, and --summary writes what happened in
 // the run as JSON at exit.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/FrameTrace.h"
+#include "autoplay/ReplayKeeper.h"
+#include "autoplay/ReplayStart.h"
+#include "autoplay/RunOutcome.h"
 #include "level/PlatformLogic.h"
 #include "online/ProfileSync.h"
 #include "platform/AppHooks.h"
 #include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/replay/ReplaySession.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
 
@@ -135,6 +141,43 @@ nlohmann::json Summary(engine::Engine& e, const engine::CommandLine& cl, const e
   return out;
 }
 
+// Where the play's replays are kept: beside the store, when it is on disk.
+std::string ReplayFolder(engine::Engine& e) {
+  if (!e.store().persistent()) return "";
+  return (std::filesystem::path(e.store().path()).parent_path() / "replays").string();
+}
+
+// A replay starts from its own profile; a recording notes the one it starts from.
+void StartReplay(engine::Engine& e) {
+  const engine::Replay* playing = engine::ReplaySession::playing();
+  engine::Replay* recording = engine::ReplaySession::recording();
+  if (!playing && !recording) return;
+  if (!ProfsAndPrefs::playerName) ProfsAndPrefs::Load();
+  std::string error;
+  if (playing && !ApplyReplayStartState(playing->startState, error)) {
+    engine::Debug::LogError("La repetición no se puede reproducir: " + error);
+    e.Quit();
+  }
+  if (!recording) return;
+  recording->startState = ReplayStartState();
+  if (const std::string folder = ReplayFolder(e); !folder.empty()) e.AddSystem<ReplayKeeper>(folder);
+}
+
+// The replay's outcome is what the recorded play came to; a played one must come to the same.
+bool FinishReplay(const engine::FrameStats& s) {
+  const nlohmann::json outcome = RunOutcomeNow(s.frames);
+  LastRunOutcome() = RunOutcome::From(outcome);
+  if (engine::Replay* recording = engine::ReplaySession::recording()) recording->outcome = outcome.dump();
+  const engine::Replay* playing = engine::ReplaySession::playing();
+  // A play stopped early (--seconds) has nothing to compare.
+  if (!playing || playing->outcome.empty() || engine::ReplaySession::framesPlayed() < playing->frames.size())
+    return true;
+  const nlohmann::json recorded = nlohmann::json::parse(playing->outcome, nullptr, false);
+  if (recorded.is_object() && RunOutcome::From(recorded) == LastRunOutcome()) return true;
+  engine::Debug::LogError("La repetición se apartó de la partida grabada: " + recorded.dump() + " / " + outcome.dump());
+  return false;
+}
+
 const bool registered = [] {
   engine::AppHooks::OnStart([](engine::Engine& e, const engine::CommandLine& cl) {
     // The process-wide tallies count from this run (a test may run several).
@@ -149,7 +192,10 @@ const bool registered = [] {
       e.AddSystem<AutoPlayer>(o);
     }
     if (!cl.traceHashFile.empty()) e.AddSystem<FrameTrace>(cl.traceHashFile);
+    StartReplay(e);
   });
+  engine::AppHooks::OnExit(
+      [](engine::Engine&, const engine::CommandLine&, const engine::FrameStats& s) { return FinishReplay(s); });
   engine::AppHooks::OnExit([](engine::Engine& e, const engine::CommandLine& cl, const engine::FrameStats&) {
     FrameTrace* trace = e.GetSystem<FrameTrace>();
     if (!trace || trace->Finish()) return true;
@@ -173,4 +219,16 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+nlohmann::json RunOutcomeNow(uint64_t frames) {
+  engine::Engine* e = engine::Engine::Current();
+  RunWatcher* w = e ? e->GetSystem<RunWatcher>() : nullptr;
+  return {{"points", w ? w->points : ProfsAndPrefs::currentPoints},
+          {"maxY", w ? w->maxY : 0.f},
+          {"seconds", engine::Time::timeAsDouble()},
+          {"frames", frames},
+          {"landings", PlatformLogic::totalLandings},
+          {"deaths", AcelerometerInput::deathLog}};
+}
+
 }  // namespace zupi

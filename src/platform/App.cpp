@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/AppHooks.h"
 #include "platform/Engine.h"
@@ -27,6 +29,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/replay/ReplaySession.h"
 
 namespace engine {
 namespace {
@@ -118,12 +121,56 @@ void OpenBackend(const CommandLine& cl, Engine& engine) {
   backend::Connection::SetLockstep(cl.headless);
 }
 
+// A recording needs the seed it plays with; without --seed the seeds derive from one of the clock.
+uint32_t ClockSeed() {
+  return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count() ^ ::getpid());
+}
+
+Replay RecordingHeader(const CommandLine& cl) {
+  Replay r;
+  r.version = Replay::CurrentVersion();
+  r.scene = cl.scene;
+  r.seed = cl.seed ? *cl.seed : ClockSeed();
+  r.seedsDerived = !cl.seed;
+  r.screenWidth = Screen::width();
+  r.screenHeight = Screen::height();
+  r.adSettings = cl.adSettings;
+  return r;
+}
+
+void StartRecording(const CommandLine& cl) {
+  Replay header = RecordingHeader(cl);
+  if (const Replay* played = ReplaySession::playing()) {
+    // Recording a replay as it plays: the same seeds and ad network, already set up.
+    header.seed = played->seed;
+    header.seedsDerived = played->seedsDerived;
+    header.adSettings = played->adSettings;
+  } else if (header.seedsDerived) {
+    Random::DeriveSeeds(header.seed);
+  }
+  ReplaySession::StartRecording(std::move(header));
+}
+
+void StartPlaying(Replay replay) {
+  if (replay.seedsDerived) Random::DeriveSeeds(replay.seed);
+  ReplaySession::StartPlaying(std::move(replay));
+}
+
+bool SaveRecording(const CommandLine& cl) {
+  if (cl.recordFile.empty() || !ReplaySession::recording()) return true;
+  std::string error;
+  if (WriteReplayFile(ReplaySession::RecordedBytes(), cl.recordFile, error)) return true;
+  std::fprintf(stderr, "zupi: --record: %s\n", error.c_str());
+  return false;
+}
+
 // The game from its first scene to its end, one frame per call, so that the
 // host can drive it from its own loop (the browser calls once per animation
 // frame and must get control back).
 class GameLoop {
  public:
-  GameLoop(const CommandLine& cl, const EngineOptions& opt) : cl_(cl), engine_(opt), shots_(cl.screenshots) {}
+  GameLoop(const CommandLine& cl, const EngineOptions& opt, std::optional<Replay> replay)
+      : cl_(cl), engine_(opt), shots_(cl.screenshots), replay_(std::move(replay)) {}
 
   // 0 when the first scene is loaded and frames may run, else the exit code.
   int Begin() {
@@ -148,6 +195,10 @@ class GameLoop {
     if (cl_.drawAll) renderer_->SetDrawEveryFrame(true);
     engine_.AddSystem<AudioSystem>(cl_.headless);
     Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
+    // After the input system: it starts from a clean slate.
+    if (replay_) StartPlaying(std::move(*replay_));
+    // A player's game always records, so that a run can be watched again.
+    if (!cl_.recordFile.empty() || (!cl_.headless && !ReplaySession::playing())) StartRecording(cl_);
     OpenBackend(cl_, engine_);
     AppHooks::RunStart(engine_, cl_);
     host::Started(engine_);
@@ -166,6 +217,10 @@ class GameLoop {
       last_ = now;
       if (dt <= 0) dt = kHeadlessDelta;
     }
+    if (!ReplaySession::BeforeFrame(dt)) return false;
+    // Watching from the start of a run: the frames before it are played undrawn and unpaced.
+    const bool skipping = ReplaySession::playing() && ReplaySession::framesPlayed() < cl_.replayFrom;
+    if (!cl_.headless) renderer_->SetDrawEveryFrame(!skipping);
     // Scripted input and screenshots follow play time (the unscaled clock).
     double frameEnd = Time::state().unscaledTime + dt;
     script_.ApplyUpTo(frameEnd);
@@ -174,6 +229,7 @@ class GameLoop {
     // that is not counted as the frame's update.
     stats_.backendWait.Add(static_cast<float>(backend::Connection::AwaitLockstep()));
     engine_.Frame(dt);
+    ReplaySession::AfterFrame(dt);
     stats_.frames++;
     stats_.update.Add(engine_.lastUpdateMs());
     stats_.render.Add(engine_.lastRenderMs());
@@ -185,7 +241,11 @@ class GameLoop {
       if (spent < kHeadlessDelta) SDL_Delay(static_cast<Uint32>((kHeadlessDelta - spent) * 1000));
       last_ = SDL_GetPerformanceCounter();
     }
-    if (!cl_.headless && host::PacesFrames() && renderer_->sdl()) {
+    if (!cl_.headless && ReplaySession::playing() && !skipping) {
+      // A replay keeps to its own deltas, whatever the display's rate.
+      double spent = (SDL_GetPerformanceCounter() - last_) / freq_;
+      if (spent < dt) SDL_Delay(static_cast<Uint32>((dt - spent) * 1000));
+    } else if (!cl_.headless && host::PacesFrames() && renderer_->sdl() && !skipping) {
       // Without vsync keep to about 60 frames a second rather than spin.
       SDL_RendererInfo info;
       if (SDL_GetRendererInfo(renderer_->sdl(), &info) == 0 && !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
@@ -202,7 +262,10 @@ class GameLoop {
     // Let the last reports of the run leave (and their answers arrive) before
     // the summary is written and the process ends.
     backend::Connection::Drain(3.0);
+    ReplaySession::Stop();
     outputsWritten_ &= AppHooks::RunExit(engine_, cl_, stats_);
+    outputsWritten_ &= SaveRecording(cl_);
+    ReplaySession::Reset();
     backend::Connection::Close();
     return outputsWritten_ ? 0 : 1;
   }
@@ -214,6 +277,7 @@ class GameLoop {
   Engine engine_;
   InputScript script_;
   Screenshots shots_;
+  std::optional<Replay> replay_;
   FrameStats stats_;
   InputSystem* input_ = nullptr;
   Renderer* renderer_ = nullptr;
@@ -223,6 +287,31 @@ class GameLoop {
 };
 
 GameLoop* g_running = nullptr;
+
+// The replay simulation: the game's frames and nothing around them (no SDL,
+// window, renderer, sound or service), each frame as fast as it computes.
+int Simulate(const CommandLine& cl, Engine& engine, Replay replay) {
+  engine.AddSystem<InputSystem>();
+  engine.AddSystem<PhysicsWorld2D>();
+  StartPlaying(std::move(replay));
+  OpenBackend(cl, engine);
+  AppHooks::RunStart(engine, cl);
+  if (!engine.LoadSceneNow(cl.scene)) return 1;
+  FrameStats stats;
+  float dt = kHeadlessDelta;
+  while (!engine.quitRequested() && ReplaySession::BeforeFrame(dt)) {
+    backend::Connection::AwaitLockstep();
+    engine.Frame(dt);
+    ReplaySession::AfterFrame(dt);
+    stats.frames++;
+  }
+  ReplaySession::Stop();
+  backend::Connection::Drain(3.0);
+  const bool ok = AppHooks::RunExit(engine, cl, stats);
+  ReplaySession::Reset();
+  backend::Connection::Close();
+  return ok ? 0 : 1;
+}
 
 // --dump-store: prints the saved store as JSON, reading only.
 int DumpStore(const std::string& folder) {
@@ -258,6 +347,7 @@ bool OutputsWritable(const CommandLine& cl) {
   if (!cl.logFile.empty()) outputs.emplace_back("--log", cl.logFile);
   if (!cl.summaryFile.empty()) outputs.emplace_back("--summary", cl.summaryFile);
   if (!cl.traceHashFile.empty()) outputs.emplace_back("--trace-hash", cl.traceHashFile);
+  if (!cl.recordFile.empty()) outputs.emplace_back("--record", cl.recordFile);
   for (const auto& shot : cl.screenshots) outputs.emplace_back("--screenshot", shot.first);
   bool ok = true;
   for (const auto& [option, path] : outputs) {
@@ -269,17 +359,33 @@ bool OutputsWritable(const CommandLine& cl) {
   return ok;
 }
 
-}  // namespace
+// A folder of its own for a replay's play, gone when it ends.
+class ScratchFolder {
+ public:
+  std::string Make() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zupi-replay-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+    return path_;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
 
-int RunApp(const CommandLine& cl) {
-  if (cl.dumpStore) return DumpStore(cl.dataDir.empty() ? KeyValueStore::DefaultFolder() : cl.dataDir);
-  if (!OutputsWritable(cl)) return 2;
+ private:
+  std::string path_;
+};
+
+// Everything the command line asks, with the replay to play if there is one.
+int Run(const CommandLine& given, std::optional<Replay> replay) {
+  CommandLine cl = given;
   EngineOptions opt;
   opt.assetsDir = cl.assetsDir;
   opt.dataDir = cl.dataDir;
   opt.headless = cl.headless;
   opt.seed = cl.seed;
   opt.logFile = cl.logFile;
+  opt.logToStderr = !cl.quiet;
   if (!cl.exportAudioDir.empty()) {
     Engine engine(opt);  // resolves the assets folder
     return audio::ExportAllClips(Assets::Root(), cl.exportAudioDir);
@@ -294,8 +400,12 @@ int RunApp(const CommandLine& cl) {
     HouseAdNetwork::SetDefaultSettings(ads);
     AdNetwork::Reset();
   }
+  if (cl.simulate && replay) {
+    Engine engine(opt);
+    return Simulate(cl, engine, std::move(*replay));
+  }
   if (!InitSdl(cl.headless)) return 1;
-  auto loop = std::make_shared<GameLoop>(cl, opt);
+  auto loop = std::make_shared<GameLoop>(cl, opt, std::move(replay));
   if (const int rc = loop->Begin(); rc != 0) {
     loop.reset();
     SDL_Quit();
@@ -310,6 +420,40 @@ int RunApp(const CommandLine& cl) {
                          SDL_Quit();
                          return rc;
                        });
+}
+
+}  // namespace
+
+int RunApp(const CommandLine& given) {
+  if (given.dumpStore) return DumpStore(given.dataDir.empty() ? KeyValueStore::DefaultFolder() : given.dataDir);
+  if (!OutputsWritable(given)) return 2;
+  CommandLine cl = given;
+  std::optional<Replay> replay;
+  if (!cl.replayFile.empty()) {
+    Replay r;
+    std::string error;
+    if (!LoadReplay(cl.replayFile, r, error)) {
+      std::fprintf(stderr, "zupi: --replay %s\n", error.c_str());
+      return 2;
+    }
+    return PlayReplay(cl, std::move(r));
+  }
+  return Run(cl, std::nullopt);
+}
+
+int PlayReplay(const CommandLine& given, Replay replay) {
+  if (const std::string why = Replay::WhyNotPlayable(replay); !why.empty()) {
+    std::fprintf(stderr, "zupi: this replay cannot be played: %s\n", why.c_str());
+    return 2;
+  }
+  CommandLine cl = given;
+  cl.scene = replay.scene;
+  if (!replay.seedsDerived) cl.seed = replay.seed;
+  cl.adSettings = replay.adSettings;
+  // The replayed run saves as any run does: never over the player's profile.
+  ScratchFolder scratch;
+  if (cl.dataDir.empty()) cl.dataDir = scratch.Make();
+  return Run(cl, std::move(replay));
 }
 
 std::string RunningSummary() { return g_running ? g_running->Summary() : "{}"; }

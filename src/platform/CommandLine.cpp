@@ -24,9 +24,14 @@ const char* CommandLine::Usage() {
          "                        (default decline; watch plays the video and goes on)\n"
          "  --draw-all            headless: draw every frame, not only screenshots (benchmarks)\n"
          "  --summary FILE        write a JSON summary of the run at exit\n"
+         "  --record FILE         write the replay of the play (its start and every frame's input) at exit\n"
+         "  --replay FILE         play a recorded replay exactly, in its scene and seed, then quit\n"
+         "                        (without --data-dir: on a scratch profile, left as it was)\n"
+         "  --replay-from FRAME   in a window, reach that frame of the replay at once, then show it\n"
          "  --trace-hash FILE     write hashes of the hero, the platforms, the score and the random\n"
          "                        sequence, one line per frame (to compare two runs of a seed)\n"
          "  --log FILE            also write the debug log to FILE\n"
+         "  --quiet               write no log on stderr\n"
          "  --data-dir DIR        keep the saved profile in DIR\n"
          "  --assets DIR          read the game's assets from DIR\n"
          "  --backend URL         use the game server at URL (host:port) instead of the built-in\n"
@@ -80,7 +85,9 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
                   ", got '" + v + "'";
       else
         c.seed = static_cast<uint32_t>(s);
-    } else if (a == "--log")
+    } else if (a == "--quiet")
+      c.quiet = true;
+    else if (a == "--log")
       c.logFile = value("a file");
     else if (a == "--data-dir")
       c.dataDir = value("a folder");
@@ -113,7 +120,13 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
         c.autoplayLeavesOffer = true;
       else if (v != "decline" && c.error.empty())
         c.error = "--autoplay-continue needs decline, watch or leave, got '" + v + "'";
-    } else if (a == "--trace-hash")
+    } else if (a == "--record")
+      c.recordFile = value("a file");
+    else if (a == "--replay")
+      c.replayFile = value("a replay file");
+    else if (a == "--replay-from")
+      c.replayFrom = static_cast<uint64_t>(time("a frame number"));
+    else if (a == "--trace-hash")
       c.traceHashFile = value("a file");
     else if (a == "--draw-all")
       c.drawAll = true;
@@ -130,6 +143,8 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
     if (!c.error.empty()) break;
   }
   if (c.error.empty() && !pendingShot.empty()) c.screenshots.emplace_back(pendingShot, 0.0);
+  if (c.error.empty() && !c.replayFile.empty() && (c.autoplay || !c.inputScript.empty()))
+    c.error = "--replay plays the recorded input: it takes no --autoplay or --input-script";
   return c;
 }
 

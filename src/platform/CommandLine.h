@@ -13,6 +13,10 @@ struct CommandLine {
   std::optional<double> seconds;
   std::optional<uint32_t> seed;
   std::string logFile;
+  bool quiet = false;  // no log on stderr
+  // Not an option: a replay played by the simulation alone (PlayReplay), with
+  // no window, renderer, sound or service.
+  bool simulate = false;
   std::string dataDir;
   std::string assetsDir;
   bool dumpStore = false;
@@ -24,6 +28,9 @@ struct CommandLine {
   bool autoplayKeys = false;          // the demo player steers with the arrow keys, not the tilt
   bool autoplayWatchesVideo = false;  // the demo player takes the continue offer's video instead of declining
   bool autoplayLeavesOffer = false;   // the demo player leaves the continue offer to the script or the player
+  std::string recordFile;             // write the replay of the play here at exit
+  std::string replayFile;             // play this replay instead of a player
+  uint64_t replayFrom = 0;            // in a window, play the replay's frames before this one undrawn
   std::string traceHashFile;          // one line of hashes of the run's state per frame
   bool drawAll = false;               // headless: draw every frame (benchmarks)
   bool realtime = false;              // headless: pace frames to the wall clock

@@ -52,6 +52,15 @@ def stat_line(name, label, y):
     ])
 
 
+def replay_button(window_path, pos=(0, -100)):
+    """The run just played, from its start, in a window of its own: under the
+    points window, or in the endless window's row above its buttons."""
+    button = pill("btnReplay", "Ver repetición", pos,
+                  [call(f"{window_path}/btnReplay", "ReplayButtons", "WatchLastRun")], width=320)
+    button["components"].append({"type": "ReplayButtons"})
+    return button
+
+
 def points_window(name, title, record=False):
     p = f"{HUD}/panelHUD/{name}"
     if record:
@@ -63,6 +72,7 @@ def points_window(name, title, record=False):
         stat_line("Enemies", "Enemigos", -292),
         obj("ZupiMosquito", rect((0.5, 0), (0, 30), (150, 150), (0.5, 0)), [img("zupi/vizirVivurFart_0", raycast=False)],
             active=False),
+        replay_button(p),
     ]) | {"components": [
         rect((0.5, 0.5), (0, 20), (460, 560)), img("ui/panel", None, sliced=True),
         {"type": "ModalWindow", "tfPoints": f"{p}/Points", "tfDistance": f"{p}/Distance/Value",
@@ -101,6 +111,7 @@ def endless_points_window(name, title):
             active=False),
         pill("btnOtraVez", "Otra vez", (-108, 24), [call(p, "ModalWindow", "PlayAgain")], green=True, width=200),
         pill("btnMenu", "Menú", (108, 24), [call(p, "ModalWindow", "GoToMenu")], width=200),
+        replay_button(p, (0, 118)),
         obj("Confetti", rect((0.5, 0.5), (0, 0), (16, 24)), [img("ui/confetti", raycast=False)], active=False),
         obj("RecordRibbon", rect((0.5, 1), (0, 46), (440, 116)), [img("ui/banner", raycast=False)],
             [obj("Text", rect(stretch=((0, 0), (1, 1)), size=(-90, -30)),

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the leaderboard scene (assets/scenes/LeaderScene.json), its row
-template (assets/templates/LeaderBoardItem.json), the shared avatar list
+template (assets/templates/LeaderBoardItem.json), the replay list's row template
+(assets/templates/ReplayItem.json), the shared avatar list
 (assets/templates/AvatarAssets.json) and the developers' screen of the
 leaderboard calls (assets/scenes/LeaderTestScene.json). Run it after
 changing this file; the outputs are plain data. The pictures are drawn by
@@ -22,6 +23,7 @@ from leader import AVATARS  # noqa: E402
 CANVAS = "/CanvasLeader"
 BOARD = f"{CANVAS}/Board"
 STATS = f"{CANVAS}/StatisticsPanel"
+REPLAYS = f"{CANVAS}/ReplaysPanel"
 ORANGE = "#f47b20"
 
 # The statistics bars, top to bottom: the label before the bar and the
@@ -131,6 +133,44 @@ def statistics_panel():
                [img("ui/panel", "#1d1a3acc", sliced=True), stats], [window])
 
 
+# ---- the player's replays ------------------------------------------------------------------
+
+def replays(method):
+    return call(CANVAS, "ReplayList", method)
+
+
+def replay_row_template():
+    return {"name": "ReplayItem", "components": [
+        rect((0.5, 1), (0, 0), (460, 84), (0.5, 1)),
+        img("ui_placeholder/rounded_row", "#fff8ea", sliced=True, raycast=False),
+        {"type": "ReplayListItem", "Title": "./Title", "Detail": "./Detail", "Points": "./Points",
+         "WatchButton": "./btnVer"}],
+        "children": [
+            obj("Title", rect((0, 0.5), (20, 14), (200, 36), (0, 0.5)), [fitted("", 26, INK, 3, True)]),
+            obj("Detail", rect((0, 0.5), (20, -18), (200, 30), (0, 0.5)), [fitted("", 20, "#6b6896", 3)]),
+            obj("Points", rect((1, 0.5), (-150, 0), (110, 50), (1, 0.5)), [fitted("0", 30, ORANGE, 5, True)]),
+            pill("btnVer", "Ver", (1, 0.5), (-74, 0), [], size=(116, 64), green=True, font=28),
+        ]}
+
+
+def replays_panel():
+    content = obj("Content", rect((0.5, 1), (0, 0), (460, 100), (0.5, 1)), [
+        {"type": "VerticalLayoutGroup", "spacing": 8, "padding": [0, 0, 10, 10], "childAlignment": 1,
+         "fitContent": True}])
+    view = obj("ScrollView", rect((0.5, 1), (0, -110), (470, 500), (0.5, 1)), [
+        {"type": "RectMask2D"},
+        {"type": "ScrollRect", "content": "./Content", "horizontal": False, "vertical": True,
+         "movementType": 2}], [content])
+    empty = obj("EmptyNotice", rect((0.5, 1), (0, -300), (420, 120)),
+                [text("Todavía no hay repeticiones. ¡Juega una partida!", 30, INK, 4, True)], active=False)
+    window = obj("Window", rect((0.5, 0.5), (0, 20), (500, 740)), [img("ui/panel", None, sliced=True)], [
+        obj("Title", rect((0.5, 1), (0, -30), (440, 60), (0.5, 1)), [fitted("Tus repeticiones", 40, INK, 4, True)]),
+        view, empty,
+        pill("btnCerrar", "Cerrar", (0.5, 0), (0, 72), [replays("HideReplays")], green=True)])
+    return obj("ReplaysPanel", rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
+               [img("ui/panel", "#1d1a3acc", sliced=True)], [window], active=False)
+
+
 def leader_canvas():
     title = obj("Title", rect((0.5, 1), (0, -78), (420, 80)), [text("Récords", 56, "#ffffff", 4, True, 5, INK)])
     offline = obj("OfflineNotice", rect((0.5, 1), (0, -430), (440, 120)),
@@ -143,6 +183,8 @@ def leader_canvas():
                                        "ReturnToNormalSpeed": 1.5, "BeatDelay": 1.4, "enabled": False})
     stats_button["active"] = False
     back = pill("btnVolver", "Volver", (0.5, 0), (40, 128), [leader("GoToMainMenu")], size=(250, 92))
+    replays_button = round_button("btnRepeticiones", "ui/icon_continue_video", (218, 128), [replays("ShowReplays")],
+                                  size=96, label="Repeticiones")
     return {
         "name": "CanvasLeader",
         "components": [
@@ -154,8 +196,12 @@ def leader_canvas():
              "RectangleTransform": f"{BOARD}/ScrollView/Content", "StatisticsPanel": STATS,
              "StatisticsButton": f"{CANVAS}/btnEstadisticas", "OfflineNotice": f"{CANVAS}/OfflineNotice",
              "EmptyNotice": f"{CANVAS}/EmptyNotice"},
+            {"type": "ReplayList", "Panel": REPLAYS, "Content": f"{REPLAYS}/Window/ScrollView/Content",
+             "RowTemplate": "@ReplayItem", "EmptyNotice": f"{REPLAYS}/Window/EmptyNotice",
+             "OpenButton": f"{CANVAS}/btnRepeticiones"},
         ],
-        "children": [title, board(), offline, empty, stats_button, back, statistics_panel()],
+        "children": [title, board(), offline, empty, stats_button, back, replays_button, statistics_panel(),
+                     replays_panel()],
     }
 
 
@@ -215,6 +261,7 @@ def test_scene():
 def main():
     write("assets/templates/AvatarAssets.json", avatar_assets())
     write("assets/templates/LeaderBoardItem.json", row_template())
+    write("assets/templates/ReplayItem.json", replay_row_template())
     write("assets/scenes/LeaderScene.json", leader_scene())
     write("assets/scenes/LeaderTestScene.json", test_scene())
 

@@ -47,6 +47,9 @@ struct State {
   std::optional<RuntimePlatform> platformOverride;
   std::map<SDL_FingerID, int> fingerIds;
   int vibrations = 0;
+  Input::FrameObserver observer;
+  Input::FrameSource source;
+  std::vector<std::string> pressesSinceFrame;
 };
 
 State& S() {
@@ -135,6 +138,29 @@ void ApplyTouch(State& s, const QueuedTouch& q, std::vector<QueuedTouch>& deferr
   }
 }
 
+// A replay's frame in place of whatever was queued (deferred touches included:
+// the recording holds them too).
+void FeedQueues(State& s, const FrameInput& in) {
+  s.queuedTouches.clear();
+  for (const auto& t : in.touches)
+    s.queuedTouches.push_back({static_cast<TouchPhase>(t.phase), t.position, static_cast<int>(t.finger)});
+  s.queuedKeys.clear();
+  for (const auto& k : in.keys) s.queuedKeys.push_back({static_cast<KeyCode>(k.key), k.down});
+  s.queuedButtons.clear();
+  for (const auto& b : in.buttons) s.queuedButtons.emplace_back(static_cast<int>(b.key), b.down);
+}
+
+FrameInput Snapshot(State& s) {
+  FrameInput f;
+  for (const auto& t : s.queuedTouches)
+    f.touches.push_back({static_cast<uint8_t>(t.phase), static_cast<uint8_t>(t.finger), t.position});
+  for (const auto& k : s.queuedKeys) f.keys.push_back({static_cast<uint8_t>(k.key), k.down});
+  for (const auto& [b, down] : s.queuedButtons) f.buttons.push_back({static_cast<uint8_t>(b), down});
+  f.presses = std::move(s.pressesSinceFrame);
+  s.pressesSinceFrame.clear();
+  return f;
+}
+
 }  // namespace
 
 // ---- reading ----------------------------------------------------------------------
@@ -193,7 +219,16 @@ void Input::MarkPointerOverUI(bool over) { S().pointerOverUI = over; }
 bool Input::IsPointerOverUI() { return S().pointerOverUI; }
 
 void Input::SetPressHandler(PressHandler h) { S().press = std::move(h); }
-bool Input::InjectPress(const std::string& path) { return S().press ? S().press(path) : false; }
+bool Input::InjectPress(const std::string& path) {
+  if (S().observer) S().pressesSinceFrame.push_back(path);
+  return S().press ? S().press(path) : false;
+}
+
+void Input::SetFrameObserver(FrameObserver observer) {
+  S().observer = std::move(observer);
+  S().pressesSinceFrame.clear();
+}
+void Input::SetFrameSource(FrameSource source) { S().source = std::move(source); }
 
 // ---- engine side ----------------------------------------------------------------------
 
@@ -285,6 +320,14 @@ void Input::BeginFrame(float dt) {
   s.mouseDown.fill(false);
   s.mouseUp.fill(false);
 
+  std::optional<FrameInput> fed;
+  if (s.source) {
+    fed = s.source();
+    FeedQueues(s, *fed);
+  }
+  FrameInput consumed;
+  if (s.observer) consumed = Snapshot(s);
+
   std::vector<QueuedTouch> deferred;
   std::vector<QueuedTouch> queued = std::move(s.queuedTouches);
   s.queuedTouches.clear();
@@ -316,13 +359,19 @@ void Input::BeginFrame(float dt) {
   s.keyTilt = KeyTiltStep(s.keyTilt, target, dt);
 
   float x;
-  if (s.scripted)
+  if (fed)
+    x = fed->tilt;
+  else if (s.scripted)
     x = *s.scripted;
   else if (s.sensorX)
     x = *s.sensorX;
   else
     x = std::clamp(s.keyTilt + s.gamepadX, -1.f, 1.f);
   s.acceleration = {x, -1.f, 0};
+  if (s.observer) {
+    consumed.tilt = x;
+    s.observer(consumed);
+  }
 }
 
 // Keys steer like a phone tilted a little, never flat out: the tilt ramps

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/input/FrameInput.h"
 
 union SDL_Event;
 
@@ -94,6 +95,17 @@ class Input {
   using PressHandler = std::function<bool(const std::string& objectPath)>;
   static void SetPressHandler(PressHandler handler);
   static bool InjectPress(const std::string& objectPath);
+
+  // ---- recording and playback ------------------------------------------------
+  // The recorder hears, after every BeginFrame, what that frame consumed
+  // (with the presses made since the frame before). Empty: nobody listens.
+  using FrameObserver = std::function<void(const FrameInput&)>;
+  static void SetFrameObserver(FrameObserver observer);
+  // While a source is set, BeginFrame takes the frame's events and tilt from
+  // it instead of the device, the keys' ramp, scripts and injections (a
+  // replay playing); presses are made by the player before the frame.
+  using FrameSource = std::function<FrameInput()>;
+  static void SetFrameSource(FrameSource source);
 
   // ---- engine side -----------------------------------------------------------
   // One SDL event from the app's event pump (queued until the next BeginFrame).

@@ -1,0 +1,157 @@
+#include "autoplay/ReplayKeeper.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "autoplay/RunOutcome.h"
+#include "platform/Engine.h"
+#include "platform/replay/ReplaySession.h"
+#include "platform/replay/ReplayWindow.h"
+#include "profile/ProfsAndPrefs.h"
+#include "run/GameModeController.h"
+
+namespace zupi {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* kBest = "best.zrp";
+constexpr const char* kWatching = "watching.zrp";
+
+bool IsRunScene() {
+  const GameModeController* mode = GameModeController::OnMainCamera();
+  return mode && (mode->modeOfGame == GameModeController::GameMode::Endless ||
+                  mode->modeOfGame == GameModeController::GameMode::Adventure);
+}
+
+int64_t Now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::optional<ReplayKeeper::Entry> ReadEntry(const fs::path& file) {
+  engine::Replay r;
+  std::string error;
+  if (!engine::LoadReplay(file.string(), r, error)) return std::nullopt;
+  const nlohmann::json o = nlohmann::json::parse(r.outcome, nullptr, false);
+  if (!o.is_object()) return std::nullopt;
+  ReplayKeeper::Entry e;
+  e.file = file.string();
+  e.points = o.value("points", 0);
+  e.scene = o.value("runScene", r.scene);
+  e.savedAt = o.value("savedAt", int64_t{0});
+  e.runFrom = o.value("runFrom", uint64_t{0});
+  e.best = file.filename() == kBest;
+  return e;
+}
+
+}  // namespace
+
+ReplayKeeper* ReplayKeeper::Current() {
+  engine::Engine* e = engine::Engine::Current();
+  return e ? e->GetSystem<ReplayKeeper>() : nullptr;
+}
+
+void ReplayKeeper::BeginFrame() {
+  if (leftScene_.empty()) return;
+  KeepRun(leftScene_, leftFrom_);
+  leftScene_.clear();
+}
+
+// The frame a run's scene is left in belongs to its replay, so the run is kept
+// at the start of the next one, when that frame is recorded and the clocks
+// still show its end.
+void ReplayKeeper::SceneLoaded(const std::string& scene) {
+  if (!runScene_.empty()) {
+    leftScene_ = runScene_;
+    leftFrom_ = runFrom_;
+  }
+  runScene_.clear();
+  if (!IsRunScene()) return;
+  runScene_ = scene;
+  // Heard in the flush of the frame before the scene's first one (or before any frame at start-up).
+  runFrom_ = engine::ReplaySession::framesRecorded() + (engine::Time::frameCount() > 0 ? 1 : 0);
+}
+
+// The recording so far, its outcome being the run's: what a replay of it will come to.
+// Without an outcome (a run still going) it plays without being held to one.
+std::string ReplayKeeper::RunBytes(const std::string& runScene, uint64_t runFrom, bool withOutcome) const {
+  engine::Replay* header = engine::ReplaySession::recording();
+  if (!header) return "";
+  nlohmann::json outcome = RunOutcomeNow(engine::ReplaySession::framesRecorded());
+  outcome["runScene"] = runScene;
+  outcome["runFrom"] = runFrom;
+  outcome["savedAt"] = Now();
+  const std::string kept = std::exchange(header->outcome, withOutcome ? outcome.dump() : std::string());
+  std::string bytes = engine::ReplaySession::RecordedBytes();
+  header->outcome = kept;
+  return bytes;
+}
+
+void ReplayKeeper::KeepRun(const std::string& runScene, uint64_t runFrom) {
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  const std::string bytes = RunBytes(runScene, runFrom, true);
+  if (bytes.empty()) return;
+  const std::string file = (fs::path(folder_) / ("run-" + std::to_string(Now()) + "-" +
+                                                 std::to_string(engine::ReplaySession::framesRecorded()) + ".zrp"))
+                               .string();
+  std::string error;
+  if (!engine::WriteReplayFile(bytes, file, error)) {
+    engine::Debug::LogWarning("No se pudo guardar la repetición: " + error);
+    return;
+  }
+  KeepBest(bytes, ProfsAndPrefs::currentPoints);
+  DropOldest();
+}
+
+void ReplayKeeper::KeepBest(const std::string& bytes, int points) {
+  const fs::path best = fs::path(folder_) / kBest;
+  if (auto e = ReadEntry(best); e && e->points >= points) return;
+  std::string error;
+  if (!engine::WriteReplayFile(bytes, best.string(), error))
+    engine::Debug::LogWarning("No se pudo guardar la mejor repetición: " + error);
+}
+
+void ReplayKeeper::DropOldest() const {
+  std::vector<fs::path> runs;
+  std::error_code ec;
+  for (const auto& f : fs::directory_iterator(folder_, ec))
+    if (f.path().filename().string().rfind("run-", 0) == 0 && f.path().extension() == ".zrp") runs.push_back(f.path());
+  std::sort(runs.begin(), runs.end(), [](const fs::path& a, const fs::path& b) {
+    return fs::last_write_time(a) > fs::last_write_time(b) ||
+           (fs::last_write_time(a) == fs::last_write_time(b) && a > b);
+  });
+  for (size_t i = kKept; i < runs.size(); ++i) fs::remove(runs[i], ec);
+}
+
+std::vector<ReplayKeeper::Entry> ReplayKeeper::List() const {
+  std::vector<Entry> out;
+  std::error_code ec;
+  for (const auto& f : fs::directory_iterator(folder_, ec))
+    if (f.path().extension() == ".zrp" && f.path().filename() != kWatching)
+      if (auto e = ReadEntry(f.path())) out.push_back(*e);
+  std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+    return a.best != b.best ? a.best : a.savedAt != b.savedAt ? a.savedAt > b.savedAt : a.file > b.file;
+  });
+  return out;
+}
+
+bool ReplayKeeper::WatchCurrentRun(std::string& error) {
+  if (runScene_.empty()) {
+    error = "no run is being played";
+    return false;
+  }
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  const std::string file = (fs::path(folder_) / kWatching).string();
+  return engine::WriteReplayFile(RunBytes(runScene_, runFrom_, false), file, error) &&
+         engine::ReplayWindow::Open(file, runFrom_, error);
+}
+
+bool ReplayKeeper::Watch(const Entry& entry, std::string& error) {
+  return engine::ReplayWindow::Open(entry.file, entry.runFrom, error);
+}
+
+}  // namespace zupi

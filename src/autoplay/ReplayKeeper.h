@@ -1,0 +1,59 @@
+// Keeps the replays of a player's runs in the data folder ("replays/"): the
+// last kKept runs and the best one ("best.zrp"). A run's replay is the
+// recording of the whole play up to the end of that run, with the frame its
+// scene came in, so it plays back exactly and is watched from that frame.
+//
+// One system per engine, added when the play is recorded; it saves when a
+// run's scene is left and answers the screens that list and show replays.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/EngineSystem.h"
+
+namespace zupi {
+
+class ReplayKeeper : public engine::EngineSystem {
+ public:
+  static constexpr size_t kKept = 10;
+
+  explicit ReplayKeeper(std::string folder) : folder_(std::move(folder)) {}
+  void BeginFrame() override;
+  void SceneLoaded(const std::string& scene) override;
+
+  struct Entry {
+    std::string file;
+    int points = 0;
+    std::string scene;    // the run's
+    int64_t savedAt = 0;  // seconds since 1970
+    uint64_t runFrom = 0;
+    bool best = false;
+  };
+  // The kept replays, the best first, then newest first.
+  std::vector<Entry> List() const;
+  // Shows the run being played (or just ended) from its first frame in a window of its own.
+  bool WatchCurrentRun(std::string& error);
+  // Shows a kept replay from its run's first frame.
+  static bool Watch(const Entry& entry, std::string& error);
+
+  // The keeper of the current engine, if the play is recorded.
+  static ReplayKeeper* Current();
+  const std::string& folder() const { return folder_; }
+
+ private:
+  std::string RunBytes(const std::string& runScene, uint64_t runFrom, bool withOutcome) const;
+  void KeepRun(const std::string& runScene, uint64_t runFrom);
+  void KeepBest(const std::string& bytes, int points);
+  void DropOldest() const;
+
+  std::string folder_;
+  std::string runScene_;  // empty while no run is being played
+  uint64_t runFrom_ = 0;
+  // A run left in the last frame, kept once that frame is recorded.
+  std::string leftScene_;
+  uint64_t leftFrom_ = 0;
+};
+
+}  // namespace zupi

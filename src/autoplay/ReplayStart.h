@@ -1,0 +1,19 @@
+// The profile a replay starts from: the fields that shape a run (power-ups,
+// speed and fire upgrades, the worn skin, the tuning the service last gave,
+// the day's and the session's counters), as JSON text for the replay's
+// header. Nothing that identifies the player or the device goes in.
+//
+// Written when a recording starts, applied over the loaded profile when a
+// replay plays (before its first frame); the game reads and writes the
+// profile on the main thread only, as everywhere.
+#pragma once
+
+#include <string>
+
+namespace zupi {
+
+std::string ReplayStartState();
+// False (and why) when the text is not a start state this build reads.
+bool ApplyReplayStartState(const std::string& text, std::string& error);
+
+}  // namespace zupi

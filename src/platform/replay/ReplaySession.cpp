@@ -1,0 +1,88 @@
+#include "platform/replay/ReplaySession.h"
+
+#include <memory>
+
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
+
+namespace engine {
+namespace {
+
+struct Session {
+  std::unique_ptr<Replay> recording;
+  ReplayWriter writer;
+  FrameInput consumed;
+  std::unique_ptr<Replay> playing;
+  size_t next = 0;
+};
+
+Session& S() {
+  static Session s;
+  return s;
+}
+
+// Touches were recorded in the recording's screen pixels; another screen
+// size gets them at the same place of the view.
+FrameInput OnThisScreen(const Replay& r, FrameInput in) {
+  const int w = Screen::width(), h = Screen::height();
+  if (w == r.screenWidth && h == r.screenHeight) return in;
+  for (auto& t : in.touches)
+    t.position = {t.position.x * static_cast<float>(w) / static_cast<float>(r.screenWidth),
+                  t.position.y * static_cast<float>(h) / static_cast<float>(r.screenHeight)};
+  return in;
+}
+
+}  // namespace
+
+Replay* ReplaySession::recording() { return S().recording.get(); }
+std::string ReplaySession::RecordedBytes() { return S().recording ? S().writer.Bytes(*S().recording) : std::string(); }
+size_t ReplaySession::framesRecorded() { return S().writer.frameCount(); }
+const Replay* ReplaySession::playing() { return S().playing.get(); }
+size_t ReplaySession::framesPlayed() { return S().next; }
+
+void ReplaySession::StartRecording(Replay header) {
+  header.frames.clear();
+  S().recording = std::make_unique<Replay>(std::move(header));
+  S().writer = ReplayWriter{};
+  Input::SetFrameObserver([](const FrameInput& in) { S().consumed = in; });
+}
+
+void ReplaySession::StartPlaying(Replay replay) {
+  S().playing = std::make_unique<Replay>(std::move(replay));
+  S().next = 0;
+  Input::SetFrameSource([] {
+    const Replay& r = *S().playing;
+    return S().next < r.frames.size() ? OnThisScreen(r, r.frames[S().next].input) : FrameInput{};
+  });
+}
+
+bool ReplaySession::BeforeFrame(float& dt) {
+  const Replay* r = S().playing.get();
+  if (!r) return true;
+  if (S().next >= r->frames.size()) return false;
+  const ReplayFrame& f = r->frames[S().next];
+  // Presses went in between frames when recorded, so they do here too.
+  for (const std::string& path : f.input.presses) Input::InjectPress(path);
+  dt = f.dt;
+  return true;
+}
+
+void ReplaySession::AfterFrame(float dt) {
+  if (S().playing) ++S().next;
+  if (S().recording) {
+    S().writer.Add({dt, std::move(S().consumed)});
+    S().consumed = {};
+  }
+}
+
+void ReplaySession::Stop() {
+  Input::SetFrameObserver(nullptr);
+  Input::SetFrameSource(nullptr);
+}
+
+void ReplaySession::Reset() {
+  Stop();
+  S() = Session{};
+}
+
+}  // namespace engine
