@@ -137,7 +137,8 @@ def logro_toast():
                [img("ui/panel", "#fffbeef2", sliced=True, raycast=False)], [
         obj("Icon", rect((0, 0.5), (14, 0), (80, 80), (0, 0.5)), [img("ui/icon_star_filled", raycast=False)]),
         obj("Heading", rect((0, 1), (106, -12), (290, 36), (0, 1)),
-            [text("¡Logro conseguido!", 26, "#f47b20", 3, True) | {"wrap": False}]),
+            [text("¡Logro conseguido!", 26, "#f47b20", 3, True) | {"wrap": False, "autoSize": True, "fontSizeMin": 18,
+                                                                  "fontSizeMax": 26}]),
         obj("Title", rect((0, 0), (106, 12), (290, 44), (0, 0)),
             [text("", 30, INK, 3, True) | {"wrap": False, "autoSize": True, "fontSizeMin": 18, "fontSizeMax": 30}]),
     ])
