@@ -64,6 +64,32 @@ class Screenshots {
   size_t next_ = 0;
 };
 
+// Fills FrameStats::sceneChanges from the frames as they end.
+class SceneChangeWatch {
+ public:
+  void FrameEnded(FrameStats& stats, float ms) {
+    const size_t loads = SceneManager::LoadedHistory().size();
+    if (loads != loads_) {
+      loads_ = loads;
+      following_ = 0;
+      if (stats.sceneChanges.size() >= FrameStats::kMaxSceneChanges) return;
+      stats.sceneChanges.push_back({SceneManager::ActiveSceneName(), Time::state().unscaledTime, ms, 0, 0});
+      following_ = FrameStats::kFramesAfterLoad + 1;
+      return;
+    }
+    if (following_ == 0) return;
+    FrameStats::SceneChange& change = stats.sceneChanges.back();
+    if (following_-- == FrameStats::kFramesAfterLoad + 1)
+      change.firstMs = ms;
+    else
+      change.worstAfterMs = std::max(change.worstAfterMs, ms);
+  }
+
+ private:
+  size_t loads_ = SceneManager::LoadedHistory().size();
+  int following_ = 0;
+};
+
 bool InitSdl(bool headless) {
   if (headless) {
     // With no display SDL would probe Wayland and complain; a hidden dummy window does.
@@ -146,6 +172,7 @@ int RunGame(const CommandLine& cl, Engine& engine) {
   if (!engine.LoadSceneNow(cl.scene)) return 1;
 
   FrameStats stats;
+  SceneChangeWatch sceneChanges;
   bool outputsWritten = true;
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -169,6 +196,7 @@ int RunGame(const CommandLine& cl, Engine& engine) {
     stats.frames++;
     stats.update.Add(engine.lastUpdateMs());
     stats.render.Add(engine.lastRenderMs());
+    sceneChanges.FrameEnded(stats, engine.lastUpdateMs() + engine.lastRenderMs());
     outputsWritten &= shots.TakeDue(renderer, Time::state().unscaledTime);
     if (cl.seconds && Time::state().unscaledTime >= *cl.seconds - 1e-6) break;
     if (cl.headless && cl.realtime) {

@@ -50,25 +50,43 @@ std::filesystem::path ClipCache::FileFor(const std::string& name, uint64_t key) 
   return folder_ / (name + "-" + cachefiles::Hex(key) + ".pcm");
 }
 
-std::optional<Pcm> ClipCache::Load(const std::string& name, uint64_t key) const {
-  std::filesystem::path file = FileFor(name, key);
-  if (file.empty()) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
+namespace {
+// The header of a clip's file when it checks out (magic, format, key, size).
+std::optional<Header> ReadHeader(std::ifstream& in, const std::filesystem::path& file, uint64_t key) {
   Header h{};
-  if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return std::nullopt;
+  if (!in || !in.read(reinterpret_cast<char*>(&h), sizeof h)) return std::nullopt;
   if (std::memcmp(h.magic, kMagic, 4) != 0 || h.format != kFormat || h.key != key || h.channels < 1 || h.channels > 2 ||
       h.sampleRate == 0 || h.samples > (uint64_t{1} << 31))
     return std::nullopt;
   std::error_code ec;
   if (std::filesystem::file_size(file, ec) != sizeof h + h.samples * sizeof(int16_t) || ec) return std::nullopt;
+  return h;
+}
+}  // namespace
+
+std::optional<Pcm> ClipCache::Load(const std::string& name, uint64_t key) const {
+  std::filesystem::path file = FileFor(name, key);
+  if (file.empty()) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  const std::optional<Header> h = ReadHeader(in, file, key);
+  if (!h) return std::nullopt;
   Pcm pcm;
-  pcm.sampleRate = static_cast<int>(h.sampleRate);
-  pcm.channels = static_cast<int>(h.channels);
-  pcm.samples.resize(h.samples);
-  if (!in.read(reinterpret_cast<char*>(pcm.samples.data()), static_cast<std::streamsize>(h.samples * sizeof(int16_t))))
+  pcm.sampleRate = static_cast<int>(h->sampleRate);
+  pcm.channels = static_cast<int>(h->channels);
+  pcm.samples.resize(h->samples);
+  if (!in.read(reinterpret_cast<char*>(pcm.samples.data()), static_cast<std::streamsize>(h->samples * sizeof(int16_t))))
     return std::nullopt;
   return pcm;
+}
+
+std::optional<Pcm> ClipCache::Peek(const std::string& name, uint64_t key, std::size_t& frames) const {
+  std::filesystem::path file = FileFor(name, key);
+  if (file.empty()) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  const std::optional<Header> h = ReadHeader(in, file, key);
+  if (!h) return std::nullopt;
+  frames = h->samples / h->channels;
+  return Pcm{static_cast<int>(h->sampleRate), static_cast<int>(h->channels), {}};
 }
 
 void ClipCache::Store(const std::string& name, uint64_t key, const Pcm& pcm) const {

@@ -30,6 +30,9 @@ class ClipCache {
   const std::filesystem::path& folder() const { return folder_; }
 
   std::optional<Pcm> Load(const std::string& name, uint64_t key) const;
+  // What Load would give, without the samples (their count in `frames`):
+  // checks the file's header and size only.
+  std::optional<Pcm> Peek(const std::string& name, uint64_t key, std::size_t& frames) const;
   // Best effort: a folder that cannot be written only means no caching. Older
   // files of the same clip are removed.
   void Store(const std::string& name, uint64_t key, const Pcm& pcm) const;

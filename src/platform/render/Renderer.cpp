@@ -196,6 +196,7 @@ void Renderer::Render() {
 
 void Renderer::SceneLoaded(const std::string&) {
   constexpr int kLargeSide = 512;  // smaller pictures rasterise in well under a millisecond
+  largeToPrepare_.clear();
   Camera* cam = Camera::main();
   World* world = World::Current();
   if (!sdl_ || !software_ || !cam || !world || cam->orthographicSize <= 0) return;
@@ -205,13 +206,28 @@ void Renderer::SceneLoaded(const std::string&) {
     Vector3 s = r->transform().lossyScale();
     int w = static_cast<int>(std::ceil(r->sprite->size().x * std::fabs(s.x) * ppu));
     int h = static_cast<int>(std::ceil(r->sprite->size().y * std::fabs(s.y) * ppu));
+    if (std::max(w, h) >= kLargeSide) largeToPrepare_.push_back({r->sprite, w, h});
+  }
+  // Taken from the back: the first in the scene's order goes first.
+  std::reverse(largeToPrepare_.begin(), largeToPrepare_.end());
+}
+
+void Renderer::PrepareSomeLargeSprites(uint64_t drawStart) {
+  // One picture takes a few milliseconds: they are made while the frame's
+  // drawing and these together took less than this.
+  constexpr double kDrawBudgetMs = 6.0;
+  const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+  while (!largeToPrepare_.empty() && (SDL_GetPerformanceCounter() - drawStart) / perMs < kDrawBudgetMs) {
+    const LargeSprite next = largeToPrepare_.back();
+    largeToPrepare_.pop_back();
     render::PixelRect content;
-    if (std::max(w, h) >= kLargeSide) r->sprite->SurfaceFor(w, h, &content);
+    next.sprite->SurfaceFor(next.w, next.h, &content);
   }
 }
 
 void Renderer::Draw() {
   if (!sdl_) return;
+  const Uint64 drawStart = SDL_GetPerformanceCounter();
   EnsureFrameTargets();
   if (!frame_) return;
   SDL_SetRenderTarget(sdl_, frame_);
@@ -230,6 +246,8 @@ void Renderer::Draw() {
   // frame timings show where it goes (and not in a later texture release).
   SDL_RenderFlush(sdl_);
   DropUnusedComposed();
+  PrepareSomeLargeSprites(drawStart);
+  SpriteLibrary::TrimCaches(framesDrawn_);
   ++framesDrawn_;
 }
 

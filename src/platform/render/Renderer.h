@@ -211,8 +211,17 @@ class Renderer : public EngineSystem {
   ComposeState BeginCompose(SDL_Texture* target);
   void EndCompose(const ComposeState& s);
   void DropUnusedComposed();
+  void PrepareSomeLargeSprites(uint64_t drawStart);
   bool CopyStretched(SDL_Texture* tex, const SDL_Rect* from, const SDL_FRect& dst, SDL_Color c);
   std::vector<Composed> composed_;
+  // Large pictures of the scene's inactive objects, made a few per drawn
+  // frame after a scene load, so that showing them later is no hitch and
+  // the load's own frame stays short.
+  struct LargeSprite {
+    class Sprite* sprite = nullptr;
+    int w = 0, h = 0;
+  };
+  std::vector<LargeSprite> largeToPrepare_;
   bool software_ = false;
   int outputW_ = 0, outputH_ = 0;
   Viewport viewport_;

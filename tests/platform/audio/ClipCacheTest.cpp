@@ -98,4 +98,36 @@ TEST(ClipCacheTest, LibraryLoadsFromTheCacheAndRendersOnlyWhatChanged) {
   EXPECT_EQ(third.Find("select")->pcm().samples, first.Find("select")->pcm().samples);
 }
 
+// Music loops are megabytes each: with a cache they stay in its files and
+// are read when a device converts them, and read as what was rendered even
+// when the file went away meanwhile.
+TEST(ClipCacheTest, MusicStaysOnDiskAndReadsBackAsRendered) {
+  const fs::path shipped = fs::path(ZUPI_SOURCE_DIR) / "assets" / "audio" / "music" / "music_menu.json";
+  const fs::path dir = testsupport::MakeTempDir();
+  fs::create_directories(dir / "audio" / "music");
+  fs::copy_file(shipped, dir / "audio" / "music" / "music_menu.json");
+  const auto rendered = engine::audio::RenderDefinitionFile(shipped, true, 44100);
+
+  ClipLoadOptions options;
+  options.cacheDir = dir / "cache";
+  for (int load = 0; load < 2; ++load) {  // rendered and stored, then found in the cache
+    const ClipLibrary library = ClipLibrary::Load(dir / "audio", options);
+    auto music = library.Find("music_menu");
+    ASSERT_TRUE(music);
+    EXPECT_TRUE(music->keptOnDisk()) << load;
+    EXPECT_EQ(library.CachedCount(), static_cast<size_t>(load));
+    EXPECT_DOUBLE_EQ(music->LengthSeconds(), rendered->LengthSeconds());
+    EXPECT_EQ(music->channels(), rendered->channels());
+    EXPECT_EQ(music->Samples()->samples, rendered->pcm().samples);
+    if (load == 1) {
+      fs::remove_all(options.cacheDir);
+      EXPECT_EQ(music->Samples()->samples, rendered->pcm().samples) << "rendered again";
+      EXPECT_EQ(music->pcm().samples, rendered->pcm().samples);
+    }
+  }
+
+  options.cacheDir.clear();
+  EXPECT_FALSE(ClipLibrary::Load(dir / "audio", options).Find("music_menu")->keptOnDisk());
+}
+
 }  // namespace
