@@ -265,6 +265,7 @@ SDL_Texture* Sprite::TextureFor(int pixelWidth, int pixelHeight) {
       return e.texture;
     }
   }
+  if (!r->MayMakePicture()) return nullptr;
   SDL_Surface* surf = Rasterise(w, h);
   if (!surf) {
     Log::Write(LogLevel::Error, "sprite " + name_ + ": cannot read " + file_ + ": " + SDL_GetError());
@@ -380,6 +381,7 @@ const Sprite::Raster* Sprite::StableRasterFor(int w, int h, double degrees, bool
   // A tint is steady only when it holds longer: a fade changes it every few
   // frames and would make a raster for each step.
   if (++seen->frames < (tint == 0xffffffff ? 2 : kTintedFrames)) return nullptr;
+  if (Renderer* r = Renderer::Current(); r && !r->MayMakeSpareTimePicture()) return nullptr;  // a later frame
   c.candidates.erase(seen);
   Raster raster = MakeRaster(key);
   if (!raster.texture) return nullptr;

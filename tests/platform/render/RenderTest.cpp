@@ -176,6 +176,37 @@ TEST_F(RenderTest, TrimmedSpritePicturesAreMadeAgainWhenDrawnAgain) {
   EXPECT_GT(SpriteLibrary::CachedBytes(), 0u) << "under the budget nothing goes";
 }
 
+// After a scene change the first frames may stay hidden while they make
+// pictures, but only for a few frames, and never a frame someone asked for
+// (a screenshot), which is drawn whole.
+TEST_F(RenderTest, ANewScenesFramesAreShownWithinAFewAndAskedForFramesAtOnce) {
+  Renderer& r = AddRenderer();
+  ASSERT_TRUE(r.ok());
+  r.SetDrawEveryFrame(true);
+  MakeCamera();
+  MakeSprite("Red", "sample/red_square", {-1, 1});
+  r.Render();
+  Camera* cam = Camera::main();
+  auto at = [&](Vector2 w) {
+    Vector3 p = cam->WorldToScreenPoint(w);
+    return r.ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+
+  MakeSprite("Blue", "sample/blue_square", {1, 1});
+  r.SceneLoaded("Next");
+  r.RequestDraw();
+  r.Render();
+  EXPECT_FALSE(r.preparingScene());
+  EXPECT_TRUE(Near(at({1, 1}), Color(0, 0, 1)));
+
+  r.SceneLoaded("Next");
+  int frames = 0;
+  do r.Render();
+  while (r.preparingScene() && ++frames < 100);
+  EXPECT_LE(frames, 10);
+  EXPECT_TRUE(Near(at({-1, 1}), Color(1, 0, 0)));
+}
+
 // Turned and mirrored sprites on the software renderer: resampled on the
 // CPU while they move, from a cached raster once they hold still; both give
 // the same picture.
