@@ -1,5 +1,6 @@
 #include "platform/audio/ClipCache.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr char kMagic[4] = {'Z', 'P', 'C', 'M'};
 constexpr uint32_t kFormat = 1;
+constexpr std::size_t kOtherRendersKept = 2;
 
 struct Header {
   char magic[4];
@@ -102,14 +104,19 @@ void ClipCache::Store(const std::string& name, uint64_t key, const Pcm& pcm) con
   });
   if (!written) return;
   std::error_code ec;
-  // Earlier renders of this clip (another key) are of no more use.
+  // Renders of this clip under other keys: the newest few stay, so that two
+  // builds sharing the folder (one installed, one being worked on) do not
+  // remove each other's at every start; older ones go.
   const std::string prefix = name + "-", keep = file.filename().string();
+  std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> others;
   for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
     std::string f = entry.path().filename().string();
     if (f != keep && f.size() == keep.size() && f.compare(0, prefix.size(), prefix) == 0 &&
         entry.path().extension() == ".pcm")
-      std::filesystem::remove(entry.path(), ec);
+      others.emplace_back(std::filesystem::last_write_time(entry.path(), ec), entry.path());
   }
+  std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (std::size_t i = kOtherRendersKept; i < others.size(); ++i) std::filesystem::remove(others[i].second, ec);
 }
 
 }  // namespace engine::audio

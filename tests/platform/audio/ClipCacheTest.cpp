@@ -3,6 +3,7 @@
 // a plain file name) is a miss rather than a wrong sound.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -55,13 +56,27 @@ TEST(ClipCacheTest, ReadsBackWhatWasStoredAndMissesOnAnythingElse) {
   EXPECT_FALSE(off.Load("jump_1", 42));
 }
 
-TEST(ClipCacheTest, ANewRenderReplacesTheOldFileOfThatClipOnly) {
+// Two builds sharing the folder each find their own render again; renders
+// older than the last few of a clip go, and other clips are never touched.
+TEST(ClipCacheTest, TheLastRendersOfAClipStayAndOlderOnesGo) {
   ClipCache cache(fs::path(testsupport::MakeTempDir()) / "audio");
-  cache.Store("jump_1", 1, Sample(1, 10));
-  cache.Store("jump_10", 1, Sample(1, 10));
-  cache.Store("jump_1", 2, Sample(1, 20));
+  const auto start = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  int written = 0;
+  auto store = [&](const char* name, uint64_t key) {
+    cache.Store(name, key, Sample(1, 10));
+    fs::last_write_time(cache.FileFor(name, key), start + std::chrono::seconds(++written));
+  };
+  store("jump_10", 1);
+  for (int run = 0; run < 3; ++run) {
+    store("jump_1", 1);
+    store("jump_1", 2);
+  }
+  EXPECT_TRUE(cache.Load("jump_1", 1));
+  EXPECT_TRUE(cache.Load("jump_1", 2));
+  store("jump_1", 3);
+  store("jump_1", 4);
   EXPECT_FALSE(fs::exists(cache.FileFor("jump_1", 1)));
-  EXPECT_TRUE(fs::exists(cache.FileFor("jump_1", 2)));
+  for (uint64_t key : {2, 3, 4}) EXPECT_TRUE(fs::exists(cache.FileFor("jump_1", key))) << key;
   EXPECT_TRUE(fs::exists(cache.FileFor("jump_10", 1)));
 }
 
