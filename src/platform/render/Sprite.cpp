@@ -509,9 +509,14 @@ Sprite* SpriteLibrary::AddFromSurface(const std::string& name, SDL_Surface* surf
   auto s = std::make_unique<Sprite>(name, "", Vector2{static_cast<float>(rgba->w), static_cast<float>(rgba->h)}, ppu);
   s->fixedSurface_ = rgba;
   auto& slot = Library()[name];
-  // An older sprite of this name may still be referenced: keep it alive, detached.
+  // An older sprite of this name may still be referenced: keep it alive,
+  // detached, without its cached pictures (out of the library, the budget's
+  // trimming would never reach them).
   static std::vector<std::unique_ptr<Sprite>> retired;
-  if (slot) retired.push_back(std::move(slot));
+  if (slot) {
+    slot->ReleaseTextures();
+    retired.push_back(std::move(slot));
+  }
   slot = std::move(s);
   return slot.get();
 }
