@@ -13,7 +13,7 @@
 #   after it;
 # - the menu tour: from the menu ten times through a run, the shop, the
 #   records, the name screen, the adventure map, the options and the closet
-#   (an input script), drawn: its peak and growth after the first round, and
+#   (an input script), drawn: its peak and growth after the third round, and
 #   the frames of every scene change (the load's frame, the first of the
 #   new scene, the worst of the 30 after), which the run summary lists;
 #   REF's summary may not list them, then only its worst frame shows;
@@ -158,7 +158,9 @@ changes = {w: {} for w in builds}
 for r in range(rounds):
     res = side_by_side(["--draw-all", "--seed", "7", "--seconds", str(t + 1), "--input-script", tour], "tour")
     for w, (samples, p, summary) in res.items():
-        first, most = after(samples, 0.1)
+        # The runs take the worlds in turn: by the third round every picture
+        # of the tour was met once.
+        first, most = after(samples, 0.3)
         peak[w].append(p)
         growth[w].append(most - first)
         ms = summary["frameMs"]
@@ -169,7 +171,7 @@ for r in range(rounds):
         if len(scenes) < 100:
             print("  (%s: the tour reached only %d scene changes)" % (w, len(scenes)))
 row("menu tour x10: peak MB", peak["ref"], peak["new"], "<= 120")
-row("  growth after the first round MB", growth["ref"], growth["new"], "~ 0")
+row("  growth after the third round MB", growth["ref"], growth["new"], "~ 0")
 row("  worst update + worst render ms", worst["ref"], worst["new"], "(an upper bound)")
 for scene in sorted(set(changes["ref"]) | set(changes["new"])):
     row("  change to %s: worst frame ms" % scene, changes["ref"].get(scene, []), changes["new"].get(scene, []),
