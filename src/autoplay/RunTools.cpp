@@ -136,6 +136,13 @@ nlohmann::json Summary(engine::Engine& e, const engine::CommandLine& cl, const e
     return nlohmann::json{{"median", t.Percentile(0.5f)}, {"p99", t.Percentile(0.99f)}, {"max", t.max()}};
   };
   out["frameMs"] = {{"update", times(s.update)}, {"render", times(s.render)}, {"backendWait", times(s.backendWait)}};
+  out["sceneLoadFrames"] = nlohmann::json::array();
+  for (const auto& c : s.sceneChanges)
+    out["sceneLoadFrames"].push_back({{"scene", c.scene},
+                                      {"at", c.at},
+                                      {"loadMs", c.loadMs},
+                                      {"firstMs", c.firstMs},
+                                      {"worstAfterMs", c.worstAfterMs}});
   out["liveObjects"] = e.world().liveObjectCount();
   out["profile"] = ProfileJson();
   return out;

@@ -69,6 +69,32 @@ class Screenshots {
   size_t next_ = 0;
 };
 
+// Fills FrameStats::sceneChanges from the frames as they end.
+class SceneChangeWatch {
+ public:
+  void FrameEnded(FrameStats& stats, float ms) {
+    const size_t loads = SceneManager::LoadedHistory().size();
+    if (loads != loads_) {
+      loads_ = loads;
+      following_ = 0;
+      if (stats.sceneChanges.size() >= FrameStats::kMaxSceneChanges) return;
+      stats.sceneChanges.push_back({SceneManager::ActiveSceneName(), Time::state().unscaledTime, ms, 0, 0});
+      following_ = FrameStats::kFramesAfterLoad + 1;
+      return;
+    }
+    if (following_ == 0) return;
+    FrameStats::SceneChange& change = stats.sceneChanges.back();
+    if (following_-- == FrameStats::kFramesAfterLoad + 1)
+      change.firstMs = ms;
+    else
+      change.worstAfterMs = std::max(change.worstAfterMs, ms);
+  }
+
+ private:
+  size_t loads_ = SceneManager::LoadedHistory().size();
+  int following_ = 0;
+};
+
 bool InitSdl(bool headless) {
   if (headless) {
     // With no display SDL would probe Wayland and complain; a hidden dummy window does.
@@ -233,6 +259,7 @@ class GameLoop {
     stats_.frames++;
     stats_.update.Add(engine_.lastUpdateMs());
     stats_.render.Add(engine_.lastRenderMs());
+    sceneChanges_.FrameEnded(stats_, engine_.lastUpdateMs() + engine_.lastRenderMs());
     outputsWritten_ &= shots_.TakeDue(*renderer_, Time::state().unscaledTime);
     if (cl_.seconds && Time::state().unscaledTime >= *cl_.seconds - 1e-6) return false;
     if (cl_.headless && cl_.realtime) {
@@ -279,6 +306,7 @@ class GameLoop {
   Screenshots shots_;
   std::optional<Replay> replay_;
   FrameStats stats_;
+  SceneChangeWatch sceneChanges_;
   InputSystem* input_ = nullptr;
   Renderer* renderer_ = nullptr;
   bool outputsWritten_ = true;

@@ -21,6 +21,19 @@ struct FrameStats {
   // Headless: the wait between frames for the service's answers (lockstep).
   FrameTimes backendWait;
   uint64_t frames = 0;
+  // The frames of each scene change (at most kMaxSceneChanges): the one that
+  // loaded the scene, the first of the new scene, and the worst of the
+  // kFramesAfterLoad after it, which make the pictures the scene shows first.
+  struct SceneChange {
+    std::string scene;
+    double at = 0;
+    float loadMs = 0;
+    float firstMs = 0;
+    float worstAfterMs = 0;
+  };
+  static constexpr int kFramesAfterLoad = 30;
+  static constexpr size_t kMaxSceneChanges = 256;
+  std::vector<SceneChange> sceneChanges;
 };
 
 class AppHooks {

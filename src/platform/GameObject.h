@@ -3,8 +3,12 @@
 // components. Destroy() only marks: the object goes at the end of the frame.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Math.h"
@@ -132,10 +136,33 @@ class GameObject : public Object {
 
 // ---- templates --------------------------------------------------------------
 
+namespace detail {
+// dynamic_cast<T*> of a component, worked out once per concrete class and
+// then read from a table: the cast compares type names as it walks the
+// class tree, and look-ups by type run over every component of every
+// object many times a frame. Within one concrete class the cast always
+// moves the pointer by the same amount (Component is one base of it).
+template <class T, class C>
+T* ComponentAs(C* c) {
+  constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+  thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> known;
+  const std::type_info* type = &typeid(*c);
+  auto it = known.find(type);
+  if (it == known.end()) {
+    T* t = dynamic_cast<T*>(c);
+    const std::ptrdiff_t offset =
+        t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : kNotA;  // NOLINT
+    it = known.emplace(type, offset).first;
+  }
+  if (it->second == kNotA) return nullptr;
+  return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);  // NOLINT
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (T* t = detail::ComponentAs<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -143,7 +170,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (T* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
   return out;
 }
 

@@ -88,6 +88,19 @@ class Stepper : public Component {
 };
 ZUPI_REGISTER(Stepper)
 
+// A face some components implement besides being components (as the
+// hero's is): found by type through a second base, at another address.
+struct Face {
+  virtual ~Face() = default;
+  int faceValue = 7;
+};
+class WithFace : public Stepper, public Face {
+  ZUPI_COMPONENT(WithFace)
+ public:
+  static void Fields(FieldList&) {}
+};
+ZUPI_REGISTER(WithFace)
+
 class CoreTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {
@@ -318,6 +331,31 @@ TEST_F(CoreTest, TransformWorldAndLocalWithReparenting) {
   EXPECT_EQ(child->path(), "/parent/child");
   EXPECT_EQ(world().Find("/parent/child"), child);
   EXPECT_EQ(parent->FindChild("child"), child);
+}
+
+// Look-ups by type give what dynamic_cast gives, for every object, however
+// often they ran before on that class: the base, the class, a second base.
+TEST_F(CoreTest, LookUpsByTypeFindBasesClassesAndSecondBases) {
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* o = world().CreateObject("o" + std::to_string(i));
+    o->AddComponent<Probe>();
+    o->AddComponent<WithFace>();
+    objects.push_back(o);
+  }
+  for (int round = 0; round < 2; ++round)
+    for (GameObject* o : objects) {
+      auto* face = o->GetComponent<Face>();
+      ASSERT_TRUE(face);
+      EXPECT_EQ(face, dynamic_cast<Face*>(o->GetComponent<WithFace>()));
+      EXPECT_EQ(face->faceValue, 7);
+      EXPECT_EQ(o->GetComponent<Stepper>(), o->GetComponent<WithFace>());
+      EXPECT_EQ(o->GetComponents<Component>().size(), 2u);
+      EXPECT_EQ(o->GetComponents<Face>().size(), 1u);
+      EXPECT_EQ(o->GetComponent<Killer>(), nullptr);
+      EXPECT_EQ(o->GetComponent<Probe>()->gameObject(), o);
+    }
+  EXPECT_EQ(world().FindObjectsOfType<Face>().size(), 3u);
 }
 
 TEST_F(CoreTest, TagLookUpIsActiveOnlyInCreationOrder) {

@@ -27,8 +27,8 @@ class AudioClip {
   const std::string& name() const { return data_->name(); }
   // Seconds.
   float length() const { return static_cast<float>(data_->LengthSeconds()); }
-  int frequency() const { return data_->pcm().sampleRate; }
-  int channels() const { return data_->pcm().channels; }
+  int frequency() const { return data_->sampleRate(); }
+  int channels() const { return data_->channels(); }
   bool isMusic() const { return data_->isMusic(); }
   const std::shared_ptr<const audio::ClipData>& data() const { return data_; }
 

@@ -82,6 +82,7 @@ void AudioDevice::Close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   chunks_.clear();
+  onDisk_.clear();
   channels_.clear();
   mode_ = Mode::Closed;
 }
@@ -170,6 +171,7 @@ void AudioDevice::ForgetClip(uint64_t clipId) {
   if (it == chunks_.end()) return;
   if (mixing()) Mix_FreeChunk(it->second);  // halts the channels still playing it
   chunks_.erase(it);
+  onDisk_.erase(clipId);
 }
 
 int AudioDevice::FreeChannel() {
@@ -203,14 +205,36 @@ bool AudioDevice::Owns(VoiceId voice) const {
 
 Mix_Chunk* AudioDevice::ChunkFor(const ClipData& clip) {
   if (auto it = chunks_.find(clip.id()); it != chunks_.end()) return it->second;
-  const std::vector<uint8_t> wav = EncodeWav(clip.pcm());
+  // A music loop kept on disk is converted only while it plays: the
+  // converted copies of loops no longer playing go first.
+  if (clip.keptOnDisk()) ForgetSilentLoops();
+  const std::vector<uint8_t> wav = EncodeWav(*clip.Samples());
   Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
   if (!chunk) {
     Debug::LogError("Sound '" + clip.name() + "' could not be loaded: " + SDL_GetError());
     return nullptr;
   }
   chunks_.emplace(clip.id(), chunk);
+  if (clip.keptOnDisk()) onDisk_.insert(clip.id());
   return chunk;
+}
+
+void AudioDevice::ForgetSilentLoops() {
+  for (auto it = onDisk_.begin(); it != onDisk_.end();) {
+    const auto chunk = chunks_.find(*it);
+    bool playing = false;
+    for (int channel = 0; chunk != chunks_.end() && channel < static_cast<int>(channels_.size()); ++channel)
+      playing |= ChannelBusy(channel) && Mix_GetChunk(channel) == chunk->second;
+    if (playing) {
+      ++it;
+      continue;
+    }
+    if (chunk != chunks_.end()) {
+      Mix_FreeChunk(chunk->second);
+      chunks_.erase(chunk);
+    }
+    it = onDisk_.erase(it);
+  }
 }
 
 void AudioDevice::ApplyVolume(int channel) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/audio/ClipData.h"
@@ -100,6 +101,7 @@ class AudioDevice {
   bool ChannelBusy(int channel) const;
   bool Owns(VoiceId voice) const;
   Mix_Chunk* ChunkFor(const ClipData& clip);
+  void ForgetSilentLoops();
   void ApplyVolume(int channel);
   double Now() const;
   bool mixing() const { return mode_ == Mode::Hardware || mode_ == Mode::Dummy; }
@@ -110,6 +112,7 @@ class AudioDevice {
   bool warnedFull_ = false;
   std::vector<Channel> channels_;
   std::unordered_map<uint64_t, Mix_Chunk*> chunks_;
+  std::unordered_set<uint64_t> onDisk_;  // chunks of clips kept on disk
   std::function<double()> clock_;
   std::function<void(const PlayEvent&)> observer_;
 };

@@ -1,5 +1,6 @@
 #include "platform/audio/ClipCache.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr char kMagic[4] = {'Z', 'P', 'C', 'M'};
 constexpr uint32_t kFormat = 1;
+constexpr std::size_t kOtherRendersKept = 2;
 
 struct Header {
   char magic[4];
@@ -50,25 +52,43 @@ std::filesystem::path ClipCache::FileFor(const std::string& name, uint64_t key) 
   return folder_ / (name + "-" + cachefiles::Hex(key) + ".pcm");
 }
 
-std::optional<Pcm> ClipCache::Load(const std::string& name, uint64_t key) const {
-  std::filesystem::path file = FileFor(name, key);
-  if (file.empty()) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
+namespace {
+// The header of a clip's file when it checks out (magic, format, key, size).
+std::optional<Header> ReadHeader(std::ifstream& in, const std::filesystem::path& file, uint64_t key) {
   Header h{};
-  if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return std::nullopt;
+  if (!in || !in.read(reinterpret_cast<char*>(&h), sizeof h)) return std::nullopt;
   if (std::memcmp(h.magic, kMagic, 4) != 0 || h.format != kFormat || h.key != key || h.channels < 1 || h.channels > 2 ||
       h.sampleRate == 0 || h.samples > (uint64_t{1} << 31))
     return std::nullopt;
   std::error_code ec;
   if (std::filesystem::file_size(file, ec) != sizeof h + h.samples * sizeof(int16_t) || ec) return std::nullopt;
+  return h;
+}
+}  // namespace
+
+std::optional<Pcm> ClipCache::Load(const std::string& name, uint64_t key) const {
+  std::filesystem::path file = FileFor(name, key);
+  if (file.empty()) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  const std::optional<Header> h = ReadHeader(in, file, key);
+  if (!h) return std::nullopt;
   Pcm pcm;
-  pcm.sampleRate = static_cast<int>(h.sampleRate);
-  pcm.channels = static_cast<int>(h.channels);
-  pcm.samples.resize(h.samples);
-  if (!in.read(reinterpret_cast<char*>(pcm.samples.data()), static_cast<std::streamsize>(h.samples * sizeof(int16_t))))
+  pcm.sampleRate = static_cast<int>(h->sampleRate);
+  pcm.channels = static_cast<int>(h->channels);
+  pcm.samples.resize(h->samples);
+  if (!in.read(reinterpret_cast<char*>(pcm.samples.data()), static_cast<std::streamsize>(h->samples * sizeof(int16_t))))
     return std::nullopt;
   return pcm;
+}
+
+std::optional<Pcm> ClipCache::Peek(const std::string& name, uint64_t key, std::size_t& frames) const {
+  std::filesystem::path file = FileFor(name, key);
+  if (file.empty()) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  const std::optional<Header> h = ReadHeader(in, file, key);
+  if (!h) return std::nullopt;
+  frames = h->samples / h->channels;
+  return Pcm{static_cast<int>(h->sampleRate), static_cast<int>(h->channels), {}};
 }
 
 void ClipCache::Store(const std::string& name, uint64_t key, const Pcm& pcm) const {
@@ -84,14 +104,19 @@ void ClipCache::Store(const std::string& name, uint64_t key, const Pcm& pcm) con
   });
   if (!written) return;
   std::error_code ec;
-  // Earlier renders of this clip (another key) are of no more use.
+  // Renders of this clip under other keys: the newest few stay, so that two
+  // builds sharing the folder (one installed, one being worked on) do not
+  // remove each other's at every start; older ones go.
   const std::string prefix = name + "-", keep = file.filename().string();
+  std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> others;
   for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
     std::string f = entry.path().filename().string();
     if (f != keep && f.size() == keep.size() && f.compare(0, prefix.size(), prefix) == 0 &&
         entry.path().extension() == ".pcm")
-      std::filesystem::remove(entry.path(), ec);
+      others.emplace_back(std::filesystem::last_write_time(entry.path(), ec), entry.path());
   }
+  std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (std::size_t i = kOtherRendersKept; i < others.size(); ++i) std::filesystem::remove(others[i].second, ec);
 }
 
 }  // namespace engine::audio

@@ -30,8 +30,12 @@ class ClipCache {
   const std::filesystem::path& folder() const { return folder_; }
 
   std::optional<Pcm> Load(const std::string& name, uint64_t key) const;
-  // Best effort: a folder that cannot be written only means no caching. Older
-  // files of the same clip are removed.
+  // What Load would give, without the samples (their count in `frames`):
+  // checks the file's header and size only.
+  std::optional<Pcm> Peek(const std::string& name, uint64_t key, std::size_t& frames) const;
+  // Best effort: a folder that cannot be written only means no caching. Of
+  // the files of the same clip under other keys, the two newest are kept
+  // (another build sharing the folder), older ones removed.
   void Store(const std::string& name, uint64_t key, const Pcm& pcm) const;
 
   // The file a clip of that name and key lives in; empty for a name that is

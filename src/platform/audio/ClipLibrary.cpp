@@ -55,6 +55,25 @@ Pcm RenderDefinitionText(const std::string& name, const std::string& text, bool 
   return isMusic ? RenderMusic(ParseMusic(definition, name), sampleRate)
                  : RenderEffect(ParseEffect(definition, name), sampleRate);
 }
+// A music loop whose rendered samples are in the cache: kept there, read
+// again when a device needs them (rendered again if the file went away);
+// nullptr when the cache does not hold it.
+std::shared_ptr<const ClipData> MusicOnDisk(const ClipCache& cache, const std::filesystem::path& file, uint64_t key,
+                                            int sampleRate) {
+  const std::string name = file.stem().string();
+  std::size_t frames = 0;
+  const std::optional<Pcm> shape = cache.Peek(name, key, frames);
+  if (!shape) return nullptr;
+  auto read = [cache, file, name, key, sampleRate]() -> std::optional<Pcm> {
+    if (std::optional<Pcm> pcm = cache.Load(name, key)) return pcm;
+    try {
+      return RenderDefinitionText(name, ReadFile(file), true, sampleRate);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  };
+  return std::make_shared<const ClipData>(name, *shape, frames, read, true);
+}
 }  // namespace
 
 std::shared_ptr<const ClipData> RenderDefinitionFile(const std::filesystem::path& file, bool isMusic, int sampleRate) {
@@ -76,13 +95,19 @@ ClipLibrary ClipLibrary::Load(const std::filesystem::path& audioDir, const ClipL
         const Definition& d = definitions[i];
         const std::string name = d.file.stem().string(), text = ReadFile(d.file);
         const uint64_t key = ClipCache::KeyOf(text, d.isMusic, options.sampleRate);
-        if (std::optional<Pcm> pcm = cache.Load(name, key)) {
+        if (d.isMusic) {
+          if ((rendered[i] = MusicOnDisk(cache, d.file, key, options.sampleRate))) {
+            ++cached;
+            continue;
+          }
+        } else if (std::optional<Pcm> pcm = cache.Load(name, key)) {
           rendered[i] = std::make_shared<const ClipData>(name, std::move(*pcm), d.isMusic);
           ++cached;
           continue;
         }
         Pcm pcm = RenderDefinitionText(name, text, d.isMusic, options.sampleRate);
         cache.Store(name, key, pcm);
+        if (d.isMusic && (rendered[i] = MusicOnDisk(cache, d.file, key, options.sampleRate))) continue;
         rendered[i] = std::make_shared<const ClipData>(name, std::move(pcm), d.isMusic);
       } catch (const std::exception& e) {
         errors[i] = e.what();

@@ -237,15 +237,22 @@ Pcm RenderMusic(const Score& score, int sampleRate) {
   std::vector<float> mix(loopFrames * 2, 0.0f);
   std::map<NoteKey, std::vector<float>> noteCache;
   std::map<int, std::vector<float>> sectionCache;
+  // A rendered section is kept only until its last place in the order: a
+  // loop's sections together are as long as the loop itself, and several
+  // loops render at once at a start with an empty cache.
+  std::map<int, std::size_t> lastPlace;
+  for (std::size_t place = 0; place < score.order.size(); ++place) lastPlace[score.order[place]] = place;
   int step = 0;
-  for (int index : score.order) {
+  for (std::size_t place = 0; place < score.order.size(); ++place) {
+    const int index = score.order[place];
     auto cached = sectionCache.find(index);
     if (cached == sectionCache.end())
       cached = sectionCache.emplace(index, RenderSection(score, score.sections[index], sampleRate, noteCache)).first;
-    const std::vector<float>& section = cached->second;
-    AddWrapped(section, static_cast<std::size_t>(std::lround(step * framesPerStep)), mix);
+    AddWrapped(cached->second, static_cast<std::size_t>(std::lround(step * framesPerStep)), mix);
+    if (lastPlace[index] == place) sectionCache.erase(cached);
     step += score.sections[index].steps;
   }
+  noteCache.clear();
   return Quantise(mix.data(), mix.size(), 2, sampleRate, score.peak);
 }
 

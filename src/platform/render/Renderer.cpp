@@ -216,12 +216,34 @@ void Renderer::RemoveImageEffect(ImageEffect* e) { std::erase(effects_, e); }
 
 void Renderer::Render() {
   if (!drawEveryFrame_ && !drawRequested_) return;
+  // A frame asked for (a screenshot) is drawn whole.
+  if (drawRequested_) prepareFramesLeft_ = 0;
   drawRequested_ = false;
   Draw();
 }
 
+bool Renderer::MayMakeSpareTimePicture() const {
+  constexpr double kSpareMs = 4.0;
+  return (SDL_GetPerformanceCounter() - drawStart_) * 1000.0 / SDL_GetPerformanceFrequency() < kSpareMs;
+}
+
+bool Renderer::MayMakePicture() {
+  // The share of a frame that a new scene's first frames spend making pictures.
+  constexpr double kPrepareMs = 5.0;
+  if (prepareFramesLeft_ <= 0) return true;
+  const double spent = (SDL_GetPerformanceCounter() - drawStart_) * 1000.0 / SDL_GetPerformanceFrequency();
+  if (spent < kPrepareMs) return true;
+  pictureRefused_ = true;
+  return false;
+}
+
 void Renderer::SceneLoaded(const std::string&) {
   constexpr int kLargeSide = 512;  // smaller pictures rasterise in well under a millisecond
+  // Enough frames for the pictures of a full screen; an old picture to
+  // show meanwhile exists only after a first drawn scene.
+  constexpr int kPrepareFrames = 10;
+  prepareFramesLeft_ = framesDrawn_ > 0 && drawEveryFrame_ ? kPrepareFrames : 0;
+  largeToPrepare_.clear();
   Camera* cam = Camera::main();
   World* world = World::Current();
   if (!sdl_ || !software_ || !cam || !world || cam->orthographicSize <= 0) return;
@@ -231,13 +253,29 @@ void Renderer::SceneLoaded(const std::string&) {
     Vector3 s = r->transform().lossyScale();
     int w = static_cast<int>(std::ceil(r->sprite->size().x * std::fabs(s.x) * ppu));
     int h = static_cast<int>(std::ceil(r->sprite->size().y * std::fabs(s.y) * ppu));
+    if (std::max(w, h) >= kLargeSide) largeToPrepare_.push_back({r->sprite, w, h});
+  }
+  // Taken from the back: the first in the scene's order goes first.
+  std::reverse(largeToPrepare_.begin(), largeToPrepare_.end());
+}
+
+void Renderer::PrepareSomeLargeSprites() {
+  // One picture takes up to about eight milliseconds: one is begun only
+  // while the frame's drawing and those before took less than this.
+  constexpr double kDrawBudgetMs = 2.5;
+  const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+  while (!largeToPrepare_.empty() && (SDL_GetPerformanceCounter() - drawStart_) / perMs < kDrawBudgetMs) {
+    const LargeSprite next = largeToPrepare_.back();
+    largeToPrepare_.pop_back();
     render::PixelRect content;
-    if (std::max(w, h) >= kLargeSide) r->sprite->SurfaceFor(w, h, &content);
+    next.sprite->SurfaceFor(next.w, next.h, &content);
   }
 }
 
 void Renderer::Draw() {
   if (!sdl_) return;
+  drawStart_ = SDL_GetPerformanceCounter();
+  pictureRefused_ = false;
   EnsureFrameTargets();
   if (!frame_) return;
   SDL_SetRenderTarget(sdl_, frame_);
@@ -251,11 +289,17 @@ void Renderer::Draw() {
   ApplyImageEffects();
   SDL_SetRenderTarget(sdl_, frame_);
   DrawScreenLayers();
-  Present();
+  // A new scene's frame with pictures still to make stays hidden; the last
+  // one made whole is shown.
+  const bool hidden = prepareFramesLeft_ > 0 && pictureRefused_;
+  prepareFramesLeft_ = hidden ? prepareFramesLeft_ - 1 : 0;
+  if (!hidden) Present();
   // SDL batches drawing until something forces it; do the work here, so
   // frame timings show where it goes (and not in a later texture release).
   SDL_RenderFlush(sdl_);
   DropUnusedComposed();
+  if (!hidden) PrepareSomeLargeSprites();
+  SpriteLibrary::TrimCaches(framesDrawn_);
   ++framesDrawn_;
 }
 

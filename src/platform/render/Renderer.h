@@ -130,9 +130,24 @@ class Renderer : public EngineSystem {
   // Frame phase 8: draws when drawing every frame (windows) or when a draw
   // was requested (headless runs draw only the frames someone looks at).
   void Render() override;
-  // Rasterises the large sprites of objects the new scene keeps inactive
-  // (an overlay that appears later), so their first frame does not stall.
+  // After a scene change (not the first scene), its first frames are drawn
+  // but not shown while they make pictures beyond a few milliseconds'
+  // worth: the old scene's last picture stays up meanwhile (a few frames at
+  // most), so no frame of the change is over the budget. Then the large
+  // sprites of objects the new scene keeps inactive (an overlay that appears
+  // later) are made a few per frame, so their first frame does not stall.
   void SceneLoaded(const std::string& name) override;
+  // Whether a picture may be made now (a sprite rasterised, a text
+  // rendered); false only in those first frames, once they spent their
+  // share, and the frame is then not shown. The caller draws nothing instead.
+  bool MayMakePicture();
+  // Whether a picture that only saves later work (a sprite's exact raster,
+  // drawn stretched meanwhile) may be made in this frame: while its drawing
+  // took less than a few milliseconds, so that many sprites holding still
+  // at once make theirs over several frames.
+  bool MayMakeSpareTimePicture() const;
+  // True while the new scene's first frames are being made and not shown.
+  bool preparingScene() const { return prepareFramesLeft_ > 0; }
   void Draw();
   void RequestDraw() { drawRequested_ = true; }
   void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
@@ -216,6 +231,7 @@ class Renderer : public EngineSystem {
   ComposeState BeginCompose(SDL_Texture* target);
   void EndCompose(const ComposeState& s);
   void DropUnusedComposed();
+  void PrepareSomeLargeSprites();
   bool CopyComposedOnCpu(SDL_Texture* tex, const SDL_Rect* from, const SDL_FRect& dst, SDL_Color c);
   Composed* FindComposed(SDL_Texture* texture);
   void FindOpaquePart(SDL_Texture* composed, const SDL_Rect& candidate);
@@ -223,6 +239,17 @@ class Renderer : public EngineSystem {
   std::vector<Composed> composed_;
   int64_t composedPixels_ = 0;  // of the composed textures made
   Rect lastOpaque_;
+  // Large pictures of the scene's inactive objects, made a few per drawn
+  // frame after a scene load, so that showing them later is no hitch and
+  // the load's own frame stays short.
+  struct LargeSprite {
+    class Sprite* sprite = nullptr;
+    int w = 0, h = 0;
+  };
+  std::vector<LargeSprite> largeToPrepare_;
+  int prepareFramesLeft_ = 0;
+  bool pictureRefused_ = false;  // this frame left a picture unmade
+  uint64_t drawStart_ = 0;
   bool software_ = false;
   int outputW_ = 0, outputH_ = 0;
   Viewport viewport_;

@@ -69,6 +69,20 @@ constexpr size_t kMaxStableRasters = 8;
 constexpr size_t kMaxCandidates = 16;
 constexpr int kTintedFrames = 8;
 
+// Every sprite's cached pixels together (textures, their surfaces, exact
+// rasters): over the budget, the end of a drawn frame frees the pictures
+// left unused longest, never one drawn in that frame or the one before.
+// Freeing stops under kTrimmedTo of the budget, so it runs now and then, not
+// every frame; a picture freed and wanted again is made again as on its
+// first use.
+constexpr size_t kRasterBudgetBytes = size_t{40} << 20;
+constexpr double kTrimmedTo = 0.75;
+size_t g_cachedBytes = 0;
+
+size_t PixelBytes(int w, int h) {
+  return static_cast<size_t>(std::max(0, w)) * static_cast<size_t>(std::max(0, h)) * 4;
+}
+
 // Multiplies RGBA pixels (bytes R, G, B, A in memory) by `argb`
 // (0xAARRGGBB) with SDL's arithmetic for colour and alpha modulation.
 void Tint(uint8_t* pixels, int w, int h, int pitch, uint32_t argb) {
@@ -97,6 +111,8 @@ struct Sprite::Cache {
     SDL_Texture* silhouette = nullptr;
     SDL_Surface* surface = nullptr;
     uint64_t lastUse = 0;
+    uint64_t lastFrame = 0;  // the renderer's frame count when last used
+    size_t bytes = 0;
     bool measured = false;
     render::PixelRect content;  // where the surface is not transparent, once measured
     bool opaque = false;        // no pixel is even partly transparent
@@ -105,6 +121,7 @@ struct Sprite::Cache {
     Derived key;
     Raster raster;
     uint64_t lastFrame = 0;
+    size_t bytes = 0;
   };
   struct Candidate {
     Derived key;
@@ -120,18 +137,43 @@ struct Sprite::Cache {
   bool lastOpaque = false;
   bool failed = false;
 
+  static void Free(Entry& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.silhouette) SDL_DestroyTexture(e.silhouette);
+    if (e.surface) SDL_FreeSurface(e.surface);
+    g_cachedBytes -= e.bytes;
+  }
+  static void Free(Stable& e) {
+    if (e.raster.texture) SDL_DestroyTexture(e.raster.texture);
+    g_cachedBytes -= e.bytes;
+  }
   void Release() {
-    for (Entry& e : entries) {
-      if (e.texture) SDL_DestroyTexture(e.texture);
-      if (e.silhouette) SDL_DestroyTexture(e.silhouette);
-      if (e.surface) SDL_FreeSurface(e.surface);
-    }
+    for (Entry& e : entries) Free(e);
     entries.clear();
-    for (Stable& e : stable)
-      if (e.raster.texture) SDL_DestroyTexture(e.raster.texture);
+    for (Stable& e : stable) Free(e);
     stable.clear();
     candidates.clear();
     owner = nullptr;
+  }
+  // Each cached picture's last frame of use and size.
+  void AddAges(std::vector<std::pair<uint64_t, size_t>>& out) const {
+    for (const Entry& e : entries) out.emplace_back(e.lastFrame, e.bytes);
+    for (const Stable& e : stable) out.emplace_back(e.lastFrame, e.bytes);
+  }
+  // Frees the pictures last used at or before `frame`.
+  void FreeUsedUpTo(uint64_t frame) {
+    auto oldEntry = [&](Entry& e) {
+      if (e.lastFrame > frame) return false;
+      Free(e);
+      return true;
+    };
+    entries.erase(std::remove_if(entries.begin(), entries.end(), oldEntry), entries.end());
+    auto oldStable = [&](Stable& e) {
+      if (e.lastFrame > frame) return false;
+      Free(e);
+      return true;
+    };
+    stable.erase(std::remove_if(stable.begin(), stable.end(), oldStable), stable.end());
   }
 };
 
@@ -216,12 +258,14 @@ SDL_Texture* Sprite::TextureFor(int pixelWidth, int pixelHeight) {
   for (auto& e : cache_->entries) {
     if (e.w == w && e.h == h) {
       e.lastUse = cache_->clock;
+      e.lastFrame = r->framesDrawn();
       cache_->lastW = w;
       cache_->lastH = h;
       cache_->lastOpaque = e.opaque;
       return e.texture;
     }
   }
+  if (!r->MayMakePicture()) return nullptr;
   SDL_Surface* surf = Rasterise(w, h);
   if (!surf) {
     Log::Write(LogLevel::Error, "sprite " + name_ + ": cannot read " + file_ + ": " + SDL_GetError());
@@ -248,15 +292,17 @@ SDL_Texture* Sprite::TextureFor(int pixelWidth, int pixelHeight) {
   if (cache_->entries.size() >= kMaxCachedSizes) {
     auto oldest = std::min_element(cache_->entries.begin(), cache_->entries.end(),
                                    [](const Cache::Entry& a, const Cache::Entry& b) { return a.lastUse < b.lastUse; });
-    if (oldest->texture) SDL_DestroyTexture(oldest->texture);
-    if (oldest->silhouette) SDL_DestroyTexture(oldest->silhouette);
-    if (oldest->surface) SDL_FreeSurface(oldest->surface);
+    Cache::Free(*oldest);
     cache_->entries.erase(oldest);
   }
   SDL_LockSurface(surf);
   bool opaque = render::FullyOpaque(static_cast<const uint8_t*>(surf->pixels), surf->w, surf->h, surf->pitch);
   SDL_UnlockSurface(surf);
-  cache_->entries.push_back({surf->w, surf->h, tex, nullptr, surf, cache_->clock, false, {}, opaque});
+  // The texture holds a copy of the surface's pixels.
+  const size_t bytes = 2 * PixelBytes(surf->w, surf->h);
+  g_cachedBytes += bytes;
+  cache_->entries.push_back(
+      {surf->w, surf->h, tex, nullptr, surf, cache_->clock, r->framesDrawn(), bytes, false, {}, opaque});
   // Keep the requested size as the key even if the file's aspect rounded differently.
   cache_->entries.back().w = w;
   cache_->entries.back().h = h;
@@ -284,6 +330,10 @@ SDL_Texture* Sprite::SilhouetteFor(int pixelWidth, int pixelHeight) {
   }
   SDL_UnlockSurface(copy);
   entry->silhouette = SDL_CreateTextureFromSurface(cache_->owner, copy);
+  if (entry->silhouette) {
+    entry->bytes += PixelBytes(copy->w, copy->h);
+    g_cachedBytes += PixelBytes(copy->w, copy->h);
+  }
   SDL_FreeSurface(copy);
   if (entry->silhouette) SDL_SetTextureBlendMode(entry->silhouette, SDL_BLENDMODE_BLEND);
   return entry->silhouette;
@@ -331,6 +381,7 @@ const Sprite::Raster* Sprite::StableRasterFor(int w, int h, double degrees, bool
   // A tint is steady only when it holds longer: a fade changes it every few
   // frames and would make a raster for each step.
   if (++seen->frames < (tint == 0xffffffff ? 2 : kTintedFrames)) return nullptr;
+  if (Renderer* r = Renderer::Current(); r && !r->MayMakeSpareTimePicture()) return nullptr;  // a later frame
   c.candidates.erase(seen);
   Raster raster = MakeRaster(key);
   if (!raster.texture) return nullptr;
@@ -338,10 +389,12 @@ const Sprite::Raster* Sprite::StableRasterFor(int w, int h, double degrees, bool
     auto oldest =
         std::min_element(c.stable.begin(), c.stable.end(),
                          [](const Cache::Stable& a, const Cache::Stable& b) { return a.lastFrame < b.lastFrame; });
-    SDL_DestroyTexture(oldest->raster.texture);
+    Cache::Free(*oldest);
     c.stable.erase(oldest);
   }
-  c.stable.push_back({key, raster, frame});
+  const size_t bytes = PixelBytes(raster.w, raster.h);
+  g_cachedBytes += bytes;
+  c.stable.push_back({key, raster, frame, bytes});
   return &c.stable.back().raster;
 }
 
@@ -462,9 +515,14 @@ Sprite* SpriteLibrary::AddFromSurface(const std::string& name, SDL_Surface* surf
   auto s = std::make_unique<Sprite>(name, "", Vector2{static_cast<float>(rgba->w), static_cast<float>(rgba->h)}, ppu);
   s->fixedSurface_ = rgba;
   auto& slot = Library()[name];
-  // An older sprite of this name may still be referenced: keep it alive, detached.
+  // An older sprite of this name may still be referenced: keep it alive,
+  // detached, without its cached pictures (out of the library, the budget's
+  // trimming would never reach them).
   static std::vector<std::unique_ptr<Sprite>> retired;
-  if (slot) retired.push_back(std::move(slot));
+  if (slot) {
+    slot->ReleaseTextures();
+    retired.push_back(std::move(slot));
+  }
   slot = std::move(s);
   return slot.get();
 }
@@ -474,6 +532,31 @@ void SpriteLibrary::ReleaseTextures() {
 }
 
 void SpriteLibrary::Clear() { Library().clear(); }
+
+size_t SpriteLibrary::CachedBytes() { return g_cachedBytes; }
+
+void SpriteLibrary::TrimCaches(uint64_t frame) { TrimCachesTo(kRasterBudgetBytes, frame); }
+
+void SpriteLibrary::TrimCachesTo(size_t budget, uint64_t frame) {
+  if (g_cachedBytes <= budget || frame < 2) return;
+  const auto target = static_cast<size_t>(static_cast<double>(budget) * kTrimmedTo);
+  std::vector<std::pair<uint64_t, size_t>> ages;
+  for (auto& [name, sprite] : Library()) sprite->cache_->AddAges(ages);
+  std::sort(ages.begin(), ages.end());
+  // The newest frame whose pictures go: oldest first until under the target,
+  // but none drawn in this frame or the one before.
+  size_t left = g_cachedBytes;
+  uint64_t cutoff = 0;
+  bool any = false;
+  for (const auto& [used, bytes] : ages) {
+    if (left <= target || used + 1 >= frame) break;
+    left -= bytes;
+    cutoff = used;
+    any = true;
+  }
+  if (!any) return;
+  for (auto& [name, sprite] : Library()) sprite->cache_->FreeUsedUpTo(cutoff);
+}
 
 void FieldTraits<Sprite*>::Read(Sprite*& v, const Json& j, LoadContext& ctx) {
   if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {

@@ -125,6 +125,13 @@ class SpriteLibrary {
   // Drops textures of every sprite (renderer shutdown).
   static void ReleaseTextures();
   static void Clear();
+  // The pixel memory of every sprite's cached pictures, in bytes.
+  static size_t CachedBytes();
+  // Called by the renderer at the end of a drawn frame (`frame`: its frame
+  // count): over the budget, frees the pictures left unused longest (never
+  // those of this frame or the one before) until well under it.
+  static void TrimCaches(uint64_t frame);
+  static void TrimCachesTo(size_t budget, uint64_t frame);
 };
 
 // Scene data: a sprite is named by its string; "" or null is none.

@@ -472,7 +472,10 @@ void Text::DrawGraphic(UiDrawContext& ctx) {
   if (!rt || !ctx.renderer || !ctx.state) return;
   float ps = ScreenScale();
   LayoutAt(ps);
-  if (!texturesMade_) MakeTextures(*ctx.renderer);
+  if (!texturesMade_) {
+    if (!ctx.renderer->MayMakePicture()) return;
+    MakeTextures(*ctx.renderer);
+  }
   Color base = DrawColor(ctx);
   float alpha = ctx.state->alpha * stateTint.a;
   UiQuad q = QuadOf(*rt, *ctx.state);

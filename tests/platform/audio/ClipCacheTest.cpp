@@ -3,6 +3,7 @@
 // a plain file name) is a miss rather than a wrong sound.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -55,13 +56,27 @@ TEST(ClipCacheTest, ReadsBackWhatWasStoredAndMissesOnAnythingElse) {
   EXPECT_FALSE(off.Load("jump_1", 42));
 }
 
-TEST(ClipCacheTest, ANewRenderReplacesTheOldFileOfThatClipOnly) {
+// Two builds sharing the folder each find their own render again; renders
+// older than the last few of a clip go, and other clips are never touched.
+TEST(ClipCacheTest, TheLastRendersOfAClipStayAndOlderOnesGo) {
   ClipCache cache(fs::path(testsupport::MakeTempDir()) / "audio");
-  cache.Store("jump_1", 1, Sample(1, 10));
-  cache.Store("jump_10", 1, Sample(1, 10));
-  cache.Store("jump_1", 2, Sample(1, 20));
+  const auto start = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  int written = 0;
+  auto store = [&](const char* name, uint64_t key) {
+    cache.Store(name, key, Sample(1, 10));
+    fs::last_write_time(cache.FileFor(name, key), start + std::chrono::seconds(++written));
+  };
+  store("jump_10", 1);
+  for (int run = 0; run < 3; ++run) {
+    store("jump_1", 1);
+    store("jump_1", 2);
+  }
+  EXPECT_TRUE(cache.Load("jump_1", 1));
+  EXPECT_TRUE(cache.Load("jump_1", 2));
+  store("jump_1", 3);
+  store("jump_1", 4);
   EXPECT_FALSE(fs::exists(cache.FileFor("jump_1", 1)));
-  EXPECT_TRUE(fs::exists(cache.FileFor("jump_1", 2)));
+  for (uint64_t key : {2, 3, 4}) EXPECT_TRUE(fs::exists(cache.FileFor("jump_1", key))) << key;
   EXPECT_TRUE(fs::exists(cache.FileFor("jump_10", 1)));
 }
 
@@ -96,6 +111,38 @@ TEST(ClipCacheTest, LibraryLoadsFromTheCacheAndRendersOnlyWhatChanged) {
   const ClipLibrary third = ClipLibrary::Load(dir / "audio", options);
   EXPECT_EQ(third.CachedCount(), 1u);
   EXPECT_EQ(third.Find("select")->pcm().samples, first.Find("select")->pcm().samples);
+}
+
+// Music loops are megabytes each: with a cache they stay in its files and
+// are read when a device converts them, and read as what was rendered even
+// when the file went away meanwhile.
+TEST(ClipCacheTest, MusicStaysOnDiskAndReadsBackAsRendered) {
+  const fs::path shipped = fs::path(ZUPI_SOURCE_DIR) / "assets" / "audio" / "music" / "music_menu.json";
+  const fs::path dir = testsupport::MakeTempDir();
+  fs::create_directories(dir / "audio" / "music");
+  fs::copy_file(shipped, dir / "audio" / "music" / "music_menu.json");
+  const auto rendered = engine::audio::RenderDefinitionFile(shipped, true, 44100);
+
+  ClipLoadOptions options;
+  options.cacheDir = dir / "cache";
+  for (int load = 0; load < 2; ++load) {  // rendered and stored, then found in the cache
+    const ClipLibrary library = ClipLibrary::Load(dir / "audio", options);
+    auto music = library.Find("music_menu");
+    ASSERT_TRUE(music);
+    EXPECT_TRUE(music->keptOnDisk()) << load;
+    EXPECT_EQ(library.CachedCount(), static_cast<size_t>(load));
+    EXPECT_DOUBLE_EQ(music->LengthSeconds(), rendered->LengthSeconds());
+    EXPECT_EQ(music->channels(), rendered->channels());
+    EXPECT_EQ(music->Samples()->samples, rendered->pcm().samples);
+    if (load == 1) {
+      fs::remove_all(options.cacheDir);
+      EXPECT_EQ(music->Samples()->samples, rendered->pcm().samples) << "rendered again";
+      EXPECT_EQ(music->pcm().samples, rendered->pcm().samples);
+    }
+  }
+
+  options.cacheDir.clear();
+  EXPECT_FALSE(ClipLibrary::Load(dir / "audio", options).Find("music_menu")->keptOnDisk());
 }
 
 }  // namespace

@@ -140,6 +140,77 @@ TEST_F(RenderTest, HeadlessFrameShowsSpritesInSortOrderWithFlipsAndLayers) {
   EXPECT_TRUE(Near(at({0, 0}), green));                  // the camera's background
 }
 
+// The sprites' cached pictures are bounded together: trimming frees those
+// left undrawn longest, never one drawn in the last two frames, and a freed
+// picture is made again, the same, when it is drawn again.
+TEST_F(RenderTest, TrimmedSpritePicturesAreMadeAgainWhenDrawnAgain) {
+  Renderer& r = AddRenderer();
+  ASSERT_TRUE(r.ok());
+  MakeCamera();
+  SpriteRenderer* red = MakeSprite("Red", "sample/red_square", {-1, 1});
+  SpriteRenderer* blue = MakeSprite("Blue", "sample/blue_square", {1, 1});
+  Camera* cam = Camera::main();
+  auto at = [&](Vector2 w) {
+    Vector3 p = cam->WorldToScreenPoint(w);
+    return r.ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  for (int i = 0; i < 3; ++i) r.Draw();
+  const size_t both = SpriteLibrary::CachedBytes();
+  ASSERT_GT(both, 0u);
+
+  red->gameObject()->SetActive(false);
+  for (int i = 0; i < 3; ++i) r.Draw();
+  SpriteLibrary::TrimCachesTo(1, r.framesDrawn());
+  const size_t blueOnly = SpriteLibrary::CachedBytes();
+  EXPECT_LT(blueOnly, both);
+  EXPECT_GT(blueOnly, 0u) << "drawn in the last frames: kept";
+
+  red->gameObject()->SetActive(true);
+  blue->gameObject()->SetActive(false);
+  for (int i = 0; i < 3; ++i) r.Draw();
+  SpriteLibrary::TrimCachesTo(1, r.framesDrawn());
+  EXPECT_TRUE(Near(at({-1, 1}), Color(1, 0, 0)));
+  EXPECT_TRUE(Near(at({1, 1}), Color(0, 1, 0)));
+  blue->gameObject()->SetActive(true);
+  r.Draw();
+  EXPECT_TRUE(Near(at({1, 1}), Color(0, 0, 1)));
+  EXPECT_TRUE(Near(at({-1, 1}), Color(1, 0, 0)));
+
+  SpriteLibrary::TrimCachesTo(size_t{1} << 40, r.framesDrawn());
+  EXPECT_GT(SpriteLibrary::CachedBytes(), 0u) << "under the budget nothing goes";
+}
+
+// After a scene change the first frames may stay hidden while they make
+// pictures, but only for a few frames, and never a frame someone asked for
+// (a screenshot), which is drawn whole.
+TEST_F(RenderTest, ANewScenesFramesAreShownWithinAFewAndAskedForFramesAtOnce) {
+  Renderer& r = AddRenderer();
+  ASSERT_TRUE(r.ok());
+  r.SetDrawEveryFrame(true);
+  MakeCamera();
+  MakeSprite("Red", "sample/red_square", {-1, 1});
+  r.Render();
+  Camera* cam = Camera::main();
+  auto at = [&](Vector2 w) {
+    Vector3 p = cam->WorldToScreenPoint(w);
+    return r.ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+
+  MakeSprite("Blue", "sample/blue_square", {1, 1});
+  r.SceneLoaded("Next");
+  r.RequestDraw();
+  r.Render();
+  EXPECT_FALSE(r.preparingScene());
+  EXPECT_TRUE(Near(at({1, 1}), Color(0, 0, 1)));
+
+  r.SceneLoaded("Next");
+  int frames = 0;
+  do r.Render();
+  while (r.preparingScene() && ++frames < 100);
+  EXPECT_LE(frames, 10);
+  EXPECT_TRUE(Near(at({-1, 1}), Color(1, 0, 0)));
+}
+
 // Turned and mirrored sprites on the software renderer: resampled on the
 // CPU while they move, from a cached raster once they hold still; both give
 // the same picture.
