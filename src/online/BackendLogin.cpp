@@ -5,6 +5,7 @@
 
 #include "online/Backend.h"
 #include "online/BackendInventory.h"
+#include "online/OutboxSender.h"
 #include "online/ProfileSync.h"
 #include "online/TitleDataCache.h"
 #include "platform/Log.h"
@@ -138,6 +139,7 @@ void BackendLogin::OnLoginSuccess(const json& answer) {
   P::LoginBackendId = answer.value("playerId", std::string());
   P::attemptingToLogin = false;
   if (pushLocalName) SubmitName();
+  OutboxSender::Flush();
 }
 
 void BackendLogin::OnLoginFailure(const engine::backend::Answer& error) {

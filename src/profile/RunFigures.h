@@ -3,6 +3,7 @@
 // Callers name them through ProfsAndPrefs.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace zupi {
@@ -16,6 +17,10 @@ struct RunFigures {
   static inline int numItemsCollectedInLevel = 0;
   static inline int numEnemyesKilledInLevel = 0;
   static inline int numDiamonsCollectedInLevel = 0;
+  // The balance when the run in progress started (none between runs): what
+  // the run changed is the balance now less this, which the end of the run
+  // moves into the outbox.
+  static inline std::optional<int> diamantitosAtRunStart;
 
   static void ClearLevelStatsData() {
     pointsInLevel = 0;
