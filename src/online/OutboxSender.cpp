@@ -23,6 +23,7 @@ std::string OutboxSender::NewRunId() {
 }
 
 void OutboxSender::QueueRunEnd(const nlohmann::json& report, const std::string& runId, int64_t diamantitos) {
+  engine::Debug::Log("Outbox: run " + runId + " changed the balance by " + std::to_string(diamantitos));
   Outbox::Add({Outbox::Kind::runReport, runId, report.dump(), 0});
   if (diamantitos != 0) {
     nlohmann::json change = {{"reason", "run"}, {"ref", runId}, {"amount", diamantitos}};
@@ -43,6 +44,7 @@ void OutboxSender::Flush() {
   Outbox::Entry first = Outbox::Entries().front();
   Backend::WhenOnline([&](engine::backend::Client& c) {
     sentThrough = &c;
+    engine::Debug::Log("Outbox: sending " + first.requestId);
     Send(c, first);
   });
 }
