@@ -31,7 +31,47 @@ void OutboxSender::QueueRunEnd(const nlohmann::json& report, const std::string& 
   }
 }
 
+void OutboxSender::OpenRun(const std::string& runId, std::function<void()> opened) {
+  openingRunId = runId;
+  onOpened = std::move(opened);
+  SendOpening();
+}
+
+void OutboxSender::SendOpening() {
+  std::string runId = openingRunId;
+  Backend::WhenOnline([&](engine::backend::Client& c) {
+    c.StartRun(
+        [runId](const Answer& a) {
+          if (runId != openingRunId) return;  // a later run's opening replaced it
+          if (!a.ok && a.error.status == 401) {
+            LoginAgain();
+            return;
+          }
+          openingRunId.clear();
+          if (!a.ok) {
+            engine::Debug::Log("StartRun kO: " + Backend::ErrorReport(a));
+          } else {
+            loginsLeft = kLogins;
+            if (a.data.value("runId", "") == runId && onOpened) onOpened();
+          }
+          onOpened = {};
+          Flush();
+        },
+        runId);
+  });
+}
+
+void OutboxSender::LoginAgain() {
+  if (loginsLeft-- <= 0) return;
+  P::m_isLoginOk = false;
+  ProfileSync::StartLogin();
+}
+
 void OutboxSender::Flush() {
+  if (!openingRunId.empty() && P::m_isLoginOk) {
+    SendOpening();
+    return;
+  }
   if (sentThrough && sentThrough == Backend::Client()) return;
   sentThrough = nullptr;
   if (Outbox::Empty()) {
@@ -82,6 +122,7 @@ void OutboxSender::OnAnswer(const Outbox::Entry& entry, const Answer& a) {
   switch (Judge(entry, a, why)) {
     case Outcome::delivered:
       deliveredSinceRead = true;
+      loginsLeft = kLogins;
       Outbox::Remove(entry.requestId, entry.kind);
       break;
     case Outcome::refused:
@@ -94,9 +135,7 @@ void OutboxSender::OnAnswer(const Outbox::Entry& entry, const Answer& a) {
       return;
     case Outcome::loginAgain:
       engine::Debug::Log("Outbox: the session ended; logging in again to send " + entry.requestId);
-      if (loginsLeft-- <= 0) return;
-      P::m_isLoginOk = false;
-      ProfileSync::StartLogin();
+      LoginAgain();
       return;
   }
   Flush();

@@ -5,10 +5,11 @@
 // one that could not reach the service waits for the next Flush (the next
 // login, the next run's end). A session another login ended is logged in
 // again first. Once the outbox is empty the inventory is read again, so the
-// balance shown is the service's.
+// balance shown is the service's. The opening of a run goes the same way.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -31,6 +32,11 @@ class OutboxSender {
   // A run id of the game's own, which the service accepts once, also for a
   // run it never heard of until its report.
   static std::string NewRunId();
+  // Opens the run on the service as the hero starts it; `opened` runs when
+  // the service answers that it did. A session another login ended is logged
+  // in again and the opening sent again (before the outbox), so the run's
+  // play is still counted from about its start.
+  static void OpenRun(const std::string& runId, std::function<void()> opened);
 
   // Entries dropped because the service refused them (tests).
   static inline int dropped = 0;
@@ -38,8 +44,10 @@ class OutboxSender {
   static void Reset() {
     sentThrough = nullptr;
     deliveredSinceRead = false;
-    loginsLeft = 3;
+    loginsLeft = kLogins;
     dropped = 0;
+    openingRunId.clear();
+    onOpened = {};
   }
 
  private:
@@ -47,11 +55,20 @@ class OutboxSender {
   static void Send(engine::backend::Client& c, const Outbox::Entry& entry);
   static Outcome Judge(const Outbox::Entry& entry, const engine::backend::Answer& a, std::string& why);
   static void OnAnswer(const Outbox::Entry& entry, const engine::backend::Answer& a);
+  static void SendOpening();
+  static void LoginAgain();
+
+  // The run whose opening waits for a new login (none: no opening waits).
+  static inline std::string openingRunId;
+  static inline std::function<void()> onOpened;
 
   // The client the entry on its way was sent through (none: nothing on its way).
   static inline engine::backend::Client* sentThrough = nullptr;
   static inline bool deliveredSinceRead = false;
-  static inline int loginsLeft = 3;
+  // New logins in a row, each after a session another login ended (two
+  // processes of one device take turns), before the outbox waits instead.
+  static constexpr int kLogins = 3;
+  static inline int loginsLeft = kLogins;
 };
 
 }  // namespace zupi

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "backgrounds/FilageVFX.h"
-#include "online/Backend.h"
 #include "online/OutboxSender.h"
 #include "online/ProfileSync.h"
 #include "platform/Engine.h"
@@ -32,11 +31,9 @@ void RunEnd::OpenRun() const {
   ProfsAndPrefs::diamantitosAtRunStart = ProfsAndPrefs::currentDiamantitos;
   openRunId = OutboxSender::NewRunId();
   runOpenedOnService = false;
-  Backend::StartRun(
-      [id = openRunId](const nlohmann::json& r) {
-        if (r.value("runId", "") == id && openRunId == id) runOpenedOnService = true;
-      },
-      [](const std::string& e) { Log("StartRun kO: " + e); }, openRunId);
+  OutboxSender::OpenRun(openRunId, [id = openRunId] {
+    if (openRunId == id) runOpenedOnService = true;
+  });
 }
 
 std::string RunEnd::ReportDate(int year, int month, int day) {

@@ -111,13 +111,13 @@ TEST_F(OutboxTest, AnEntrySentAgainAfterAKillCountsOnce) {
   EXPECT_EQ(OutboxSender::dropped, 0) << "the repeat was answered, not refused";
 }
 
-// Another process of the same device logs in (which ends this one's session)
-// and earns in a run of its own while this one plays: both earnings count.
+// Another process of the same device logs in (each login ends the other's
+// session) and earns in a run of its own while this one plays: this one's
+// run is still opened and its report and change still sent, after logging
+// in again, and both earnings count.
 TEST_F(OutboxTest, TwoGamesOfOneDeviceEarningAtOnceAreBothCounted) {
   ASSERT_TRUE(LoginAs("device-twice"));
   ProfileSync::DownloadPlayerInventoryAsync();
-  Drain();
-  zupi::Backend::StartRun({}, {}, "run-here");
   Drain();
   auto other = zupi::backend::MakeInProcessClient(service);
   auto await = [&](auto send) {
@@ -127,9 +127,15 @@ TEST_F(OutboxTest, TwoGamesOfOneDeviceEarningAtOnceAreBothCounted) {
     return data;
   };
   std::string device = eng->store().GetString(engine::SystemInfo::kDeviceIdKey);
-  await([&](auto done) { other->Login(device, false, false, done); });
+  auto otherLogsIn = [&] { await([&](auto done) { other->Login(device, false, false, done); }); };
+  otherLogsIn();
   await([&](auto done) { other->StartRun(done, "run-there"); });
+  bool opened = false;
+  OutboxSender::OpenRun("run-here", [&] { opened = true; });
+  Drain();
+  EXPECT_TRUE(opened) << "opened after a new login";
   RunFor(31);
+  otherLogsIn();
   json there = await([&](auto done) {
     other->RunCloudFunction("UpdatePartidaData", {{"runId", "run-there"}, {"timePlayed", 30}, {"points", 900}}, false,
                             done);
@@ -141,6 +147,7 @@ TEST_F(OutboxTest, TwoGamesOfOneDeviceEarningAtOnceAreBothCounted) {
   EXPECT_TRUE(Outbox::Empty()) << "sent again after a new login";
   EXPECT_EQ(ServiceBalance(), 175);
   EXPECT_EQ(P::currentDiamantitos, 175);
+  EXPECT_EQ(OutboxSender::dropped, 0);
 }
 
 class OutboxWithFakeServiceTest : public testsupport::OnlineTest {
