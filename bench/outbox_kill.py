@@ -223,13 +223,15 @@ def kill(args, folder):
     game = Game(args.zupi, folder, service)
     settle(game)
     saved_changes = {}
-    sends_hit = 0
+    sends_hit = resends = 0
     rnd = random.Random(33)
     for i in range(args.kills):
+        waiting = bool(game.outbox())
         game.start(60, SHORT_RUNS[i % len(SHORT_RUNS)])
         if game.wait_for(r"Outbox: sending", 120):
             time.sleep(rnd.uniform(0, 0.03))
             sends_hit += 1
+            resends += waiting
         game.kill()
         for e in game.outbox():
             if e["kind"] == "change":
@@ -246,8 +248,10 @@ def kill(args, folder):
     twice_counted = [r for r, n in per_request.items() if n > 1]
     clamped = [r for r, a in applied.items() if a.get("clamped")]
     earned = sum(a["applied"] for r, a in applied.items() if r.endswith(".di"))
+    runs = [r for r in applied if r.startswith("run.")]
     balance = service.balance()
-    ok = check("kill: kills during an outbox send", sends_hit == args.kills, f"{sends_hit} of {args.kills}")
+    ok = check("kill: kills during an outbox send", sends_hit == args.kills,
+               f"{sends_hit} of {args.kills}, of which {resends} sent what an earlier kill left; {len(runs)} runs credited")
     ok &= check("kill: no saved change lost", not lost, f"{len(saved_changes)} changes seen waiting, lost {lost}")
     ok &= check("kill: none counted twice", not twice_counted,
                 f"{len(per_request)} changes in the ledger, {len(twice_counted)} twice")

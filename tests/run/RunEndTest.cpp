@@ -55,7 +55,10 @@ TEST_F(RunEndTest, FallingOutOfViewKillsOnceThenReportsSavesShowsPointsAndGoesTo
   EXPECT_EQ(AcelerometerInput::deathLog, (std::vector<std::string>{"camera"}));
   ASSERT_FALSE(Outbox::Empty()) << "the run report waits in the outbox (offline)";
   EXPECT_EQ(Outbox::Entries().front().kind, Outbox::Kind::runReport);
-  EXPECT_EQ(nlohmann::json::parse(Outbox::Entries().front().body)["points"], 1200);
+  nlohmann::json report = nlohmann::json::parse(Outbox::Entries().front().body);
+  EXPECT_EQ(report["points"], 1200);
+  EXPECT_EQ(report.value("offline", false), true) << "the service never opened the run";
+  EXPECT_EQ(report["runId"], Outbox::Entries().front().requestId);
   EXPECT_FALSE(eng->store().HasKey("maxPoints")) << "saved only after the 1.1 s presentation";
   EXPECT_FALSE(eng->store().HasKey(Outbox::kStoreKey)) << "the outbox is saved with the profile";
 
