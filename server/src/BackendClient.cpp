@@ -287,7 +287,17 @@ void BackendClient::RunCloudFunction(const std::string& name, json args, bool ge
        std::move(done));
 }
 
-void BackendClient::StartRun(BackendCallback done) { Send("run-start", json::object(), std::move(done)); }
+void BackendClient::StartRun(BackendCallback done, const std::string& runId) {
+  json body = json::object();
+  if (!runId.empty()) body["runId"] = runId;
+  Send("run-start", body, std::move(done));
+}
+
+void BackendClient::ChangeDiamantitos(const std::string& requestId, const std::string& reason, const std::string& ref,
+                                      std::int64_t amount, BackendCallback done) {
+  Send("balance-change", {{"requestId", requestId}, {"reason", reason}, {"ref", ref}, {"amount", amount}},
+       std::move(done));
+}
 
 void BackendClient::Logout(BackendCallback done) { Send("logout", json::object(), std::move(done)); }
 

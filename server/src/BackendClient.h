@@ -113,8 +113,13 @@ class BackendClient {
                         BackendCallback done);
   void RewardAdView(const std::string& placementId, const std::string& rewardId, BackendCallback done);
   void RunCloudFunction(const std::string& name, nlohmann::json args, bool generateEvent, BackendCallback done);
-  // Opens a run; the answer's "runId" is named in the run's report.
-  void StartRun(BackendCallback done);
+  // Opens a run; the answer's "runId" is named in the run's report. With a
+  // `runId` of the game's own the service opens the run under that id.
+  void StartRun(BackendCallback done, const std::string& runId = "");
+  // A change of the Diamantitos with its reason ("run", "power-up", "item"),
+  // what it refers to and its request id (applied once).
+  void ChangeDiamantitos(const std::string& requestId, const std::string& reason, const std::string& ref,
+                         std::int64_t amount, BackendCallback done);
   // Ends this client's session; later requests need a new login.
   void Logout(BackendCallback done);
 

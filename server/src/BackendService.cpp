@@ -274,12 +274,17 @@ void BackendService::Logout(const std::string& sessionToken) {
   }
 }
 
-Json BackendService::StartRun(const std::string& playerId) {
+Json BackendService::StartRun(const std::string& playerId, const std::string& runId) {
   std::int64_t now = Now();
-  OpenRunRow run{RandomHex(16), now};
+  OpenRunRow run{runId.empty() ? RandomHex(16) : runId, now, now};
   storage_->Transact([&](StorageTx& tx) {
-    LoadPlayer(tx, playerId);
-    tx.OpenRun(playerId, run);
+    PlayerRow player = LoadPlayer(tx, playerId);
+    if (auto open = tx.FindOpenRun(playerId, run.runId)) {
+      run = *open;
+      return;
+    }
+    run.playClockAtStart = player.lastReportAt;
+    tx.OpenRun(playerId, run, kOpenRunsKept);
   });
   return {{"runId", run.runId}, {"startedAt", run.startedAt}};
 }

@@ -124,9 +124,19 @@ class BackendService {
   // Ends the session of this token (its player's other sessions ended at its login).
   void Logout(const std::string& sessionToken);
 
-  // Opens a run for the player (replacing one left open) and answers its id.
-  // Run reports credit play only inside the run they name, once.
-  Json StartRun(const std::string& playerId);
+  // Opens a run for the player and answers its id: the game's own id when it
+  // names one (so a report made before the opening was answered, or offline,
+  // names the same run), else a new one. Run reports credit play only inside
+  // the run they name, once; a player has at most kOpenRunsKept open.
+  Json StartRun(const std::string& playerId, const std::string& runId = "");
+  static constexpr int kOpenRunsKept = 4;
+
+  // A change of the player's Diamantitos and why: earned in a run (bounded by
+  // what the play reported since may have earned), or spent on a power-up or
+  // an item. Applied once per request id: a request id seen before answers
+  // the first answer and changes nothing.
+  Json ChangeDiamantitos(const std::string& playerId, const std::string& requestId, const std::string& reason,
+                         const std::string& ref, std::int64_t amount);
 
   Json ReadTitleData(const std::vector<std::string>& keys) const;
   // The console changed the title data (committed): this process answers the new values at once.

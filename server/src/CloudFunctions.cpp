@@ -34,6 +34,10 @@ class FunctionError : public std::runtime_error {
 
 struct RunReport {
   std::string runId;
+  // With a request id, a report sent again answers the first answer.
+  std::string requestId;
+  // A run played while the service was away: it was never opened here.
+  bool offline = false;
   std::string date;
   std::int64_t timePlayed = 0, kills = 0, points = 0, height = 0;
 };
@@ -80,6 +84,13 @@ RunReport ReadRunReport(const Json& args, std::int64_t today) {
   r.date = args.contains("date") && args.at("date").is_string() ? args.at("date").get<std::string>() : GameDate(today);
   if (!IsGameDate(r.date)) throw FunctionError("InvalidRunReport", "date is not year.month.day");
   if (args.contains("runId") && args.at("runId").is_string()) r.runId = args.at("runId").get<std::string>();
+  if (args.contains("requestId")) {
+    const Json& id = args.at("requestId");
+    if (!id.is_string() || !IsIdentifier(id.get<std::string>(), 64))
+      throw FunctionError("InvalidRunReport", "requestId is an identifier of at most 64 characters");
+    r.requestId = "run." + id.get<std::string>();
+  }
+  r.offline = args.contains("offline") && args.at("offline").is_boolean() && args.at("offline").get<bool>();
   r.timePlayed = ReadFigure(args, "timePlayed", 24 * 3600);
   r.kills = ReadFigure(args, "numEnemiesKills", 1'000'000);
   r.points = ReadFigure(args, "points", 1'000'000'000);
@@ -244,6 +255,49 @@ void BackendService::PutPanelFigure(StorageTx& tx, const std::string& key, const
   tx.PutBestRecord(second);
 }
 
+namespace {
+
+// Where a run's play lies on the player's play clock, or why it cannot lie
+// there. A run the service opened plays from the later of its opening and the
+// play credited when it opened, so two games of one account each have their
+// own run. A run played offline was never opened: its play is taken from the
+// wall time since the play credited last, carried on from one late report to
+// the next, so honest late reports fit and an account is never credited more
+// play than the wall time that passed.
+struct RunOnClock {
+  std::int64_t clock = 0;      // where the run's play begins
+  std::int64_t reachedAt = 0;  // the player's play clock once the run is credited
+  bool startPickup = false;
+};
+
+RunOnClock PlaceRun(const RunReport& r, const std::optional<OpenRunRow>& run, const PlayerRow& player,
+                    const ServiceConfig& config, std::int64_t now) {
+  std::int64_t playMs = r.timePlayed * 1000;
+  std::int64_t limit = now + config.playClockToleranceMs;
+  RunOnClock placed;
+  if (run) {
+    placed.clock = std::max(run->playClockAtStart, run->startedAt);
+    bool firstRun = run->playClockAtStart == player.createdAt;
+    placed.startPickup = r.timePlayed >= 1 && (firstRun || run->startedAt - run->playClockAtStart >= config.runGapMs);
+  } else {
+    placed.clock = player.lastReportAt;
+    bool firstRun = player.lastReportAt == player.createdAt;
+    bool gapFits = placed.clock + config.runGapMs + playMs <= limit;
+    if (!firstRun && gapFits) placed.clock += config.runGapMs;
+    placed.startPickup = r.timePlayed >= 1 && (firstRun || gapFits);
+  }
+  if (placed.clock + playMs > limit) {
+    std::int64_t seen = std::max<std::int64_t>(0, limit - placed.clock) / 1000;
+    throw FunctionError("RunReportRefused", "timePlayed " + std::to_string(r.timePlayed) + " s is more play than the " +
+                                                std::to_string(seen) + " s the service has seen since the run started");
+  }
+  placed.reachedAt = std::max(player.lastReportAt, placed.clock + playMs);
+  if (run) placed.reachedAt = std::max(placed.reachedAt, now);
+  return placed;
+}
+
+}  // namespace
+
 Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Json& args) {
   std::int64_t now = Now();
   std::int64_t today = UtcDay(now);
@@ -253,32 +307,27 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
   Json result;
   storage_->Transact([&](StorageTx& tx) {
     raised.reset();
+    if (!r.requestId.empty()) {
+      if (auto first = tx.FindAppliedRequest(playerId, r.requestId)) {
+        result = Json::parse(*first);
+        return;
+      }
+    }
     PlayerRow player = LoadPlayer(tx, playerId);
     // Play is credited only inside the run the report names, which the
     // service opened when the game started it: time spent outside a run
-    // (idling in the menus, or with no game at all) is never play.
-    std::optional<OpenRunRow> run = tx.FindOpenRun(playerId);
-    if (!run || run->runId != r.runId) {
+    // (idling in the menus, or with no game at all) is never play. The one
+    // exception is a run the game played while the service was away.
+    std::optional<OpenRunRow> run;
+    if (!r.runId.empty()) run = tx.FindOpenRun(playerId, r.runId);
+    if (!run && !r.offline) {
       throw FunctionError("RunNotOpen", r.runId.empty() ? "the report names no run"
                                                         : "run " + r.runId.substr(0, 32) +
                                                               " is not open (never started, or already reported)");
     }
-    // The play clock: the play fits between the later of the run's start and
-    // the play already credited, and now, so all the play ever credited stays
-    // within the time the service has seen runs open.
-    std::int64_t playMs = r.timePlayed * 1000;
-    std::int64_t clock = std::max(player.lastReportAt, run->startedAt);
-    if (clock + playMs > now + config_.playClockToleranceMs) {
-      std::int64_t seen = std::max<std::int64_t>(0, now + config_.playClockToleranceMs - clock) / 1000;
-      throw FunctionError("RunReportRefused", "timePlayed " + std::to_string(r.timePlayed) +
-                                                  " s is more play than the " + std::to_string(seen) +
-                                                  " s the service has seen since the run started");
-    }
-    tx.CloseRun(playerId);
-    // The pickup at a run's very start is earned by play only, and only when
-    // the run began after the previous run's end-of-run sequence.
-    bool firstRun = player.lastReportAt == player.createdAt;
-    bool startPickup = r.timePlayed >= 1 && (firstRun || run->startedAt - player.lastReportAt >= config_.runGapMs);
+    RunOnClock placed = PlaceRun(r, run, player, config_, now);
+    if (run) tx.CloseRun(playerId, r.runId);
+    bool startPickup = placed.startPickup;
     tx.InsertRunReport({playerId, now, r.date, r.timePlayed, r.kills, r.points, r.height});
 
     Json ads = LoadAdsData(tx, playerId, today);
@@ -311,9 +360,10 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
         r.timePlayed / std::max<std::int64_t>(1, data_.tuning.minDiamantitosTimeBetween) + (startPickup ? 1 : 0);
     player.diamantitosCredit =
         std::min<std::int64_t>(player.diamantitosCredit + pickups * kDiamantitoPickup, 1'000'000'000);
-    player.lastReportAt = std::max(now, clock + playMs);
+    player.lastReportAt = placed.reachedAt;
     tx.UpdatePlayer(player);
     result = {{"accepted", true}, {"bestPoints", bestPoints}};
+    if (!r.requestId.empty()) tx.InsertAppliedRequest(playerId, r.requestId, result.dump(), now);
   });
   if (raised) {
     // The report is committed: a ranking that cannot be reached now (a shared
@@ -343,19 +393,22 @@ Json BackendService::RunUpdateDiamantitosToValue(const std::string& playerId, co
     PlayerRow player = LoadPlayer(tx, playerId);
     std::int64_t held = HeldAmount(tx, playerId, kCurrencyDI);
     std::int64_t allowed = held + player.diamantitosCredit;
-    std::int64_t value = std::min(asked, allowed);
+    // A push is a value a game saw, not a change: it may lag behind earnings
+    // another game (or this one's own changes) brought here since, so it
+    // never lowers the balance. Spending travels as a change with its reason.
+    std::int64_t value = std::max(held, std::min(asked, allowed));
     bool clamped = asked > allowed;
     if (clamped) {
       why = "asked " + std::to_string(asked) + ", balance " + std::to_string(held) + " plus " +
-            std::to_string(player.diamantitosCredit) + " earnable from play reported since the last update";
+            std::to_string(player.diamantitosCredit) + " earnable from play reported since";
     }
     if (value != held || clamped) {
-      // -1 keeps the balance at 0 and records a debt of 1 for the next earning.
       StoreHeldAmount(tx, playerId, kCurrencyDI, value);
       tx.AppendLedger({playerId, kCurrencyDI, value - held, value, clamped ? "set_value_clamped" : "set_value",
                        clamped ? why : "", Now()});
     }
-    player.diamantitosCredit = 0;
+    // Only the credit the push used is spent: the rest still waits for the change of the run that earned it.
+    player.diamantitosCredit -= value - held;
     tx.UpdatePlayer(player);
     result = {{"value", value}, {"requested", asked}, {"clamped", clamped}};
     if (clamped) result["reason"] = why;

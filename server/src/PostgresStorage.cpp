@@ -401,18 +401,34 @@ class PgTx : public StorageTx {
   void InsertEvent(const std::string& id, const std::string& name, const std::string& body, std::int64_t at) override {
     c_.Exec("INSERT INTO player_events (player_id, name, body, at) VALUES ($1, $2, $3, $4)", {id, name, body, S(at)});
   }
-  void OpenRun(const std::string& id, const OpenRunRow& run) override {
+  void OpenRun(const std::string& id, const OpenRunRow& run, int keep) override {
+    if (FindOpenRun(id, run.runId)) return;
     c_.Exec(
-        "INSERT INTO open_runs (player_id, run_id, started_at) VALUES ($1, $2, $3) "
-        "ON CONFLICT (player_id) DO UPDATE SET run_id = excluded.run_id, started_at = excluded.started_at",
-        {id, run.runId, S(run.startedAt)});
+        "DELETE FROM started_runs WHERE player_id = $1 AND run_id NOT IN (SELECT run_id FROM started_runs "
+        "WHERE player_id = $1 ORDER BY started_at DESC, run_id LIMIT $2)",
+        {id, S(std::int64_t{keep - 1})});
+    c_.Exec("INSERT INTO started_runs (player_id, run_id, started_at, play_clock_at_start) VALUES ($1, $2, $3, $4)",
+            {id, run.runId, S(run.startedAt), S(run.playClockAtStart)});
   }
-  std::optional<OpenRunRow> FindOpenRun(const std::string& id) override {
-    auto r = c_.Exec("SELECT run_id, started_at FROM open_runs WHERE player_id = $1", {id});
+  std::optional<OpenRunRow> FindOpenRun(const std::string& id, const std::string& runId) override {
+    auto r = c_.Exec("SELECT started_at, play_clock_at_start FROM started_runs WHERE player_id = $1 AND run_id = $2",
+                     {id, runId});
     if (r.Rows() == 0) return std::nullopt;
-    return OpenRunRow{r.Text(0, 0), r.Int(0, 1)};
+    return OpenRunRow{runId, r.Int(0, 0), r.Int(0, 1)};
   }
-  void CloseRun(const std::string& id) override { c_.Exec("DELETE FROM open_runs WHERE player_id = $1", {id}); }
+  void CloseRun(const std::string& id, const std::string& runId) override {
+    c_.Exec("DELETE FROM started_runs WHERE player_id = $1 AND run_id = $2", {id, runId});
+  }
+  std::optional<std::string> FindAppliedRequest(const std::string& id, const std::string& req) override {
+    auto r = c_.Exec("SELECT answer FROM applied_requests WHERE player_id = $1 AND request_id = $2", {id, req});
+    if (r.Rows() == 0) return std::nullopt;
+    return r.Text(0, 0);
+  }
+  void InsertAppliedRequest(const std::string& id, const std::string& req, const std::string& answer,
+                            std::int64_t at) override {
+    c_.Exec("INSERT INTO applied_requests (player_id, request_id, answer, at) VALUES ($1, $2, $3, $4)",
+            {id, req, answer, S(at)});
+  }
   EventDayRow GetEventDay(const std::string& id, std::int64_t day) override {
     auto r = c_.Exec("SELECT events, bytes FROM event_days WHERE player_id = $1 AND day = $2", {id, S(day)});
     if (r.Rows() == 0) return {};

@@ -118,8 +118,8 @@ const Schema kServiceSchema = {
               {"detail", "TEXT"}},
              {"id"},
              4},
-            // The run a player's game has open: play is credited only inside
-            // one, and its report closes it. A new run replaces an open one.
+            // The one run a player's game had open, before each game kept its
+            // own (started_runs); no longer written.
             {"open_runs",
              {{"player_id", "VARCHAR(32)"}, {"run_id", "VARCHAR(32)"}, {"started_at", "BIGINT"}},
              {"player_id"},
@@ -173,6 +173,24 @@ const Schema kServiceSchema = {
               {"report", "TEXT"}},
              {"report_id"},
              7},
+            // Runs a player's games opened and have not reported: one per
+            // game, so that two devices on one account each report their own.
+            // play_clock_at_start is the player's play clock (last_report_at)
+            // when the run opened: its play begins at the later of that and
+            // its start.
+            {"started_runs",
+             {{"player_id", "VARCHAR(32)"},
+              {"run_id", "VARCHAR(64)"},
+              {"started_at", "BIGINT"},
+              {"play_clock_at_start", "BIGINT"}},
+             {"player_id", "run_id"},
+             8},
+            // The answers of balance changes and of run reports sent with a
+            // request id, kept so that a request sent again is applied once.
+            {"applied_requests",
+             {{"player_id", "VARCHAR(32)"}, {"request_id", "VARCHAR(80)"}, {"answer", "TEXT"}, {"at", "BIGINT"}},
+             {"player_id", "request_id"},
+             8},
         },
     .indexes =
         {
@@ -198,6 +216,8 @@ const Schema kServiceSchema = {
             {"run_reports_at", "run_reports", "at", 0, 7},
             {"ad_views_day", "ad_views", "day", 0, 7},
             {"ad_activity_at", "ad_activity", "at", 0, 7},
+            // Opening a run drops the player's oldest ones beyond the few a player may have open.
+            {"started_runs_at", "started_runs", "player_id, started_at", 0, 8},
             // The console's session ends and a ban ends a player's sessions.
             {"sessions_player", "sessions", "player_id", 0, 4},
         },

@@ -66,9 +66,12 @@ class SqliteTx : public StorageTx {
   void PutBestRecord(const BestRecordRow& r) override;
   void InsertRunReport(const RunReportRow& r) override;
   void InsertEvent(const std::string& id, const std::string& name, const std::string& body, std::int64_t at) override;
-  void OpenRun(const std::string& id, const OpenRunRow& run) override;
-  std::optional<OpenRunRow> FindOpenRun(const std::string& id) override;
-  void CloseRun(const std::string& id) override;
+  void OpenRun(const std::string& id, const OpenRunRow& run, int keep) override;
+  std::optional<OpenRunRow> FindOpenRun(const std::string& id, const std::string& runId) override;
+  void CloseRun(const std::string& id, const std::string& runId) override;
+  std::optional<std::string> FindAppliedRequest(const std::string& id, const std::string& requestId) override;
+  void InsertAppliedRequest(const std::string& id, const std::string& requestId, const std::string& answer,
+                            std::int64_t at) override;
   EventDayRow GetEventDay(const std::string& id, std::int64_t day) override;
   void PutEventDay(const std::string& id, std::int64_t day, const EventDayRow& row) override;
 

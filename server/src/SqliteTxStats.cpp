@@ -82,27 +82,50 @@ std::vector<SqlRow> SqliteTx::Query(const char* sql, const std::vector<SqlValue>
   return rows;
 }
 
-void SqliteTx::OpenRun(const std::string& id, const OpenRunRow& run) {
-  static const char* sql =
-      "INSERT INTO open_runs (player_id, run_id, started_at) VALUES (?, ?, ?) "
-      "ON CONFLICT (player_id) DO UPDATE SET run_id = excluded.run_id, started_at = excluded.started_at";
-  auto q = s_.Prepare(sql);
-  q.Bind(id).Bind(run.runId).Bind(run.startedAt);
+void SqliteTx::OpenRun(const std::string& id, const OpenRunRow& run, int keep) {
+  if (FindOpenRun(id, run.runId)) return;
+  static const char* prune =
+      "DELETE FROM started_runs WHERE player_id = ? AND run_id NOT IN (SELECT run_id FROM started_runs "
+      "WHERE player_id = ? ORDER BY started_at DESC, run_id LIMIT ?)";
+  auto p = s_.Prepare(prune);
+  p.Bind(id).Bind(id).Bind(std::int64_t{keep - 1});
+  p.Run();
+  static const char* insert =
+      "INSERT INTO started_runs (player_id, run_id, started_at, play_clock_at_start) VALUES (?, ?, ?, ?)";
+  auto q = s_.Prepare(insert);
+  q.Bind(id).Bind(run.runId).Bind(run.startedAt).Bind(run.playClockAtStart);
   q.Run();
 }
 
-std::optional<OpenRunRow> SqliteTx::FindOpenRun(const std::string& id) {
-  static const char* sql = "SELECT run_id, started_at FROM open_runs WHERE player_id = ?";
+std::optional<OpenRunRow> SqliteTx::FindOpenRun(const std::string& id, const std::string& runId) {
+  static const char* sql =
+      "SELECT started_at, play_clock_at_start FROM started_runs WHERE player_id = ? AND run_id = ?";
   auto q = s_.Prepare(sql);
-  q.Bind(id);
+  q.Bind(id).Bind(runId);
   if (!q.Step()) return std::nullopt;
-  return OpenRunRow{q.Text(0), q.Int(1)};
+  return OpenRunRow{runId, q.Int(0), q.Int(1)};
 }
 
-void SqliteTx::CloseRun(const std::string& id) {
-  static const char* sql = "DELETE FROM open_runs WHERE player_id = ?";
+void SqliteTx::CloseRun(const std::string& id, const std::string& runId) {
+  static const char* sql = "DELETE FROM started_runs WHERE player_id = ? AND run_id = ?";
   auto q = s_.Prepare(sql);
-  q.Bind(id);
+  q.Bind(id).Bind(runId);
+  q.Run();
+}
+
+std::optional<std::string> SqliteTx::FindAppliedRequest(const std::string& id, const std::string& requestId) {
+  static const char* sql = "SELECT answer FROM applied_requests WHERE player_id = ? AND request_id = ?";
+  auto q = s_.Prepare(sql);
+  q.Bind(id).Bind(requestId);
+  if (!q.Step()) return std::nullopt;
+  return q.Text(0);
+}
+
+void SqliteTx::InsertAppliedRequest(const std::string& id, const std::string& requestId, const std::string& answer,
+                                    std::int64_t at) {
+  static const char* sql = "INSERT INTO applied_requests (player_id, request_id, answer, at) VALUES (?, ?, ?, ?)";
+  auto q = s_.Prepare(sql);
+  q.Bind(id).Bind(requestId).Bind(answer).Bind(at);
   q.Run();
 }
 

@@ -84,10 +84,12 @@ struct BestRecordRow {
 // A parameter of StorageTx::Query, and a cell of its answer (none for NULL).
 using SqlValue = std::variant<std::monostate, std::int64_t, std::string>;
 using SqlRow = std::vector<std::optional<std::string>>;
-// The run a player's game opened and has not reported yet.
+// A run a player's game opened and has not reported yet.
 struct OpenRunRow {
   std::string runId;
   std::int64_t startedAt = 0;
+  // The player's play clock when the run opened (see started_runs).
+  std::int64_t playClockAtStart = 0;
 };
 
 // Events a player stored on one UTC day and their bodies' total size.
@@ -175,10 +177,18 @@ class StorageTx {
   // count it itself.
   virtual std::optional<std::int64_t> NextStatisticSeq() { return std::nullopt; }
 
-  // Runs: at most one open per player; opening one replaces the one open.
-  virtual void OpenRun(const std::string& playerId, const OpenRunRow& run) = 0;
-  virtual std::optional<OpenRunRow> FindOpenRun(const std::string& playerId) = 0;
-  virtual void CloseRun(const std::string& playerId) = 0;
+  // Runs: each game of a player opens its own; opening one beyond `keep`
+  // open drops the oldest (the run opened is always kept), and opening one
+  // already open changes nothing.
+  virtual void OpenRun(const std::string& playerId, const OpenRunRow& run, int keep) = 0;
+  virtual std::optional<OpenRunRow> FindOpenRun(const std::string& playerId, const std::string& runId) = 0;
+  virtual void CloseRun(const std::string& playerId, const std::string& runId) = 0;
+
+  // Answers of balance changes and run reports by request id, kept so that a
+  // request sent again gets the first answer and changes nothing.
+  virtual std::optional<std::string> FindAppliedRequest(const std::string& playerId, const std::string& requestId) = 0;
+  virtual void InsertAppliedRequest(const std::string& playerId, const std::string& requestId,
+                                    const std::string& answer, std::int64_t at) = 0;
 
   // The daily event caps' counts (zero when nothing was stored that day).
   virtual EventDayRow GetEventDay(const std::string& playerId, std::int64_t day) = 0;

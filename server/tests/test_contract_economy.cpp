@@ -1,4 +1,4 @@
-// Contract cases for purchases, consumption, the Diamantitos balance push, the
+// Contract cases for purchases, consumption, the Diamantitos balance push and changes, the
 // loot box and rewarded-ad placements, run once in-process and once over HTTP.
 #include <atomic>
 #include <thread>
@@ -129,37 +129,33 @@ TEST_P(EconomyContract, ConsumptionNeverTakesUsesBelowZero) {
 
 // One pickup of 5 per 10 s of reported play (the first at the start): a 60 s
 // run can have earned 35 Diamantitos.
-TEST_P(EconomyContract, BalancePushAcceptsLowerValuesAndClampsUnearnedOnes) {
+TEST_P(EconomyContract, BalancePushNeverLowersAndClampsUnearnedValues) {
   Player p = H().Login("device-push");
   auto lower = p.Function("UpdateDiamantitosToValue", {{"inputValue", 120}});
   ASSERT_TRUE(lower.ok);
   EXPECT_FALSE(lower.data.contains("error"));
-  EXPECT_EQ(p.Balance(), 120);
+  EXPECT_EQ(lower.data["result"]["value"], 150);
+  EXPECT_EQ(p.Balance(), 150);
 
   auto forged = p.Function("UpdateDiamantitosToValue", {{"inputValue", 999999}});
   ASSERT_TRUE(forged.ok);
   EXPECT_TRUE(forged.data["result"]["clamped"].get<bool>());
-  EXPECT_EQ(p.Balance(), 120);
+  EXPECT_EQ(p.Balance(), 150);
 
   H().AdvanceSeconds(10);
   ASSERT_TRUE(
       H().PlayRun(p,
                   {{"date", "2026.3.7"}, {"timePlayed", 60}, {"numEnemiesKills", 3}, {"points", 500}, {"height", 80}})
           .ok);
-  auto earned = p.Function("UpdateDiamantitosToValue", {{"inputValue", 150}});
+  auto earned = p.Function("UpdateDiamantitosToValue", {{"inputValue", 170}});
   EXPECT_FALSE(earned.data["result"]["clamped"].get<bool>());
-  EXPECT_EQ(p.Balance(), 150);
+  EXPECT_EQ(p.Balance(), 170);
 
-  // The credit is spent by a push, whatever was asked: a second push earns nothing.
-  auto again = p.Function("UpdateDiamantitosToValue", {{"inputValue", 160}});
+  // A push spends only the credit it used: the 15 left can still be pushed, then nothing more.
+  auto again = p.Function("UpdateDiamantitosToValue", {{"inputValue", 190}});
   EXPECT_TRUE(again.data["result"]["clamped"].get<bool>());
-  EXPECT_EQ(again.data["result"]["value"], 150);
-
-  H().AdvanceSeconds(10);
-  ASSERT_TRUE(H().PlayRun(p, {{"timePlayed", 60}, {"points", 10}}).ok);
-  auto clamped = p.Function("UpdateDiamantitosToValue", {{"inputValue", 400}});
-  EXPECT_EQ(clamped.data["result"]["value"], 185);
-  EXPECT_NE(clamped.data["result"]["reason"].get<std::string>().find("earnable"), std::string::npos);
+  EXPECT_EQ(again.data["result"]["value"], 185);
+  EXPECT_NE(again.data["result"]["reason"].get<std::string>().find("earnable"), std::string::npos);
   EXPECT_EQ(p.Balance(), 185);
 
   auto belowTheGamesFloor = p.Function("UpdateDiamantitosToValue", {{"inputValue", -2}});
@@ -170,36 +166,139 @@ TEST_P(EconomyContract, BalancePushAcceptsLowerValuesAndClampsUnearnedOnes) {
 // The game lets a shot at balance 0 take the balance to -1. The service keeps
 // the balance at 0 and records a debt of 1: the inventory shows -1 (a download
 // never hands back the spent Diamantito) and the next earning pays the debt.
-TEST_P(EconomyContract, APushOfMinusOneIsADebtThatTheNextEarningPays) {
+TEST_P(EconomyContract, ASpendBelowZeroIsADebtOfOneThatTheNextEarningPays) {
   Player p = H().Login("device-debt");
-  ASSERT_FALSE(p.Function("UpdateDiamantitosToValue", {{"inputValue", 0}}).data.contains("error"));
-  auto debt = p.Function("UpdateDiamantitosToValue", {{"inputValue", -1}});
-  ASSERT_FALSE(debt.data.contains("error")) << debt.data.dump();
-  EXPECT_EQ(debt.data["result"]["value"], -1);
-  EXPECT_FALSE(debt.data["result"]["clamped"].get<bool>());
+  auto spent = p.Call("balance-change", {{"requestId", "c-1"}, {"reason", "item"}, {"ref", "x"}, {"amount", -150}});
+  ASSERT_TRUE(spent.ok) << spent.error.message;
+  auto debt = p.Call("balance-change", {{"requestId", "c-2"}, {"reason", "run"}, {"ref", "r1"}, {"amount", -3}});
+  EXPECT_EQ(debt.data["applied"], -1);
+  EXPECT_TRUE(debt.data["clamped"].get<bool>());
   EXPECT_EQ(p.Balance(), -1);
   EXPECT_EQ(H().Rows("debts"), 1);
   EXPECT_EQ(p.Call("purchase", Buy("Alubia", 20, "in-debt")).error.code, 1003);
-  // Pushing -1 again (another run that ended on the last shot) owes no more.
+  // A push of -1 (an older game that ended a run on the last shot) owes no more.
   ASSERT_FALSE(p.Function("UpdateDiamantitosToValue", {{"inputValue", -1}}).data.contains("error"));
   EXPECT_EQ(p.Balance(), -1);
 
-  // A 30 s run earns 4 pickups (20); the game counts on from -1 and pushes 19.
+  // A 30 s run earns 4 pickups (20); the game counts on from -1 and sends +20.
   H().AdvanceSeconds(10);
   ASSERT_FALSE(H().PlayRun(p, {{"timePlayed", 30}, {"points", 900}}).data.contains("error"));
-  auto paid = p.Function("UpdateDiamantitosToValue", {{"inputValue", 19}});
-  EXPECT_FALSE(paid.data["result"]["clamped"].get<bool>()) << paid.data.dump();
+  auto paid = p.Call("balance-change", {{"requestId", "c-3"}, {"reason", "run"}, {"ref", "r2"}, {"amount", 20}});
+  EXPECT_FALSE(paid.data["clamped"].get<bool>()) << paid.data.dump();
   EXPECT_EQ(p.Balance(), 19);
   EXPECT_EQ(H().Rows("debts"), 0);
 
   // A reward granted by the service pays a debt first, too.
-  ASSERT_FALSE(p.Function("UpdateDiamantitosToValue", {{"inputValue", -1}}).data.contains("error"));
+  ASSERT_TRUE(p.Call("balance-change", {{"requestId", "c-4"}, {"reason", "item"}, {"ref", "x"}, {"amount", -20}}).ok);
+  EXPECT_EQ(p.Balance(), -1);
   auto placements = p.Call("ad-placements", {{"appId", "vizirVivurZupi"}, {"placementName", "RewardedVideo"}});
   json video = placements.data["placements"][0];
   json ids = {{"placementId", video["placementId"]}, {"rewardId", video["rewardId"]}};
   ASSERT_TRUE(p.Call("ad-activity", Opened(ids)).ok);
   ASSERT_TRUE(p.Call("ad-reward", ids).ok);
   EXPECT_EQ(p.Balance(), 24);
+}
+
+json Change(const std::string& request, const std::string& reason, std::int64_t amount, const std::string& ref = "r") {
+  return {{"requestId", request}, {"reason", reason}, {"ref", ref}, {"amount", amount}};
+}
+
+// A change sent again (the game lost the answer, or was killed before it
+// forgot the change) answers the first answer and changes nothing; what a
+// run's change earns is held to the credit its report left, and a push that
+// lags behind cannot take the change back.
+TEST_P(EconomyContract, ABalanceChangeIsAppliedOnceAndEarnsOnlyWhatThePlayAllows) {
+  Player p = H().Login("device-change");
+  H().AdvanceSeconds(10);
+  ASSERT_FALSE(H().PlayRun(p, {{"timePlayed", 60}, {"points", 500}}).data.contains("error"));
+  auto first = p.Call("balance-change", Change("run-a", "run", 30));
+  ASSERT_TRUE(first.ok) << first.error.message;
+  EXPECT_EQ(first.data["applied"], 30);
+  EXPECT_EQ(first.data["balance"], 180);
+  std::string before = H().Fingerprint();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(p.Call("balance-change", Change("run-a", "run", 30)).data, first.data);
+  EXPECT_EQ(H().Fingerprint(), before);
+
+  // 35 were earnable: the next change gets the 5 left, and says why it got no more.
+  auto beyond = p.Call("balance-change", Change("run-b", "run", 40));
+  EXPECT_EQ(beyond.data["applied"], 5);
+  EXPECT_TRUE(beyond.data["clamped"].get<bool>());
+  EXPECT_EQ(p.Balance(), 185);
+
+  // A push of the value a game saw before the changes leaves them in place.
+  EXPECT_EQ(p.Function("UpdateDiamantitosToValue", {{"inputValue", 150}}).data["result"]["value"], 185);
+  EXPECT_EQ(p.Balance(), 185);
+
+  ASSERT_TRUE(p.Call("balance-change", Change("pu-1", "power-up", -10, "Alubia")).ok);
+  EXPECT_EQ(p.Balance(), 175);
+  before = H().Fingerprint();
+  struct Refused {
+    const char* what;
+    json body;
+  };
+  for (const Refused& c : {Refused{"an unknown reason", Change("x-1", "gift", 10)},
+                           Refused{"a spend that earns", Change("x-2", "power-up", 10)},
+                           Refused{"no request id", {{"reason", "run"}, {"ref", "r"}, {"amount", 1}}},
+                           Refused{"beyond any change", Change("x-3", "run", 5'000'000)}}) {
+    EXPECT_EQ(p.Call("balance-change", c.body).error.status, 400) << c.what;
+  }
+  EXPECT_EQ(H().Fingerprint(), before);
+}
+
+// Two games of one account, each in a run at the same time (two devices, or
+// two processes of one): each report is credited with its own run's play and
+// each run's change is applied, so the balance holds both.
+TEST_P(EconomyContract, TwoGamesOfOneAccountPlayingAtOnceAreBothCredited) {
+  Player p = H().Login("device-two-games");
+  H().AdvanceSeconds(10);
+  ASSERT_TRUE(p.Call("run-start", {{"runId", "game-a-run-1"}}).ok);
+  H().AdvanceSeconds(5);
+  ASSERT_TRUE(p.Call("run-start", {{"runId", "game-b-run-1"}}).ok);
+  H().AdvanceSeconds(55);
+  auto a = p.Report("game-a-run-1", {{"timePlayed", 60}, {"points", 700}});
+  EXPECT_FALSE(a.data.contains("error")) << a.data.dump();
+  H().AdvanceSeconds(5);
+  auto b = p.Report("game-b-run-1", {{"timePlayed", 60}, {"points", 900}});
+  EXPECT_FALSE(b.data.contains("error")) << b.data.dump();
+  EXPECT_EQ(p.Call("balance-change", Change("a-1", "run", 35, "game-a-run-1")).data["applied"], 35);
+  EXPECT_EQ(p.Call("balance-change", Change("b-1", "run", 35, "game-b-run-1")).data["applied"], 35);
+  EXPECT_EQ(p.Balance(), 220);
+  // Each run is reported once, and opening it again does not reopen it for more play.
+  EXPECT_EQ(p.Report("game-a-run-1", {{"timePlayed", 1}}).data["error"]["error"], "RunNotOpen");
+}
+
+// Runs played while the service was away reach it later, in order, each with
+// its real play: they fit in the wall time since the last report, one after
+// the other, and the best of them reaches the board. More play than that wall
+// time is refused, and a report sent again is credited once.
+TEST_P(EconomyContract, RunsPlayedOfflineAreCreditedLaterWithinTheWallTime) {
+  Player p = H().Login("device-offline");
+  H().AdvanceSeconds(150);
+  json late = {{"offline", true}, {"timePlayed", 60}, {"points", 4000}};
+  json first = late, second = late;
+  first["runId"] = "off-1";
+  first["requestId"] = "rep-1";
+  second["runId"] = "off-2";
+  second["requestId"] = "rep-2";
+  second["points"] = 9000;
+  auto a = p.Function("UpdatePartidaData", first);
+  EXPECT_FALSE(a.data.contains("error")) << a.data.dump();
+  auto b = p.Function("UpdatePartidaData", second);
+  EXPECT_FALSE(b.data.contains("error")) << b.data.dump();
+  std::string before = H().Fingerprint();
+  EXPECT_EQ(p.Function("UpdatePartidaData", second).data, b.data);
+  EXPECT_EQ(H().Fingerprint(), before);
+  auto top = p.Call("leaderboard-top", {{"statistic", "MainVizirVivurZupiLeaderBoard"}});
+  ASSERT_EQ(top.data["rows"].size(), 1u);
+  EXPECT_EQ(top.data["rows"][0]["value"], 9000);
+  // Two runs of 60 s and the gaps between runs took 123 of the 150 s: a third does not fit.
+  json third = late;
+  third["runId"] = "off-3";
+  third["requestId"] = "rep-3";
+  EXPECT_EQ(p.Function("UpdatePartidaData", third).data["error"]["error"], "RunReportRefused");
+  // A late report must say it is one: an unopened run without the mark is still not play.
+  EXPECT_EQ(p.Function("UpdatePartidaData", {{"runId", "off-4"}, {"timePlayed", 5}}).data["error"]["error"],
+            "RunNotOpen");
 }
 
 // A run's opening reaches the service a moment after the run began on the

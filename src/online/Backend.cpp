@@ -87,8 +87,8 @@ void Backend::WritePlayerEvent(const std::string& eventName, const nlohmann::jso
   });
 }
 
-void Backend::StartRun(OnResult ok, OnError error) {
-  SendOrReport(error, [&](engine::backend::Client& c) { c.StartRun(Deliver(std::move(ok), std::move(error))); });
+void Backend::StartRun(OnResult ok, OnError error, const std::string& runId) {
+  SendOrReport(error, [&](engine::backend::Client& c) { c.StartRun(Deliver(std::move(ok), std::move(error)), runId); });
 }
 
 }  // namespace zupi

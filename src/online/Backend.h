@@ -33,9 +33,10 @@ class Backend {
   static void WritePlayerEvent(const std::string& eventName, const nlohmann::json& body, OnResult ok = {},
                                OnError error = {});
 
-  // Opens a run on the service as the hero starts one; `ok` receives the
-  // answer with the "runId" the run's report names.
-  static void StartRun(OnResult ok = {}, OnError error = {});
+  // Opens a run on the service as the hero starts one, under the game's own
+  // `runId` when it names one; `ok` receives the answer with the "runId" the
+  // run's report names.
+  static void StartRun(OnResult ok = {}, OnError error = {}, const std::string& runId = "");
 
   // Cloud functions whose call also writes a player event.
   static bool FunctionWritesEvent(const std::string& functionName);

@@ -75,7 +75,7 @@ void BackendInventory::OnInventory(const Answer& a) {
     m_inventoryReceived = true;
   }
   for (const auto& b : inv.balances)
-    if (b.code == "DI") P::currentDiamantitos = static_cast<int>(std::clamp<int64_t>(b.amount, INT32_MIN, INT32_MAX));
+    if (b.code == "DI") P::MergeServiceBalance(b.amount);
   for (const ItemInstance& item : inv.items) P::AddItemToInventory(item);
   if (m_pendingSkinId) {
     // Worn when the player owns it; either way the listeners hear the answer.

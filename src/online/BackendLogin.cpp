@@ -7,6 +7,7 @@
 #include "online/BackendInventory.h"
 #include "online/LocalAccountRecord.h"
 #include "online/LogrosSync.h"
+#include "online/OutboxSender.h"
 #include "online/ProfileSync.h"
 #include "online/TitleDataCache.h"
 #include "platform/Log.h"
@@ -145,6 +146,7 @@ void BackendLogin::OnLoginSuccess(const json& answer) {
   P::LoginBackendId = answer.value("playerId", std::string());
   P::attemptingToLogin = false;
   if (pushLocalName) SubmitName();
+  OutboxSender::Flush();
 }
 
 void BackendLogin::OnLoginFailure(const engine::backend::Answer& error) {

@@ -62,8 +62,7 @@ void ProfileSync::DownloadPlayerInventoryAsync() {
       engine::backend::InventoryAnswer inv = engine::backend::InventoryFromJson(a.data);
       P::m_inventory.reset();
       for (const auto& b : inv.balances)
-        if (b.code == "DI")
-          P::currentDiamantitos = static_cast<int>(std::clamp<int64_t>(b.amount, INT32_MIN, INT32_MAX));
+        if (b.code == "DI") P::MergeServiceBalance(b.amount);
       for (const ItemInstance& item : inv.items) P::AddItemToInventory(item);
     });
   });

@@ -2,9 +2,10 @@
 // only calls its hooks (profile/ProfileHooks.h), which this installs when the
 // process starts. Loading the profile starts the login, saving a changed name
 // pushes it; the Diamantitos balance and the power-up stock are mirrored both
-// ways (the inventory read, the balance push and the power-ups spent in a
-// run). Every call goes through Backend::WhenOnline: offline nothing is sent
-// and the local values stay.
+// ways (the inventory read, merged with what the outbox still holds, and the
+// power-ups spent in a run; what a run changes of the balance travels through
+// the outbox, see OutboxSender). Every call goes through Backend::WhenOnline:
+// offline nothing is sent and the local values stay.
 #pragma once
 
 #include <memory>
@@ -25,10 +26,12 @@ class ProfileSync {
   // Sends the profile's name as the display name (a fresh login object's SubmitName).
   static void PushName();
 
-  // Reads the inventory: the mirror is replaced, the "DI" balance and the
-  // power-up counters come from the backend. Not saved, no notice.
+  // Reads the inventory: the mirror is replaced, the power-up counters come
+  // from the backend and the balance is the backend's merged with the
+  // outbox (ProfsAndPrefs::MergeServiceBalance). Not saved, no notice.
   static void DownloadPlayerInventoryAsync();
-  // Sets the backend's balance; its answer downloads the inventory again.
+  // Sets the backend's balance (which never lowers it); its answer downloads
+  // the inventory again. The game's own runs send changes instead.
   static void UpdateDiamantitosToValue(int diamantitosValue);
   // Reads the account's own board row: a best score the service holds above
   // the profile's (another device's, or one a store moved aside lost) becomes

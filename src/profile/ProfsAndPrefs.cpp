@@ -8,6 +8,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/backend/Connection.h"
 #include "profile/LanguageSettings.h"
+#include "profile/Outbox.h"
 
 namespace zupi {
 
@@ -98,6 +99,7 @@ bool ProfsAndPrefs::IsInternetConected() { return engine::backend::Connection::R
 void ProfsAndPrefs::Load() {
   ReadFrom(Store());
   LanguageSettings::Apply();
+  Outbox::ReadFrom(Store());
   if (hooks.loaded) hooks.loaded();
 }
 
@@ -113,6 +115,15 @@ void ProfsAndPrefs::Save() {
   }
   if (playerName && hooks.nameChanged && s.GetString(kPlayerNameKey) != *playerName) hooks.nameChanged();
   WriteTo(s);
+  Outbox::WriteTo(s);
+}
+
+void ProfsAndPrefs::MergeServiceBalance(int64_t serviceBalance) {
+  int64_t base = serviceBalance + Outbox::PendingDiamantitos();
+  int64_t inRun = diamantitosAtRunStart ? currentDiamantitos - *diamantitosAtRunStart : 0;
+  auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  currentDiamantitos = clamp(base + inRun);
+  if (diamantitosAtRunStart) diamantitosAtRunStart = clamp(base);
 }
 
 std::string ProfsAndPrefs::DayKey(int month, int day) {
@@ -138,7 +149,9 @@ void ProfsAndPrefs::DailyReset() {
 
 void ProfsAndPrefs::ResetToStartValues() {
   ResetStored();
+  Outbox::Reset();
   ClearLevelStatsData();
+  diamantitosAtRunStart.reset();
   ResetSession();
 }
 

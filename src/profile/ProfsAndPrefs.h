@@ -97,6 +97,11 @@ class ProfsAndPrefs : public StoredProfile, public RunFigures, public SessionSta
   // Writes every stored field in one transaction, maxPoints first raised to
   // currentPoints; a name that differs from the stored one is told first.
   static void Save();
+  // The balance the service answered, as the game shows it: plus the changes
+  // still in the outbox and what the run in progress has changed so far, so
+  // that a download never takes back earnings the service has not heard of.
+  static void MergeServiceBalance(int64_t serviceBalance);
+
   // Clears the two daily fields when today's day key differs from the last one.
   static void DailyReset();
   static void DailyResetFor(int month, int day);

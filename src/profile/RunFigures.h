@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ struct RunFigures {
   static inline int worldInLevel = 0;
   static inline bool levelInLogros = false;
   static inline std::vector<std::string> logrosToAnnounce;
+  // The balance when the run in progress started (none between runs): what
+  // the run changed is the balance now less this, which the end of the run
+  // moves into the outbox.
+  static inline std::optional<int> diamantitosAtRunStart;
 
   static void ClearLevelStatsData() {
     pointsInLevel = 0;

@@ -7,6 +7,7 @@
 #include "backgrounds/FilageVFX.h"
 #include "online/Backend.h"
 #include "online/LogrosSync.h"
+#include "online/OutboxSender.h"
 #include "online/ProfileSync.h"
 #include "platform/Engine.h"
 #include "profile/Logros.h"
@@ -28,10 +29,15 @@ void RunEnd::Start() {
   ProfsAndPrefs::numEnemyesKilledInLevel = 0;
 }
 
+// The run's id is the game's own, so a run played while the service is away
+// is reported later under an id the service credits once.
 void RunEnd::OpenRun() const {
-  openRunId.clear();
-  Backend::StartRun([](const nlohmann::json& r) { openRunId = r.value("runId", ""); },
-                    [](const std::string& e) { Log("StartRun kO: " + e); });
+  ProfsAndPrefs::diamantitosAtRunStart = ProfsAndPrefs::currentDiamantitos;
+  openRunId = OutboxSender::NewRunId();
+  runOpenedOnService = false;
+  OutboxSender::OpenRun(openRunId, [id = openRunId] {
+    if (openRunId == id) runOpenedOnService = true;
+  });
 }
 
 std::string RunEnd::ReportDate(int year, int month, int day) {
@@ -52,18 +58,18 @@ nlohmann::json RunEnd::BuildRunReport() const {
   return r;
 }
 
+// The report and what the run changed of the balance wait in the outbox
+// (saved with the profile after the wait) until the service answers them.
 void RunEnd::SendRunReport() const {
+  if (openRunId.empty()) openRunId = OutboxSender::NewRunId();
   nlohmann::json report = BuildRunReport();
+  if (!runOpenedOnService) report["offline"] = true;
+  std::optional<int> atStart = ProfsAndPrefs::diamantitosAtRunStart;
+  int64_t changed = atStart ? int64_t{ProfsAndPrefs::currentDiamantitos} - *atStart : 0;
+  ProfsAndPrefs::diamantitosAtRunStart.reset();
+  std::string runId = openRunId;
   openRunId.clear();  // one run, one report
-  Backend::ExecuteCloudScript(
-      "UpdatePartidaData", report,
-      [](const nlohmann::json& r) {
-        if (auto e = r.find("error"); e != r.end() && !e->is_null())
-          Log("UpdatePartidaData kO: " + e->dump());
-        else
-          Log("UpdatePartidaData OK");
-      },
-      [](const std::string& e) { Log(e); });
+  OutboxSender::QueueRunEnd(report, runId, changed);
 }
 
 ModalWindow* RunEnd::EndlessWindow(const GameModeController* mode) const {
@@ -87,6 +93,7 @@ engine::Task RunEnd::GoBackToScene(std::string sceneName, float time) {
   Logros::AddRunToTotals();
   Logros::CheckEarned(Logros::Now());
   ProfsAndPrefs::Save();
+  OutboxSender::Flush();
   m_hero.StartCoroutine(ShowLevelStats(sceneName, 0));
 }
 
@@ -95,7 +102,6 @@ void RunEnd::goToScene(const std::string& sceneName, float timeDelay) {
 }
 
 engine::Task RunEnd::ShowLevelStats(std::string sceneName, float) {
-  ProfileSync::UpdateDiamantitosToValue(ProfsAndPrefs::currentDiamantitos);
   ProfileSync::UpdatePowerUpsAfterPlayGame();
   // After the balance push, so the service adds a reward to the balance it was just told.
   LogrosSync::Push();

@@ -1,5 +1,5 @@
-// The end of a run: the run report to the backend, the profile saved, the
-// currency and stock mirrored, the points window, then the next scene. A
+// The end of a run: the run report and the balance change into the outbox
+// with the profile saved, the stock mirrored, the points window, then the next scene. A
 // part of the hero component; its timed sequences run on the hero.
 #pragma once
 
@@ -31,9 +31,12 @@ class RunEnd {
   static std::string ReportDate(int year, int month, int day);
 
   float m_PFgameStartAt = 0;
-  // The run the service opened for the hero's run, named in its report (one
-  // run at a time, and the answer may come after the hero is gone).
+  // The id of the hero's run, named in its report (one run at a time, and
+  // the service's answer may come after the hero is gone), and whether the
+  // service said it opened it: a run it never opened is reported as played
+  // offline.
   static inline std::string openRunId;
+  static inline bool runOpenedOnService = false;
 
  private:
   void OpenRun() const;

@@ -8,11 +8,11 @@
 #include "adventure/BallonsEndLevel.h"
 #include "adventure/BallonsGenerator.h"
 #include "adventure/TutorialBoxTrigger.h"
-#include "online/Backend.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "profile/Outbox.h"
 #include "run/AcelerometerInput.h"
 #include "run/GameModeController.h"
 
@@ -77,7 +77,7 @@ TEST_F(ProgressTest, FinishingRecordsTheStarsUnlocksTheNextLevelSavesAndGoesBack
     world().DestroyEverything();  // a fresh world for each level
     Make(level);
     size_t loads = engine::SceneManager::LoadedHistory().size();
-    int reports = Backend::skippedOffline;
+    size_t reports = Outbox::Entries().size();
     HeroAt(10.2f);
     ASSERT_TRUE(mark->completed) << level;
     int stars = mark->starsEarned();
@@ -94,7 +94,7 @@ TEST_F(ProgressTest, FinishingRecordsTheStarsUnlocksTheNextLevelSavesAndGoesBack
     EXPECT_EQ(ProfsAndPrefs::unblockedWorldLevels, expected);
 
     RunFor(1.1f);
-    EXPECT_EQ(Backend::skippedOffline, reports + 1) << "the run report goes out after a second";
+    EXPECT_EQ(Outbox::Entries().size(), reports + 1) << "the run report goes out after a second";
     EXPECT_EQ(engine::SceneManager::LoadedHistory().size(), loads) << "the points window comes first";
     RunFor(2.5f + 4.f);
     ASSERT_EQ(engine::SceneManager::LoadedHistory().size(), loads + 1);

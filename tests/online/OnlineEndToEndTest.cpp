@@ -1,9 +1,10 @@
 // The game against the in-process service: login, title data, a run report,
-// the balance push and the store, as a player's first session goes.
+// the balance change and the store, as a player's first session goes.
 #include <gtest/gtest.h>
 
 #include "ads/RewardedAdsModule.h"
 #include "online/Backend.h"
+#include "online/OutboxSender.h"
 #include "online/ProfileSync.h"
 #include "support/OnlineFixture.h"
 
@@ -38,43 +39,38 @@ TEST_F(OnlineEndToEndTest, LoginReadsTitleDataThenPlayerData) {
   EXPECT_GT(title, login);
 }
 
-TEST_F(OnlineEndToEndTest, RunReportBalancePushAndStoreAfterARun) {
+TEST_F(OnlineEndToEndTest, RunReportBalanceChangeAndStoreAfterARun) {
   ASSERT_TRUE(LoginAs("device-two"));
   P::currentDiamantitos = 0;
   P::currentPoints = 4200;
-  // The run is opened as the hero starts it, and its report names it.
+  // The run is opened as the hero starts it, under the game's id, and its report names it.
   std::string runId;
   zupi::Backend::StartRun([&](const nlohmann::json& r) { runId = r.value("runId", ""); },
-                          [](const std::string& e) { ADD_FAILURE() << e; });
+                          [](const std::string& e) { ADD_FAILURE() << e; }, "game-run-1");
   ASSERT_TRUE(Drain());
-  ASSERT_FALSE(runId.empty());
+  ASSERT_EQ(runId, "game-run-1");
   RunFor(30);  // the play the report claims
-  zupi::Backend::ExecuteCloudScript(
-      "UpdatePartidaData",
-      {{"date", "2026.12.25"},
-       {"timePlayed", 30},
-       {"numEnemiesKills", 2},
-       {"points", 4200},
-       {"height", 80},
-       {"runId", runId}},
-      [](const nlohmann::json& r) { EXPECT_FALSE(r.contains("error")) << r.dump(); },
-      [](const std::string& e) { ADD_FAILURE() << e; });
+  // What three Diamantitos pickups pay, on a profile that never read the
+  // service's balance: the change is sent, never the local 15.
+  P::currentDiamantitos = 15;
+  zupi::OutboxSender::QueueRunEnd({{"date", "2026.12.25"},
+                                   {"timePlayed", 30},
+                                   {"numEnemiesKills", 2},
+                                   {"points", 4200},
+                                   {"height", 80},
+                                   {"runId", runId}},
+                                  runId, 15);
+  P::Save();
+  zupi::OutboxSender::Flush();
+  ProfileSync::UpdatePowerUpsAfterPlayGame();
   ASSERT_TRUE(Drain());
   // The leaderboard holds the run.
   nlohmann::json rows = service->ReadLeaderboard(zupi::backend::kMainLeaderboard, 0, 10);
   ASSERT_EQ(rows["rows"].size(), 1u);
   EXPECT_EQ(rows["rows"][0]["value"], 4200);
-
-  // An honest balance (what three Diamantitos pickups pay) is taken as it is,
-  // and the download that follows brings it back into the profile.
-  P::currentDiamantitos = 15;
-  P::Save();
-  ProfileSync::UpdateDiamantitosToValue(P::currentDiamantitos);
-  ProfileSync::UpdatePowerUpsAfterPlayGame();
-  ASSERT_TRUE(Drain());
-  EXPECT_TRUE(engine::Log::Contains("Update diamantitos Ok"));
-  EXPECT_EQ(P::currentDiamantitos, 15);
-  EXPECT_EQ(eng->store().GetInt("currentDiamantitos"), 15);
+  // The download that follows the outbox brings the account's balance back into the profile.
+  EXPECT_EQ(P::currentDiamantitos, 165);
+  EXPECT_EQ(eng->store().GetInt("currentDiamantitos"), 15) << "the download itself does not save";
   EXPECT_EQ(eng->store().GetInt("maxPoints"), 4200);
   EXPECT_EQ(eng->store().GetInt("currentPoints"), 4200);
 }

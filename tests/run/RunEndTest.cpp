@@ -3,12 +3,14 @@
 // after a long idle.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "backgrounds/SpriteTrailRenderer.h"
-#include "online/Backend.h"
 #include "platform/KeyValueStore.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
+#include "profile/Outbox.h"
 #include "run/AcelerometerInput.h"
 #include "run/CameraFollow.h"
 #include "support/GameFixture.h"
@@ -48,14 +50,19 @@ TEST_F(RunEndTest, NoCameraKillInTheFirstHalfSecond) {
 TEST_F(RunEndTest, FallingOutOfViewKillsOnceThenReportsSavesShowsPointsAndGoesToTheMenu) {
   RunFor(0.6f);
   ProfsAndPrefs::currentPoints = 1200;
-  int skippedBefore = Backend::skippedOffline;
   Plunge();
   Step(2);
   ASSERT_TRUE(ai->IsZupiDead());
   EXPECT_TRUE(follow->m_ZupiHasFallOutsideDown);
   EXPECT_EQ(AcelerometerInput::deathLog, (std::vector<std::string>{"camera"}));
-  EXPECT_EQ(Backend::skippedOffline, skippedBefore + 1) << "the run report went out (offline: skipped)";
+  ASSERT_FALSE(Outbox::Empty()) << "the run report waits in the outbox (offline)";
+  EXPECT_EQ(Outbox::Entries().front().kind, Outbox::Kind::runReport);
+  nlohmann::json report = nlohmann::json::parse(Outbox::Entries().front().body);
+  EXPECT_EQ(report["points"], 1200);
+  EXPECT_EQ(report.value("offline", false), true) << "the service never opened the run";
+  EXPECT_EQ(report["runId"], Outbox::Entries().front().requestId);
   EXPECT_FALSE(eng->store().HasKey("maxPoints")) << "saved only after the 1.1 s presentation";
+  EXPECT_FALSE(eng->store().HasKey(Outbox::kStoreKey)) << "the outbox is saved with the profile";
 
   // The dead hero keeps falling out of view: no second death.
   Plunge();
@@ -63,6 +70,7 @@ TEST_F(RunEndTest, FallingOutOfViewKillsOnceThenReportsSavesShowsPointsAndGoesTo
   EXPECT_EQ(AcelerometerInput::deathLog.size(), 1u);
   RunFor(0.2f);
   EXPECT_EQ(eng->store().GetInt("maxPoints"), 1200);
+  EXPECT_TRUE(eng->store().HasKey(Outbox::kStoreKey));
   engine::GameObject* endless = world().Find("/CanvasHUD/panelHUD/endlessPointModal");
   ASSERT_NE(endless, nullptr);
   EXPECT_TRUE(endless->activeInHierarchy()) << "the points window is up";

@@ -13,6 +13,7 @@
 #include "GameData.h"
 #include "SqliteStorage.h"
 #include "online/BackendInventory.h"
+#include "online/OutboxSender.h"
 #include "platform/KeyValueStore.h"
 #include "platform/SystemInfo.h"
 #include "platform/backend/Connection.h"
@@ -28,9 +29,11 @@ class OnlineTest : public GameTest {
     zupi::BackendInventory::ResetToStartValues();
     service = MakeService();
     engine::backend::Connection::Use(zupi::backend::MakeInProcessClient(service));
+    zupi::OutboxSender::Reset();
   }
   void TearDown() override {
     engine::backend::Connection::Close();
+    zupi::OutboxSender::Reset();
     zupi::BackendInventory::ResetToStartValues();
     GameTest::TearDown();
   }
