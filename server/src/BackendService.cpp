@@ -1,9 +1,12 @@
 #include "BackendService.h"
 
+#include "DailyChallenge.h"
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
 
+#include "DailyChallenge.h"
 #include "DisplayName.h"
 #include "Log.h"
 #include "ServiceError.h"
@@ -564,7 +567,7 @@ bool BackendService::CountEvent(StorageTx& tx, const std::string& playerId, std:
 
 // ---- leaderboard ------------------------------------------------------------
 
-Json BackendService::LeaderboardRows(const std::vector<RankedEntry>& entries) {
+Json BackendService::LeaderboardRows(const std::vector<RankedEntry>& entries, const std::string& statistic) {
   std::vector<std::string> ids;
   for (const auto& e : entries) ids.push_back(e.playerId);
   std::unordered_map<std::string, PlayerRow> profiles;
@@ -583,14 +586,41 @@ Json BackendService::LeaderboardRows(const std::vector<RankedEntry>& entries) {
                     {"displayName", named ? Json(*p->second.displayName) : Json(nullptr)},
                     {"avatarUrl", p != profiles.end() ? p->second.avatarUrl : std::string()}});
   }
-  return {{"rows", rows}, {"statistic", kMainLeaderboard}};
+  return {{"rows", rows}, {"statistic", statistic}};
+}
+
+// A day's board holds at most one row per player who played it that day:
+// small enough to rank from storage on every read, which every process of a
+// cluster shares, so it needs no ranking of its own.
+std::vector<RankedEntry> BackendService::DailyBoardEntries(const std::string& statistic) {
+  std::vector<StatisticRow> rows;
+  storage_->Read([&](StorageTx& tx) {
+    rows.clear();
+    tx.ForEachStatistic(statistic, [&](const StatisticRow& row) { rows.push_back(row); });
+  });
+  std::sort(rows.begin(), rows.end(), [](const StatisticRow& a, const StatisticRow& b) {
+    if (a.value != b.value) return a.value > b.value;
+    if (a.seq != b.seq) return a.seq < b.seq;
+    return a.playerId < b.playerId;
+  });
+  std::vector<RankedEntry> entries;
+  entries.reserve(rows.size());
+  for (const auto& row : rows) entries.push_back({std::int64_t(entries.size()), row.playerId, row.value});
+  return entries;
 }
 
 Json BackendService::ReadLeaderboard(const std::string& statistic, std::int64_t start, std::int64_t maxResults,
                                      const std::string& viewer) {
-  if (statistic != kMainLeaderboard) ThrowError(404, ErrorCode::ItemNotFound, "unknown statistic");
+  bool daily = DailyBoardDay(statistic).has_value();
+  if (statistic != kMainLeaderboard && !daily) ThrowError(404, ErrorCode::ItemNotFound, "unknown statistic");
   if (start < 0 || maxResults < 1 || maxResults > kMaxLeaderboardRows) {
     ThrowInvalid("start >= 0 and count 1..100");
+  }
+  if (daily) {
+    std::vector<RankedEntry> all = DailyBoardEntries(statistic);
+    auto from = std::min(all.size(), std::size_t(start));
+    auto to = std::min(all.size(), std::size_t(start + maxResults));
+    return LeaderboardRows({all.begin() + from, all.begin() + to}, statistic);
   }
   if (start + maxResults > kHotBoardRows) return LeaderboardRows(leaderboard_->Range(start, maxResults));
   auto load = [&] { return LeaderboardRows(leaderboard_->Range(0, kHotBoardRows))["rows"]; };
@@ -616,9 +646,18 @@ bool BackendService::TopShowsViewerAsTheBoardDoes(const Json& topRows, const std
 
 Json BackendService::ReadLeaderboardAround(const std::string& playerId, const std::string& statistic,
                                            std::int64_t maxResults) {
-  if (statistic != kMainLeaderboard) ThrowError(404, ErrorCode::ItemNotFound, "unknown statistic");
+  bool daily = DailyBoardDay(statistic).has_value();
+  if (statistic != kMainLeaderboard && !daily) ThrowError(404, ErrorCode::ItemNotFound, "unknown statistic");
   if (maxResults < 1 || maxResults > kMaxLeaderboardRows) ThrowInvalid("count 1..100");
-  return LeaderboardRows(leaderboard_->Around(playerId, maxResults));
+  if (!daily) return LeaderboardRows(leaderboard_->Around(playerId, maxResults));
+  std::vector<RankedEntry> all = DailyBoardEntries(statistic);
+  auto own = std::find_if(all.begin(), all.end(), [&](const RankedEntry& e) { return e.playerId == playerId; });
+  if (own == all.end()) return LeaderboardRows({}, statistic);
+  // The player's row in the middle of `maxResults`, as far as the board reaches.
+  std::int64_t first = std::max<std::int64_t>(0, own->position - (maxResults - 1) / 2);
+  first = std::max<std::int64_t>(0, std::min<std::int64_t>(first, std::int64_t(all.size()) - maxResults));
+  auto to = std::min(all.size(), std::size_t(first + maxResults));
+  return LeaderboardRows({all.begin() + first, all.begin() + to}, statistic);
 }
 
 // ---- rewarded ads -------------------------------------------------------------

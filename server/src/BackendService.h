@@ -41,6 +41,8 @@ inline constexpr const char* kMainLootBox = "mainLootBox";
 // Player data the service keeps: the loot-box prize drawn for the coming spin.
 inline constexpr const char* kLootBoxDrawKey = "lootBoxDraw";
 
+struct DailyClaim;
+
 // The player-data keys a client may write ("adsData" and "lootBoxDraw" are the service's own).
 const std::vector<std::string>& PlayerDataKeys();
 
@@ -200,12 +202,18 @@ class BackendService {
                              std::int64_t delta, const std::string& reason, const std::string& detail);
   PlayerRow LoadPlayer(StorageTx& tx, const std::string& playerId);
   const AdPlacement& FindPlacement(const std::string& placementId, const std::string& rewardId) const;
-  Json LeaderboardRows(const std::vector<RankedEntry>& entries);
+  Json LeaderboardRows(const std::vector<RankedEntry>& entries, const std::string& statistic = kMainLeaderboard);
+  // A day's challenge board, ranked as the main board is, straight from storage.
+  std::vector<RankedEntry> DailyBoardEntries(const std::string& statistic);
   bool TopShowsViewerAsTheBoardDoes(const Json& topRows, const std::string& viewer) const;
 
   // Cloud functions (CloudFunctions.cpp).
   Json DispatchCloudFunction(const std::string& playerId, const std::string& functionName, const Json& args);
   Json RunUpdatePartidaData(const std::string& playerId, const Json& args);
+  // Enters a daily run into its day's board when it is the player's first
+  // there; answers the result's "daily" fields (counted, practice, refused).
+  Json EnterDailyBoard(StorageTx& tx, const std::string& playerId, const DailyClaim& claim, std::int64_t runDay,
+                       std::int64_t points);
   // Counts an event against the player's daily caps; false when it is beyond them.
   bool CountEvent(StorageTx& tx, const std::string& playerId, std::size_t bytes, std::int64_t now);
   Json RunUpdateDiamantitosToValue(const std::string& playerId, const Json& args);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "BackendService.h"
+#include "DailyChallenge.h"
 #include "Log.h"
 #include "RefusedReports.h"
 #include "ServiceError.h"
@@ -13,6 +14,13 @@
 #include "Text.h"
 
 namespace zupi::backend {
+
+// What a daily run's report says it played: the day's date, seed and world.
+struct DailyClaim {
+  std::string date;
+  std::int64_t seed = -1, world = -1;
+};
+
 namespace {
 
 constexpr std::int64_t kDiamantitoPickup = 5;
@@ -36,6 +44,7 @@ struct RunReport {
   std::string runId;
   std::string date;
   std::int64_t timePlayed = 0, kills = 0, points = 0, height = 0;
+  std::optional<DailyClaim> daily;
 };
 
 // Missing figures read as 0, as every record of the contract does; present ones
@@ -84,7 +93,24 @@ RunReport ReadRunReport(const Json& args, std::int64_t today) {
   r.kills = ReadFigure(args, "numEnemiesKills", 1'000'000);
   r.points = ReadFigure(args, "points", 1'000'000'000);
   r.height = ReadFigure(args, "height", 100'000'000, true);
+  if (auto d = args.find("daily"); d != args.end() && d->is_object()) {
+    // A malformed claim is kept as one that matches no day, so it is refused for the board only.
+    DailyClaim claim;
+    if (d->contains("date") && d->at("date").is_string()) claim.date = d->at("date").get<std::string>();
+    if (d->contains("seed") && d->at("seed").is_number_integer()) claim.seed = d->at("seed").get<std::int64_t>();
+    if (d->contains("world") && d->at("world").is_number_integer()) claim.world = d->at("world").get<std::int64_t>();
+    r.daily = claim;
+  }
   return r;
+}
+
+// Why a daily claim may not enter the board of the day its run was opened, or empty when it may.
+std::string DailyClaimMismatch(const DailyClaim& claim, std::int64_t runDay) {
+  DailyChallenge today = DailyChallengeOf(runDay);
+  if (claim.date != GameDate(runDay))
+    return "the run names the challenge of " + claim.date.substr(0, 12) + ", not of " + GameDate(runDay);
+  if (claim.seed != today.seed || claim.world != today.world) return "the run's seed or world is not the day's";
+  return {};
 }
 
 std::int64_t Field(const Json& j, const char* key) { return j.value(key, std::int64_t{0}); }
@@ -251,6 +277,7 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
   Json result;
   storage_->Transact([&](StorageTx& tx) {
     raised.reset();
+    result = Json::object();
     PlayerRow player = LoadPlayer(tx, playerId);
     // Play is credited only inside the run the report names, which the
     // service opened when the game started it: time spent outside a run
@@ -301,6 +328,7 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     }
     std::int64_t bestPoints = raised ? raised->value : best->value;
     for (const auto& [key, value] : PanelFigures(ads)) PutPanelFigure(tx, key, playerId, value);
+    if (r.daily) result = EnterDailyBoard(tx, playerId, *r.daily, UtcDay(run->startedAt), r.points);
 
     // One pickup of 5 per spacing seconds of play, and the one at the start of
     // the run when the run could have started since the previous report.
@@ -310,7 +338,8 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
         std::min<std::int64_t>(player.diamantitosCredit + pickups * kDiamantitoPickup, 1'000'000'000);
     player.lastReportAt = std::max(now, clock + playMs);
     tx.UpdatePlayer(player);
-    result = {{"accepted", true}, {"bestPoints", bestPoints}};
+    result["accepted"] = true;
+    result["bestPoints"] = bestPoints;
   });
   if (raised) {
     // The report is committed: a ranking that cannot be reached now (a shared
@@ -324,6 +353,21 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     }
   }
   return result;
+}
+
+// The day of a daily run is the day the service opened it, so a run played
+// across midnight still belongs to the challenge it started. Only the
+// player's first daily run of that day counts; the others are practice.
+Json BackendService::EnterDailyBoard(StorageTx& tx, const std::string& playerId, const DailyClaim& claim,
+                                     std::int64_t runDay, std::int64_t points) {
+  if (std::string why = DailyClaimMismatch(claim, runDay); !why.empty()) {
+    LogEvent(LogLevel::Warn, "daily_refused", {{"player", playerId}, {"why", why}});
+    return {{"daily", "refused"}, {"dailyWhy", why}};
+  }
+  const std::string board = DailyBoardName(runDay);
+  if (tx.GetStatistic(playerId, board)) return {{"daily", "practice"}, {"dailyBoard", board}};
+  tx.PutStatistic({playerId, board, points, NextSeq(tx)});
+  return {{"daily", "counted"}, {"dailyBoard", board}};
 }
 
 Json BackendService::RunUpdateDiamantitosToValue(const std::string& playerId, const Json& args) {

@@ -8,6 +8,7 @@
 #include "online/Backend.h"
 #include "online/ProfileSync.h"
 #include "platform/Engine.h"
+#include "profile/DailyRun.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
 #include "run/CameraFollow.h"
@@ -46,6 +47,7 @@ nlohmann::json RunEnd::BuildRunReport() const {
   r["points"] = ProfsAndPrefs::currentPoints;
   r["height"] = static_cast<int>(m_hero.transform().position().y);
   r["runId"] = openRunId;
+  if (DailyRun::Active()) r["daily"] = DailyRun::Claim();
   return r;
 }
 
@@ -54,11 +56,14 @@ void RunEnd::SendRunReport() const {
   openRunId.clear();  // one run, one report
   Backend::ExecuteCloudScript(
       "UpdatePartidaData", report,
-      [](const nlohmann::json& r) {
-        if (auto e = r.find("error"); e != r.end() && !e->is_null())
+      [daily = report.contains("daily")](const nlohmann::json& r) {
+        if (auto e = r.find("error"); e != r.end() && !e->is_null()) {
           Log("UpdatePartidaData kO: " + e->dump());
-        else
-          Log("UpdatePartidaData OK");
+          return;
+        }
+        Log("UpdatePartidaData OK");
+        const nlohmann::json& result = r.contains("result") && r["result"].is_object() ? r["result"] : r;
+        if (daily) DailyRun::ReportAnswered(result.value("daily", ""));
       },
       [](const std::string& e) { Log(e); });
 }

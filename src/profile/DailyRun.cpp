@@ -1,0 +1,58 @@
+#include "profile/DailyRun.h"
+
+#include <chrono>
+
+#include <nlohmann/json.hpp>
+
+#include "DailyChallenge.h"
+#include "Text.h"
+
+namespace zupi {
+
+std::int64_t DailyRun::TodayUtc() {
+  using namespace std::chrono;
+  return duration_cast<days>(system_clock::now().time_since_epoch()).count();
+}
+
+const char* DailyRun::Begin(std::int64_t utcDay) {
+  backend::DailyChallenge c = backend::DailyChallengeOf(utcDay);
+  active_ = true;
+  day_ = utcDay;
+  seed_ = c.seed;
+  world_ = c.world;
+  outcome_ = Outcome::none;
+  return WorldScene(world_);
+}
+
+void DailyRun::End() {
+  active_ = false;
+  outcome_ = Outcome::none;
+}
+
+nlohmann::json DailyRun::Claim() { return {{"date", backend::GameDate(day_)}, {"seed", seed_}, {"world", world_}}; }
+
+const char* DailyRun::WorldScene(int world) {
+  if (world == 0) return "LevelAutoGenerator";
+  if (world == 1) return "ForestLevelAutoGenerator";
+  return "ExeWorldLevelAutoGenerator";
+}
+
+DailyRun::Attempt DailyRun::TodaysAttempt(std::int64_t utcDay) {
+  if (attemptDay_ != utcDay) return Attempt::unknown;
+  return attemptPlayed_ ? Attempt::played : Attempt::toPlay;
+}
+
+void DailyRun::AttemptKnown(std::int64_t utcDay, bool played) {
+  attemptDay_ = utcDay;
+  attemptPlayed_ = played;
+}
+
+void DailyRun::ReportAnswered(const std::string& daily) {
+  if (daily == "counted" || daily == "practice") AttemptKnown(day_, true);
+  outcome_ = daily == "counted"    ? Outcome::counted
+             : daily == "practice" ? Outcome::practice
+             : daily == "refused"  ? Outcome::refused
+                                   : Outcome::none;
+}
+
+}  // namespace zupi
