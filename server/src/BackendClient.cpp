@@ -237,7 +237,11 @@ void BackendClient::RunCloudFunction(const std::string& name, json args, bool ge
        std::move(done));
 }
 
-void BackendClient::StartRun(BackendCallback done) { Send("run-start", json::object(), std::move(done)); }
+void BackendClient::StartRun(BackendCallback done, json daily) {
+  json body = json::object();
+  if (!daily.is_null()) body["daily"] = std::move(daily);
+  Send("run-start", std::move(body), std::move(done));
+}
 
 void BackendClient::Logout(BackendCallback done) { Send("logout", json::object(), std::move(done)); }
 

@@ -102,8 +102,10 @@ class BackendClient {
                         BackendCallback done);
   void RewardAdView(const std::string& placementId, const std::string& rewardId, BackendCallback done);
   void RunCloudFunction(const std::string& name, nlohmann::json args, bool generateEvent, BackendCallback done);
-  // Opens a run; the answer's "runId" is named in the run's report.
-  void StartRun(BackendCallback done);
+  // Opens a run; the answer's "runId" is named in the run's report. A daily
+  // challenge run names its day's challenge ({date, seed, world}); the answer
+  // then says whether it is the day's counted attempt ("daily").
+  void StartRun(BackendCallback done, nlohmann::json daily = nullptr);
   // Ends this client's session; later requests need a new login.
   void Logout(BackendCallback done);
 

@@ -273,14 +273,17 @@ void BackendService::Logout(const std::string& sessionToken) {
   }
 }
 
-Json BackendService::StartRun(const std::string& playerId) {
+Json BackendService::StartRun(const std::string& playerId, const Json& daily) {
   std::int64_t now = Now();
   OpenRunRow run{RandomHex(16), now};
+  Json answer;
   storage_->Transact([&](StorageTx& tx) {
+    answer = {{"runId", run.runId}, {"startedAt", run.startedAt}};
     LoadPlayer(tx, playerId);
     tx.OpenRun(playerId, run);
+    if (!daily.is_null()) answer.update(OpenDailyAttempt(tx, playerId, daily, run));
   });
-  return {{"runId", run.runId}, {"startedAt", run.startedAt}};
+  return answer;
 }
 
 // ---- title data and catalog ----------------------------------------------
@@ -480,7 +483,7 @@ void BackendService::WritePlayerData(const std::string& playerId,
                                      const std::map<std::string, std::optional<std::string>>& values) {
   const auto& allowed = PlayerDataKeys();
   for (const auto& [key, value] : values) {
-    if (key == kAdsDataKey || key == kLootBoxDrawKey) {
+    if (key == kAdsDataKey || key == kLootBoxDrawKey || key == kDailyRunKey) {
       ThrowError(403, ErrorCode::Forbidden, key + " is kept by the service");
     }
     if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {

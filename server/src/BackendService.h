@@ -40,6 +40,8 @@ inline constexpr const char* kAdsDataKey = "adsData";
 inline constexpr const char* kMainLootBox = "mainLootBox";
 // Player data the service keeps: the loot-box prize drawn for the coming spin.
 inline constexpr const char* kLootBoxDrawKey = "lootBoxDraw";
+// Player data the service keeps: the run that is the day's counted daily attempt ("<date> <runId>").
+inline constexpr const char* kDailyRunKey = "dailyRun";
 
 struct DailyClaim;
 
@@ -117,8 +119,12 @@ class BackendService {
   void Logout(const std::string& sessionToken);
 
   // Opens a run for the player (replacing one left open) and answers its id.
-  // Run reports credit play only inside the run they name, once.
-  Json StartRun(const std::string& playerId);
+  // Run reports credit play only inside the run they name, once. With a
+  // `daily` claim ({date, seed, world}) the run is a daily challenge run:
+  // the player's first of the UTC day is the day's counted attempt (spent
+  // now, so leaving the run does not save it), the others practice; the
+  // answer's "daily" says which ("counted", "practice", "refused").
+  Json StartRun(const std::string& playerId, const Json& daily = Json());
 
   Json ReadTitleData(const std::vector<std::string>& keys) const;
   // The console changed the title data (committed): this process answers the new values at once.
@@ -213,7 +219,9 @@ class BackendService {
   // Enters a daily run into its day's board when it is the player's first
   // there; answers the result's "daily" fields (counted, practice, refused).
   Json EnterDailyBoard(StorageTx& tx, const std::string& playerId, const DailyClaim& claim, std::int64_t runDay,
-                       std::int64_t points);
+                       const std::string& runId, std::int64_t points);
+  // Spends the day's attempt on a daily run as it opens, when it is the player's first.
+  Json OpenDailyAttempt(StorageTx& tx, const std::string& playerId, const Json& daily, const OpenRunRow& run);
   // Counts an event against the player's daily caps; false when it is beyond them.
   bool CountEvent(StorageTx& tx, const std::string& playerId, std::size_t bytes, std::int64_t now);
   Json RunUpdateDiamantitosToValue(const std::string& playerId, const Json& args);

@@ -83,6 +83,16 @@ void CheckCeiling(const RunReport& r, const RunCeiling& c) {
   }
 }
 
+// A malformed claim is kept as one that matches no day, so it is refused for the board only.
+DailyClaim ReadDailyClaim(const Json& d) {
+  DailyClaim claim;
+  if (!d.is_object()) return claim;
+  if (d.contains("date") && d.at("date").is_string()) claim.date = d.at("date").get<std::string>();
+  if (d.contains("seed") && d.at("seed").is_number_integer()) claim.seed = d.at("seed").get<std::int64_t>();
+  if (d.contains("world") && d.at("world").is_number_integer()) claim.world = d.at("world").get<std::int64_t>();
+  return claim;
+}
+
 RunReport ReadRunReport(const Json& args, std::int64_t today) {
   if (!args.is_object()) throw FunctionError("InvalidRunReport", "the run report is an object");
   RunReport r;
@@ -93,14 +103,7 @@ RunReport ReadRunReport(const Json& args, std::int64_t today) {
   r.kills = ReadFigure(args, "numEnemiesKills", 1'000'000);
   r.points = ReadFigure(args, "points", 1'000'000'000);
   r.height = ReadFigure(args, "height", 100'000'000, true);
-  if (auto d = args.find("daily"); d != args.end() && d->is_object()) {
-    // A malformed claim is kept as one that matches no day, so it is refused for the board only.
-    DailyClaim claim;
-    if (d->contains("date") && d->at("date").is_string()) claim.date = d->at("date").get<std::string>();
-    if (d->contains("seed") && d->at("seed").is_number_integer()) claim.seed = d->at("seed").get<std::int64_t>();
-    if (d->contains("world") && d->at("world").is_number_integer()) claim.world = d->at("world").get<std::int64_t>();
-    r.daily = claim;
-  }
+  if (auto d = args.find("daily"); d != args.end() && !d->is_null()) r.daily = ReadDailyClaim(*d);
   return r;
 }
 
@@ -328,7 +331,7 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     }
     std::int64_t bestPoints = raised ? raised->value : best->value;
     for (const auto& [key, value] : PanelFigures(ads)) PutPanelFigure(tx, key, playerId, value);
-    if (r.daily) result = EnterDailyBoard(tx, playerId, *r.daily, UtcDay(run->startedAt), r.points);
+    if (r.daily) result = EnterDailyBoard(tx, playerId, *r.daily, UtcDay(run->startedAt), run->runId, r.points);
 
     // One pickup of 5 per spacing seconds of play, and the one at the start of
     // the run when the run could have started since the previous report.
@@ -355,17 +358,37 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
   return result;
 }
 
-// The day of a daily run is the day the service opened it, so a run played
-// across midnight still belongs to the challenge it started. Only the
-// player's first daily run of that day counts; the others are practice.
+// The day's attempt is spent as its run opens, with a row of 0 points on the
+// day's board, so leaving a bad start before its report saves nothing; the
+// report of that run alone puts its points there. The day of a daily run is
+// the day the service opened it, so a run across midnight still belongs to
+// the challenge it started with.
+Json BackendService::OpenDailyAttempt(StorageTx& tx, const std::string& playerId, const Json& daily,
+                                      const OpenRunRow& run) {
+  std::int64_t runDay = UtcDay(run.startedAt);
+  if (std::string why = DailyClaimMismatch(ReadDailyClaim(daily), runDay); !why.empty()) {
+    return {{"daily", "refused"}, {"dailyWhy", why}};
+  }
+  const std::string board = DailyBoardName(runDay);
+  if (tx.GetStatistic(playerId, board)) return {{"daily", "practice"}, {"dailyBoard", board}};
+  tx.PutStatistic({playerId, board, 0, NextSeq(tx)});
+  tx.PutPlayerData(playerId, kDailyRunKey, GameDate(runDay) + " " + run.runId, run.startedAt);
+  return {{"daily", "counted"}, {"dailyBoard", board}};
+}
+
 Json BackendService::EnterDailyBoard(StorageTx& tx, const std::string& playerId, const DailyClaim& claim,
-                                     std::int64_t runDay, std::int64_t points) {
+                                     std::int64_t runDay, const std::string& runId, std::int64_t points) {
   if (std::string why = DailyClaimMismatch(claim, runDay); !why.empty()) {
     LogEvent(LogLevel::Warn, "daily_refused", {{"player", playerId}, {"why", why}});
     return {{"daily", "refused"}, {"dailyWhy", why}};
   }
   const std::string board = DailyBoardName(runDay);
-  if (tx.GetStatistic(playerId, board)) return {{"daily", "practice"}, {"dailyBoard", board}};
+  auto counted = tx.GetPlayerData(playerId, {kDailyRunKey});
+  auto it = counted.find(kDailyRunKey);
+  if (it == counted.end() || it->second != GameDate(runDay) + " " + runId) {
+    return {{"daily", "practice"}, {"dailyBoard", board}};
+  }
+  tx.DeletePlayerData(playerId, kDailyRunKey);
   tx.PutStatistic({playerId, board, points, NextSeq(tx)});
   return {{"daily", "counted"}, {"dailyBoard", board}};
 }

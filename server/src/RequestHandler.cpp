@@ -162,7 +162,8 @@ const std::map<std::string, Handler, std::less<>>& Table() {
                        const std::string& p) { return s.RewardAdView(p, Id(b, "placementId"), Id(b, "rewardId")); }},
       // Ends the session of the request's own token (see Handle).
       {"logout", [](BackendService&, const Json&, const std::string&) { return Json::object(); }},
-      {"run-start", [](BackendService& s, const Json&, const std::string& p) { return s.StartRun(p); }},
+      {"run-start", [](BackendService& s, const Json& b,
+                       const std::string& p) { return s.StartRun(p, b.contains("daily") ? b.at("daily") : Json()); }},
       {"cloud-function",
        [](BackendService& s, const Json& b, const std::string& p) {
          const Json* args = Find(b, "args");

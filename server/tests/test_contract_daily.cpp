@@ -19,16 +19,28 @@ json DailyClaimOf(std::int64_t utcDay) {
 class DailyContract : public ContractTest {
  protected:
   std::int64_t Today() { return UtcDay(H().Service().Now()); }
-  // A daily run of the day the service sees now, or of the claim given.
-  json PlayDaily(Player& p, std::int64_t points, json claim = nullptr) {
-    H().AdvanceSeconds(4);
-    auto a = H().PlayRun(p, {{"timePlayed", 30},
-                             {"points", points},
-                             {"height", 40},
-                             {"daily", claim.is_null() ? DailyClaimOf(Today()) : claim}});
+  // Opens a daily run (of the day the service sees now, or of the claim
+  // given) and answers the opening's word and the run id.
+  std::pair<json, std::string> OpenDaily(Player& p, json claim = nullptr) {
+    auto a = p.Call("run-start", {{"daily", claim.is_null() ? DailyClaimOf(Today()) : claim}});
+    EXPECT_TRUE(a.ok) << a.error.message;
+    return {a.data.value("daily", json()), a.data.value("runId", "")};
+  }
+  json Report(Player& p, const std::string& run, std::int64_t points, const json& claim) {
+    H().AdvanceSeconds(30);
+    auto a = p.Report(run, {{"timePlayed", 30}, {"points", points}, {"height", 40}, {"daily", claim}});
     EXPECT_TRUE(a.ok) << a.error.message;
     EXPECT_FALSE(a.data.contains("error")) << a.data.dump();
     return a.data["result"];
+  }
+  // A whole daily run: opened as a daily run, played and reported.
+  json PlayDaily(Player& p, std::int64_t points, json claim = nullptr) {
+    H().AdvanceSeconds(4);
+    json named = claim.is_null() ? DailyClaimOf(Today()) : claim;
+    auto [opened, run] = OpenDaily(p, named);
+    json result = Report(p, run, points, named);
+    EXPECT_EQ(opened, result["daily"]) << "the opening already said it";
+    return result;
   }
   json Board(Player& p, std::int64_t utcDay) {
     auto a = p.Call("leaderboard-top", {{"statistic", DailyBoardName(utcDay)}, {"count", 10}});
@@ -64,6 +76,27 @@ TEST_P(DailyContract, OnlyTheFirstDailyRunOfTheDayEntersTheBoardTheRestArePracti
   auto around = p.Call("leaderboard-around", {{"statistic", DailyBoardName(Today())}, {"count", 1}});
   ASSERT_EQ(around.data["rows"].size(), 1u);
   EXPECT_EQ(around.data["rows"][0]["position"], 1);
+}
+
+// The attempt is spent as the run opens: leaving a bad start unreported, or
+// reporting some other run as the day's, saves nothing.
+TEST_P(DailyContract, TheAttemptIsSpentWhenTheRunOpens) {
+  Player p = H().Login("device-daily-quit");
+  auto [first, abandoned] = OpenDaily(p);
+  EXPECT_EQ(first, "counted");
+  json rows = Board(p, Today());
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["value"], 0) << "an attempt left unplayed scores nothing";
+
+  H().AdvanceSeconds(4);
+  auto [again, retry] = OpenDaily(p);
+  EXPECT_EQ(again, "practice");
+  EXPECT_EQ(Report(p, retry, 3000, DailyClaimOf(Today()))["daily"], "practice");
+  // A plain run reported with the day's claim is not the counted attempt either.
+  H().AdvanceSeconds(4);
+  std::string plain = p.StartRun();
+  EXPECT_EQ(Report(p, plain, 3500, DailyClaimOf(Today()))["daily"], "practice");
+  EXPECT_EQ(Board(p, Today())[0]["value"], 0);
 }
 
 TEST_P(DailyContract, AClaimOfAnotherDayOrAnotherSeedIsRefusedForTheBoardOnly) {
@@ -108,12 +141,9 @@ TEST_P(DailyContract, ARunAcrossMidnightCountsForTheDayItStarted) {
   Player p = H().Login("device-daily-midnight");
   std::int64_t day = Today();
   H().Advance((day + 1) * kDayMillis - 20'000 - H().Service().Now());
-  std::string run = p.StartRun();
-  json claim = DailyClaimOf(day);
-  H().AdvanceSeconds(30);
-  auto a = p.Report(run, {{"timePlayed", 30}, {"points", 600}, {"daily", claim}});
-  ASSERT_TRUE(a.ok) << a.error.message;
-  EXPECT_EQ(a.data["result"]["daily"], "counted");
+  auto [opened, run] = OpenDaily(p);
+  EXPECT_EQ(opened, "counted");
+  EXPECT_EQ(Report(p, run, 600, DailyClaimOf(day))["daily"], "counted");
   EXPECT_EQ(Board(p, day).size(), 1u);
   EXPECT_TRUE(Board(p, day + 1).empty());
 }

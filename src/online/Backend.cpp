@@ -87,8 +87,10 @@ void Backend::WritePlayerEvent(const std::string& eventName, const nlohmann::jso
   });
 }
 
-void Backend::StartRun(OnResult ok, OnError error) {
-  SendOrReport(error, [&](engine::backend::Client& c) { c.StartRun(Deliver(std::move(ok), std::move(error))); });
+void Backend::StartRun(OnResult ok, OnError error, const nlohmann::json* daily) {
+  SendOrReport(error, [&](engine::backend::Client& c) {
+    c.StartRun(Deliver(std::move(ok), std::move(error)), daily ? *daily : nlohmann::json());
+  });
 }
 
 }  // namespace zupi

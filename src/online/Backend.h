@@ -34,8 +34,9 @@ class Backend {
                                OnError error = {});
 
   // Opens a run on the service as the hero starts one; `ok` receives the
-  // answer with the "runId" the run's report names.
-  static void StartRun(OnResult ok = {}, OnError error = {});
+  // answer with the "runId" the run's report names. A daily challenge run
+  // names the day's challenge (`daily`), and the answer says whether it counts.
+  static void StartRun(OnResult ok = {}, OnError error = {}, const nlohmann::json* daily = nullptr);
 
   // Cloud functions whose call also writes a player event.
   static bool FunctionWritesEvent(const std::string& functionName);

@@ -20,14 +20,25 @@ const char* DailyRun::Begin(std::int64_t utcDay) {
   day_ = utcDay;
   seed_ = c.seed;
   world_ = c.world;
-  outcome_ = Outcome::none;
+  opened_ = outcome_ = Outcome::none;
   return WorldScene(world_);
 }
 
 void DailyRun::End() {
   active_ = false;
-  outcome_ = Outcome::none;
+  opened_ = outcome_ = Outcome::none;
 }
+
+namespace {
+
+DailyRun::Outcome OutcomeOf(const std::string& daily) {
+  if (daily == "counted") return DailyRun::Outcome::counted;
+  if (daily == "practice") return DailyRun::Outcome::practice;
+  if (daily == "refused") return DailyRun::Outcome::refused;
+  return DailyRun::Outcome::none;
+}
+
+}  // namespace
 
 nlohmann::json DailyRun::Claim() { return {{"date", backend::GameDate(day_)}, {"seed", seed_}, {"world", world_}}; }
 
@@ -47,12 +58,16 @@ void DailyRun::AttemptKnown(std::int64_t utcDay, bool played) {
   attemptPlayed_ = played;
 }
 
+void DailyRun::RunOpened(const std::string& daily) {
+  // A replay of the scene opens a new run: what the last one's report said is over.
+  outcome_ = Outcome::none;
+  opened_ = OutcomeOf(daily);
+  if (opened_ == Outcome::counted || opened_ == Outcome::practice) AttemptKnown(day_, true);
+}
+
 void DailyRun::ReportAnswered(const std::string& daily) {
-  if (daily == "counted" || daily == "practice") AttemptKnown(day_, true);
-  outcome_ = daily == "counted"    ? Outcome::counted
-             : daily == "practice" ? Outcome::practice
-             : daily == "refused"  ? Outcome::refused
-                                   : Outcome::none;
+  outcome_ = OutcomeOf(daily);
+  if (outcome_ == Outcome::counted || outcome_ == Outcome::practice) AttemptKnown(day_, true);
 }
 
 }  // namespace zupi

@@ -5,8 +5,8 @@
 // a run leaves it (End); the level generator seeds itself with the day's seed
 // while one is active, and the run's report names the day it played. Which
 // attempt counts is the service's decision: the game only shows what it
-// learned, from the day's board (AttemptKnown) or from the run's report
-// (ReportAnswered).
+// learned, from the day's board (AttemptKnown), from the run's opening
+// (RunOpened) or from its report (ReportAnswered).
 #pragma once
 
 #include <cstdint>
@@ -38,8 +38,11 @@ class DailyRun {
   // Whether today's counted attempt is still to play, as far as known.
   static Attempt TodaysAttempt(std::int64_t utcDay);
   static void AttemptKnown(std::int64_t utcDay, bool played);
-  // The service's word on the daily run just reported ("counted", "practice", "refused").
+  // The service's word on the daily run as it opened, and once reported
+  // ("counted", "practice", "refused"): the attempt is spent as it opens.
+  static void RunOpened(const std::string& daily);
   static void ReportAnswered(const std::string& daily);
+  static Outcome OpenedAs() { return opened_; }
   static Outcome LastOutcome() { return outcome_; }
 
  private:
@@ -49,6 +52,7 @@ class DailyRun {
   static inline std::int64_t day_ = 0;
   static inline std::int64_t attemptDay_ = -1;
   static inline bool attemptPlayed_ = false;
+  static inline Outcome opened_ = Outcome::none;
   static inline Outcome outcome_ = Outcome::none;
 };
 

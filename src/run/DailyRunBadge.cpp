@@ -38,6 +38,16 @@ std::string DailyRunBadge::StatusText() {
     case DailyRun::Outcome::none:
       break;
   }
+  switch (DailyRun::OpenedAs()) {
+    case DailyRun::Outcome::counted:
+      return engine::Tr("Cuenta");
+    case DailyRun::Outcome::practice:
+      return engine::Tr("Práctica");
+    case DailyRun::Outcome::refused:
+      return engine::Tr("No cuenta");
+    case DailyRun::Outcome::none:
+      break;
+  }
   switch (DailyRun::TodaysAttempt(DailyRun::Day())) {
     case DailyRun::Attempt::toPlay:
       return engine::Tr("Cuenta");

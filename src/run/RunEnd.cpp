@@ -28,8 +28,14 @@ void RunEnd::Start() {
 
 void RunEnd::OpenRun() const {
   openRunId.clear();
-  Backend::StartRun([](const nlohmann::json& r) { openRunId = r.value("runId", ""); },
-                    [](const std::string& e) { Log("StartRun kO: " + e); });
+  bool daily = DailyRun::Active();
+  nlohmann::json claim = daily ? DailyRun::Claim() : nlohmann::json();
+  Backend::StartRun(
+      [daily](const nlohmann::json& r) {
+        openRunId = r.value("runId", "");
+        if (daily) DailyRun::RunOpened(r.value("daily", ""));
+      },
+      [](const std::string& e) { Log("StartRun kO: " + e); }, daily ? &claim : nullptr);
 }
 
 std::string RunEnd::ReportDate(int year, int month, int day) {

@@ -122,10 +122,11 @@ TEST_F(DailyChallengeTest, RecordsShowsTodaysBoardApartFromTheAllTimeOne) {
   auto report = [&](const std::string& device, const std::string& name, int points, bool daily) {
     std::string id = service->Login(device, true, false)["playerId"];
     service->ChangeDisplayName(id, name);
-    std::string run = service->StartRun(id)["runId"];
+    nlohmann::json claim = {{"date", backend::GameDate(today)}, {"seed", day.seed}, {"world", day.world}};
+    std::string run = service->StartRun(id, daily ? claim : nlohmann::json())["runId"];
     AdvanceService(10);
     nlohmann::json r = {{"timePlayed", 5}, {"points", points}, {"height", 20}, {"runId", run}};
-    if (daily) r["daily"] = {{"date", backend::GameDate(today)}, {"seed", day.seed}, {"world", day.world}};
+    if (daily) r["daily"] = claim;
     ASSERT_FALSE(service->RunCloudFunction(id, "UpdatePartidaData", r).contains("error"));
   };
   report("daily-a", "Ana", 3000, true);
