@@ -287,10 +287,11 @@ void BackendClient::RunCloudFunction(const std::string& name, json args, bool ge
        std::move(done));
 }
 
-void BackendClient::StartRun(BackendCallback done, const std::string& runId) {
+void BackendClient::StartRun(BackendCallback done, const std::string& runId, json daily) {
   json body = json::object();
   if (!runId.empty()) body["runId"] = runId;
-  Send("run-start", body, std::move(done));
+  if (!daily.is_null()) body["daily"] = std::move(daily);
+  Send("run-start", std::move(body), std::move(done));
 }
 
 void BackendClient::ChangeDiamantitos(const std::string& requestId, const std::string& reason, const std::string& ref,

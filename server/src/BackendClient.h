@@ -114,8 +114,10 @@ class BackendClient {
   void RewardAdView(const std::string& placementId, const std::string& rewardId, BackendCallback done);
   void RunCloudFunction(const std::string& name, nlohmann::json args, bool generateEvent, BackendCallback done);
   // Opens a run; the answer's "runId" is named in the run's report. With a
-  // `runId` of the game's own the service opens the run under that id.
-  void StartRun(BackendCallback done, const std::string& runId = "");
+  // `runId` of the game's own the service opens the run under that id. A
+  // daily challenge run names its day's challenge ({date, seed, world}); the
+  // answer then says whether it is the day's counted attempt ("daily").
+  void StartRun(BackendCallback done, const std::string& runId = "", nlohmann::json daily = nullptr);
   // A change of the Diamantitos with its reason ("run", "power-up", "item"),
   // what it refers to and its request id (applied once).
   void ChangeDiamantitos(const std::string& requestId, const std::string& reason, const std::string& ref,

@@ -1,9 +1,12 @@
 #include "BackendService.h"
 
+#include "DailyChallenge.h"
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
 
+#include "DailyChallenge.h"
 #include "DisplayName.h"
 #include "Log.h"
 #include "ServiceError.h"
@@ -274,19 +277,22 @@ void BackendService::Logout(const std::string& sessionToken) {
   }
 }
 
-Json BackendService::StartRun(const std::string& playerId, const std::string& runId) {
+Json BackendService::StartRun(const std::string& playerId, const std::string& runId, const Json& daily) {
   std::int64_t now = Now();
   OpenRunRow run{runId.empty() ? RandomHex(16) : runId, now, now};
+  Json answer;
   storage_->Transact([&](StorageTx& tx) {
     PlayerRow player = LoadPlayer(tx, playerId);
     if (auto open = tx.FindOpenRun(playerId, run.runId)) {
       run = *open;
-      return;
+    } else {
+      run.playClockAtStart = player.lastReportAt;
+      tx.OpenRun(playerId, run, kOpenRunsKept);
     }
-    run.playClockAtStart = player.lastReportAt;
-    tx.OpenRun(playerId, run, kOpenRunsKept);
+    answer = {{"runId", run.runId}, {"startedAt", run.startedAt}};
+    if (!daily.is_null()) answer.update(OpenDailyAttempt(tx, playerId, daily, run));
   });
-  return {{"runId", run.runId}, {"startedAt", run.startedAt}};
+  return answer;
 }
 
 // ---- title data and catalog ----------------------------------------------
@@ -486,7 +492,7 @@ void BackendService::WritePlayerData(const std::string& playerId,
                                      const std::map<std::string, std::optional<std::string>>& values) {
   const auto& allowed = PlayerDataKeys();
   for (const auto& [key, value] : values) {
-    if (key == kAdsDataKey || key == kLootBoxDrawKey || key == kLogrosKey) {
+    if (key == kAdsDataKey || key == kLootBoxDrawKey || key == kLogrosKey || key == kDailyRunKey) {
       ThrowError(403, ErrorCode::Forbidden, key + " is kept by the service");
     }
     if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
@@ -573,7 +579,7 @@ bool BackendService::CountEvent(StorageTx& tx, const std::string& playerId, std:
 
 // ---- leaderboard ------------------------------------------------------------
 
-Json BackendService::LeaderboardRows(const std::vector<RankedEntry>& entries) {
+Json BackendService::LeaderboardRows(const std::vector<RankedEntry>& entries, const std::string& statistic) {
   std::vector<std::string> ids;
   for (const auto& e : entries) ids.push_back(e.playerId);
   std::unordered_map<std::string, PlayerRow> profiles;
@@ -592,14 +598,41 @@ Json BackendService::LeaderboardRows(const std::vector<RankedEntry>& entries) {
                     {"displayName", named ? Json(*p->second.displayName) : Json(nullptr)},
                     {"avatarUrl", p != profiles.end() ? p->second.avatarUrl : std::string()}});
   }
-  return {{"rows", rows}, {"statistic", kMainLeaderboard}};
+  return {{"rows", rows}, {"statistic", statistic}};
+}
+
+// A day's board holds at most one row per player who played it that day:
+// small enough to rank from storage on every read, which every process of a
+// cluster shares, so it needs no ranking of its own.
+std::vector<RankedEntry> BackendService::DailyBoardEntries(const std::string& statistic) {
+  std::vector<StatisticRow> rows;
+  storage_->Read([&](StorageTx& tx) {
+    rows.clear();
+    tx.ForEachStatistic(statistic, [&](const StatisticRow& row) { rows.push_back(row); });
+  });
+  std::sort(rows.begin(), rows.end(), [](const StatisticRow& a, const StatisticRow& b) {
+    if (a.value != b.value) return a.value > b.value;
+    if (a.seq != b.seq) return a.seq < b.seq;
+    return a.playerId < b.playerId;
+  });
+  std::vector<RankedEntry> entries;
+  entries.reserve(rows.size());
+  for (const auto& row : rows) entries.push_back({std::int64_t(entries.size()), row.playerId, row.value});
+  return entries;
 }
 
 Json BackendService::ReadLeaderboard(const std::string& statistic, std::int64_t start, std::int64_t maxResults,
                                      const std::string& viewer) {
-  if (statistic != kMainLeaderboard) ThrowError(404, ErrorCode::ItemNotFound, "unknown statistic");
+  bool daily = DailyBoardDay(statistic).has_value();
+  if (statistic != kMainLeaderboard && !daily) ThrowError(404, ErrorCode::ItemNotFound, "unknown statistic");
   if (start < 0 || maxResults < 1 || maxResults > kMaxLeaderboardRows) {
     ThrowInvalid("start >= 0 and count 1..100");
+  }
+  if (daily) {
+    std::vector<RankedEntry> all = DailyBoardEntries(statistic);
+    auto from = std::min(all.size(), std::size_t(start));
+    auto to = std::min(all.size(), std::size_t(start + maxResults));
+    return LeaderboardRows({all.begin() + from, all.begin() + to}, statistic);
   }
   if (start + maxResults > kHotBoardRows) return LeaderboardRows(leaderboard_->Range(start, maxResults));
   auto load = [&] { return LeaderboardRows(leaderboard_->Range(0, kHotBoardRows))["rows"]; };
@@ -625,9 +658,18 @@ bool BackendService::TopShowsViewerAsTheBoardDoes(const Json& topRows, const std
 
 Json BackendService::ReadLeaderboardAround(const std::string& playerId, const std::string& statistic,
                                            std::int64_t maxResults) {
-  if (statistic != kMainLeaderboard) ThrowError(404, ErrorCode::ItemNotFound, "unknown statistic");
+  bool daily = DailyBoardDay(statistic).has_value();
+  if (statistic != kMainLeaderboard && !daily) ThrowError(404, ErrorCode::ItemNotFound, "unknown statistic");
   if (maxResults < 1 || maxResults > kMaxLeaderboardRows) ThrowInvalid("count 1..100");
-  return LeaderboardRows(leaderboard_->Around(playerId, maxResults));
+  if (!daily) return LeaderboardRows(leaderboard_->Around(playerId, maxResults));
+  std::vector<RankedEntry> all = DailyBoardEntries(statistic);
+  auto own = std::find_if(all.begin(), all.end(), [&](const RankedEntry& e) { return e.playerId == playerId; });
+  if (own == all.end()) return LeaderboardRows({}, statistic);
+  // The player's row in the middle of `maxResults`, as far as the board reaches.
+  std::int64_t first = std::max<std::int64_t>(0, own->position - (maxResults - 1) / 2);
+  first = std::max<std::int64_t>(0, std::min<std::int64_t>(first, std::int64_t(all.size()) - maxResults));
+  auto to = std::min(all.size(), std::size_t(first + maxResults));
+  return LeaderboardRows({all.begin() + first, all.begin() + to}, statistic);
 }
 
 // ---- rewarded ads -------------------------------------------------------------

@@ -43,6 +43,10 @@ inline constexpr const char* kMainLootBox = "mainLootBox";
 inline constexpr const char* kLootBoxDrawKey = "lootBoxDraw";
 // Player data the service keeps: the player's achievements, id -> when earned (ms).
 inline constexpr const char* kLogrosKey = "logros";
+// Player data the service keeps: the run that is the day's counted daily attempt ("<date> <runId>").
+inline constexpr const char* kDailyRunKey = "dailyRun";
+
+struct DailyClaim;
 
 // The player-data keys a client may write ("adsData", "lootBoxDraw" and "logros" are the service's own).
 const std::vector<std::string>& PlayerDataKeys();
@@ -127,8 +131,12 @@ class BackendService {
   // Opens a run for the player and answers its id: the game's own id when it
   // names one (so a report made before the opening was answered, or offline,
   // names the same run), else a new one. Run reports credit play only inside
-  // the run they name, once; a player has at most kOpenRunsKept open.
-  Json StartRun(const std::string& playerId, const std::string& runId = "");
+  // the run they name, once; a player has at most kOpenRunsKept open. With a
+  // `daily` claim ({date, seed, world}) the run is a daily challenge run:
+  // the player's first of the UTC day is the day's counted attempt (spent
+  // now, so leaving the run does not save it), the others practice; the
+  // answer's "daily" says which ("counted", "practice", "refused").
+  Json StartRun(const std::string& playerId, const std::string& runId = "", const Json& daily = Json());
   static constexpr int kOpenRunsKept = 4;
 
   // A change of the player's Diamantitos and why: earned in a run (bounded by
@@ -220,12 +228,20 @@ class BackendService {
                              std::int64_t delta, const std::string& reason, const std::string& detail);
   PlayerRow LoadPlayer(StorageTx& tx, const std::string& playerId);
   const AdPlacement& FindPlacement(const std::string& placementId, const std::string& rewardId) const;
-  Json LeaderboardRows(const std::vector<RankedEntry>& entries);
+  Json LeaderboardRows(const std::vector<RankedEntry>& entries, const std::string& statistic = kMainLeaderboard);
+  // A day's challenge board, ranked as the main board is, straight from storage.
+  std::vector<RankedEntry> DailyBoardEntries(const std::string& statistic);
   bool TopShowsViewerAsTheBoardDoes(const Json& topRows, const std::string& viewer) const;
 
   // Cloud functions (CloudFunctions.cpp).
   Json DispatchCloudFunction(const std::string& playerId, const std::string& functionName, const Json& args);
   Json RunUpdatePartidaData(const std::string& playerId, const Json& args);
+  // Enters a daily run into its day's board when it is the player's first
+  // there; answers the result's "daily" fields (counted, practice, refused).
+  Json EnterDailyBoard(StorageTx& tx, const std::string& playerId, const DailyClaim& claim, std::int64_t runDay,
+                       const std::string& runId, std::int64_t points);
+  // Spends the day's attempt on a daily run as it opens, when it is the player's first.
+  Json OpenDailyAttempt(StorageTx& tx, const std::string& playerId, const Json& daily, const OpenRunRow& run);
   // Counts an event against the player's daily caps; false when it is beyond them.
   bool CountEvent(StorageTx& tx, const std::string& playerId, std::size_t bytes, std::int64_t now);
   Json RunUpdateDiamantitosToValue(const std::string& playerId, const Json& args);

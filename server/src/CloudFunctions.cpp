@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "BackendService.h"
+#include "DailyChallenge.h"
 #include "Log.h"
 #include "RefusedReports.h"
 #include "ServiceError.h"
@@ -13,6 +14,13 @@
 #include "Text.h"
 
 namespace zupi::backend {
+
+// What a daily run's report says it played: the day's date, seed and world.
+struct DailyClaim {
+  std::string date;
+  std::int64_t seed = -1, world = -1;
+};
+
 namespace {
 
 constexpr std::int64_t kDiamantitoPickup = 5;
@@ -40,6 +48,7 @@ struct RunReport {
   bool offline = false;
   std::string date;
   std::int64_t timePlayed = 0, kills = 0, points = 0, height = 0;
+  std::optional<DailyClaim> daily;
 };
 
 // Missing figures read as 0, as every record of the contract does; present ones
@@ -78,6 +87,16 @@ void CheckCeiling(const RunReport& r, const RunCeiling& c) {
   }
 }
 
+// A malformed claim is kept as one that matches no day, so it is refused for the board only.
+DailyClaim ReadDailyClaim(const Json& d) {
+  DailyClaim claim;
+  if (!d.is_object()) return claim;
+  if (d.contains("date") && d.at("date").is_string()) claim.date = d.at("date").get<std::string>();
+  if (d.contains("seed") && d.at("seed").is_number_integer()) claim.seed = d.at("seed").get<std::int64_t>();
+  if (d.contains("world") && d.at("world").is_number_integer()) claim.world = d.at("world").get<std::int64_t>();
+  return claim;
+}
+
 RunReport ReadRunReport(const Json& args, std::int64_t today) {
   if (!args.is_object()) throw FunctionError("InvalidRunReport", "the run report is an object");
   RunReport r;
@@ -95,7 +114,17 @@ RunReport ReadRunReport(const Json& args, std::int64_t today) {
   r.kills = ReadFigure(args, "numEnemiesKills", 1'000'000);
   r.points = ReadFigure(args, "points", 1'000'000'000);
   r.height = ReadFigure(args, "height", 100'000'000, true);
+  if (auto d = args.find("daily"); d != args.end() && !d->is_null()) r.daily = ReadDailyClaim(*d);
   return r;
+}
+
+// Why a daily claim may not enter the board of the day its run was opened, or empty when it may.
+std::string DailyClaimMismatch(const DailyClaim& claim, std::int64_t runDay) {
+  DailyChallenge today = DailyChallengeOf(runDay);
+  if (claim.date != GameDate(runDay))
+    return "the run names the challenge of " + claim.date.substr(0, 12) + ", not of " + GameDate(runDay);
+  if (claim.seed != today.seed || claim.world != today.world) return "the run's seed or world is not the day's";
+  return {};
 }
 
 std::int64_t Field(const Json& j, const char* key) { return j.value(key, std::int64_t{0}); }
@@ -313,6 +342,7 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
         return;
       }
     }
+    result = Json::object();
     PlayerRow player = LoadPlayer(tx, playerId);
     // Play is credited only inside the run the report names, which the
     // service opened when the game started it: time spent outside a run
@@ -353,6 +383,10 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     }
     std::int64_t bestPoints = raised ? raised->value : best->value;
     for (const auto& [key, value] : PanelFigures(ads)) PutPanelFigure(tx, key, playerId, value);
+    // A daily attempt is spent when the service opens its run: a run it
+    // never opened (played offline) cannot be the day's counted one.
+    if (r.daily && run) result = EnterDailyBoard(tx, playerId, *r.daily, UtcDay(run->startedAt), run->runId, r.points);
+    if (r.daily && !run) result = {{"daily", "refused"}, {"dailyWhy", "the run was played offline"}};
 
     // One pickup of 5 per spacing seconds of play, and the one at the start of
     // the run when the run could have started since the previous report.
@@ -362,7 +396,8 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
         std::min<std::int64_t>(player.diamantitosCredit + pickups * kDiamantitoPickup, 1'000'000'000);
     player.lastReportAt = placed.reachedAt;
     tx.UpdatePlayer(player);
-    result = {{"accepted", true}, {"bestPoints", bestPoints}};
+    result["accepted"] = true;
+    result["bestPoints"] = bestPoints;
     if (!r.requestId.empty()) tx.InsertAppliedRequest(playerId, r.requestId, result.dump(), now);
   });
   if (raised) {
@@ -377,6 +412,41 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     }
   }
   return result;
+}
+
+// The day's attempt is spent as its run opens, with a row of 0 points on the
+// day's board, so leaving a bad start before its report saves nothing; the
+// report of that run alone puts its points there. The day of a daily run is
+// the day the service opened it, so a run across midnight still belongs to
+// the challenge it started with.
+Json BackendService::OpenDailyAttempt(StorageTx& tx, const std::string& playerId, const Json& daily,
+                                      const OpenRunRow& run) {
+  std::int64_t runDay = UtcDay(run.startedAt);
+  if (std::string why = DailyClaimMismatch(ReadDailyClaim(daily), runDay); !why.empty()) {
+    return {{"daily", "refused"}, {"dailyWhy", why}};
+  }
+  const std::string board = DailyBoardName(runDay);
+  if (tx.GetStatistic(playerId, board)) return {{"daily", "practice"}, {"dailyBoard", board}};
+  tx.PutStatistic({playerId, board, 0, NextSeq(tx)});
+  tx.PutPlayerData(playerId, kDailyRunKey, GameDate(runDay) + " " + run.runId, run.startedAt);
+  return {{"daily", "counted"}, {"dailyBoard", board}};
+}
+
+Json BackendService::EnterDailyBoard(StorageTx& tx, const std::string& playerId, const DailyClaim& claim,
+                                     std::int64_t runDay, const std::string& runId, std::int64_t points) {
+  if (std::string why = DailyClaimMismatch(claim, runDay); !why.empty()) {
+    LogEvent(LogLevel::Warn, "daily_refused", {{"player", playerId}, {"why", why}});
+    return {{"daily", "refused"}, {"dailyWhy", why}};
+  }
+  const std::string board = DailyBoardName(runDay);
+  auto counted = tx.GetPlayerData(playerId, {kDailyRunKey});
+  auto it = counted.find(kDailyRunKey);
+  if (it == counted.end() || it->second != GameDate(runDay) + " " + runId) {
+    return {{"daily", "practice"}, {"dailyBoard", board}};
+  }
+  tx.DeletePlayerData(playerId, kDailyRunKey);
+  tx.PutStatistic({playerId, board, points, NextSeq(tx)});
+  return {{"daily", "counted"}, {"dailyBoard", board}};
 }
 
 Json BackendService::RunUpdateDiamantitosToValue(const std::string& playerId, const Json& args) {

@@ -162,8 +162,10 @@ const std::map<std::string, Handler, std::less<>>& Table() {
                        const std::string& p) { return s.RewardAdView(p, Id(b, "placementId"), Id(b, "rewardId")); }},
       // Ends the session of the request's own token (see Handle).
       {"logout", [](BackendService&, const Json&, const std::string&) { return Json::object(); }},
-      {"run-start", [](BackendService& s, const Json& b,
-                       const std::string& p) { return s.StartRun(p, Find(b, "runId") ? Id(b, "runId") : ""); }},
+      {"run-start",
+       [](BackendService& s, const Json& b, const std::string& p) {
+         return s.StartRun(p, Find(b, "runId") ? Id(b, "runId") : "", b.contains("daily") ? b.at("daily") : Json());
+       }},
       {"balance-change",
        [](BackendService& s, const Json& b, const std::string& p) {
          return s.ChangeDiamantitos(p, Id(b, "requestId"), Id(b, "reason", 16), Id(b, "ref"),

@@ -3,6 +3,9 @@
 // the ranking tree and the rate limiter.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "DailyChallenge.h"
 #include "DisplayName.h"
 #include "DisplayNameCases.h"
 #include "GameData.h"
@@ -103,6 +106,34 @@ TEST(GameDates, UseTheGamesShape) {
   EXPECT_TRUE(IsGameDate("2024.3.7"));
   EXPECT_FALSE(IsGameDate("2024-03-07"));
   EXPECT_FALSE(IsGameDate("2024..7"));
+}
+
+// Boards of past days were played by these: the function must never change.
+TEST(DailyChallenges, AreAFixedFunctionOfTheUtcDay) {
+  struct Case {
+    std::int64_t utcDay;
+    const char* date;
+    std::uint32_t seed;
+    int world;
+  };
+  for (const Case& c : {Case{0, "1970.1.1", 2065550767u, 0}, Case{20519, "2026.3.7", 4085799741u, 1},
+                        Case{20821, "2027.1.3", 507323042u, 0}, Case{20822, "2027.1.4", 4106829047u, 1},
+                        Case{21243, "2028.2.29", 3960513764u, 1}}) {
+    DailyChallenge d = DailyChallengeOf(c.utcDay);
+    EXPECT_EQ(d.seed, c.seed) << c.date;
+    EXPECT_EQ(d.world, c.world) << c.date;
+    EXPECT_EQ(DailyBoardName(c.utcDay), std::string("daily.") + c.date);
+    EXPECT_EQ(DailyBoardDay(DailyBoardName(c.utcDay)), c.utcDay);
+  }
+  // Over a month every world comes up, and no two days share a seed.
+  std::set<std::uint32_t> seeds;
+  std::set<int> worlds;
+  for (std::int64_t day = 20821; day < 20851; ++day) {
+    seeds.insert(DailyChallengeOf(day).seed);
+    worlds.insert(DailyChallengeOf(day).world);
+  }
+  EXPECT_EQ(seeds.size(), 30u);
+  EXPECT_EQ(worlds, (std::set<int>{0, 1, 2}));
 }
 
 TEST(LeaderboardIndex, AroundStaysFullAtBothEnds) {

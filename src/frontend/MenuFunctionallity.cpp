@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "audio/SoundManager.h"
 #include "online/Backend.h"
 #include "online/BackendLogin.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Texts.h"
 #include "platform/ui/UiEvent.h"
+#include "profile/DailyRun.h"
 #include "profile/ProfsAndPrefs.h"
 
 #ifndef ZUPI_STORE_URL
@@ -49,6 +52,7 @@ void MenuFunctionallity::CompleteFirstRun() {
 
 void MenuFunctionallity::Start() {
   m_startingEndless = false;
+  DailyRun::End();
   if (!P::musicOn)
     if (SoundManager* s = Sound()) s->PauseMusic();
   if (P::playerSpeed == 0) {
@@ -107,6 +111,7 @@ bool MenuFunctionallity::CloseTopPanel() {
 
 void MenuFunctionallity::PlayEndlessGame() {
   ++P::numEndlessPlayedInSession;
+  DailyRun::End();
   if (m_startingEndless) {
     engine::Debug::Log("PlayingSound to start endless mode");
     return;
@@ -123,6 +128,22 @@ void MenuFunctionallity::PlayEndlessGame() {
   if (P::m_isLoginOk) OnGameStart("MundoRandom", "12/12/12");
 }
 
+// The day's world and seed are the same for everyone; which attempt counts
+// is the service's to say when the run is reported.
+void MenuFunctionallity::PlayDailyChallenge() {
+  if (m_startingEndless) return;
+  m_startingEndless = true;
+  ++P::numEndlessPlayedInSession;
+  P::UpdateMaxPoints();
+  if (SoundManager* s = Sound()) {
+    s->PauseMusic();
+    s->PlayStartFX();
+  }
+  const char* scene = DailyRun::Begin(DailyRun::TodayUtc());
+  StartCoroutine(LoadSceneAfter(scene, 0.5f));
+  if (P::m_isLoginOk) OnGameStart("RetoDelDia", DailyRun::Claim().value("date", ""));
+}
+
 int MenuFunctionallity::ChooseWorld(int last, int count) {
   using engine::Random;
   if (count < 2) return 0;  // nothing to alternate with
@@ -132,11 +153,7 @@ int MenuFunctionallity::ChooseWorld(int last, int count) {
   return index;
 }
 
-const char* MenuFunctionallity::WorldSceneName(int index) {
-  if (index == 0) return "LevelAutoGenerator";
-  if (index == 1) return "ForestLevelAutoGenerator";
-  return "ExeWorldLevelAutoGenerator";
-}
+const char* MenuFunctionallity::WorldSceneName(int index) { return DailyRun::WorldScene(index); }
 
 engine::Task MenuFunctionallity::LoadSceneAfter(std::string SceneName, float time) {
   co_await engine::WaitForSeconds{time};
@@ -386,6 +403,7 @@ bool MenuFunctionallity::ToggleState(engine::GameObject* toggle) const {
 
 ZUPI_REGISTER(MenuFunctionallity)
 ZUPI_UI_ACTION(MenuFunctionallity, PlayEndlessGame)
+ZUPI_UI_ACTION(MenuFunctionallity, PlayDailyChallenge)
 ZUPI_UI_ACTION(MenuFunctionallity, PlayAdventureGame)
 ZUPI_UI_ACTION(MenuFunctionallity, ShowLeaderBoard)
 ZUPI_UI_ACTION(MenuFunctionallity, ShowShop)

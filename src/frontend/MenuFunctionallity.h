@@ -42,6 +42,7 @@ class MenuFunctionallity : public engine::Component, public ClosetMenu {
 
   // ---- buttons -------------------------------------------------------------------
   void PlayEndlessGame();
+  void PlayDailyChallenge();
   void PlayAdventureGame();
   void ShowLeaderBoard();
   void ShowShop();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "DailyChallenge.h"
 #include "audio/SoundManager.h"
 #include "leaderboard/LeaderBoardItemVisual.h"
 #include "leaderboard/PlayerStatistics.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiEvent.h"
+#include "profile/DailyRun.h"
 #include "profile/ProfsAndPrefs.h"
 
 namespace zupi {
@@ -26,6 +28,8 @@ using engine::backend::Answer;
 
 ZUPI_REGISTER(LeaderBoard)
 ZUPI_UI_ACTION(LeaderBoard, GoToMainMenu)
+ZUPI_UI_ACTION(LeaderBoard, ShowMainBoard)
+ZUPI_UI_ACTION(LeaderBoard, ShowDailyBoard)
 ZUPI_UI_ACTION(LeaderBoard, ShowStatisticsPanel)
 ZUPI_UI_ACTION(LeaderBoard, HideStatisticsPanel)
 
@@ -34,7 +38,8 @@ void LeaderBoard::Fields(engine::FieldList& f) {
       "PrefabLeaderBoardItem", &LeaderBoard::PrefabLeaderBoardItem)("ScrollRectGO", &LeaderBoard::ScrollRectGO)(
       "RectangleTransform", &LeaderBoard::RectangleTransform)("StatisticsPanel", &LeaderBoard::StatisticsPanel)(
       "StatisticsButton", &LeaderBoard::StatisticsButton)("OfflineNotice", &LeaderBoard::OfflineNotice)(
-      "EmptyNotice", &LeaderBoard::EmptyNotice);
+      "EmptyNotice", &LeaderBoard::EmptyNotice)("DailyEmptyNotice", &LeaderBoard::DailyEmptyNotice)(
+      "MainTab", &LeaderBoard::MainTab)("DailyTab", &LeaderBoard::DailyTab);
 }
 
 namespace {
@@ -66,9 +71,8 @@ bool IsPlayer(const nlohmann::json& row) {
 }  // namespace
 
 void LeaderBoard::Start() {
-  if (engine::GameObject* list = LeaderBoardScrollable.get()) {
-    for (engine::GameObject* child : list->children()) engine::Destroy(child);
-  }
+  ClearRows();
+  MarkTabs();
   if (P::m_isLoginOk && P::IsInternetConected()) {
     GetGameLeaderBoard();
     DownloadStatData();
@@ -96,6 +100,37 @@ void LeaderBoard::GoToMainMenu() {
   engine::SceneManager::LoadScene("MainMenu");
 }
 
+void LeaderBoard::ShowMainBoard() { ShowBoard(kLeaderboardName); }
+
+void LeaderBoard::ShowDailyBoard() { ShowBoard(backend::DailyBoardName(DailyRun::TodayUtc())); }
+
+void LeaderBoard::ShowBoard(const std::string& statistic) {
+  if (SoundManager* s = SoundManager::OnMainCamera()) s->PlaySelectSound();
+  m_statistic = statistic;
+  ClearRows();
+  MarkTabs();
+  if (EmptyNotice) EmptyNotice->SetActive(false);
+  if (DailyEmptyNotice) DailyEmptyNotice->SetActive(false);
+  if (P::m_isLoginOk && P::IsInternetConected()) GetGameLeaderBoard();
+}
+
+void LeaderBoard::ClearRows() {
+  if (engine::GameObject* list = LeaderBoardScrollable.get()) {
+    for (engine::GameObject* child : list->children()) engine::Destroy(child);
+  }
+  m_rows.clear();
+  m_playerRow = {};
+}
+
+void LeaderBoard::MarkTabs() {
+  auto mark = [](const engine::Ref<engine::GameObject>& tab, bool shown) {
+    if (engine::GameObject* go = tab.get())
+      if (auto* s = go->GetComponent<engine::Selectable>()) s->interactable = !shown;
+  };
+  mark(MainTab, !Daily());
+  mark(DailyTab, Daily());
+}
+
 void LeaderBoard::ShowStatisticsPanel() {
   if (SoundManager* s = SoundManager::OnMainCamera()) s->PlaySelectSound();
   if (StatisticsPanel) StatisticsPanel->SetActive(true);
@@ -112,8 +147,8 @@ void LeaderBoard::GetGameLeaderBoard() {
   engine::backend::Client* c = Backend::LoggedInClient();
   if (!c) return;
   engine::Ref<LeaderBoard> self(this);
-  c->ReadLeaderboard(kLeaderboardName, 0, m_nMaxValues, [self](const Answer& a) {
-    if (!self) return;
+  c->ReadLeaderboard(m_statistic, 0, m_nMaxValues, [self, asked = m_statistic](const Answer& a) {
+    if (!self || self->m_statistic != asked) return;
     if (a.ok)
       self->OnLeaderBoardGet(a.data.value("rows", nlohmann::json::array()));
     else
@@ -141,7 +176,8 @@ void LeaderBoard::TakeAvatarForStatistics(LeaderBoardItemVisual* row) {
 
 void LeaderBoard::OnLeaderBoardGet(const nlohmann::json& rows) {
   if (!rows.is_array()) return;
-  if (EmptyNotice) EmptyNotice->SetActive(rows.empty());
+  if (EmptyNotice) EmptyNotice->SetActive(rows.empty() && !Daily());
+  if (DailyEmptyNotice) DailyEmptyNotice->SetActive(rows.empty() && Daily());
   LeaderBoardItemVisual* mine = nullptr;
   for (const nlohmann::json& entry : rows) {
     bool isPlayer = IsPlayer(entry);
@@ -160,8 +196,8 @@ void LeaderBoard::OnLeaderBoardGet(const nlohmann::json& rows) {
   engine::backend::Client* c = Backend::LoggedInClient();
   if (!c) return;
   engine::Ref<LeaderBoard> self(this);
-  c->ReadLeaderboardAround(kLeaderboardName, kAroundPlayer, [self](const Answer& a) {
-    if (!self) return;
+  c->ReadLeaderboardAround(m_statistic, kAroundPlayer, [self, asked = m_statistic](const Answer& a) {
+    if (!self || self->m_statistic != asked) return;
     if (a.ok)
       self->MatchLeaderboard(a.data.value("rows", nlohmann::json::array()));
     else

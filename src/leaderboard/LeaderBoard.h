@@ -7,6 +7,10 @@
 // player has statistics ("adsData") the statistics button appears and
 // pulses; it opens the statistics panel.
 //
+// Two tabs choose the board: "General" (the all-time board) and "Reto del
+// día", today's challenge board (the UTC day's "daily.<date>"), which shows
+// the same way. An answer for the board no longer shown is dropped.
+//
 // Offline or not logged in: one error line, no rows, no statistics button;
 // the back button and the back key (Escape, the phone's back button) still
 // return to "MainMenu". The back key first closes the statistics panel.
@@ -44,6 +48,10 @@ class LeaderBoard : public engine::Component {
   void GetGameLeaderBoard();
   void DownloadStatData();
   void MoveToPlayer(LeaderBoardItemVisual* row);
+  void ShowMainBoard();
+  void ShowDailyBoard();
+  // The statistic of the board on show.
+  const std::string& statistic() const { return m_statistic; }
   void ShowStatisticsPanel();
   void HideStatisticsPanel();
 
@@ -66,6 +74,10 @@ class LeaderBoard : public engine::Component {
   engine::Ref<engine::GameObject> OfflineNotice;
   // Shown when the board has no rows yet (nobody has played).
   engine::Ref<engine::GameObject> EmptyNotice;
+  engine::Ref<engine::GameObject> DailyEmptyNotice;
+  // The tab buttons; the one of the board on show is not interactable.
+  engine::Ref<engine::GameObject> MainTab;
+  engine::Ref<engine::GameObject> DailyTab;
 
   // The rows made so far, in order (tests, the developer screen).
   const std::vector<engine::Ref<LeaderBoardItemVisual>>& rows() const { return m_rows; }
@@ -75,6 +87,12 @@ class LeaderBoard : public engine::Component {
   LeaderBoardItemVisual* AddRow(int position, const std::string& name, int points, const std::string& avatar,
                                 bool isPlayer);
   void TakeAvatarForStatistics(LeaderBoardItemVisual* row);
+  void ClearRows();
+  void ShowBoard(const std::string& statistic);
+  void MarkTabs();
+  bool Daily() const { return m_statistic != kLeaderboardName; }
+
+  std::string m_statistic = kLeaderboardName;
 
   std::vector<engine::Ref<LeaderBoardItemVisual>> m_rows;
   engine::Ref<LeaderBoardItemVisual> m_playerRow;

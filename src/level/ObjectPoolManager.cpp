@@ -15,6 +15,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "profile/DailyRun.h"
 #include "profile/ProfsAndPrefs.h"
 
 namespace zupi {
@@ -117,7 +118,8 @@ uint32_t ObjectPoolManager::ClockSeed() {
 
 void ObjectPoolManager::Awake() {
   Log("Q: Level generator Alive!!!");
-  Random::InitState(ClockSeed());
+  // The day's challenge climbs the same column on every device.
+  Random::InitState(DailyRun::Active() ? DailyRun::Seed() : ClockSeed());
   SharedInstance = this;
   lastPulledGO = nullptr;
 

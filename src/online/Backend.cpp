@@ -87,8 +87,10 @@ void Backend::WritePlayerEvent(const std::string& eventName, const nlohmann::jso
   });
 }
 
-void Backend::StartRun(OnResult ok, OnError error, const std::string& runId) {
-  SendOrReport(error, [&](engine::backend::Client& c) { c.StartRun(Deliver(std::move(ok), std::move(error)), runId); });
+void Backend::StartRun(OnResult ok, OnError error, const std::string& runId, const nlohmann::json* daily) {
+  SendOrReport(error, [&](engine::backend::Client& c) {
+    c.StartRun(Deliver(std::move(ok), std::move(error)), runId, daily ? *daily : nlohmann::json());
+  });
 }
 
 }  // namespace zupi

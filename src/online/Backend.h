@@ -35,8 +35,10 @@ class Backend {
 
   // Opens a run on the service as the hero starts one, under the game's own
   // `runId` when it names one; `ok` receives the answer with the "runId" the
-  // run's report names.
-  static void StartRun(OnResult ok = {}, OnError error = {}, const std::string& runId = "");
+  // run's report names. A daily challenge run names the day's challenge
+  // (`daily`), and the answer says whether it counts.
+  static void StartRun(OnResult ok = {}, OnError error = {}, const std::string& runId = "",
+                       const nlohmann::json* daily = nullptr);
 
   // Cloud functions whose call also writes a player event.
   static bool FunctionWritesEvent(const std::string& functionName);

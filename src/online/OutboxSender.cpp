@@ -6,6 +6,7 @@
 #include "online/Backend.h"
 #include "online/ProfileSync.h"
 #include "platform/Log.h"
+#include "profile/DailyRun.h"
 #include "profile/ProfsAndPrefs.h"
 
 namespace zupi {
@@ -31,9 +32,11 @@ void OutboxSender::QueueRunEnd(const nlohmann::json& report, const std::string& 
   }
 }
 
-void OutboxSender::OpenRun(const std::string& runId, std::function<void()> opened) {
+void OutboxSender::OpenRun(const std::string& runId, std::function<void(const nlohmann::json&)> opened,
+                           nlohmann::json daily) {
   openingRunId = runId;
   onOpened = std::move(opened);
+  openingDaily = std::move(daily);
   SendOpening();
 }
 
@@ -52,12 +55,13 @@ void OutboxSender::SendOpening() {
             engine::Debug::Log("StartRun kO: " + Backend::ErrorReport(a));
           } else {
             loginsLeft = kLogins;
-            if (a.data.value("runId", "") == runId && onOpened) onOpened();
+            if (a.data.value("runId", "") == runId && onOpened) onOpened(a.data);
           }
           onOpened = {};
+          openingDaily = nullptr;
           Flush();
         },
-        runId);
+        runId, openingDaily);
   });
 }
 
@@ -116,6 +120,14 @@ OutboxSender::Outcome OutboxSender::Judge(const Outbox::Entry& entry, const Answ
   return Outcome::refused;
 }
 
+// A daily challenge run's report says whether it entered the day's board.
+void OutboxSender::ReportDelivered(const Outbox::Entry& entry, const engine::backend::Answer& a) {
+  nlohmann::json body = nlohmann::json::parse(entry.body, nullptr, false);
+  if (!body.is_object() || !body.contains("daily")) return;
+  const nlohmann::json& result = a.data.contains("result") && a.data["result"].is_object() ? a.data["result"] : a.data;
+  DailyRun::ReportAnswered(result.value("daily", ""));
+}
+
 void OutboxSender::OnAnswer(const Outbox::Entry& entry, const Answer& a) {
   sentThrough = nullptr;
   std::string why;
@@ -123,6 +135,7 @@ void OutboxSender::OnAnswer(const Outbox::Entry& entry, const Answer& a) {
     case Outcome::delivered:
       deliveredSinceRead = true;
       loginsLeft = kLogins;
+      if (entry.kind == Outbox::Kind::runReport) ReportDelivered(entry, a);
       Outbox::Remove(entry.requestId, entry.kind);
       break;
     case Outcome::refused:

@@ -36,7 +36,10 @@ class OutboxSender {
   // the service answers that it did. A session another login ended is logged
   // in again and the opening sent again (before the outbox), so the run's
   // play is still counted from about its start.
-  static void OpenRun(const std::string& runId, std::function<void()> opened);
+  // A daily challenge run names the day's challenge (`daily`); `opened` gets
+  // the service's answer, which says whether the attempt counts.
+  static void OpenRun(const std::string& runId, std::function<void(const nlohmann::json&)> opened,
+                      nlohmann::json daily = nullptr);
 
   // Entries dropped because the service refused them (tests).
   static inline int dropped = 0;
@@ -53,6 +56,7 @@ class OutboxSender {
  private:
   enum class Outcome { delivered, refused, retryLater, loginAgain };
   static void Send(engine::backend::Client& c, const Outbox::Entry& entry);
+  static void ReportDelivered(const Outbox::Entry& entry, const engine::backend::Answer& a);
   static Outcome Judge(const Outbox::Entry& entry, const engine::backend::Answer& a, std::string& why);
   static void OnAnswer(const Outbox::Entry& entry, const engine::backend::Answer& a);
   static void SendOpening();
@@ -60,7 +64,8 @@ class OutboxSender {
 
   // The run whose opening waits for a new login (none: no opening waits).
   static inline std::string openingRunId;
-  static inline std::function<void()> onOpened;
+  static inline std::function<void(const nlohmann::json&)> onOpened;
+  static inline nlohmann::json openingDaily;
 
   // The client the entry on its way was sent through (none: nothing on its way).
   static inline engine::backend::Client* sentThrough = nullptr;

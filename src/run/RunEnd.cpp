@@ -10,6 +10,7 @@
 #include "online/OutboxSender.h"
 #include "online/ProfileSync.h"
 #include "platform/Engine.h"
+#include "profile/DailyRun.h"
 #include "profile/Logros.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
@@ -35,9 +36,14 @@ void RunEnd::OpenRun() const {
   ProfsAndPrefs::diamantitosAtRunStart = ProfsAndPrefs::currentDiamantitos;
   openRunId = OutboxSender::NewRunId();
   runOpenedOnService = false;
-  OutboxSender::OpenRun(openRunId, [id = openRunId] {
-    if (openRunId == id) runOpenedOnService = true;
-  });
+  const bool daily = DailyRun::Active();
+  OutboxSender::OpenRun(
+      openRunId,
+      [id = openRunId, daily](const nlohmann::json& r) {
+        if (openRunId == id) runOpenedOnService = true;
+        if (daily) DailyRun::RunOpened(r.value("daily", ""));
+      },
+      daily ? DailyRun::Claim() : nlohmann::json());
 }
 
 std::string RunEnd::ReportDate(int year, int month, int day) {
@@ -55,6 +61,7 @@ nlohmann::json RunEnd::BuildRunReport() const {
   r["points"] = ProfsAndPrefs::currentPoints;
   r["height"] = static_cast<int>(m_hero.transform().position().y);
   r["runId"] = openRunId;
+  if (DailyRun::Active()) r["daily"] = DailyRun::Claim();
   return r;
 }
 

@@ -131,7 +131,7 @@ TEST_F(OutboxTest, TwoGamesOfOneDeviceEarningAtOnceAreBothCounted) {
   otherLogsIn();
   await([&](auto done) { other->StartRun(done, "run-there"); });
   bool opened = false;
-  OutboxSender::OpenRun("run-here", [&] { opened = true; });
+  OutboxSender::OpenRun("run-here", [&](const nlohmann::json&) { opened = true; });
   Drain();
   EXPECT_TRUE(opened) << "opened after a new login";
   RunFor(31);

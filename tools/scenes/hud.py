@@ -144,6 +144,20 @@ def logro_toast():
     ])
 
 
+def daily_badge():
+    """Under the pause button: the day's challenge, and whether this attempt counts (DailyRunBadge decides)."""
+    p = f"{HUD}/TopBar/DailyBadge"
+    fit = {"wrap": False, "autoSize": True, "fontSizeMin": 12}
+    return obj("DailyBadge", rect((1, 1), (-12, -106), (142, 66), (1, 1)), [
+        img("ui/panel", "#fff3c4ee", sliced=True, raycast=False),
+        {"type": "DailyRunBadge", "title": f"{p}/Title", "status": f"{p}/Status"}], [
+        obj("Title", rect(stretch=((0, 0.5), (1, 1)), size=(-14, 0), pos=(0, -2)),
+            [text("", 20, INK, 4, True) | fit | {"fontSizeMax": 20}]),
+        obj("Status", rect(stretch=((0, 0), (1, 0.5)), size=(-14, 0), pos=(0, 3)),
+            [text("", 20, "#d2500a", 4, True) | fit | {"fontSizeMax": 20}]),
+    ])
+
+
 def run_hud():
     top = obj("TopBar", rect(stretch=((0, 1), (1, 1)), size=(0, 100), pivot=(0.5, 1)), [], [
         counter("Points", "ui/icon_star_filled", 12, "Text", 170),
@@ -156,6 +170,7 @@ def run_hud():
             [img("ui/button_round_normal"),
              {"type": "Button", "pressedSprite": "ui/button_round_pressed", "onClick": [hud_call("PauseStartToggle")]}],
             [obj("Icon", rect((0.5, 0.5), (0, 3), (48, 48)), [img("ui/icon_pause", raycast=False)])]),
+        daily_badge(),
     ])
     bar = obj("ButtonBar", rect(stretch=((0, 0), (1, 0)), size=(0, 140), pivot=(0.5, 0)), [], [
         power_button(1, "ui/icon_huesitos", -180),

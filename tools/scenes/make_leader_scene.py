@@ -93,7 +93,7 @@ def board():
         {"type": "RectMask2D"},
         {"type": "ScrollRect", "content": "./Content", "horizontal": False, "vertical": True,
          "movementType": 2}], [content])
-    return obj("Board", rect((0.5, 1), (0, -150), (510, 620), (0.5, 1)),
+    return obj("Board", rect((0.5, 1), (0, -214), (510, 556), (0.5, 1)),
                [img("ui/scroll_view", sliced=True)], [view])
 
 
@@ -171,12 +171,26 @@ def replays_panel():
                [img("ui/panel", "#1d1a3acc", sliced=True)], [window], active=False)
 
 
+def board_tabs():
+    """The all-time board and today's challenge; the one shown is green and cannot be pressed."""
+    def tab(name, label, method, x):
+        t = pill(name, label, (0.5, 1), (x, -176), [leader(method)], size=(240, 66), font=28)
+        button = t["components"][2]
+        button["disabledSprite"] = "ui/button_pill_green_normal"
+        t["children"][0]["components"][1] |= {"wrap": False, "autoSize": True, "fontSizeMin": 18, "fontSizeMax": 28}
+        return t
+    return [tab("tabGeneral", "General", "ShowMainBoard", -124), tab("tabReto", "Reto del día", "ShowDailyBoard", 124)]
+
+
 def leader_canvas():
-    title = obj("Title", rect((0.5, 1), (0, -78), (420, 80)), [text("Récords", 56, "#ffffff", 4, True, 5, INK)])
+    title = obj("Title", rect((0.5, 1), (0, -72), (420, 80)), [text("Récords", 56, "#ffffff", 4, True, 5, INK)])
     offline = obj("OfflineNotice", rect((0.5, 1), (0, -430), (440, 120)),
                   [text("Sin conexión: los récords no se pueden ver ahora.", 30, INK, 4, True)], active=False)
     empty = obj("EmptyNotice", rect((0.5, 1), (0, -430), (440, 120)),
                 [text("Todavía no hay récords. ¡Juega una partida y sé el primero!", 30, INK, 4, True)], active=False)
+    daily_empty = obj("DailyEmptyNotice", rect((0.5, 1), (0, -430), (440, 120)),
+                      [text("Todavía nadie ha jugado el reto de hoy. ¡Sé el primero!", 30, INK, 4, True)],
+                      active=False)
     stats_button = round_button("btnEstadisticas", "leader/icon_stats", (-150, 128), [leader("ShowStatisticsPanel")],
                                 size=104, label="Estadísticas")
     stats_button["components"].append({"type": "Heartbeat", "Strength": 0.3, "PulseDelay": 0.12,
@@ -195,13 +209,14 @@ def leader_canvas():
              "PrefabLeaderBoardItem": "@LeaderBoardItem", "ScrollRectGO": f"{BOARD}/ScrollView",
              "RectangleTransform": f"{BOARD}/ScrollView/Content", "StatisticsPanel": STATS,
              "StatisticsButton": f"{CANVAS}/btnEstadisticas", "OfflineNotice": f"{CANVAS}/OfflineNotice",
-             "EmptyNotice": f"{CANVAS}/EmptyNotice"},
+             "EmptyNotice": f"{CANVAS}/EmptyNotice", "DailyEmptyNotice": f"{CANVAS}/DailyEmptyNotice",
+             "MainTab": f"{CANVAS}/tabGeneral", "DailyTab": f"{CANVAS}/tabReto"},
             {"type": "ReplayList", "Panel": REPLAYS, "Content": f"{REPLAYS}/Window/ScrollView/Content",
              "RowTemplate": "@ReplayItem", "EmptyNotice": f"{REPLAYS}/Window/EmptyNotice",
              "OpenButton": f"{CANVAS}/btnRepeticiones"},
         ],
-        "children": [title, board(), offline, empty, stats_button, back, replays_button, statistics_panel(),
-                     replays_panel()],
+        "children": [title, *board_tabs(), board(), offline, empty, daily_empty, stats_button, back, replays_button,
+                     statistics_panel(), replays_panel()],
     }
 
 

@@ -256,7 +256,8 @@ def game_content():
            for i, (n, icon, m, lab) in enumerate(icons)]
     return obj("GameContent", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), [], [
         play,
-        pill("btnAventura", "Aventura", top, (0, -468), [menu("PlayAdventureGame")], size=(300, 92)),
+        pill("btnAventura", "Aventura", top, (-118, -468), [menu("PlayAdventureGame")], size=(222, 92), font=32),
+        daily_button(top),
         pill("btnTienda", "Tienda", top, (-118, -570), [menu("ShowShop")], size=(222, 88), font=32),
         pill("btnRecords", "Récords", top, (118, -570), [menu("ShowLeaderBoard")], size=(222, 88), font=32),
         *row,
@@ -269,6 +270,21 @@ def game_content():
         round_button("btnNextHat", "ui/icon_play", (84, 186), [call(MENU, "hatMainMenuController", "NextHat")],
                      size=64),
     ])
+
+
+def daily_button(top):
+    """Today's challenge, with a line saying whether today's counted attempt is still to play."""
+    path = f"{MENU}/GameContent/btnReto"
+    button = pill("btnReto", "Reto del día", top, (118, -468), [menu("PlayDailyChallenge")], size=(222, 92), font=30,
+                  extra=[{"type": "DailyChallengeButton", "status": f"{path}/Status"}])
+    label = button["children"][0]
+    label["components"][0] = rect(stretch=((0, 0.4), (1, 1)), size=(-16, 0), pos=(0, 2))
+    label["components"][1] |= {"wrap": False, "autoSize": True, "fontSizeMin": 20, "fontSizeMax": 30}
+    status = obj("Status", rect(stretch=((0, 0.08), (1, 0.46)), size=(-20, 0)),
+                 [text("", 20, "#fff6c2", 4, True, 2, INK) | {"wrap": False, "autoSize": True, "fontSizeMin": 14,
+                                                              "fontSizeMax": 20}])
+    button["children"].append(status)
+    return button
 
 
 def menu_zupi():
