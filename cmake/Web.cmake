@@ -77,7 +77,7 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 # (src/platform/web).
 set(server_src ${PROJECT_SOURCE_DIR}/server/src)
 add_library(zupi_backend_client STATIC ${server_src}/BackendClient.cpp ${server_src}/Sha256.cpp
-  ${server_src}/DisplayName.cpp ${server_src}/Unicode.cpp ${server_src}/Text.cpp)
+  ${server_src}/DisplayName.cpp ${server_src}/Unicode.cpp ${server_src}/Text.cpp ${server_src}/DailyChallenge.cpp)
 target_include_directories(zupi_backend_client PUBLIC ${PROJECT_SOURCE_DIR}/server/src)
 target_link_libraries(zupi_backend_client PUBLIC nlohmann_json::nlohmann_json)
 

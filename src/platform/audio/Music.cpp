@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/BitCast.h"
 #include "platform/audio/SynthJson.h"
 
 namespace engine::audio {
@@ -122,12 +123,7 @@ void ReadInstruments(const json& definition, Score& score, std::string_view name
   }
 }
 
-// memcpy rather than std::bit_cast: the browser build's C++ library has none.
-uint32_t FloatBits(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
+uint32_t FloatBits(float f) { return engine::BitCast<uint32_t>(f); }
 
 // Note renderings are shared by every repetition of the same note.
 using NoteKey = std::tuple<int, uint32_t, int>;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/BitCast.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"
@@ -387,12 +388,7 @@ void Renderer::ToTargetRect(Rect r, float& x, float& y, float& w, float& h) cons
 }
 
 namespace {
-// memcpy rather than std::bit_cast: the browser build's C++ library has none.
-int Bits(float f) {
-  int i;
-  std::memcpy(&i, &f, sizeof i);
-  return i;
-}
+int Bits(float f) { return BitCast<int>(f); }
 
 constexpr SDL_Color kUntinted{255, 255, 255, 255};
 

@@ -1,9 +1,10 @@
 #include "platform/replay/Replay.h"
 
-#include <bit>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "platform/BitCast.h"
 
 namespace engine {
 namespace {
@@ -52,7 +53,7 @@ class Writer {
   // A float as the difference of its bits to the last one of its kind:
   // a steady or slowly moving value costs a byte or two.
   void FloatDelta(float v, float& last) {
-    Signed(static_cast<int64_t>(std::bit_cast<int32_t>(v)) - std::bit_cast<int32_t>(last));
+    Signed(static_cast<int64_t>(BitCast<int32_t>(v)) - BitCast<int32_t>(last));
     last = v;
   }
   std::string& bytes() { return out_; }
@@ -102,7 +103,7 @@ class Reader {
     return v;
   }
   float FloatDelta(float& last) {
-    last = std::bit_cast<float>(static_cast<int32_t>(std::bit_cast<int32_t>(last) + Signed()));
+    last = BitCast<float>(static_cast<int32_t>(BitCast<int32_t>(last) + Signed()));
     return last;
   }
   // A count of things each at least `minBytes` long, refused if the rest cannot hold them.
@@ -123,8 +124,8 @@ class Reader {
 
 uint8_t Changes(const ReplayFrame& f, float lastDt, float lastTilt) {
   uint8_t c = 0;
-  if (std::bit_cast<uint32_t>(f.dt) != std::bit_cast<uint32_t>(lastDt)) c |= kDt;
-  if (std::bit_cast<uint32_t>(f.input.tilt) != std::bit_cast<uint32_t>(lastTilt)) c |= kTilt;
+  if (BitCast<uint32_t>(f.dt) != BitCast<uint32_t>(lastDt)) c |= kDt;
+  if (BitCast<uint32_t>(f.input.tilt) != BitCast<uint32_t>(lastTilt)) c |= kTilt;
   if (!f.input.touches.empty()) c |= kTouches;
   if (!f.input.keys.empty()) c |= kKeys;
   if (!f.input.buttons.empty()) c |= kButtons;
@@ -155,8 +156,8 @@ void WriteFrame(Writer& w, const ReplayFrame& f, uint8_t changes, float& lastDt,
     for (const auto& t : f.input.touches) {
       w.Byte(t.phase);
       w.Byte(t.finger);
-      w.Fixed32(std::bit_cast<uint32_t>(t.position.x));
-      w.Fixed32(std::bit_cast<uint32_t>(t.position.y));
+      w.Fixed32(BitCast<uint32_t>(t.position.x));
+      w.Fixed32(BitCast<uint32_t>(t.position.y));
     }
   }
   if (changes & kKeys) WriteKeys(w, f.input.keys);
@@ -177,8 +178,8 @@ bool ReadFrame(Reader& r, ReplayFrame& f, float& lastDt, float& lastTilt) {
     for (auto& t : f.input.touches) {
       t.phase = r.Byte();
       t.finger = r.Byte();
-      t.position.x = std::bit_cast<float>(r.Fixed32());
-      t.position.y = std::bit_cast<float>(r.Fixed32());
+      t.position.x = BitCast<float>(r.Fixed32());
+      t.position.y = BitCast<float>(r.Fixed32());
     }
   }
   if (changes & kKeys) ReadKeys(r, f.input.keys);
