@@ -28,6 +28,7 @@
 #include "HotRead.h"
 #include "LeaderboardIndex.h"
 #include "RateLimiter.h"
+#include "RunVerifier.h"
 #include "Storage.h"
 
 namespace zupi::backend {
@@ -76,6 +77,11 @@ struct ServiceConfig {
   // after the previous report (always for the first run of an account).
   std::int64_t runGapMs = 3000;
   RunCeiling runCeiling;
+  // When set, a run report's score enters the board only when the replay it
+  // carries plays again to the same points, height and play time; reports
+  // without one still count for statistics and Diamantitos. When unset the
+  // board takes any report within the ceiling.
+  RunVerifier verifier;
   // What one player may store as player events in a UTC day: their number
   // and their bodies' bytes. The events the service writes for cloud-function
   // calls count too, and beyond the caps they are no longer kept.

@@ -134,6 +134,45 @@ std::vector<std::pair<std::string, std::int64_t>> PanelFigures(const Json& ads) 
           {"maxTime", quotient(Field(ads, "totalTime"), perDay)}};
 }
 
+// Whether the report's score may enter the board: with no verifier, as the
+// ceiling allows; with one, only when the replay it carries plays again to
+// the reported figures.
+BoardVerdict JudgeForBoard(const RunVerifier& verifier, const Json& args, const RunReport& r) {
+  if (!verifier) return {};
+  auto replay = args.find("replay");
+  if (replay == args.end() || !replay->is_string()) return {kNoReplay, "the report carries no replay"};
+  std::string bytes;
+  if (!DecodeBase64(replay->get<std::string>(), bytes)) return {kReplayUnreadable, "the replay is no base64 text"};
+  return JudgeReplay(verifier(bytes), r.points, r.height, r.timePlayed);
+}
+
+// What the operators keep of a report refused for the board: its figures, and
+// the replay's size rather than its bytes.
+Json WithoutReplay(const Json& args) {
+  Json kept = args;
+  if (auto replay = kept.find("replay"); replay != kept.end() && replay->is_string()) {
+    kept["replay"] = std::to_string(replay->get<std::string>().size()) + " base64 characters";
+  }
+  return kept;
+}
+
+void ReportBoardVerdict(Storage& storage, const std::string& playerId, const Json& args, const RunReport& r,
+                        const BoardVerdict& board, std::int64_t now) {
+  if (board.refusal.empty()) {
+    LogEvent(LogLevel::Info, "run_verified",
+             {{"player", playerId},
+              {"points", std::to_string(r.points)},
+              {"height", std::to_string(r.height)},
+              {"timePlayed", std::to_string(r.timePlayed)}});
+    return;
+  }
+  LogEvent(LogLevel::Warn, "board_entry_refused", {{"player", playerId}, {"error", board.refusal}, {"why", board.why}});
+  // Older clients send no replay: counted, but not an operator's concern.
+  if (board.refusal != kNoReplay) {
+    KeepRefusedReport(storage, playerId, board.refusal, board.why, WithoutReplay(args), now);
+  }
+}
+
 Json Result(const std::string& name, Json result) { return {{"function", name}, {"result", std::move(result)}}; }
 
 }  // namespace
@@ -247,6 +286,8 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
   std::int64_t today = UtcDay(now);
   RunReport r = ReadRunReport(args, today);
   CheckCeiling(r, config_.runCeiling);
+  // Played again before the transaction: it takes a while and needs no row.
+  const BoardVerdict board = JudgeForBoard(config_.verifier, args, r);
   std::optional<StatisticRow> raised;
   Json result;
   storage_->Transact([&](StorageTx& tx) {
@@ -295,11 +336,11 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     tx.PutPlayerData(playerId, kAdsDataKey, ads.dump(), now);
 
     auto best = tx.GetStatistic(playerId, kMainLeaderboard);
-    if (!best || r.points > best->value) {
+    if (board.refusal.empty() && (!best || r.points > best->value)) {
       raised = StatisticRow{playerId, kMainLeaderboard, r.points, NextSeq(tx)};
       tx.PutStatistic(*raised);
     }
-    std::int64_t bestPoints = raised ? raised->value : best->value;
+    std::int64_t bestPoints = raised ? raised->value : best ? best->value : 0;
     for (const auto& [key, value] : PanelFigures(ads)) PutPanelFigure(tx, key, playerId, value);
 
     // One pickup of 5 per spacing seconds of play, and the one at the start of
@@ -311,7 +352,10 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     player.lastReportAt = std::max(now, clock + playMs);
     tx.UpdatePlayer(player);
     result = {{"accepted", true}, {"bestPoints", bestPoints}};
+    if (config_.verifier) result["board"] = board.refusal.empty();
+    if (!board.refusal.empty()) result["boardRefusal"] = {{"error", board.refusal}, {"message", board.why}};
   });
+  if (config_.verifier) ReportBoardVerdict(*storage_, playerId, args, r, board, Now());
   if (raised) {
     // The report is committed: a ranking that cannot be reached now (a shared
     // one in Redis) must not turn it into a failed call. The row is in

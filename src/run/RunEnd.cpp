@@ -8,6 +8,7 @@
 #include "online/Backend.h"
 #include "online/ProfileSync.h"
 #include "platform/Engine.h"
+#include "platform/replay/ReplaySession.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
 #include "run/CameraFollow.h"
@@ -51,7 +52,17 @@ nlohmann::json RunEnd::BuildRunReport() const {
 
 void RunEnd::SendRunReport() const {
   nlohmann::json report = BuildRunReport();
+  lastReport = report.dump();
   openRunId.clear();  // one run, one report
+  m_hero.StartCoroutine(SendWithReplay(std::move(report)));
+}
+
+// The report leaves a frame later, carrying the play's replay up to the end of
+// the frame that made it, so that the service can play the run again to it.
+engine::Task RunEnd::SendWithReplay(nlohmann::json report) {
+  co_await engine::NextFrame{};
+  if (engine::ReplaySession::recording())
+    report["replay"] = engine::ReplayAsText(engine::ReplaySession::RecordedBytes());
   Backend::ExecuteCloudScript(
       "UpdatePartidaData", report,
       [](const nlohmann::json& r) {

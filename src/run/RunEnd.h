@@ -32,10 +32,14 @@ class RunEnd {
   // The run the service opened for the hero's run, named in its report (one
   // run at a time, and the answer may come after the hero is gone).
   static inline std::string openRunId;
+  // The last run report this process built, as JSON text: what a verifier
+  // replaying a run reads of it.
+  static inline std::string lastReport;
 
  private:
   void OpenRun() const;
   void SendRunReport() const;
+  static engine::Task SendWithReplay(nlohmann::json report);
   void HideCrack() const;
 
   AcelerometerInput& m_hero;
