@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Log.h"
 #include "autoplay/ReplayVerifier.h"
 
 namespace {
@@ -37,6 +38,8 @@ int main() {
   // Only answers go to the service's pipe: whatever the game prints goes to stderr.
   FILE* answers = fdopen(dup(STDOUT_FILENO), "w");
   if (!answers || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return 2;
+  // The replayed game's own in-process service would log every play's login into the service's log.
+  zupi::backend::SetMinLogLevel(zupi::backend::LogLevel::Warn);
   std::string bytes;
   while (ReadRequest(bytes)) {
     const std::string answer = zupi::VerifyReplay(bytes).dump() + "\n";
