@@ -20,6 +20,10 @@ namespace zupi {
 using engine::Time;
 using engine::Debug::Log;
 
+namespace {
+constexpr size_t kLargestReplayText = 56 * 1024;
+}  // namespace
+
 void RunEnd::Start() {
   m_PFgameStartAt = Time::time();
   if (!m_hero.isMenu) OpenRun();
@@ -61,8 +65,16 @@ void RunEnd::SendRunReport() const {
 // the frame that made it, so that the service can play the run again to it.
 engine::Task RunEnd::SendWithReplay(nlohmann::json report) {
   co_await engine::NextFrame{};
-  if (engine::ReplaySession::recording())
-    report["replay"] = engine::ReplayAsText(engine::ReplaySession::RecordedBytes());
+  if (engine::ReplaySession::recording()) {
+    std::string replay = engine::ReplayAsText(engine::ReplaySession::RecordedBytes());
+    // The service takes requests of up to 64 KB: a longer play (the replay
+    // holds the whole play since start, some 4 KB of text a minute) is
+    // reported without it, for the statistics but not the board.
+    if (replay.size() <= kLargestReplayText)
+      report["replay"] = std::move(replay);
+    else
+      Log("La repetición es demasiado larga para el informe de la partida: " + std::to_string(replay.size()));
+  }
   Backend::ExecuteCloudScript(
       "UpdatePartidaData", report,
       [](const nlohmann::json& r) {
