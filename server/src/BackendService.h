@@ -212,6 +212,8 @@ class BackendService {
   // Cloud functions (CloudFunctions.cpp).
   Json DispatchCloudFunction(const std::string& playerId, const std::string& functionName, const Json& args);
   Json RunUpdatePartidaData(const std::string& playerId, const Json& args);
+  bool ReportWouldCount(const std::string& playerId, const std::string& runId, std::int64_t timePlayed,
+                        std::int64_t now);
   // Counts an event against the player's daily caps; false when it is beyond them.
   bool CountEvent(StorageTx& tx, const std::string& playerId, std::size_t bytes, std::int64_t now);
   Json RunUpdateDiamantitosToValue(const std::string& playerId, const Json& args);

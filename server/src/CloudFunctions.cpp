@@ -281,13 +281,29 @@ void BackendService::PutPanelFigure(StorageTx& tx, const std::string& key, const
   tx.PutBestRecord(second);
 }
 
+// The transaction's own checks, read ahead: the run is open and the play fits the play clock.
+bool BackendService::ReportWouldCount(const std::string& playerId, const std::string& runId, std::int64_t timePlayed,
+                                      std::int64_t now) {
+  bool counts = false;
+  storage_->Transact([&](StorageTx& tx) {
+    std::optional<OpenRunRow> run = tx.FindOpenRun(playerId);
+    std::optional<PlayerRow> player = tx.FindPlayer(playerId);
+    counts = run && player && run->runId == runId &&
+             std::max(player->lastReportAt, run->startedAt) + timePlayed * 1000 <= now + config_.playClockToleranceMs;
+  });
+  return counts;
+}
+
 Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Json& args) {
   std::int64_t now = Now();
   std::int64_t today = UtcDay(now);
   RunReport r = ReadRunReport(args, today);
   CheckCeiling(r, config_.runCeiling);
-  // Played again before the transaction: it takes a while and needs no row.
-  const BoardVerdict board = JudgeForBoard(config_.verifier, args, r);
+  // Played again before the transaction, as it takes a while; only for a
+  // report that would count, so that a flood of others costs no plays.
+  const BoardVerdict board = !config_.verifier || ReportWouldCount(playerId, r.runId, r.timePlayed, now)
+                                 ? JudgeForBoard(config_.verifier, args, r)
+                                 : BoardVerdict{kReplayNotPlayed, "the report would not count"};
   std::optional<StatisticRow> raised;
   Json result;
   storage_->Transact([&](StorageTx& tx) {

@@ -63,6 +63,7 @@ TEST(DecodeBase64, DecodesPaddedTextAndRefusesTheRest) {
 class VerifiedBoard : public ContractTest {
  protected:
   void SetUp() override {
+    if (std::string why = TransportMissing(GetParam()); !why.empty()) GTEST_SKIP() << why;
     ServiceConfig config;
     config.verifier = [this](const std::string& replay) {
       ++asked;
