@@ -137,7 +137,14 @@ Replay RecordingHeader(const CommandLine& cl) {
 
 void StartRecording(const CommandLine& cl) {
   Replay header = RecordingHeader(cl);
-  if (header.seedsDerived) Random::DeriveSeeds(header.seed);
+  if (const Replay* played = ReplaySession::playing()) {
+    // Recording a replay as it plays: the same seeds and ad network, already set up.
+    header.seed = played->seed;
+    header.seedsDerived = played->seedsDerived;
+    header.adSettings = played->adSettings;
+  } else if (header.seedsDerived) {
+    Random::DeriveSeeds(header.seed);
+  }
   ReplaySession::StartRecording(std::move(header));
 }
 
@@ -224,7 +231,11 @@ int RunGame(const CommandLine& cl, Engine& engine, std::optional<Replay> replay)
       if (spent < kHeadlessDelta) SDL_Delay(static_cast<Uint32>((kHeadlessDelta - spent) * 1000));
       last = SDL_GetPerformanceCounter();
     }
-    if (!cl.headless && renderer.sdl() && !skipping) {
+    if (!cl.headless && ReplaySession::playing() && !skipping) {
+      // A replay keeps to its own deltas, whatever the display's rate.
+      double spent = (SDL_GetPerformanceCounter() - last) / freq;
+      if (spent < dt) SDL_Delay(static_cast<Uint32>((dt - spent) * 1000));
+    } else if (!cl.headless && renderer.sdl() && !skipping) {
       // Without vsync keep to about 60 frames a second rather than spin.
       SDL_RendererInfo info;
       if (SDL_GetRendererInfo(renderer.sdl(), &info) == 0 && !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {

@@ -6,6 +6,10 @@ void Random::InitState(uint32_t seed) {
   if (forced_) seed = forcedSeed_;
   if (derived_) seed = forcedSeed_ + 0x9E3779B9u * derivedCount_++;
   lastSeed_ = seed;
+  Spread(seed);
+}
+
+void Random::Spread(uint32_t seed) {
   // Spread the seed over the four words (a small LCG, as is customary).
   x_ = seed;
   y_ = x_ * 1812433253u + 1;
@@ -35,6 +39,7 @@ float Random::Range(float a, float b) { return a + (b - a) * value(); }
 
 void Random::ForceSeed(uint32_t seed) {
   forced_ = true;
+  derived_ = false;
   forcedSeed_ = seed;
   InitState(seed);
 }
@@ -44,6 +49,7 @@ void Random::DeriveSeeds(uint32_t base) {
   derived_ = true;
   forcedSeed_ = base;
   derivedCount_ = 0;
+  Spread(base);
 }
 bool Random::hasForcedSeed() { return forced_ || derived_; }
 uint32_t Random::lastSeed() { return lastSeed_; }

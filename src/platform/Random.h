@@ -24,7 +24,9 @@ class Random {
   static void ClearForcedSeed();
   // A recording without a fixed seed: the n-th InitState gets the n-th seed
   // derived from `base`, whatever it was asked, so runs still differ from
-  // each other and a replay of the same calls gets the same seeds.
+  // each other and a replay of the same calls gets the same seeds. The
+  // sequence itself starts from `base` too, so draws before the first
+  // InitState are the same in a replay.
   static void DeriveSeeds(uint32_t base);
   static bool hasForcedSeed();
   static uint32_t lastSeed();
@@ -32,6 +34,8 @@ class Random {
   static std::array<uint32_t, 4> State() { return {x_, y_, z_, w_}; }
 
  private:
+  static void Spread(uint32_t seed);
+
   static inline uint32_t x_ = 123456789, y_ = 362436069, z_ = 521288629, w_ = 88675123;
   static inline bool forced_ = false;
   static inline uint32_t forcedSeed_ = 0;

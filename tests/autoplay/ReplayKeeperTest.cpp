@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "autoplay/ReplayKeeper.h"
+#include "autoplay/ReplaySimulation.h"
 #include "platform/replay/Replay.h"
 #include "support/EngineFixture.h"
 
@@ -72,6 +73,13 @@ TEST(ReplayKeeperTest, TheLastTenRunsAndTheBestAreKeptAndEachPlaysBack) {
   std::sort(runs.begin(), runs.end());
   for (const fs::path& file : {best, runs.front(), runs.back()})
     EXPECT_EQ(Play(file, dir + "/played-" + file.stem().string()), 0) << file;
+  // And in this process, after whatever it played before, as a verifier would.
+  engine::Replay r;
+  std::string error;
+  ASSERT_TRUE(engine::LoadReplay(best.string(), r, error)) << error;
+  const auto outcome = zupi::SimulateReplay(r, {ZUPI_SOURCE_DIR "/assets"}, error);
+  ASSERT_TRUE(outcome) << error;
+  EXPECT_EQ(outcome->points, PointsOf(best));
   if (!std::getenv("ZUPI_KEEP")) fs::remove_all(dir);
 }
 

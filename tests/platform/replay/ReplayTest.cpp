@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/Random.h"
 #include "platform/replay/Replay.h"
 
 namespace {
@@ -84,6 +85,33 @@ TEST(ReplayTest, OnlyTheBuildThatRecordedItPlaysIt) {
   EXPECT_EQ(Replay::WhyNotPlayable(r), "");
   r.version = "0.9.0";
   EXPECT_NE(Replay::WhyNotPlayable(r).find("0.9.0"), std::string::npos);
+}
+
+// A play without a fixed seed derives one per InitState from a base: runs
+// differ, the same base gives the same draws (also before the first
+// InitState), and a seed forced afterwards wins again.
+TEST(ReplayTest, DerivedSeedsRepeatFromTheirBaseAndGiveWayToAForcedSeed) {
+  using engine::Random;
+  auto draws = [] {
+    std::vector<uint32_t> d{Random::NextUInt()};
+    for (uint32_t asked : {7u, 7u, 99u}) {
+      Random::InitState(asked);
+      d.push_back(Random::lastSeed());
+      d.push_back(Random::NextUInt());
+    }
+    return d;
+  };
+  Random::DeriveSeeds(12345);
+  const std::vector<uint32_t> first = draws();
+  Random::DeriveSeeds(12345);
+  EXPECT_EQ(draws(), first);
+  EXPECT_NE(first[1], first[3]) << "two runs of one play get seeds of their own";
+  Random::ForceSeed(5);
+  Random::InitState(7);
+  EXPECT_EQ(Random::lastSeed(), 5u);
+  Random::ClearForcedSeed();
+  Random::InitState(7);
+  EXPECT_EQ(Random::lastSeed(), 7u);
 }
 
 }  // namespace
