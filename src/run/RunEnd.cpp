@@ -58,23 +58,28 @@ void RunEnd::SendRunReport() const {
   nlohmann::json report = BuildRunReport();
   lastReport = report.dump();
   openRunId.clear();  // one run, one report
-  m_hero.StartCoroutine(SendWithReplay(std::move(report)));
+  if (engine::ReplaySession::recording())
+    m_hero.StartCoroutine(SendWithReplay(std::move(report)));
+  else
+    Send(report);
 }
 
 // The report leaves a frame later, carrying the play's replay up to the end of
 // the frame that made it, so that the service can play the run again to it.
 engine::Task RunEnd::SendWithReplay(nlohmann::json report) {
   co_await engine::NextFrame{};
-  if (engine::ReplaySession::recording()) {
-    std::string replay = engine::ReplayAsText(engine::ReplaySession::RecordedBytes());
-    // The service takes requests of up to 64 KB: a longer play (the replay
-    // holds the whole play since start, some 4 KB of text a minute) is
-    // reported without it, for the statistics but not the board.
-    if (replay.size() <= kLargestReplayText)
-      report["replay"] = std::move(replay);
-    else
-      Log("La repetición es demasiado larga para el informe de la partida: " + std::to_string(replay.size()));
-  }
+  std::string replay = engine::ReplayAsText(engine::ReplaySession::RecordedBytes());
+  // The service takes requests of up to 64 KB: a longer play (the replay
+  // holds the whole play since start, some 4 KB of text a minute) is
+  // reported without it, for the statistics but not the board.
+  if (replay.size() <= kLargestReplayText)
+    report["replay"] = std::move(replay);
+  else
+    Log("La repetición es demasiado larga para el informe de la partida: " + std::to_string(replay.size()));
+  Send(report);
+}
+
+void RunEnd::Send(const nlohmann::json& report) {
   Backend::ExecuteCloudScript(
       "UpdatePartidaData", report,
       [](const nlohmann::json& r) {

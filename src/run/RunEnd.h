@@ -40,6 +40,7 @@ class RunEnd {
   void OpenRun() const;
   void SendRunReport() const;
   static engine::Task SendWithReplay(nlohmann::json report);
+  static void Send(const nlohmann::json& report);
   void HideCrack() const;
 
   AcelerometerInput& m_hero;
