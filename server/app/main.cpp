@@ -37,6 +37,7 @@
 #include "ServiceMetrics.h"
 #include "SqliteStorage.h"
 #include "Text.h"
+#include "VerifierPool.h"
 #include "admin/AdminServer.h"
 #include "admin/AdminService.h"
 
@@ -57,6 +58,10 @@ struct Options {
   std::string logFile;
   double logMaxMb = 64;
   std::string logLevel = "info";
+  // Run reports' replays played again by these worker processes (none: the board trusts the ceiling).
+  std::string verifier;
+  double verifierWorkers = 2;
+  double verifierBudgetMs = 2000;
   double dbPool = 8;
   SqliteOptions sqlite;
   ServiceConfig service;
@@ -101,6 +106,10 @@ void Usage() {
                "                                      day, and their bytes (%lld, %lld)\n"
                "  --hot-read-max-age-ms T             how long the board's top and the title data read\n"
                "                                      are served again before reading them anew (%lld)\n"
+               "  --verifier PATH                     a board score only when its replay plays again to it,\n"
+               "                                      played by PATH (zupi-verify) worker processes\n"
+               "  --verifier-workers N                those workers (2)\n"
+               "  --verifier-budget-ms T              a replay's time in a worker before it is replaced (2000)\n"
                "  --log-file FILE, --log-max-mb M     log to FILE from the listening line on, FILE and FILE.1\n"
                "                                      together at most M MiB (64); stderr without it\n"
                "  --log-level L, --log-sample N       debug|info|warn|error (info); answered requests are\n"
@@ -173,6 +182,9 @@ bool ParseArgs(const std::vector<std::string>& argv, Options& o) {
               : a == "--events-per-day"          ? number(o.service.eventsPerDay)
               : a == "--event-bytes-per-day"     ? number(o.service.eventBytesPerDay)
               : a == "--hot-read-max-age-ms"     ? number(o.service.hotReadMaxAgeMs)
+              : a == "--verifier"                ? next(o.verifier)
+              : a == "--verifier-workers"        ? number(o.verifierWorkers)
+              : a == "--verifier-budget-ms"      ? number(o.verifierBudgetMs)
               : a == "--log-file"                ? next(o.logFile)
               : a == "--log-max-mb"              ? number(o.logMaxMb)
               : a == "--log-level"               ? next(o.logLevel)
@@ -333,6 +345,13 @@ int main(int argc, char** argv) {
     ServiceConfig config = o.service;
     config.titleId = o.titleId;
     HttpServerOptions serverOptions = o.http;
+    std::shared_ptr<VerifierPool> verifiers;
+    if (!o.verifier.empty()) {
+      verifiers = std::make_shared<VerifierPool>(o.verifier, int(o.verifierWorkers), std::int64_t(o.verifierBudgetMs));
+      config.verifier = [verifiers](const std::string& replay) { return verifiers->Verify(replay); };
+      LogEvent(LogLevel::Info, "verifiers_started",
+               {{"verifier", o.verifier}, {"workers", std::to_string(int(o.verifierWorkers))}});
+    }
     if (!o.redis.empty()) {
       auto redis = ConnectRedis(o.redis, o.redisPrefix, int(o.dbPool));
       config.ranking = MakeRedisRanking(redis, kMainLeaderboard);

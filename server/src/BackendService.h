@@ -29,6 +29,7 @@
 #include "LeaderboardIndex.h"
 #include "LocalAccount.h"
 #include "RateLimiter.h"
+#include "RunVerifier.h"
 #include "Storage.h"
 
 namespace zupi::backend {
@@ -83,6 +84,11 @@ struct ServiceConfig {
   // after the previous report (always for the first run of an account).
   std::int64_t runGapMs = 3000;
   RunCeiling runCeiling;
+  // When set, a run report's score enters the board only when the replay it
+  // carries plays again to the same points, height and play time; reports
+  // without one still count for statistics and Diamantitos. When unset the
+  // board takes any report within the ceiling.
+  RunVerifier verifier;
   // What one player may store as player events in a UTC day: their number
   // and their bodies' bytes. The events the service writes for cloud-function
   // calls count too, and beyond the caps they are no longer kept.
@@ -242,6 +248,10 @@ class BackendService {
                        const std::string& runId, std::int64_t points);
   // Spends the day's attempt on a daily run as it opens, when it is the player's first.
   Json OpenDailyAttempt(StorageTx& tx, const std::string& playerId, const Json& daily, const OpenRunRow& run);
+  // Whether a run report would be credited (its run open, or played offline,
+  // and its play within the play clock): only those are played again.
+  bool ReportWouldCount(const std::string& playerId, const std::string& runId, std::int64_t timePlayed, bool offline,
+                        std::int64_t now);
   // Counts an event against the player's daily caps; false when it is beyond them.
   bool CountEvent(StorageTx& tx, const std::string& playerId, std::size_t bytes, std::int64_t now);
   Json RunUpdateDiamantitosToValue(const std::string& playerId, const Json& args);

@@ -174,6 +174,45 @@ std::vector<std::pair<std::string, std::int64_t>> PanelFigures(const Json& ads) 
           {"maxTime", quotient(Field(ads, "totalTime"), perDay)}};
 }
 
+// Whether the report's score may enter the board: with no verifier, as the
+// ceiling allows; with one, only when the replay it carries plays again to
+// the reported figures.
+BoardVerdict JudgeForBoard(const RunVerifier& verifier, const Json& args, const RunReport& r) {
+  if (!verifier) return {};
+  auto replay = args.find("replay");
+  if (replay == args.end() || !replay->is_string()) return {kNoReplay, "the report carries no replay"};
+  std::string bytes;
+  if (!DecodeBase64(replay->get<std::string>(), bytes)) return {kReplayUnreadable, "the replay is no base64 text"};
+  return JudgeReplay(verifier(bytes), r.points, r.height, r.timePlayed);
+}
+
+// What the operators keep of a report refused for the board: its figures, and
+// the replay's size rather than its bytes.
+Json WithoutReplay(const Json& args) {
+  Json kept = args;
+  if (auto replay = kept.find("replay"); replay != kept.end() && replay->is_string()) {
+    kept["replay"] = std::to_string(replay->get<std::string>().size()) + " base64 characters";
+  }
+  return kept;
+}
+
+void ReportBoardVerdict(Storage& storage, const std::string& playerId, const Json& args, const RunReport& r,
+                        const BoardVerdict& board, std::int64_t now) {
+  if (board.refusal.empty()) {
+    LogEvent(LogLevel::Info, "run_verified",
+             {{"player", playerId},
+              {"points", std::to_string(r.points)},
+              {"height", std::to_string(r.height)},
+              {"timePlayed", std::to_string(r.timePlayed)}});
+    return;
+  }
+  LogEvent(LogLevel::Warn, "board_entry_refused", {{"player", playerId}, {"error", board.refusal}, {"why", board.why}});
+  // Older clients send no replay: counted, but not an operator's concern.
+  if (board.refusal != kNoReplay) {
+    KeepRefusedReport(storage, playerId, board.refusal, board.why, WithoutReplay(args), now);
+  }
+}
+
 Json Result(const std::string& name, Json result) { return {{"function", name}, {"result", std::move(result)}}; }
 
 }  // namespace
@@ -327,11 +366,38 @@ RunOnClock PlaceRun(const RunReport& r, const std::optional<OpenRunRow>& run, co
 
 }  // namespace
 
+// The transaction's own checks, read ahead: the run is open (or was played
+// offline) and its play fits the play clock.
+bool BackendService::ReportWouldCount(const std::string& playerId, const std::string& runId, std::int64_t timePlayed,
+                                      bool offline, std::int64_t now) {
+  bool counts = false;
+  storage_->Read([&](StorageTx& tx) {
+    std::optional<PlayerRow> player = tx.FindPlayer(playerId);
+    if (!player) return;
+    std::optional<OpenRunRow> run;
+    if (!runId.empty()) run = tx.FindOpenRun(playerId, runId);
+    if (!run && !offline) return;
+    RunReport probe;
+    probe.timePlayed = timePlayed;
+    try {
+      PlaceRun(probe, run, *player, config_, now);
+      counts = true;
+    } catch (const FunctionError&) {
+    }
+  });
+  return counts;
+}
+
 Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Json& args) {
   std::int64_t now = Now();
   std::int64_t today = UtcDay(now);
   RunReport r = ReadRunReport(args, today);
   CheckCeiling(r, config_.runCeiling);
+  // Played again before the transaction, as it takes a while; only for a
+  // report that would count, so that a flood of others costs no plays.
+  const BoardVerdict board = !config_.verifier || ReportWouldCount(playerId, r.runId, r.timePlayed, r.offline, now)
+                                 ? JudgeForBoard(config_.verifier, args, r)
+                                 : BoardVerdict{kReplayNotPlayed, "the report would not count"};
   std::optional<StatisticRow> raised;
   Json result;
   storage_->Transact([&](StorageTx& tx) {
@@ -377,15 +443,16 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     tx.PutPlayerData(playerId, kAdsDataKey, ads.dump(), now);
 
     auto best = tx.GetStatistic(playerId, kMainLeaderboard);
-    if (!best || r.points > best->value) {
+    if (board.refusal.empty() && (!best || r.points > best->value)) {
       raised = StatisticRow{playerId, kMainLeaderboard, r.points, NextSeq(tx)};
       tx.PutStatistic(*raised);
     }
-    std::int64_t bestPoints = raised ? raised->value : best->value;
+    std::int64_t bestPoints = raised ? raised->value : best ? best->value : 0;
     for (const auto& [key, value] : PanelFigures(ads)) PutPanelFigure(tx, key, playerId, value);
     // A daily attempt is spent when the service opens its run: a run it
     // never opened (played offline) cannot be the day's counted one.
-    if (r.daily && run) result = EnterDailyBoard(tx, playerId, *r.daily, UtcDay(run->startedAt), run->runId, r.points);
+    if (r.daily && run && !board.refusal.empty()) result = {{"daily", "refused"}, {"dailyWhy", board.why}};
+    if (r.daily && run && board.refusal.empty()) result = EnterDailyBoard(tx, playerId, *r.daily, UtcDay(run->startedAt), run->runId, r.points);
     if (r.daily && !run) result = {{"daily", "refused"}, {"dailyWhy", "the run was played offline"}};
 
     // One pickup of 5 per spacing seconds of play, and the one at the start of
@@ -398,8 +465,11 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     tx.UpdatePlayer(player);
     result["accepted"] = true;
     result["bestPoints"] = bestPoints;
+    if (config_.verifier) result["board"] = board.refusal.empty();
+    if (!board.refusal.empty()) result["boardRefusal"] = {{"error", board.refusal}, {"message", board.why}};
     if (!r.requestId.empty()) tx.InsertAppliedRequest(playerId, r.requestId, result.dump(), now);
   });
+  if (config_.verifier) ReportBoardVerdict(*storage_, playerId, args, r, board, Now());
   if (raised) {
     // The report is committed: a ranking that cannot be reached now (a shared
     // one in Redis) must not turn it into a failed call. The row is in

@@ -50,6 +50,16 @@ void Outbox::Remove(const std::string& requestId, Kind kind) {
   WriteTo(s);
 }
 
+void Outbox::SetField(const std::string& requestId, Kind kind, const std::string& key, const std::string& value) {
+  auto it = std::find_if(entries.begin(), entries.end(),
+                         [&](const Entry& e) { return e.requestId == requestId && e.kind == kind; });
+  if (it == entries.end()) return;  // already delivered
+  nlohmann::json body = nlohmann::json::parse(it->body, nullptr, false);
+  if (!body.is_object()) return;
+  body[key] = value;
+  it->body = body.dump();
+}
+
 void Outbox::ReadFrom(engine::KeyValueStore& s) {
   entries.clear();
   nlohmann::json list = nlohmann::json::parse(s.GetString(kStoreKey, "[]"), nullptr, false);

@@ -45,6 +45,8 @@ class Outbox {
   // The Diamantitos of the changes the service has not answered yet: what a
   // balance read from the service still lacks.
   static int64_t PendingDiamantitos();
+  // Sets one field of the request of a queued entry (durable at the next Save).
+  static void SetField(const std::string& requestId, Kind kind, const std::string& key, const std::string& value);
   // Forgets the first entry of this request id and writes the outbox at once.
   static void Remove(const std::string& requestId, Kind kind);
 

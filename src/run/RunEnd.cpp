@@ -10,8 +10,10 @@
 #include "online/OutboxSender.h"
 #include "online/ProfileSync.h"
 #include "platform/Engine.h"
+#include "platform/replay/ReplaySession.h"
 #include "profile/DailyRun.h"
 #include "profile/Logros.h"
+#include "profile/Outbox.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
 #include "run/CameraFollow.h"
@@ -23,6 +25,10 @@ namespace zupi {
 
 using engine::Time;
 using engine::Debug::Log;
+
+namespace {
+constexpr size_t kLargestReplayText = 56 * 1024;
+}  // namespace
 
 void RunEnd::Start() {
   m_PFgameStartAt = Time::time();
@@ -76,7 +82,26 @@ void RunEnd::SendRunReport() const {
   ProfsAndPrefs::diamantitosAtRunStart.reset();
   std::string runId = openRunId;
   openRunId.clear();  // one run, one report
+  lastReport = report.dump();
+  reportedRunId = runId;
   OutboxSender::QueueRunEnd(report, runId, changed);
+}
+
+// The report carries the play's replay, so that the service can play the run
+// again to it; added once the frame that made the report (and the
+// presentation after it) are recorded, before the profile's save makes the
+// outbox durable.
+void RunEnd::AttachReplay() {
+  if (!engine::ReplaySession::recording() || reportedRunId.empty()) return;
+  std::string replay = engine::ReplayAsText(engine::ReplaySession::RecordedBytes());
+  // The service takes requests of up to 64 KB: a longer play (the replay
+  // holds the whole play since start, some 4 KB of text a minute) is
+  // reported without it, for the statistics but not the board.
+  if (replay.size() <= kLargestReplayText)
+    Outbox::SetField(reportedRunId, Outbox::Kind::runReport, "replay", replay);
+  else
+    Log("La repetición es demasiado larga para el informe de la partida: " + std::to_string(replay.size()));
+  reportedRunId.clear();
 }
 
 ModalWindow* RunEnd::EndlessWindow(const GameModeController* mode) const {
@@ -96,7 +121,10 @@ engine::Task RunEnd::GoBackToScene(std::string sceneName, float time) {
   if (time > 0) {
     co_await engine::WaitForSeconds{time};
     HideCrack();
+  } else {
+    co_await engine::NextFrame{};
   }
+  AttachReplay();
   Logros::AddRunToTotals();
   Logros::CheckEarned(Logros::Now());
   ProfsAndPrefs::Save();

@@ -37,10 +37,16 @@ class RunEnd {
   // offline.
   static inline std::string openRunId;
   static inline bool runOpenedOnService = false;
+  // The last run report this process built, as JSON text: what a verifier
+  // replaying a run reads of it.
+  static inline std::string lastReport;
+  // The run whose report waits in the outbox for its replay.
+  static inline std::string reportedRunId;
 
  private:
   void OpenRun() const;
   void SendRunReport() const;
+  static void AttachReplay();
   void HideCrack() const;
   // The endless points window, when the run is endless and the HUD has one.
   ModalWindow* EndlessWindow(const GameModeController* mode) const;

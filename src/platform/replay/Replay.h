@@ -74,5 +74,7 @@ bool SaveReplay(const Replay& r, const std::string& file, std::string& error);
 // Writes a coded replay aside and renames it, so a reader never sees half of one.
 bool WriteReplayFile(const std::string& bytes, const std::string& file, std::string& error);
 bool LoadReplay(const std::string& file, Replay& out, std::string& error);
+// A replay file as text for a JSON field (base64), as a run report carries it.
+std::string ReplayAsText(const std::string& bytes);
 
 }  // namespace engine

@@ -1,0 +1,140 @@
+// The service's verifier over real recordings: a run played from the menu and
+// reported with its replay is played again (in-process, as zupi-verify does)
+// and enters the board; the same report with its replay edited by one input,
+// or with figures the replay does not play to, is refused for the board and
+// kept for the operators.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "BackendService.h"
+#include "SqliteStorage.h"
+#include "autoplay/ReplaySimulation.h"
+#include "autoplay/ReplayVerifier.h"
+#include "platform/App.h"
+#include "platform/replay/Replay.h"
+#include "run/RunEnd.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using Json = nlohmann::json;
+namespace backend = zupi::backend;
+
+// On this seed the demo player's run from the menu ends at about 20 s.
+constexpr uint32_t kSeed = 10;
+
+struct Recorded {
+  Json report;  // as the game sent it, without its replay
+  std::string replay;
+};
+
+class ReplayVerifierTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = testsupport::MakeTempDir();
+    zupi::ForgetTheSession();
+    engine::CommandLine cl = testsupport::HeadlessAutoplay("MainMenu", 30, kSeed, dir);
+    cl.inputScript = dir + "/in.jsonl";
+    std::ofstream(cl.inputScript) << R"({"t": 1, "press": "CanvasMenu/GameContent/btnPlay"})"
+                                  << "\n";
+    cl.recordFile = dir + "/run.zrp";
+    cl.quiet = true;
+    ASSERT_EQ(engine::RunApp(cl), 0);
+    run.report = Json::parse(zupi::RunEnd::lastReport, nullptr, false);
+    std::ifstream in(cl.recordFile, std::ios::binary);
+    run.replay.assign(std::istreambuf_iterator<char>(in), {});
+    zupi::ForgetTheSession();
+  }
+  static void TearDownTestSuite() { std::filesystem::remove_all(dir); }
+
+  void SetUp() override {
+    ASSERT_TRUE(run.report.is_object()) << "the demo player's run ended";
+    backend::ServiceConfig config;
+    config.clock = [this] { return now; };
+    config.verifier = [](const std::string& bytes) { return zupi::VerifyReplay(bytes, 5000); };
+    service = std::make_shared<backend::BackendService>(
+        backend::OpenSqliteStorage(":memory:"), backend::LoadGameData(ZUPI_SOURCE_DIR "/assets/data/backend"), config);
+  }
+  void TearDown() override { zupi::ForgetTheSession(); }
+
+  // Logs a new player in, plays the run's time on the service's clock and reports.
+  Json Report(Json report, const std::string& replay) {
+    const std::string player = service->Login("device-" + std::to_string(++players), true, false)["playerId"];
+    report["runId"] = service->StartRun(player)["runId"];
+    now += report.value("timePlayed", int64_t{0}) * 1000 + 500;
+    report["replay"] = engine::ReplayAsText(replay);
+    return service->RunCloudFunction(player, "UpdatePartidaData", report, false)["result"];
+  }
+  Json Top() { return service->ReadLeaderboard(backend::kMainLeaderboard, 0, 10)["rows"]; }
+
+  static std::string Edited(void (*edit)(engine::Replay&)) {
+    engine::Replay r;
+    std::string error;
+    EXPECT_TRUE(engine::DecodeReplay(run.replay, r, error)) << error;
+    edit(r);
+    return engine::EncodeReplay(r);
+  }
+
+  static inline std::string dir;
+  static inline Recorded run;
+  std::shared_ptr<backend::BackendService> service;
+  int64_t now = 1772877600000LL;
+  int players = 0;
+};
+
+TEST_F(ReplayVerifierTest, AnHonestRunReportedWithItsReplayIsVerifiedAndOnTheBoard) {
+  ASSERT_GT(run.report["points"].get<int>(), 0);
+  Json result = Report(run.report, run.replay);
+  EXPECT_EQ(result["board"], true) << result;
+  Json top = Top();
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0]["value"], run.report["points"]);
+}
+
+TEST_F(ReplayVerifierTest, AReplayEditedOrReportedWithOtherFiguresIsRefusedForTheBoard) {
+  struct Case {
+    const char* what;
+    Json report;
+    std::string replay;
+    const char* refusal;
+  };
+  Json forged = run.report;
+  forged["points"] = forged["points"].get<int>() + 1000;
+  Json longer = run.report;
+  longer["timePlayed"] = longer["timePlayed"].get<int>() + 5;
+  const Case cases[] = {
+      {"one input edited, 3 s into the run", run.report, Edited([](engine::Replay& r) {
+         engine::ReplayFrame& f = r.frames.at(300);
+         f.input.tilt = f.input.tilt > 0 ? -1.f : 1.f;
+       }),
+       "ReplayMismatch"},
+      {"points the replay does not play to", forged, run.replay, "ReplayMismatch"},
+      {"its own outcome forged to the points", forged, Edited([](engine::Replay& r) {
+         Json o = Json::parse(r.outcome);
+         o["points"] = o["points"].get<int>() + 1000;
+         r.outcome = o.dump();
+       }),
+       "ReplayMismatch"},
+      {"more play time than it has", longer, run.replay, "ReplayMismatch"},
+      {"every frame a thousandth of a second", run.report, Edited([](engine::Replay& r) {
+         for (auto& f : r.frames) f.dt = 0.001f;
+       }),
+       nullptr},
+      {"another build's", run.report, Edited([](engine::Replay& r) { r.version = "0.0.1-other"; }), "ReplayOtherBuild"},
+  };
+  for (const Case& c : cases) {
+    Json result = Report(c.report, c.replay);
+    EXPECT_EQ(result["board"], false) << c.what << ": " << result;
+    if (c.refusal) {
+      EXPECT_EQ(result["boardRefusal"]["error"], c.refusal) << c.what << ": " << result;
+    }
+  }
+  EXPECT_TRUE(Top().empty());
+}
+
+}  // namespace
