@@ -27,27 +27,31 @@ void DailyRunBadge::Update() {
   Show(status.get(), StatusText());
 }
 
+namespace {
+
+// What the badge says of an attempt: before its report, whether it counts;
+// after, whether it was counted. Empty when the outcome is not known.
+std::string OutcomeText(DailyRun::Outcome outcome, bool reported) {
+  switch (outcome) {
+    case DailyRun::Outcome::counted:
+      return engine::Tr(reported ? "¡Contado!" : "Cuenta");
+    case DailyRun::Outcome::practice:
+      return engine::Tr("Práctica");
+    case DailyRun::Outcome::refused:
+      return engine::Tr("No cuenta");
+    case DailyRun::Outcome::none:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+// The service's latest word: the report's answer, else the run's opening,
+// else what the menu learnt of today's attempt.
 std::string DailyRunBadge::StatusText() {
-  switch (DailyRun::LastOutcome()) {
-    case DailyRun::Outcome::counted:
-      return engine::Tr("¡Contado!");
-    case DailyRun::Outcome::practice:
-      return engine::Tr("Práctica");
-    case DailyRun::Outcome::refused:
-      return engine::Tr("No cuenta");
-    case DailyRun::Outcome::none:
-      break;
-  }
-  switch (DailyRun::OpenedAs()) {
-    case DailyRun::Outcome::counted:
-      return engine::Tr("Cuenta");
-    case DailyRun::Outcome::practice:
-      return engine::Tr("Práctica");
-    case DailyRun::Outcome::refused:
-      return engine::Tr("No cuenta");
-    case DailyRun::Outcome::none:
-      break;
-  }
+  if (std::string text = OutcomeText(DailyRun::LastOutcome(), true); !text.empty()) return text;
+  if (std::string text = OutcomeText(DailyRun::OpenedAs(), false); !text.empty()) return text;
   switch (DailyRun::TodaysAttempt(DailyRun::Day())) {
     case DailyRun::Attempt::toPlay:
       return engine::Tr("Cuenta");

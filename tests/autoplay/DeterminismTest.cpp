@@ -18,8 +18,12 @@
 #include "platform/Random.h"
 #include "profile/ProfsAndPrefs.h"
 #include "support/EngineFixture.h"
+#include "support/TraceLines.h"
 
 namespace {
+
+using zupi::testing::FirstDifferingFrame;
+using zupi::testing::ReadLines;
 
 // The seam: when set, one draw more from the game's sequence at that frame.
 uint64_t extraDrawAtFrame = 0;
@@ -40,20 +44,6 @@ const bool seamRegistered = [] {
   });
   return true;
 }();
-
-std::vector<std::string> ReadLines(const std::string& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// The first frame (1-based) whose hashes differ, 0 when the traces match.
-size_t FirstDifferingFrame(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-    if (a[i] != b[i]) return i + 1;
-  return a.size() == b.size() ? 0 : std::min(a.size(), b.size()) + 1;
-}
 
 class DeterminismTest : public ::testing::Test {
  protected:

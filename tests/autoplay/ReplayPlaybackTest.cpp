@@ -17,8 +17,12 @@
 #include "platform/App.h"
 #include "platform/replay/Replay.h"
 #include "support/EngineFixture.h"
+#include "support/TraceLines.h"
 
 namespace {
+
+using zupi::testing::FirstDifferingFrame;
+using zupi::testing::ReadLines;
 
 using Json = nlohmann::json;
 
@@ -34,19 +38,6 @@ const char* const kScript = R"({"t": 1, "press": "CanvasMenu/GameContent/btnPlay
 {"t": 27, "key": "Escape"}
 {"t": 29, "key": "Escape"}
 )";
-
-std::vector<std::string> ReadLines(const std::string& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-size_t FirstDifferingFrame(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-    if (a[i] != b[i]) return i + 1;
-  return a.size() == b.size() ? 0 : std::min(a.size(), b.size()) + 1;
-}
 
 using zupi::ForgetTheSession;
 
