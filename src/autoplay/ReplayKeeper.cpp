@@ -114,6 +114,18 @@ void ReplayKeeper::KeepBest(const std::string& bytes, int points) {
     engine::Debug::LogWarning("No se pudo guardar la mejor repetición: " + error);
 }
 
+std::string ReplayKeeper::GhostFile(const std::string& scene) const {
+  return (fs::path(folder_) / ("ghost-" + scene + ".zgt")).string();
+}
+
+void ReplayKeeper::KeepGhostTrack(const std::string& scene, const GhostTrack& track) const {
+  const std::string file = GhostFile(scene);
+  if (GhostTrack kept; kept.Load(file) && kept.points >= track.points) return;
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  if (!track.Save(file)) engine::Debug::LogWarning("No se pudo guardar el fantasma: " + file);
+}
+
 void ReplayKeeper::DropOldest() const {
   std::vector<fs::path> runs;
   std::error_code ec;

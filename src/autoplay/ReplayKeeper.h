@@ -1,5 +1,6 @@
 // Keeps the replays of a player's runs in the data folder ("replays/"): the
-// last kKept runs and the best one ("best.zrp"). A run's replay is the
+// last kKept runs and the best one ("best.zrp"), and per world the hero's
+// track in its best endless run ("ghost-<scene>.zgt", for RunGhost). A run's replay is the
 // recording of the whole play up to the end of that run, with the frame its
 // scene came in, so it plays back exactly and is watched from that frame.
 //
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/GhostTrack.h"
 #include "platform/EngineSystem.h"
 
 namespace zupi {
@@ -37,6 +39,11 @@ class ReplayKeeper : public engine::EngineSystem {
   bool WatchCurrentRun(std::string& error);
   // Shows a kept replay from its run's first frame.
   static bool Watch(const Entry& entry, std::string& error);
+
+  // Where the track of the best endless run in `scene` is kept.
+  std::string GhostFile(const std::string& scene) const;
+  // Keeps `track` as the world's best unless the kept one has at least its points.
+  void KeepGhostTrack(const std::string& scene, const GhostTrack& track) const;
 
   // The keeper of the current engine, if the play is recorded.
   static ReplayKeeper* Current();

@@ -106,6 +106,7 @@ const StoredKey kKeys[] = {
     Kept<&P::ownedItems>("ownedItems"),
     Kept<&P::dateTimeFirstRunVersion>("dateTimeFirstRunVersion"),
     Kept<&P::logros>("logros"),
+    Kept<&P::ghostOff>("ghostOff"),
 };
 
 }  // namespace

@@ -51,6 +51,8 @@ struct StoredProfile {
   static inline std::vector<std::string> ownedItems;
   static inline int64_t dateTimeFirstRunVersion = 0;
   static inline LogrosRecord logros;
+  // The options' "Fantasma": off hides the best run's ghost and height line in endless runs.
+  static inline bool ghostOff = false;
 
   static constexpr const char* kPlayerNameKey = "playerName";
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/GhostTrack.h"
 #include "platform/App.h"
 #include "platform/AppHooks.h"
 #include "platform/Engine.h"
@@ -60,12 +61,20 @@ class DeterminismTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
   }
   // A fresh profile and store each time, as a new process would have.
-  std::vector<std::string> RunHere(const std::string& name) {
+  // With a ghost: a best run kept for the world, shown beside this one, which is recorded.
+  std::vector<std::string> RunHere(const std::string& name, bool withGhost = false) {
     zupi::ProfsAndPrefs::ResetToStartValues();
     std::string runDir = dir + "/" + name;
-    std::filesystem::create_directories(runDir);
+    std::filesystem::create_directories(runDir + "/replays");
     engine::CommandLine cl = testsupport::HeadlessRun(kScene, kSeconds, kSeed, runDir);
     cl.inputScript = script;
+    if (withGhost) {
+      zupi::GhostTrack best;
+      best.points = 100000;
+      for (int i = 0; i < 60; ++i) best.Record(i * zupi::GhostTrack::kStep, {0.02f * i, 0.3f * i - 1});
+      EXPECT_TRUE(best.Save(runDir + "/replays/ghost-" + kScene + ".zgt"));
+      cl.recordFile = runDir + "/run.zrp";
+    }
     cl.traceHashFile = runDir + "/trace.txt";
     EXPECT_EQ(engine::RunApp(cl), 0);
     return ReadLines(cl.traceHashFile);
@@ -105,6 +114,21 @@ TEST_F(DeterminismTest, ASeedAndAScriptGiveTheSameHashesEveryFrame) {
   };
   EXPECT_NE(column(first[10], 1), column(first[200], 1));
   EXPECT_NE(column(first[10], 2), column(first[200], 2));
+}
+
+TEST_F(DeterminismTest, AGhostBesideTheRunChangesNoHashNorDoesItsReplay) {
+  std::vector<std::string> plain = RunHere("plain"), ghosted = RunHere("ghost", true);
+  ASSERT_EQ(plain.size(), 240u);
+  EXPECT_EQ(FirstDifferingFrame(plain, ghosted), 0u) << "the ghost changed the run";
+
+  const std::string replayDir = dir + "/replayed", trace = replayDir + "/trace.txt";
+  std::filesystem::create_directories(replayDir);
+  std::ostringstream command;
+  command << ZUPI_EXE << " --headless --quiet --assets " << ZUPI_SOURCE_DIR "/assets --replay " << dir
+          << "/ghost/run.zrp --data-dir " << replayDir << " --trace-hash " << trace << " > " << replayDir
+          << "/out.txt 2>&1";
+  ASSERT_EQ(std::system(command.str().c_str()), 0) << command.str();
+  EXPECT_EQ(FirstDifferingFrame(plain, ReadLines(trace)), 0u) << "the replay of a run with a ghost parts";
 }
 
 TEST_F(DeterminismTest, OneExtraRandomDrawShowsFromItsFrameOn) {

@@ -153,6 +153,7 @@ TEST_F(ProfileTest, EveryStoredFieldKeepsTheKeyOfProfilesOnDevices) {
                                  {"Hats", "4;5;"},
                                  {"ownedItems", "hat.pirata;compa.gato"},
                                  {"dateTimeFirstRunVersion", 1767000000},
+                                 {"ghostOff", 1},
                                  {"logros", R"({"diamantitos":30,"earned":[{"at":1767000000,"id":"primera_partida",)"
                                             R"("kept":true}],"heights":{"2":120},"kills":4,"powerUps":{},"runs":2})"}};
   for (const auto& [key, value] : stored.items()) {
@@ -163,7 +164,8 @@ TEST_F(ProfileTest, EveryStoredFieldKeepsTheKeyOfProfilesOnDevices) {
   }
   ProfsAndPrefs::Load();
   using P = ProfsAndPrefs;
-  EXPECT_TRUE(P::isFirstPlayOfTheDay && P::musicOn && P::soundFxOn && P::improvedFire && P::adventureModeOn);
+  EXPECT_TRUE(P::isFirstPlayOfTheDay && P::musicOn && P::soundFxOn && P::improvedFire && P::adventureModeOn &&
+              P::ghostOff);
   EXPECT_EQ((std::vector<int>{P::numPlaysToday, P::maxPoints, P::currentPoints, P::playerSpeed, P::currentDiamantitos,
                               P::numItemsBones, P::numItemsBeans, P::numItemsChocolat, P::numItemsBubble}),
             (std::vector<int>{2, 4, 3, 5, 6, 7, 8, 9, 10}));

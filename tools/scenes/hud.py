@@ -247,3 +247,13 @@ def run_hud():
     }
     events = {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
     return [canvas, events]
+
+
+def ghost_parts():
+    """An endless run's ghost (RunGhost, on the canvas) and the line at the best run's height, which it moves
+    up and down the column and hides when there is no ghost. Not in the adventure's levels."""
+    line = obj("GhostBest", rect(stretch=((0, 0), (1, 0)), size=(0, 10)),
+               [img("ui/slider_fill", "#fff6c8", sliced=True, raycast=False)],
+               [obj("Label", rect((1, 1), (-14, 2), (220, 34), (1, 0)),
+                    [text("Tu récord", 24, "#ffffff", 5, True, 3, INK)])], active=False)
+    return {"type": "RunGhost", "ghost": "/Ghost", "bestLine": f"{HUD}/GhostBest"}, line

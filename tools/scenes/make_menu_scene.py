@@ -85,7 +85,8 @@ def slider_row(name, label, y, slider_obj):
 
 
 def options_panel():
-    rows_y, step = -160, 86
+    # Eight rows between the name line and "Listo": a step of 76 keeps the last clear of the button.
+    rows_y, step = -150, 76
     speed_row = slider_row("Velocidad", "Inclinación", rows_y - 3 * step,
                            slider("SliderSpeed", 1, 6, 2, False, [menu("SensitivityChange")]))
     # The music channel's volume, straight on the scene's sound manager.
@@ -107,11 +108,13 @@ def options_panel():
         speed_row,
         volume_row,
         reduced_motion_row(rows_y - 5 * step),
-        language_row(rows_y - 6 * step),
+        ghost_row(rows_y - 6 * step),
+        language_row(rows_y - 7 * step),
     ]
     keyboard = {"type": "OptionsKeyboard", "rows": [f"{OPT}/BlockingModal/Panel/{r}"
                                                    for r in ("Musica", "FX", "Apuntado", "Velocidad", "Volumen",
-                                                             "Movimiento", "Idioma", "btnListo")]}
+                                                             "Movimiento", "Fantasma", "Idioma",
+                                                             "btnListo")]}
     return modal("OptionsMenu", "Opciones", 900, [name_line, *rows, done], extra=[keyboard], y=-46)
 
 
@@ -127,6 +130,16 @@ def reduced_motion_row(y):
         if child["name"] == "Label":
             child["components"][-1] |= {"wrap": False, "autoSize": True, "fontSizeMin": 20, "fontSizeMax": 30}
     return obj("Movimiento", rect((0.5, 1), (0, y), (420, 84), (0.5, 1)), [], row["children"])
+
+
+def ghost_row(y):
+    """The best run's ghost and height line in endless runs."""
+    path = f"{OPT}/BlockingModal/Panel/Fantasma/GhostToggle"
+    row = toggle_row("Row", "Fantasma", "GhostToggle", [call(path, "GhostToggle", "Changed")], 0)
+    for child in row["children"]:
+        if child["name"] == "GhostToggle":
+            child["components"].append({"type": "GhostToggle"})
+    return obj("Fantasma", rect((0.5, 1), (0, y), (420, 84), (0.5, 1)), [], row["children"])
 
 
 def language_row(y):

@@ -27,8 +27,13 @@ SOUNDS = {
 
 
 def hud():
-    from hud import run_hud  # the heads-up display lives in its own module
-    return run_hud()
+    from hud import run_hud, ghost_parts  # the heads-up display lives in its own module
+    canvas, events = run_hud()
+    component, line = ghost_parts()
+    canvas["components"].append(component)
+    # Under the run's little shows and windows: a "+5" or the pause panel covers the line.
+    canvas["children"].insert(0, line)
+    return [canvas, events]
 
 
 # Each part of a run scene that a subsystem owns is written by its own module:
@@ -85,7 +90,11 @@ def scene(name, world, track):
     from shop_assets import hat_records  # the closet's skins, worn over the hero
     zupi = {"template": "Zupi", "name": "Zupi", "position": [0, -1.0],
             "fields": {"Hat/HatDisplacement": {"hats": hat_records()}}}
-    objects = [camera, zupi]
+    # The best run's ghost (RunGhost): a picture only, drawn just behind the hero.
+    ghost = {"name": "Ghost", "position": [0, -1.0, 0], "components": [
+        {"type": "SpriteRenderer", "sprite": "zupi/vizirVivurIdle_0", "sortingOrder": 9,
+         "color": [1, 1, 1, 0.4], "enabled": False}]}
+    objects = [camera, zupi, ghost]
     objects += bg_objects
     objects += part("content", "scene_objects", world)
     objects += hud()
