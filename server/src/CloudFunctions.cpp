@@ -452,7 +452,8 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     // A daily attempt is spent when the service opens its run: a run it
     // never opened (played offline) cannot be the day's counted one.
     if (r.daily && run && !board.refusal.empty()) result = {{"daily", "refused"}, {"dailyWhy", board.why}};
-    if (r.daily && run && board.refusal.empty()) result = EnterDailyBoard(tx, playerId, *r.daily, UtcDay(run->startedAt), run->runId, r.points);
+    if (r.daily && run && board.refusal.empty())
+      result = EnterDailyBoard(tx, playerId, *r.daily, UtcDay(run->startedAt), run->runId, r.points);
     if (r.daily && !run) result = {{"daily", "refused"}, {"dailyWhy", "the run was played offline"}};
 
     // One pickup of 5 per spacing seconds of play, and the one at the start of
