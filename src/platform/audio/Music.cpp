@@ -228,6 +228,11 @@ Score ParseMusic(const json& definition, std::string_view name) {
 }
 
 Pcm RenderMusic(const Score& score, int sampleRate) {
+  const std::vector<float> mix = MixMusic(score, sampleRate);
+  return Quantise(mix.data(), mix.size(), 2, sampleRate, score.peak);
+}
+
+std::vector<float> MixMusic(const Score& score, int sampleRate) {
   const double framesPerStep = score.StepSeconds() * sampleRate;
   const std::size_t loopFrames = static_cast<std::size_t>(std::lround(score.TotalSteps() * framesPerStep));
   std::vector<float> mix(loopFrames * 2, 0.0f);
@@ -248,8 +253,7 @@ Pcm RenderMusic(const Score& score, int sampleRate) {
     if (lastPlace[index] == place) sectionCache.erase(cached);
     step += score.sections[index].steps;
   }
-  noteCache.clear();
-  return Quantise(mix.data(), mix.size(), 2, sampleRate, score.peak);
+  return mix;
 }
 
 }  // namespace engine::audio

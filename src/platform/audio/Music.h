@@ -57,5 +57,7 @@ Score ParseMusic(const nlohmann::json& definition, std::string_view name);
 
 // Stereo 16-bit samples, round(TotalSteps × StepSeconds × rate) frames long.
 Pcm RenderMusic(const Score& score, int sampleRate);
+// The same before quantising: the interleaved stereo mix in floats.
+std::vector<float> MixMusic(const Score& score, int sampleRate);
 
 }  // namespace engine::audio
