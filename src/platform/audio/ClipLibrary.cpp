@@ -19,7 +19,7 @@
 namespace engine::audio {
 namespace {
 
-constexpr std::ptrdiff_t kMusicMixedAtOnce = 2;
+constexpr std::ptrdiff_t kMusicMixedAtOnce = 3;
 
 struct Definition {
   std::filesystem::path file;
