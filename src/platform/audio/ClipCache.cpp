@@ -117,14 +117,14 @@ void ClipCache::Store(const std::string& name, uint64_t key, const Pcm& pcm) con
   });
 }
 
-bool ClipCache::StoreMix(const std::string& name, uint64_t key, const std::vector<float>& mix, int channels,
+bool ClipCache::StoreMix(const std::string& name, uint64_t key, const float* mix, std::size_t count, int channels,
                          int sampleRate, float peak) const {
-  const float scale = QuantiseScale(mix.data(), mix.size(), peak);
-  return Write(name, key, sampleRate, channels, mix.size(), [&](std::ostream& out) {
+  const float scale = QuantiseScale(mix, count, peak);
+  return Write(name, key, sampleRate, channels, count, [&](std::ostream& out) {
     std::vector<int16_t> block(std::size_t{1} << 15);
-    for (std::size_t at = 0; at < mix.size(); at += block.size()) {
-      const std::size_t n = std::min(block.size(), mix.size() - at);
-      QuantiseRun(mix.data() + at, n, scale, block.data());
+    for (std::size_t at = 0; at < count; at += block.size()) {
+      const std::size_t n = std::min(block.size(), count - at);
+      QuantiseRun(mix + at, n, scale, block.data());
       out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n * sizeof(int16_t)));
     }
   });

@@ -41,8 +41,8 @@ class ClipCache {
   void Store(const std::string& name, uint64_t key, const Pcm& pcm) const;
   // Store of what Quantise would make of `mix`, quantised a block at a time
   // (a music loop's samples never held twice over); false when not written.
-  bool StoreMix(const std::string& name, uint64_t key, const std::vector<float>& mix, int channels, int sampleRate,
-                float peak) const;
+  bool StoreMix(const std::string& name, uint64_t key, const float* mix, std::size_t count, int channels,
+                int sampleRate, float peak) const;
 
   // The file a clip of that name and key lives in; empty for a name that is
   // not a plain file name (letters, digits, '_' and '-').

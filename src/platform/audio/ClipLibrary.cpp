@@ -95,8 +95,8 @@ std::shared_ptr<const ClipData> RenderMusicThroughCache(const ClipCache& cache, 
     explicit Turn(std::counting_semaphore<>& m) : mixing(m) { mixing.acquire(); }
     ~Turn() { mixing.release(); }
   } turn(mixing);
-  const std::vector<float> mix = MixMusic(score, sampleRate);
-  if (cache.StoreMix(name, key, mix, 2, sampleRate, score.peak))
+  const MusicMix mix = MixMusic(score, sampleRate);
+  if (cache.StoreMix(name, key, mix.data(), mix.size(), 2, sampleRate, score.peak))
     if (std::shared_ptr<const ClipData> onDisk = MusicOnDisk(cache, file, key, sampleRate)) return onDisk;
   return std::make_shared<const ClipData>(name, Quantise(mix.data(), mix.size(), 2, sampleRate, score.peak), true);
 }
