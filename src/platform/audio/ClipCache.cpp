@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/CacheFiles.h"
+#include "platform/audio/SynthJson.h"
 
 #ifndef ZUPI_SYNTH_SOURCES_HASH
 #define ZUPI_SYNTH_SOURCES_HASH "unknown"
@@ -91,18 +92,45 @@ std::optional<Pcm> ClipCache::Peek(const std::string& name, uint64_t key, std::s
   return Pcm{static_cast<int>(h->sampleRate), static_cast<int>(h->channels), {}};
 }
 
-void ClipCache::Store(const std::string& name, uint64_t key, const Pcm& pcm) const {
+bool ClipCache::Write(const std::string& name, uint64_t key, int sampleRate, int channels, std::size_t samples,
+                      const SampleWriter& writeSamples) const {
   std::filesystem::path file = FileFor(name, key);
-  if (file.empty()) return;
+  if (file.empty()) return false;
   bool written = cachefiles::WriteWhole(file, [&](std::ostream& out) {
-    Header h{
-        {'Z', 'P', 'C', 'M'}, kFormat, static_cast<uint32_t>(pcm.sampleRate), static_cast<uint32_t>(pcm.channels), key,
-        pcm.samples.size()};
+    Header h{{'Z', 'P', 'C', 'M'},
+             kFormat,
+             static_cast<uint32_t>(sampleRate),
+             static_cast<uint32_t>(channels),
+             key,
+             samples};
     out.write(reinterpret_cast<const char*>(&h), sizeof h);
+    writeSamples(out);
+  });
+  if (written) RemoveOlderRenders(file, name);
+  return written;
+}
+
+void ClipCache::Store(const std::string& name, uint64_t key, const Pcm& pcm) const {
+  Write(name, key, pcm.sampleRate, pcm.channels, pcm.samples.size(), [&](std::ostream& out) {
     out.write(reinterpret_cast<const char*>(pcm.samples.data()),
               static_cast<std::streamsize>(pcm.samples.size() * sizeof(int16_t)));
   });
-  if (!written) return;
+}
+
+bool ClipCache::StoreMix(const std::string& name, uint64_t key, const float* mix, std::size_t count, int channels,
+                         int sampleRate, float peak) const {
+  const float scale = QuantiseScale(mix, count, peak);
+  return Write(name, key, sampleRate, channels, count, [&](std::ostream& out) {
+    std::vector<int16_t> block(std::size_t{1} << 15);
+    for (std::size_t at = 0; at < count; at += block.size()) {
+      const std::size_t n = std::min(block.size(), count - at);
+      QuantiseRun(mix + at, n, scale, block.data());
+      out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n * sizeof(int16_t)));
+    }
+  });
+}
+
+void ClipCache::RemoveOlderRenders(const std::filesystem::path& file, const std::string& name) const {
   std::error_code ec;
   // Renders of this clip under other keys: the newest few stay, so that two
   // builds sharing the folder (one installed, one being worked on) do not

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio/Pcm.h"
 
@@ -37,12 +39,21 @@ class ClipCache {
   // the files of the same clip under other keys, the two newest are kept
   // (another build sharing the folder), older ones removed.
   void Store(const std::string& name, uint64_t key, const Pcm& pcm) const;
+  // Store of what Quantise would make of `mix`, quantised a block at a time
+  // (a music loop's samples never held twice over); false when not written.
+  bool StoreMix(const std::string& name, uint64_t key, const float* mix, std::size_t count, int channels,
+                int sampleRate, float peak) const;
 
   // The file a clip of that name and key lives in; empty for a name that is
   // not a plain file name (letters, digits, '_' and '-').
   std::filesystem::path FileFor(const std::string& name, uint64_t key) const;
 
  private:
+  using SampleWriter = std::function<void(std::ostream&)>;
+  bool Write(const std::string& name, uint64_t key, int sampleRate, int channels, std::size_t samples,
+             const SampleWriter& writeSamples) const;
+  void RemoveOlderRenders(const std::filesystem::path& file, const std::string& name) const;
+
   std::filesystem::path folder_;
 };
 

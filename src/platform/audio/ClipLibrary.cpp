@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <mutex>
+#include <semaphore>
 #include <sstream>
 #include <thread>
 
@@ -17,6 +18,8 @@
 
 namespace engine::audio {
 namespace {
+
+constexpr std::ptrdiff_t kMusicMixedAtOnce = 3;
 
 struct Definition {
   std::filesystem::path file;
@@ -49,9 +52,13 @@ std::string ReadFile(const std::filesystem::path& file) {
 }  // namespace
 
 namespace {
-Pcm RenderDefinitionText(const std::string& name, const std::string& text, bool isMusic, int sampleRate) {
-  const nlohmann::json definition = nlohmann::json::parse(text, nullptr, false, true);
+nlohmann::json ParseDefinition(const std::string& name, const std::string& text) {
+  nlohmann::json definition = nlohmann::json::parse(text, nullptr, false, true);
   if (definition.is_discarded()) throw DefinitionError(name + ": not valid JSON");
+  return definition;
+}
+Pcm RenderDefinitionText(const std::string& name, const std::string& text, bool isMusic, int sampleRate) {
+  const nlohmann::json definition = ParseDefinition(name, text);
   return isMusic ? RenderMusic(ParseMusic(definition, name), sampleRate)
                  : RenderEffect(ParseEffect(definition, name), sampleRate);
 }
@@ -74,6 +81,25 @@ std::shared_ptr<const ClipData> MusicOnDisk(const ClipCache& cache, const std::f
   };
   return std::make_shared<const ClipData>(name, *shape, frames, read, true);
 }
+// A music loop rendered and written to the cache straight from its mix, then
+// read from there like one found in it; in memory only when it could not be
+// written. Several loops render at once at a start with an empty cache, so
+// their quantised copies are not held beside their mixes.
+std::shared_ptr<const ClipData> RenderMusicThroughCache(const ClipCache& cache, const std::filesystem::path& file,
+                                                        const std::string& text, uint64_t key, int sampleRate,
+                                                        std::counting_semaphore<>& mixing) {
+  const std::string name = file.stem().string();
+  const Score score = ParseMusic(ParseDefinition(name, text), name);
+  struct Turn {
+    std::counting_semaphore<>& mixing;
+    explicit Turn(std::counting_semaphore<>& m) : mixing(m) { mixing.acquire(); }
+    ~Turn() { mixing.release(); }
+  } turn(mixing);
+  const MusicMix mix = MixMusic(score, sampleRate);
+  if (cache.StoreMix(name, key, mix.data(), mix.size(), 2, sampleRate, score.peak))
+    if (std::shared_ptr<const ClipData> onDisk = MusicOnDisk(cache, file, key, sampleRate)) return onDisk;
+  return std::make_shared<const ClipData>(name, Quantise(mix.data(), mix.size(), 2, sampleRate, score.peak), true);
+}
 }  // namespace
 
 std::shared_ptr<const ClipData> RenderDefinitionFile(const std::filesystem::path& file, bool isMusic, int sampleRate) {
@@ -89,6 +115,9 @@ ClipLibrary ClipLibrary::Load(const std::filesystem::path& audioDir, const ClipL
   std::vector<std::string> errors(definitions.size());
   std::atomic<std::size_t> next{0}, cached{0};
   const ClipCache cache(options.cacheDir);
+  // A loop's mix is tens of megabytes while it renders: only so many at once
+  // keep an empty-cache start's peak down; the effects fill the other threads.
+  std::counting_semaphore<> mixing(kMusicMixedAtOnce);
   auto work = [&] {
     for (std::size_t i = next++; i < definitions.size(); i = next++) {
       try {
@@ -96,19 +125,18 @@ ClipLibrary ClipLibrary::Load(const std::filesystem::path& audioDir, const ClipL
         const std::string name = d.file.stem().string(), text = ReadFile(d.file);
         const uint64_t key = ClipCache::KeyOf(text, d.isMusic, options.sampleRate);
         if (d.isMusic) {
-          if ((rendered[i] = MusicOnDisk(cache, d.file, key, options.sampleRate))) {
+          if ((rendered[i] = MusicOnDisk(cache, d.file, key, options.sampleRate)))
             ++cached;
-            continue;
-          }
+          else
+            rendered[i] = RenderMusicThroughCache(cache, d.file, text, key, options.sampleRate, mixing);
         } else if (std::optional<Pcm> pcm = cache.Load(name, key)) {
-          rendered[i] = std::make_shared<const ClipData>(name, std::move(*pcm), d.isMusic);
+          rendered[i] = std::make_shared<const ClipData>(name, std::move(*pcm), false);
           ++cached;
-          continue;
+        } else {
+          Pcm rendering = RenderDefinitionText(name, text, false, options.sampleRate);
+          cache.Store(name, key, rendering);
+          rendered[i] = std::make_shared<const ClipData>(name, std::move(rendering), false);
         }
-        Pcm pcm = RenderDefinitionText(name, text, d.isMusic, options.sampleRate);
-        cache.Store(name, key, pcm);
-        if (d.isMusic && (rendered[i] = MusicOnDisk(cache, d.file, key, options.sampleRate))) continue;
-        rendered[i] = std::make_shared<const ClipData>(name, std::move(pcm), d.isMusic);
       } catch (const std::exception& e) {
         errors[i] = e.what();
       }

@@ -165,7 +165,7 @@ std::vector<float> RenderSection(const Score& score, const Score::Section& secti
 
 // Adds an interleaved stereo block at `frame`; whatever runs past the end of
 // the loop continues from its start.
-void AddWrapped(const std::vector<float>& block, std::size_t frame, std::vector<float>& loop) {
+void AddWrapped(const std::vector<float>& block, std::size_t frame, MusicMix& loop) {
   if (loop.empty()) return;
   std::size_t at = (2 * frame) % loop.size();
   std::size_t done = 0;
@@ -228,9 +228,14 @@ Score ParseMusic(const json& definition, std::string_view name) {
 }
 
 Pcm RenderMusic(const Score& score, int sampleRate) {
+  const MusicMix mix = MixMusic(score, sampleRate);
+  return Quantise(mix.data(), mix.size(), 2, sampleRate, score.peak);
+}
+
+MusicMix MixMusic(const Score& score, int sampleRate) {
   const double framesPerStep = score.StepSeconds() * sampleRate;
   const std::size_t loopFrames = static_cast<std::size_t>(std::lround(score.TotalSteps() * framesPerStep));
-  std::vector<float> mix(loopFrames * 2, 0.0f);
+  MusicMix mix(loopFrames * 2, 0.0f);
   std::map<NoteKey, std::vector<float>> noteCache;
   std::map<int, std::vector<float>> sectionCache;
   // A rendered section is kept only until its last place in the order: a
@@ -248,8 +253,7 @@ Pcm RenderMusic(const Score& score, int sampleRate) {
     if (lastPlace[index] == place) sectionCache.erase(cached);
     step += score.sections[index].steps;
   }
-  noteCache.clear();
-  return Quantise(mix.data(), mix.size(), 2, sampleRate, score.peak);
+  return mix;
 }
 
 }  // namespace engine::audio

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/audio/MappedAllocator.h"
 #include "platform/audio/Pcm.h"
 #include "platform/audio/Synth.h"
 
@@ -57,5 +58,8 @@ Score ParseMusic(const nlohmann::json& definition, std::string_view name);
 
 // Stereo 16-bit samples, round(TotalSteps × StepSeconds × rate) frames long.
 Pcm RenderMusic(const Score& score, int sampleRate);
+// The same before quantising: the interleaved stereo mix in floats.
+using MusicMix = std::vector<float, MappedAllocator<float>>;
+MusicMix MixMusic(const Score& score, int sampleRate);
 
 }  // namespace engine::audio

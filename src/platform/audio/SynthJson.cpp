@@ -152,7 +152,7 @@ Voice ParseVoice(const json& object, const Voice& base, std::string_view where,
   return v;
 }
 
-Pcm Quantise(const float* mix, std::size_t count, int channels, int sampleRate, float peak) {
+float QuantiseScale(const float* mix, std::size_t count, float peak) {
   // Eight running maxima, so the compiler can keep them in one vector.
   float lanes[8] = {};
   std::size_t i = 0;
@@ -163,16 +163,22 @@ Pcm Quantise(const float* mix, std::size_t count, int channels, int sampleRate, 
   for (float lane : lanes) loudest = std::max(loudest, lane);
   // Full scale minus one step, so that rounding can never reach the rail.
   const float target = std::clamp(peak, 0.0f, 1.0f) * 32766.0f;
-  const float scale = loudest > 0.0f ? target / loudest : 0.0f;
-  Pcm pcm;
-  pcm.sampleRate = sampleRate;
-  pcm.channels = channels;
-  pcm.samples.resize(count);
-  int16_t* out = pcm.samples.data();
+  return loudest > 0.0f ? target / loudest : 0.0f;
+}
+
+void QuantiseRun(const float* mix, std::size_t count, float scale, int16_t* out) {
   for (std::size_t j = 0; j < count; ++j) {
     const float scaled = std::min(std::max(mix[j] * scale, -32766.0f), 32766.0f);
     out[j] = static_cast<int16_t>(scaled + std::copysign(0.5f, scaled));
   }
+}
+
+Pcm Quantise(const float* mix, std::size_t count, int channels, int sampleRate, float peak) {
+  Pcm pcm;
+  pcm.sampleRate = sampleRate;
+  pcm.channels = channels;
+  pcm.samples.resize(count);
+  QuantiseRun(mix, count, QuantiseScale(mix, count, peak), pcm.samples.data());
   return pcm;
 }
 

@@ -30,6 +30,10 @@ Voice ParseVoice(const nlohmann::json& object, const Voice& base, std::string_vi
 // Mixes of floats become 16-bit samples scaled so that the loudest sample
 // sits at `peak` of full scale (a silent mix stays silent).
 Pcm Quantise(const float* mix, std::size_t count, int channels, int sampleRate, float peak);
+// Quantise in two steps, for writing a long mix out a block at a time: the
+// factor from the whole mix, then any run of its samples.
+float QuantiseScale(const float* mix, std::size_t count, float peak);
+void QuantiseRun(const float* mix, std::size_t count, float scale, int16_t* out);
 
 // Helpers shared by the clip and music readers.
 void RequireObject(const nlohmann::json& value, std::string_view where);
