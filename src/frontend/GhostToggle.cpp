@@ -1,32 +1,17 @@
 #include "frontend/GhostToggle.h"
 
-#include "platform/GameObject.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Selectable.h"
+#include "frontend/OptionToggleImages.h"
 #include "platform/ui/UiEvent.h"
 #include "profile/ProfsAndPrefs.h"
 
 namespace zupi {
 
-void GhostToggle::Start() {
-  const bool on = !ProfsAndPrefs::ghostOff;
-  if (auto* t = GetComponent<engine::Toggle>()) t->SetIsOnWithoutNotify(on);
-  ShowState(on);
-}
+void GhostToggle::Start() { ShowStoredOption(*this, !ProfsAndPrefs::ghostOff); }
 
 void GhostToggle::Changed(bool on) {
   ProfsAndPrefs::ghostOff = !on;
   ProfsAndPrefs::Save();
-  ShowState(on);
-}
-
-void GhostToggle::ShowState(bool on) {
-  auto show = [this](const char* child, bool visible) {
-    if (engine::GameObject* o = gameObject()->FindChild(child))
-      if (auto* g = o->GetComponent<engine::Graphic>()) g->SetEnabled(visible);
-  };
-  show("ImageBtnOff", !on);
-  show("ImageBtnOn", on);
+  ShowOptionState(*this, on);
 }
 
 ZUPI_REGISTER(GhostToggle)

@@ -14,9 +14,6 @@ class GhostToggle : public engine::Component {
   void Start() override;
   // The toggle's change action (its new state).
   void Changed(bool on);
-
- private:
-  void ShowState(bool on);
 };
 
 }  // namespace zupi

@@ -13,9 +13,6 @@ class ReducedMotionToggle : public engine::Component {
   void Start() override;
   // The toggle's change action (its new state).
   void Changed(bool on);
-
- private:
-  void ShowState(bool on);
 };
 
 }  // namespace zupi
