@@ -19,13 +19,11 @@ void DailyRunBadge::Start() {
     gameObject()->SetActive(false);
     return;
   }
+  Show(title.get(), engine::Tr("Reto del día"));
   Update();
 }
 
-void DailyRunBadge::Update() {
-  Show(title.get(), engine::Tr("Reto del día"));
-  Show(status.get(), StatusText());
-}
+void DailyRunBadge::Update() { Show(status.get(), StatusText()); }
 
 namespace {
 
