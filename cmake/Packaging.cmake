@@ -11,7 +11,7 @@ set(ZUPI_GAME_DATA share/games/zupi)
 set(ZUPI_BACKEND_SHARE share/zupi-backend)
 
 # The game.
-install(TARGETS zupi RUNTIME DESTINATION lib/games/zupi COMPONENT game)
+install(TARGETS zupi zupi-verify RUNTIME DESTINATION lib/games/zupi COMPONENT game)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/zupi.sh DESTINATION games RENAME zupi COMPONENT game)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${ZUPI_GAME_DATA}/assets COMPONENT game
   PATTERN "*.md" EXCLUDE)

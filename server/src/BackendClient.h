@@ -55,6 +55,10 @@ struct BackendClientSettings {
   // than the wall time it has seen, so a headless run that plays faster than
   // real time gives a clock that moves with its game time.
   std::function<std::int64_t()> clock;
+  // In-process only: the zupi-verify executable whose workers play a run
+  // report's replay again before its score enters the board; empty puts
+  // every accepted report on the board (a build without the verifier).
+  std::string verifierPath;
 };
 
 class BackendClient {

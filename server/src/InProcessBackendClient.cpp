@@ -11,12 +11,15 @@
 #include "ServiceError.h"
 #include "SqliteFileCheck.h"
 #include "SqliteStorage.h"
+#include "VerifierPool.h"
 
 namespace zupi::backend {
 
 using json = nlohmann::json;
 
 namespace {
+
+constexpr std::int64_t kOwnVerifierBudgetMs = 2000;
 
 struct OpenedService {
   std::shared_ptr<BackendService> service;
@@ -119,6 +122,12 @@ OpenedService OpenOwnService(const BackendClientSettings& settings) {
   ServiceConfig config;
   config.titleId = settings.titleId;
   if (settings.clock) config.clock = settings.clock;
+  if (!settings.verifierPath.empty()) {
+    // One worker: the device's own runs arrive one at a time. The budget is
+    // the service's, whose runs are as long as anyone's.
+    auto pool = std::make_shared<VerifierPool>(settings.verifierPath, 1, kOwnVerifierBudgetMs, false);
+    config.verifier = [pool](const std::string& replay) { return pool->Verify(replay); };
+  }
   opened.service = std::make_shared<BackendService>(storage, LoadGameData(settings.dataDir), config);
   return opened;
 }

@@ -50,11 +50,12 @@ bool ReadLine(int fd, Clock::time_point deadline, std::string& line, bool& overr
 
 }  // namespace
 
-VerifierPool::VerifierPool(std::string executable, int workers, std::int64_t budgetMs)
+VerifierPool::VerifierPool(std::string executable, int workers, std::int64_t budgetMs, bool startNow)
     : executable_(std::move(executable)), budgetMs_(budgetMs), workers_(static_cast<size_t>(std::max(1, workers))) {
   // A worker that died leaves its pipe closed: writing to it must fail, not end the service.
   std::signal(SIGPIPE, SIG_IGN);
-  for (Worker& w : workers_) Start(w);
+  if (startNow)
+    for (Worker& w : workers_) Start(w);
 }
 
 VerifierPool::~VerifierPool() {
@@ -89,8 +90,20 @@ void VerifierPool::Start(Worker& w) {
     close(fromWorker[0]);
     throw std::runtime_error("cannot start the verifier " + executable_);
   }
-  w = {pid, toWorker[1], fromWorker[0], false};
+  w.pid = pid;
+  w.in = toWorker[1];
+  w.out = fromWorker[0];
   ++started_;
+}
+
+bool VerifierPool::StartOrSay(Worker& w) {
+  try {
+    Start(w);
+    return true;
+  } catch (const std::exception& e) {
+    LogEvent(LogLevel::Error, "verifier_not_started", {{"what", e.what()}});
+    return false;
+  }
 }
 
 void VerifierPool::Stop(Worker& w) {
@@ -126,6 +139,11 @@ nlohmann::json VerifierPool::Verify(const std::string& replayBytes) {
       return false;
     });
     w->busy = true;
+    if (w->pid <= 0 && !StartOrSay(*w)) {
+      w->busy = false;
+      idle_.notify_one();
+      return {{"played", false}, {"why", "the verifier " + executable_ + " cannot start"}};
+    }
   }
   std::string fault;
   nlohmann::json answer = Ask(*w, replayBytes, fault);
@@ -133,11 +151,7 @@ nlohmann::json VerifierPool::Verify(const std::string& replayBytes) {
   if (!fault.empty()) {
     LogEvent(LogLevel::Warn, "verifier_replaced", {{"pid", std::to_string(w->pid)}, {"why", fault}});
     Stop(*w);
-    try {
-      Start(*w);
-    } catch (const std::exception& e) {
-      LogEvent(LogLevel::Error, "verifier_not_started", {{"what", e.what()}});
-    }
+    StartOrSay(*w);
     answer = {{"played", false}, {"why", fault}};
   }
   w->busy = false;

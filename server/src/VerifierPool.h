@@ -20,7 +20,9 @@ namespace zupi::backend {
 
 class VerifierPool {
  public:
-  VerifierPool(std::string executable, int workers, std::int64_t budgetMs);
+  // `startNow` false: each worker starts when the first request needs it
+  // (the game's own service, which may never see a replay in a session).
+  VerifierPool(std::string executable, int workers, std::int64_t budgetMs, bool startNow = true);
   ~VerifierPool();
   VerifierPool(const VerifierPool&) = delete;
   VerifierPool& operator=(const VerifierPool&) = delete;
@@ -36,6 +38,8 @@ class VerifierPool {
     bool busy = false;
   };
   void Start(Worker& w);
+  // Start, with a failure logged instead of thrown; the worker stays stopped.
+  bool StartOrSay(Worker& w);
   void Stop(Worker& w);
   nlohmann::json Ask(Worker& w, const std::string& replayBytes, std::string& fault);
 

@@ -137,9 +137,26 @@ bool PumpEvents(Renderer& renderer, InputSystem& input) {
   return keepGoing;
 }
 
+// The verifier built beside the game, so that the game's own service puts on
+// its board only runs it has seen played. A replay being watched or checked
+// reports to a scratch service whose board nobody reads.
+std::string OwnServiceVerifier() {
+#if defined(__EMSCRIPTEN__)
+  return {};
+#else
+  if (ReplaySession::playing()) return {};
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const auto verifier = exe.parent_path() / "zupi-verify";
+  return ::access(verifier.c_str(), X_OK) == 0 ? verifier.string() : std::string();
+#endif
+}
+
 void OpenBackend(const CommandLine& cl, Engine& engine) {
   backend::ConnectionSettings s;
   s.serverAddress = backend::Connection::ChooseServer(cl.backendUrl, engine.store());
+  if (s.serverAddress.empty()) s.verifierPath = OwnServiceVerifier();
   if (engine.store().persistent()) s.dataFolder = std::filesystem::path(engine.store().path()).parent_path().string();
   s.titleDataFolder = Assets::Path("data/backend");
   s.titleId = ZUPI_BACKEND_TITLE_ID;

@@ -2,7 +2,8 @@
 // reported with its replay is played again (in-process, as zupi-verify does)
 // and enters the board; the same report with its replay edited by one input,
 // or with figures the replay does not play to, is refused for the board and
-// kept for the operators.
+// kept for the operators. The game's own service does the same through a
+// zupi-verify worker of its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BackendClient.h"
 #include "BackendService.h"
 #include "SqliteStorage.h"
 #include "autoplay/ReplaySimulation.h"
@@ -135,6 +137,57 @@ TEST_F(ReplayVerifierTest, AReplayEditedOrReportedWithOtherFiguresIsRefusedForTh
     }
   }
   EXPECT_TRUE(Top().empty());
+}
+
+// The game's own service, as the game opens it, with the verifier built beside it.
+class OwnServiceVerifierTest : public ReplayVerifierTest {
+ protected:
+  void SetUp() override {
+    ReplayVerifierTest::SetUp();
+    backend::BackendClientSettings s;
+    s.databasePath = ":memory:";
+    s.dataDir = ZUPI_SOURCE_DIR "/assets/data/backend";
+    s.clock = [this] { return now; };
+    s.verifierPath = ZUPI_VERIFY_EXE;
+    client = backend::MakeBackendClient(s);
+  }
+  backend::BackendAnswer Await(void (*send)(backend::BackendClient&, const Json&, backend::BackendCallback),
+                               const Json& body = {}) {
+    backend::BackendAnswer got;
+    bool done = false;
+    send(*client, body, [&](const backend::BackendAnswer& a) {
+      got = a;
+      done = true;
+    });
+    EXPECT_TRUE(client->WaitAnswered(30));
+    client->Poll();
+    EXPECT_TRUE(done);
+    return got;
+  }
+  Json ReportThroughClient(Json report, const std::string& replay) {
+    EXPECT_TRUE(Await([](backend::BackendClient& c, const Json&, backend::BackendCallback cb) {
+                  c.Login("own-device", true, false, cb);
+                }).ok);
+    report["runId"] = Await([](backend::BackendClient& c, const Json&, backend::BackendCallback cb) {
+                        c.StartRun(cb);
+                      }).data["runId"];
+    now += report.value("timePlayed", int64_t{0}) * 1000 + 500;
+    report["replay"] = engine::ReplayAsText(replay);
+    backend::BackendAnswer a =
+        Await([](backend::BackendClient& c, const Json& r,
+                 backend::BackendCallback cb) { c.RunCloudFunction("UpdatePartidaData", r, false, cb); },
+              report);
+    EXPECT_TRUE(a.ok) << a.data;
+    return a.data["result"];
+  }
+  std::unique_ptr<backend::BackendClient> client;
+};
+
+TEST_F(OwnServiceVerifierTest, BoardsARunOnlyWhenItsWorkerPlayedTheReplayToItsFigures) {
+  Json forged = run.report;
+  forged["points"] = forged["points"].get<int>() + 1000;
+  EXPECT_EQ(ReportThroughClient(forged, run.replay)["board"], false);
+  EXPECT_EQ(ReportThroughClient(run.report, run.replay)["board"], true);
 }
 
 }  // namespace

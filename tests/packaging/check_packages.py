@@ -41,7 +41,8 @@ def main():
         game = os.path.join(work, "zupi_%s_amd64.deb" % field_version(work))
         backend = game.replace("zupi_", "zupi-backend_")
         files = contents(game)
-        for path in ("/usr/games/zupi", "/usr/lib/games/zupi/zupi", "/usr/share/applications/zupi.desktop",
+        for path in ("/usr/games/zupi", "/usr/lib/games/zupi/zupi", "/usr/lib/games/zupi/zupi-verify",
+                     "/usr/share/applications/zupi.desktop",
                      "/usr/share/icons/hicolor/scalable/apps/zupi.svg",
                      "/usr/share/games/zupi/assets/scenes/MainMenu.json"):
             check(path in files, "the game's package lacks " + path)

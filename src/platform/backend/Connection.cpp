@@ -49,6 +49,7 @@ void Connection::Open(const ConnectionSettings& settings) {
   }
   s.dataDir = settings.titleDataFolder;
   s.titleId = settings.titleId;
+  s.verifierPath = settings.verifierPath;
   if (settings.clockFollowsGame && settings.serverAddress.empty()) {
     const int64_t openedAt = WallMs();
     const int64_t gameAtOpen = static_cast<int64_t>(Time::state().unscaledTime * 1000);

@@ -39,6 +39,8 @@ struct ConnectionSettings {
   // that runs ahead of the wall (a headless run plays faster than real
   // time), so the play a run reports is play the service saw pass.
   bool clockFollowsGame = true;
+  // In-process: the verifier executable for the service's board (empty: none).
+  std::string verifierPath;
 };
 
 class Connection {
