@@ -10,6 +10,7 @@
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -18,6 +19,12 @@
 #include "run/GameModeController.h"
 
 namespace zupi {
+
+namespace {
+// Screen pixels beyond the edges where a line still counts as on the screen:
+// its tag stands above it.
+constexpr float kOffScreenMargin = 80;
+}  // namespace
 
 void BoardMarks::Fields(engine::FieldList& f) {
   f("marks", &BoardMarks::marks)("names", &BoardMarks::names)("lineHeight", &BoardMarks::lineHeight)(
@@ -54,7 +61,6 @@ void BoardMarks::ShowMark(int place, const BoardHeight& row) {
     if (engine::Text* name = names[size_t(place)].get()) name->SetPlainText(row.name);
   Mark& m = m_marks[size_t(place)];
   m = {true, false, row.height, 0};
-  marks[size_t(place)]->gameObject()->SetActive(true);
   m_any = true;
 }
 
@@ -73,14 +79,18 @@ void BoardMarks::LateUpdate() {
     if (m_marks[size_t(place)].up) Follow(place, k, heroY);
 }
 
-// The line stays at its height in the world as the camera climbs; the first
-// time the hero is above it, it swells and settles back.
+// The line stays at its height in the world as the camera climbs, and is
+// not drawn while it is off the screen (above it, or for good below it); the
+// first time the hero is above it, it swells and settles back.
 void BoardMarks::Follow(int place, float screenScale, float heroY) {
   Mark& m = m_marks[size_t(place)];
   engine::RectTransform* line = marks[size_t(place)].get();
   const engine::Camera* cam = engine::Camera::main();
   if (!line || !cam) return;
-  line->anchoredPosition.y = cam->WorldToScreenPoint({0, m.y, 0}).y / screenScale;
+  const float y = cam->WorldToScreenPoint({0, m.y, 0}).y;
+  const bool onScreen = y > -kOffScreenMargin && y < float(engine::Screen::height()) + kOffScreenMargin;
+  if (onScreen != line->gameObject()->activeSelf()) line->gameObject()->SetActive(onScreen);
+  line->anchoredPosition.y = y / screenScale;
   if (!m.passed && heroY > m.y) {
     m.passed = true;
     if (MotionSettings::Juice()) m.swellLeft = swellSeconds;

@@ -10,12 +10,13 @@
 // "Menos movimiento" is on. Off with the options' "Fantasma", as the ghost is.
 //
 // Only reads the hero and the camera and draws: a run plays the same with or
-// without marks. Each frame only moves the lines; the names are set once, as
-// plain text (they are the players' own), and cut to fit by their labels.
+// without marks. Each frame only moves the lines, and a line off the screen is
+// not drawn; the names are set once, as plain text (they are the players'
+// own), and cut to fit by their labels.
 //
 // Lifecycle: on the run's HUD canvas beside RunGhost; `marks[i]` is the line
 // of the board's place i (a child of the canvas, inactive until its height
-// comes) and `names[i]` its name label.
+// comes and while it is off the screen) and `names[i]` its name label.
 #pragma once
 
 #include <array>

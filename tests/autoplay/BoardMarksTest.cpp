@@ -73,9 +73,12 @@ TEST_F(BoardMarksTest, TheFirstThreeAreMarkedAtTheirHeightsAndThePlayersOwnPlace
   EXPECT_TRUE(ghost->lineShown());
   EXPECT_TRUE(ghost->bestLine->gameObject()->activeSelf());
 
-  // The lines keep to their heights in the world: the higher one stands higher on the screen.
+  // The lines keep to their heights in the world: the higher one stands higher
+  // on the screen, and both are far above it at the start, so neither is drawn.
   Step(2);
   EXPECT_GT(marks->marks[0]->anchoredPosition.y, marks->marks[2]->anchoredPosition.y);
+  EXPECT_FALSE(LineUp(marks, 0));
+  EXPECT_FALSE(LineUp(marks, 2));
 }
 
 TEST_F(BoardMarksTest, APassedMarkSwellsOnceUnlessMotionIsReduced) {
