@@ -269,6 +269,10 @@ void BackendClient::ReadLeaderboardAround(const std::string& statistic, int maxR
   Send("leaderboard-around", {{"statistic", statistic}, {"count", maxResults}}, std::move(done));
 }
 
+void BackendClient::ReadBoardHeights(int world, BackendCallback done) {
+  Send("leaderboard-heights", {{"world", world}}, std::move(done));
+}
+
 void BackendClient::ReadAdPlacements(const std::string& appId, const std::string& placementName, BackendCallback done) {
   Send("ad-placements", {{"appId", appId}, {"placementName", placementName}}, std::move(done));
 }

@@ -111,6 +111,8 @@ class BackendClient {
   void WritePlayerEvent(const std::string& eventName, nlohmann::json body, BackendCallback done);
   void ReadLeaderboard(const std::string& statistic, int startPosition, int maxResults, BackendCallback done);
   void ReadLeaderboardAround(const std::string& statistic, int maxResults, BackendCallback done);
+  // The main board's first players with their best height in an endless world (1..3).
+  void ReadBoardHeights(int world, BackendCallback done);
   void ReadAdPlacements(const std::string& appId, const std::string& placementName, BackendCallback done);
   // activity: "Opened", "Closed", "Start" or "End".
   void ReportAdActivity(const std::string& placementId, const std::string& rewardId, const std::string& activity,

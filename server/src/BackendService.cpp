@@ -98,6 +98,7 @@ BackendService::BackendService(std::shared_ptr<Storage> storage, GameData data, 
   catalogAnswer_ = {{"items", Json::array()}};
   for (const auto& item : data_.catalog) catalogAnswer_["items"].push_back(CatalogRecord(item));
   prices_ = std::make_unique<CatalogPrices>(*storage_, config_.clock, config_.catalogPriceRefreshMs);
+  for (int w = 0; w < kEndlessWorlds; ++w) boardHeights_.push_back(std::make_unique<HotRead>(config_.hotReadMaxAgeMs));
   RekeyDisplayNames();
   RebuildLeaderboardIndex();
 }
@@ -635,14 +636,52 @@ Json BackendService::ReadLeaderboard(const std::string& statistic, std::int64_t 
     return LeaderboardRows({all.begin() + from, all.begin() + to}, statistic);
   }
   if (start + maxResults > kHotBoardRows) return LeaderboardRows(leaderboard_->Range(start, maxResults));
-  auto load = [&] { return LeaderboardRows(leaderboard_->Range(0, kHotBoardRows))["rows"]; };
-  HotRead::Value top = boardTop_.Get(Now(), load);
-  if (!viewer.empty() && !TopShowsViewerAsTheBoardDoes(*top, viewer)) top = boardTop_.Reload(Now(), load);
+  HotRead::Value top = BoardTop();
+  if (!viewer.empty() && !TopShowsViewerAsTheBoardDoes(*top, viewer)) {
+    top = boardTop_.Reload(Now(), [&] { return LeaderboardRows(leaderboard_->Range(0, kHotBoardRows))["rows"]; });
+  }
   Json rows = Json::array();
   for (auto i = std::size_t(start); i < top->size() && i < std::size_t(start + maxResults); ++i) {
     rows.push_back((*top)[i]);
   }
   return {{"rows", rows}, {"statistic", kMainLeaderboard}};
+}
+
+HotRead::Value BackendService::BoardTop() {
+  return boardTop_.Get(Now(), [&] { return LeaderboardRows(leaderboard_->Range(0, kHotBoardRows))["rows"]; });
+}
+
+// Cut from the board's kept rows, so names are the board's; the heights are
+// kept per world beside them and read again when the first players change
+// or their age runs out.
+Json BackendService::ReadBoardHeights(std::int64_t world) {
+  if (world < 1 || world > kEndlessWorlds) ThrowInvalid("world is one of the endless worlds, 1 to 3");
+  HotRead::Value top = BoardTop();
+  std::vector<std::string> ids;
+  for (std::size_t i = 0; i < top->size() && i < std::size_t(kBoardMarks); ++i)
+    ids.push_back((*top)[i]["playerId"].get<std::string>());
+  auto load = [&] {
+    Json heights = Json::object();
+    storage_->Read([&](StorageTx& tx) {
+      heights = Json::object();
+      for (const WorldHeightRow& row : tx.ListWorldHeights(world, ids)) heights[row.playerId] = row.height;
+    });
+    return Json{{"of", ids}, {"heights", heights}};
+  };
+  HotRead& kept = *boardHeights_[std::size_t(world - 1)];
+  HotRead::Value heights = kept.Get(Now(), load);
+  if ((*heights)["of"] != Json(ids)) heights = kept.Reload(Now(), load);
+  Json rows = Json::array();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const Json& of = (*heights)["heights"];
+    if (!of.contains(ids[i])) continue;
+    const Json& row = (*top)[i];
+    rows.push_back({{"position", row["position"]},
+                    {"playerId", row["playerId"]},
+                    {"displayName", row["displayName"]},
+                    {"height", of[ids[i]]}});
+  }
+  return {{"world", world}, {"rows", rows}};
 }
 
 // A player whose report another process took sees it in the top at once:

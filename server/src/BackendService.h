@@ -175,6 +175,11 @@ class BackendService {
   Json ReadLeaderboard(const std::string& statistic, std::int64_t start, std::int64_t maxResults,
                        const std::string& viewer = "");
   Json ReadLeaderboardAround(const std::string& playerId, const std::string& statistic, std::int64_t maxResults);
+  // The main board's first kBoardMarks players, each with the best height of
+  // the board-accepted runs in the endless `world` (1..3), as marks in that
+  // world's climb; a player with no such height there is left out.
+  Json ReadBoardHeights(std::int64_t world);
+  static constexpr int kBoardMarks = 3;
 
   Json ReadAdPlacements(const std::string& playerId, const std::string& appId, const std::string& placementName);
   void ReportAdActivity(const std::string& playerId, const std::string& placementId, const std::string& rewardId,
@@ -238,6 +243,10 @@ class BackendService {
   // A day's challenge board, ranked as the main board is, straight from storage.
   std::vector<RankedEntry> DailyBoardEntries(const std::string& statistic);
   bool TopShowsViewerAsTheBoardDoes(const Json& topRows, const std::string& viewer) const;
+  // The main board's hot rows, kept (see boardTop_).
+  HotRead::Value BoardTop();
+  // A height this process raised in `world` is answered at once.
+  void ForgetBoardHeights(std::int64_t world) { boardHeights_[std::size_t(world - 1)]->Forget(); }
 
   // Cloud functions (CloudFunctions.cpp).
   Json DispatchCloudFunction(const std::string& playerId, const std::string& functionName, const Json& args);
@@ -281,6 +290,9 @@ class BackendService {
   // title-data key with its value.
   mutable HotRead boardTop_{config_.hotReadMaxAgeMs};
   mutable HotRead titleData_{config_.hotReadMaxAgeMs};
+  // Per endless world: the heights there of the board's first players, with
+  // the ids they are of ({"of": [ids], "heights": {id: height}}).
+  std::vector<std::unique_ptr<HotRead>> boardHeights_;
   std::atomic<std::int64_t> nextSeq_{1};
   std::atomic<std::int64_t> loginsSinceSweep_{0};
 

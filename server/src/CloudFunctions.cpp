@@ -49,6 +49,8 @@ struct RunReport {
   std::string date;
   std::int64_t timePlayed = 0, kills = 0, points = 0, height = 0;
   std::optional<DailyClaim> daily;
+  // An endless run's world and highest point (newer builds report them).
+  std::optional<ReportedClimb> climb;
 };
 
 // Missing figures read as 0, as every record of the contract does; present ones
@@ -77,6 +79,7 @@ void CheckCeiling(const RunReport& r, const RunCeiling& c) {
   };
   for (const Figure& f : {Figure{"points", r.points, c.basePoints, c.pointsPerSecond},
                           Figure{"height", r.height, c.baseHeight, c.heightPerSecond},
+                          Figure{"apex", r.climb ? r.climb->apex : 0, c.baseHeight, c.heightPerSecond},
                           Figure{"numEnemiesKills", r.kills, c.baseKills, c.killsPerSecond}}) {
     std::int64_t limit = f.base + f.perSecond * r.timePlayed;
     if (f.value > limit) {
@@ -115,6 +118,11 @@ RunReport ReadRunReport(const Json& args, std::int64_t today) {
   r.points = ReadFigure(args, "points", 1'000'000'000);
   r.height = ReadFigure(args, "height", 100'000'000, true);
   if (auto d = args.find("daily"); d != args.end() && !d->is_null()) r.daily = ReadDailyClaim(*d);
+  if (args.contains("world")) {
+    ReportedClimb climb{ReadFigure(args, "world", kEndlessWorlds), ReadFigure(args, "apex", 100'000'000, true)};
+    if (climb.world < 1) throw FunctionError("InvalidRunReport", "world is one of the endless worlds, 1 to 3");
+    r.climb = climb;
+  }
   return r;
 }
 
@@ -183,7 +191,7 @@ BoardVerdict JudgeForBoard(const RunVerifier& verifier, const Json& args, const 
   if (replay == args.end() || !replay->is_string()) return {kNoReplay, "the report carries no replay"};
   std::string bytes;
   if (!DecodeBase64(replay->get<std::string>(), bytes)) return {kReplayUnreadable, "the replay is no base64 text"};
-  return JudgeReplay(verifier(bytes), r.points, r.height, r.timePlayed);
+  return JudgeReplay(verifier(bytes), r.points, r.height, r.timePlayed, r.climb);
 }
 
 // What the operators keep of a report refused for the board: its figures, and
@@ -399,9 +407,11 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
                                  ? JudgeForBoard(config_.verifier, args, r)
                                  : BoardVerdict{kReplayNotPlayed, "the report would not count"};
   std::optional<StatisticRow> raised;
+  bool climbed = false;
   Json result;
   storage_->Transact([&](StorageTx& tx) {
     raised.reset();
+    climbed = false;
     if (!r.requestId.empty()) {
       if (auto first = tx.FindAppliedRequest(playerId, r.requestId)) {
         result = Json::parse(*first);
@@ -448,6 +458,8 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
       tx.PutStatistic(*raised);
     }
     std::int64_t bestPoints = raised ? raised->value : best ? best->value : 0;
+    climbed = board.refusal.empty() && r.climb && r.climb->apex > 0;
+    if (climbed) tx.RaiseWorldHeight({playerId, r.climb->world, r.climb->apex, now});
     for (const auto& [key, value] : PanelFigures(ads)) PutPanelFigure(tx, key, playerId, value);
     // A daily attempt is spent when the service opens its run: a run it
     // never opened (played offline) cannot be the day's counted one.
@@ -471,6 +483,7 @@ Json BackendService::RunUpdatePartidaData(const std::string& playerId, const Jso
     if (!r.requestId.empty()) tx.InsertAppliedRequest(playerId, r.requestId, result.dump(), now);
   });
   if (config_.verifier) ReportBoardVerdict(*storage_, playerId, args, r, board, Now());
+  if (climbed) ForgetBoardHeights(r.climb->world);
   if (raised) {
     // The report is committed: a ranking that cannot be reached now (a shared
     // one in Redis) must not turn it into a failed call. The row is in

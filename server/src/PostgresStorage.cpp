@@ -392,6 +392,26 @@ class PgTx : public StorageTx {
     return c_.Exec("SELECT nextval('statistic_seq')").Int(0, 0);
   }
 
+  void RaiseWorldHeight(const WorldHeightRow& r) override {
+    c_.Exec(
+        "INSERT INTO world_heights (player_id, world, height, reached_at) VALUES ($1, $2, $3, $4) "
+        "ON CONFLICT (player_id, world) DO UPDATE SET height = excluded.height, reached_at = excluded.reached_at "
+        "WHERE excluded.height > world_heights.height",
+        {r.playerId, S(r.world), S(r.height), S(r.reachedAt)});
+  }
+  std::vector<WorldHeightRow> ListWorldHeights(std::int64_t world, const std::vector<std::string>& ids) override {
+    std::vector<WorldHeightRow> out;
+    for (std::size_t first = 0; first < ids.size(); first += kMaxPlayersPerLookup) {
+      std::size_t n = std::min(kMaxPlayersPerLookup, ids.size() - first);
+      auto r = c_.Exec(
+          "SELECT player_id, height, reached_at FROM world_heights WHERE world = $1 AND "
+          "player_id = ANY($2::varchar[])",
+          {S(world), ArrayLiteral(ids, first, n)});
+      for (int i = 0; i < r.Rows(); ++i) out.push_back({r.Text(i, 0), world, r.Int(i, 1), r.Int(i, 2)});
+    }
+    return out;
+  }
+
   void InsertRunReport(const RunReportRow& r) override {
     c_.Exec(
         "INSERT INTO run_reports (player_id, at, game_date, time_played, kills, points, height) "

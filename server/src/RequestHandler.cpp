@@ -149,6 +149,8 @@ const std::map<std::string, Handler, std::less<>>& Table() {
        [](BackendService& s, const Json& b, const std::string& p) {
          return s.ReadLeaderboardAround(p, Str(b, "statistic", 64), Int(b, "count", 1, 100, 10));
        }},
+      {"leaderboard-heights",
+       [](BackendService& s, const Json& b, const std::string&) { return s.ReadBoardHeights(Int(b, "world", 1, 3)); }},
       {"ad-placements",
        [](BackendService& s, const Json& b, const std::string& p) {
          return s.ReadAdPlacements(p, Id(b, "appId"), Id(b, "placementName"));

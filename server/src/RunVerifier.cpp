@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace zupi::backend {
 namespace {
@@ -14,7 +15,7 @@ std::string Mismatch(const char* figure, std::int64_t reported, std::int64_t rep
 }  // namespace
 
 BoardVerdict JudgeReplay(const nlohmann::json& answer, std::int64_t points, std::int64_t height,
-                         std::int64_t timePlayed) {
+                         std::int64_t timePlayed, const std::optional<ReportedClimb>& climb) {
   if (!answer.is_object() || !answer.value("played", false)) {
     const std::string why = answer.is_object() ? answer.value("why", "no answer") : "no answer";
     return {answer.is_object() && answer.value("otherBuild", false) ? kReplayOtherBuild : kReplayNotPlayed, why};
@@ -25,9 +26,12 @@ BoardVerdict JudgeReplay(const nlohmann::json& answer, std::int64_t points, std:
     const char* name;
     std::int64_t reported;
   };
-  for (const Figure& f : {Figure{"points", points}, Figure{"height", height}, Figure{"timePlayed", timePlayed}}) {
+  std::vector<Figure> figures = {{"points", points}, {"height", height}, {"timePlayed", timePlayed}};
+  if (climb) figures.insert(figures.end(), {{"world", climb->world}, {"apex", climb->apex}});
+  for (const Figure& f : figures) {
     std::int64_t replayed = report.value(f.name, std::int64_t{-1});
-    if (std::string(f.name) == "height") replayed = std::max<std::int64_t>(0, replayed);
+    if (std::string(f.name) == "height" || std::string(f.name) == "apex")
+      replayed = std::max<std::int64_t>(0, replayed);
     if (replayed != f.reported) return {kReplayMismatch, Mismatch(f.name, f.reported, replayed)};
   }
   // The run's play time is held to the service's play clock; the whole

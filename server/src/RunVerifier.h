@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -40,10 +41,18 @@ struct BoardVerdict {
   std::string why;
 };
 
+// Where an endless run climbed, as its report says: the world (1..3) and the
+// hero's highest point. Reports of older builds say neither.
+struct ReportedClimb {
+  std::int64_t world = 0;
+  std::int64_t apex = 0;
+};
+
 // Compares the verifier's answer with the report's figures and the replay's
-// own clock. `report` is the run report as read (points, height, timePlayed).
+// own clock. `report` is the run report as read (points, height, timePlayed);
+// with a `climb`, the replayed run must have climbed the same.
 BoardVerdict JudgeReplay(const nlohmann::json& answer, std::int64_t points, std::int64_t height,
-                         std::int64_t timePlayed);
+                         std::int64_t timePlayed, const std::optional<ReportedClimb>& climb = std::nullopt);
 
 // The replay a run report carries, as text in its "replay" field.
 bool DecodeBase64(const std::string& text, std::string& bytes);

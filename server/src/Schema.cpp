@@ -191,6 +191,12 @@ const Schema kServiceSchema = {
              {{"player_id", "VARCHAR(32)"}, {"request_id", "VARCHAR(80)"}, {"answer", "TEXT"}, {"at", "BIGINT"}},
              {"player_id", "request_id"},
              8},
+            // Each player's best height per endless world, of runs the board
+            // took: the board's top players' marks in the climb.
+            {"world_heights",
+             {{"player_id", "VARCHAR(32)"}, {"world", "INTEGER"}, {"height", "BIGINT"}, {"reached_at", "BIGINT"}},
+             {"player_id", "world"},
+             9},
         },
     .indexes =
         {

@@ -64,6 +64,8 @@ class SqliteTx : public StorageTx {
   void ForEachStatistic(const std::string& name, const std::function<void(const StatisticRow&)>& visit) override;
   std::vector<BestRecordRow> ListBestRecords() override;
   void PutBestRecord(const BestRecordRow& r) override;
+  void RaiseWorldHeight(const WorldHeightRow& r) override;
+  std::vector<WorldHeightRow> ListWorldHeights(std::int64_t world, const std::vector<std::string>& ids) override;
   void InsertRunReport(const RunReportRow& r) override;
   void InsertEvent(const std::string& id, const std::string& name, const std::string& body, std::int64_t at) override;
   void OpenRun(const std::string& id, const OpenRunRow& run, int keep) override;

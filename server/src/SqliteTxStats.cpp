@@ -46,6 +46,27 @@ void SqliteTx::PutBestRecord(const BestRecordRow& r) {
   q.Run();
 }
 
+void SqliteTx::RaiseWorldHeight(const WorldHeightRow& r) {
+  static const char* sql =
+      "INSERT INTO world_heights (player_id, world, height, reached_at) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (player_id, world) DO UPDATE SET height = excluded.height, reached_at = excluded.reached_at "
+      "WHERE excluded.height > world_heights.height";
+  auto q = s_.Prepare(sql);
+  q.Bind(r.playerId).Bind(r.world).Bind(r.height).Bind(r.reachedAt);
+  q.Run();
+}
+
+std::vector<WorldHeightRow> SqliteTx::ListWorldHeights(std::int64_t world, const std::vector<std::string>& ids) {
+  static const char* sql = "SELECT height, reached_at FROM world_heights WHERE player_id = ? AND world = ?";
+  std::vector<WorldHeightRow> out;
+  for (const std::string& id : ids) {
+    auto q = s_.Prepare(sql);
+    q.Bind(id).Bind(world);
+    if (q.Step()) out.push_back({id, world, q.Int(0), q.Int(1)});
+  }
+  return out;
+}
+
 void SqliteTx::InsertRunReport(const RunReportRow& r) {
   static const char* sql =
       "INSERT INTO run_reports (player_id, at, game_date, time_played, kills, points, height) "

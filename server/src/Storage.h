@@ -98,6 +98,15 @@ struct EventDayRow {
   std::int64_t bytes = 0;
 };
 
+// The highest a player climbed in one endless world (1..3) in a run whose
+// score the board took.
+struct WorldHeightRow {
+  std::string playerId;
+  std::int64_t world = 0;
+  std::int64_t height = 0;
+  std::int64_t reachedAt = 0;
+};
+
 struct RunReportRow {
   std::string playerId;
   std::int64_t at = 0;
@@ -172,6 +181,12 @@ class StorageTx {
   virtual void ForEachStatistic(const std::string& name, const std::function<void(const StatisticRow&)>& visit) = 0;
   virtual std::vector<BestRecordRow> ListBestRecords() = 0;
   virtual void PutBestRecord(const BestRecordRow& row) = 0;
+  // Keeps the row unless the player already reached that height or more there.
+  virtual void RaiseWorldHeight(const WorldHeightRow& row) = 0;
+  // The heights in `world` of those of the given players who have one, in no
+  // particular order (at most 100 ids).
+  virtual std::vector<WorldHeightRow> ListWorldHeights(std::int64_t world,
+                                                       const std::vector<std::string>& playerIds) = 0;
   // The next value of the global order of statistic changes, when the storage
   // keeps it (shared by every process on the database); none lets the service
   // count it itself.

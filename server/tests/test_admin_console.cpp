@@ -275,7 +275,8 @@ TEST_F(ConsoleTest, BoardModerationTakesAnEntryOrARunAndListsRefusedAndSuspiciou
   Player p = h_.Login("device-board-1");
   Player q = h_.Login("device-board-2");
   auto report = [](std::int64_t points) {
-    return json{{"date", "2026.3.7"}, {"timePlayed", 30}, {"numEnemiesKills", 0}, {"points", points}, {"height", 10}};
+    return json{{"date", "2026.3.7"}, {"timePlayed", 30}, {"numEnemiesKills", 0}, {"points", points}, {"height", 10},
+                {"world", 1},         {"apex", 30}};
   };
   ASSERT_TRUE(h_.PlayRun(p, report(900)).ok);
   // 30 s can score 5000 + 1500 x 30 = 50000: 30000 is allowed but worth a look.
@@ -284,6 +285,7 @@ TEST_F(ConsoleTest, BoardModerationTakesAnEntryOrARunAndListsRefusedAndSuspiciou
   ASSERT_TRUE(refused.data.contains("error")) << refused.data;
   auto top = [&] { return p.Call("leaderboard-top", {{"statistic", kMainLeaderboard}, {"count", 10}}).data["rows"]; };
   ASSERT_EQ(top().size(), 2u);
+  EXPECT_EQ(h_.Rows("world_heights"), 2);
 
   LogInAsOps();
   json reports = Send("GET", "/admin/v1/reports").body;
@@ -315,6 +317,7 @@ TEST_F(ConsoleTest, BoardModerationTakesAnEntryOrARunAndListsRefusedAndSuspiciou
   EXPECT_TRUE(Send("GET", "/admin/v1/reports").body["suspicious"].empty());
   EXPECT_EQ(AuditActions(p.id), json({"board-remove"}));
   EXPECT_EQ(AuditActions(q.id), json({"run-remove"}));
+  EXPECT_EQ(h_.Rows("world_heights"), 0) << "the heights went with the entry and the run";
 }
 
 TEST(RefusedReports, OnlyTheNewestAreKept) {

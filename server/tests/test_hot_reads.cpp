@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
 
 #include "BackendService.h"
 #include "HotRead.h"
@@ -85,9 +86,11 @@ class HotReadsOfTwoProcesses : public ::testing::Test {
     now_ += 30'000;
     return run;
   }
-  void Finish(int process, const std::string& player, const std::string& run, std::int64_t points) {
+  void Finish(int process, const std::string& player, const std::string& run, std::int64_t points,
+              std::optional<std::int64_t> apex = std::nullopt) {
     json report = {{"date", "2026.3.7"}, {"timePlayed", 30}, {"numEnemiesKills", 0},
                    {"points", points},   {"height", 10},     {"runId", run}};
+    if (apex) report.update({{"world", 1}, {"apex", *apex}});
     ASSERT_TRUE(
         Process(process).RunCloudFunction(player, "UpdatePartidaData", report)["result"].value("accepted", false));
   }
@@ -98,6 +101,13 @@ class HotReadsOfTwoProcesses : public ::testing::Test {
       ids.push_back(row["playerId"]);
     }
     return ids;
+  }
+  // The marks of the city's climb: who, how high.
+  std::vector<std::pair<std::string, std::int64_t>> Marks(int process) {
+    std::vector<std::pair<std::string, std::int64_t>> out;
+    const json answer = Process(process).ReadBoardHeights(1);
+    for (const auto& row : answer["rows"]) out.emplace_back(row["playerId"], row["height"]);
+    return out;
   }
   json InitialUserData(int process) {
     return json::parse(
@@ -135,6 +145,24 @@ TEST_F(HotReadsOfTwoProcesses, TheTopIsStaleForOthersWithinTheAgeAndExactForTheV
   Finish(1, c, runC, 2000);
   EXPECT_EQ(Top(0, c), (Ids{c, a, b, viewer})) << "a better score of a viewer already in the kept rows";
   EXPECT_TRUE(Process(0).ReadLeaderboard(kMainLeaderboard, 95, 10)["rows"].empty()) << "beyond the kept rows";
+}
+
+TEST_F(HotReadsOfTwoProcesses, TheClimbsMarksFollowTheKeptTopAndAHeightRaisedHereAtOnce) {
+  std::string a = NewPlayer("device-marks-a"), b = NewPlayer("device-marks-b");
+  std::string runA = Open(0, a), runB = Open(1, b), againA = Open(0, a);
+  using Marked = std::vector<std::pair<std::string, std::int64_t>>;
+  Finish(0, a, runA, 500, 40);
+  EXPECT_EQ(Marks(0), (Marked{{a, 40}}));
+  Finish(1, b, runB, 900, 60);
+  EXPECT_EQ(Marks(0), (Marked{{a, 40}})) << "the other process's, not yet";
+  Top(0, b);  // the kept rows read again for b's own row
+  EXPECT_EQ(Marks(0), (Marked{{b, 60}, {a, 40}})) << "the marks are those of the kept top";
+  EXPECT_EQ(Marks(1), (Marked{{b, 60}, {a, 40}}));
+  Finish(0, a, againA, 100, 55);
+  EXPECT_EQ(Marks(0), (Marked{{b, 60}, {a, 55}})) << "a height this process raised";
+  EXPECT_EQ(Marks(1), (Marked{{b, 60}, {a, 40}})) << "the other's, not yet";
+  now_ += kAge;
+  EXPECT_EQ(Marks(1), (Marked{{b, 60}, {a, 55}})) << "within the age";
 }
 
 TEST_F(HotReadsOfTwoProcesses, TheConsolesTitleDataReachesItsProcessAtOnceAndTheOtherWithinTheAge) {

@@ -49,6 +49,31 @@ TEST(JudgeReplay, AcceptsOnlyAReplayThatPlaysToTheReportedFiguresOnRealFrames) {
   }
 }
 
+// A report that names the world and apex of its climb is held to the replay's.
+TEST(JudgeReplay, AClimbReportedMustBeTheOneReplayed) {
+  auto climbed = [](json world, json apex) {
+    json a = Played(900, 40, 31);
+    a["report"]["world"] = world;
+    a["report"]["apex"] = apex;
+    return a;
+  };
+  struct Case {
+    const char* what;
+    json answer;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"the same climb", climbed(2, 75), ""},
+      {"a higher apex reported", climbed(2, 74), "ReplayMismatch"},
+      {"another world", climbed(1, 75), "ReplayMismatch"},
+      {"a replay whose run reported no climb", Played(900, 40, 31), "ReplayMismatch"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(JudgeReplay(c.answer, 900, 40, 31, ReportedClimb{2, 75}).refusal, c.refusal) << c.what;
+  }
+  EXPECT_EQ(JudgeReplay(climbed(2, 75), 900, 40, 31).refusal, "") << "an older report names no climb";
+}
+
 TEST(DecodeBase64, DecodesPaddedTextAndRefusesTheRest) {
   std::string bytes;
   ASSERT_TRUE(DecodeBase64("WlJQAf8=", bytes));
@@ -67,7 +92,9 @@ class VerifiedBoard : public ContractTest {
     ServiceConfig config;
     config.verifier = [this](const std::string& replay) {
       ++asked;
-      return replay == "honest" ? Played(4200, 60, 31) : Played(12, 60, 31);
+      json answer = replay == "honest" ? Played(4200, 60, 31) : Played(12, 60, 31);
+      answer["report"].update({{"world", 2}, {"apex", 90}});
+      return answer;
     };
     harness_ = std::make_unique<BackendHarness>(GetParam(), config);
   }
@@ -131,6 +158,27 @@ TEST_P(VerifiedBoard, OnlyAReplayThatPlaysToTheReportEntersTheBoardAndARefusalIs
   EXPECT_EQ(top[0]["value"], 4200);
   EXPECT_EQ(H().Rows("refused_reports"), 2);
   EXPECT_EQ(H().Rows("run_reports"), 3);
+}
+
+// Only the climbs of runs the board took mark the climb: not a bare report's,
+// nor one whose replay climbed otherwise.
+TEST_P(VerifiedBoard, OnlyAVerifiedRunKeepsItsHeight) {
+  Player p = H().Login("device-verified-climb");
+  auto climb = [&](std::int64_t apex, std::optional<std::string> replay) {
+    H().AdvanceSeconds(4);
+    json report = {{"timePlayed", 31}, {"points", 4200}, {"height", 60}, {"world", 2}, {"apex", apex}};
+    if (replay) report["replay"] = *replay;
+    BackendAnswer a = H().PlayRun(p, report);
+    EXPECT_TRUE(a.ok && !a.data.contains("error")) << a.data.dump();
+    return a.data["result"].value("board", false);
+  };
+  EXPECT_FALSE(climb(300, std::nullopt));
+  EXPECT_FALSE(climb(300, Base64("honest"))) << "the replay climbed to 90";
+  auto marks = [&] { return p.Call("leaderboard-heights", {{"world", 2}}).data["rows"]; };
+  EXPECT_TRUE(marks().empty());
+  EXPECT_TRUE(climb(90, Base64("honest")));
+  ASSERT_EQ(marks().size(), 1u);
+  EXPECT_EQ(marks()[0]["height"], 90);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, VerifiedBoard, ::testing::ValuesIn(ContractTransports()), TransportName);

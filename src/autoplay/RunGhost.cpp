@@ -34,7 +34,16 @@ void RunGhost::Start() {
   m_showing =
       m_endless && keeper && !ProfsAndPrefs::ghostOff && m_best.Load(keeper->GhostFile(m_scene)) && !m_best.empty();
   if (engine::SpriteRenderer* g = ghost.get()) g->SetEnabled(m_showing);
-  if (engine::RectTransform* line = bestLine.get()) line->gameObject()->SetActive(m_showing);
+  m_lineShown = m_showing;
+  if (m_showing) m_lineY = m_best.HighestY();
+  if (engine::RectTransform* line = bestLine.get()) line->gameObject()->SetActive(m_lineShown);
+}
+
+void RunGhost::MarkOwnBoardHeight(float y) {
+  if (m_showing || !m_endless || ProfsAndPrefs::ghostOff) return;
+  m_lineShown = true;
+  m_lineY = y;
+  if (engine::RectTransform* line = bestLine.get()) line->gameObject()->SetActive(true);
 }
 
 float RunGhost::RunSeconds() const { return static_cast<float>(engine::Time::timeAsDouble() - m_startedAt); }
@@ -46,9 +55,8 @@ void RunGhost::LateUpdate() {
     const engine::Vector3 at = hero->transform().position();
     m_recorded.Record(seconds, {at.x, at.y});
   }
-  if (!m_showing) return;
-  FollowBest(seconds);
-  PlaceBestLine();
+  if (m_showing) FollowBest(seconds);
+  if (m_lineShown) PlaceBestLine();
 }
 
 // The ghost wears what the hero wears this frame, faces the way it moves, and
@@ -75,7 +83,7 @@ void RunGhost::PlaceBestLine() {
   engine::RectTransform* line = bestLine.get();
   const engine::Camera* cam = engine::Camera::main();
   if (!line || !cam) return;
-  const engine::Vector3 s = cam->WorldToScreenPoint({0, m_best.HighestY(), 0});
+  const engine::Vector3 s = cam->WorldToScreenPoint({0, m_lineY, 0});
   const auto* canvas = GetComponent<engine::Canvas>();
   const float k = canvas ? std::max(0.01f, canvas->scaleFactor()) : 1.f;
   line->anchoredPosition.y = s.y / k;

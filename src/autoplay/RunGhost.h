@@ -43,6 +43,10 @@ class RunGhost : public engine::Component {
   const GhostTrack& recorded() const { return m_recorded; }
   const GhostTrack& best() const { return m_best; }
   bool showing() const { return m_showing; }
+  // The player's height on the board in this world (BoardMarks): where the
+  // "Tu récord" line stands when this device keeps no best run of the world.
+  void MarkOwnBoardHeight(float y);
+  bool lineShown() const { return m_lineShown; }
 
  private:
   float RunSeconds() const;
@@ -58,6 +62,8 @@ class RunGhost : public engine::Component {
   float m_lastX = 0;
   bool m_endless = false;
   bool m_showing = false;
+  bool m_lineShown = false;
+  float m_lineY = 0;
 };
 
 }  // namespace zupi

@@ -8,6 +8,7 @@
 #include "leaderboard/LeaderBoardItemVisual.h"
 #include "leaderboard/PlayerStatistics.h"
 #include "online/Backend.h"
+#include "online/BoardNames.h"
 #include "platform/Engine.h"
 #include "platform/FieldTraits.h"
 #include "platform/Log.h"
@@ -55,13 +56,6 @@ int Number(const nlohmann::json& row, const char* key) {
   double v = it->get<double>();
   return static_cast<int>(
       std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
-}
-
-// A player who never chose a name still gets one on the board (an empty row
-// name would read as the separator): "Zupi_" and the start of the player id.
-std::string ShownName(const nlohmann::json& row) {
-  std::string name = Text(row, "displayName");
-  return name.empty() ? "Zupi_" + Text(row, "playerId").substr(0, 8) : name;
 }
 
 bool IsPlayer(const nlohmann::json& row) {
@@ -181,7 +175,7 @@ void LeaderBoard::OnLeaderBoardGet(const nlohmann::json& rows) {
   LeaderBoardItemVisual* mine = nullptr;
   for (const nlohmann::json& entry : rows) {
     bool isPlayer = IsPlayer(entry);
-    LeaderBoardItemVisual* row = AddRow(Number(entry, "position") + 1, ShownName(entry), Number(entry, "value"),
+    LeaderBoardItemVisual* row = AddRow(Number(entry, "position") + 1, BoardName(entry), Number(entry, "value"),
                                         Text(entry, "avatarUrl"), isPlayer);
     if (isPlayer && row) {
       TakeAvatarForStatistics(row);
@@ -216,7 +210,7 @@ void LeaderBoard::MatchLeaderboard(const nlohmann::json& rows) {
     if (position < m_nMaxValues) continue;  // already among the top rows
     bool isPlayer = IsPlayer(entry);
     LeaderBoardItemVisual* row =
-        AddRow(position + 1, ShownName(entry), Number(entry, "value"), Text(entry, "avatarUrl"), isPlayer);
+        AddRow(position + 1, BoardName(entry), Number(entry, "value"), Text(entry, "avatarUrl"), isPlayer);
     if (isPlayer && row) {
       TakeAvatarForStatistics(row);
       mine = row;

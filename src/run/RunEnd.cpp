@@ -1,5 +1,6 @@
 #include "run/RunEnd.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include <nlohmann/json.hpp>
@@ -68,6 +69,15 @@ nlohmann::json RunEnd::BuildRunReport() const {
   r["height"] = static_cast<int>(m_hero.transform().position().y);
   r["runId"] = openRunId;
   if (DailyRun::Active()) r["daily"] = DailyRun::Claim();
+  // Where an endless run climbed: the service keeps the best of the runs
+  // its board takes, as the marks of the board's top players in that world.
+  const GameModeController* mode = GameModeController::OnMainCamera();
+  const int world = GameModeController::EndlessWorldOf(engine::SceneManager::ActiveSceneName());
+  if (mode && mode->modeOfGame == GameModeController::GameMode::Endless && world > 0) {
+    r["world"] = world;
+    // The apex is noted as he starts to fall; a death on the way up is higher.
+    r["apex"] = static_cast<int>(std::max({0.f, m_hero.maxY, m_hero.transform().position().y}));
+  }
   return r;
 }
 

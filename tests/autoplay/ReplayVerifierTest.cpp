@@ -96,6 +96,12 @@ TEST_F(ReplayVerifierTest, AnHonestRunReportedWithItsReplayIsVerifiedAndOnTheBoa
   Json top = Top();
   ASSERT_EQ(top.size(), 1u);
   EXPECT_EQ(top[0]["value"], run.report["points"]);
+  // Its climb is the board's mark in that world.
+  ASSERT_TRUE(run.report.contains("world") && run.report.contains("apex")) << run.report;
+  Json marks = service->ReadBoardHeights(run.report["world"].get<int>())["rows"];
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0]["height"], run.report["apex"]);
+  EXPECT_GE(run.report["apex"].get<int>(), run.report["height"].get<int>()) << "the highest point of the run";
 }
 
 TEST_F(ReplayVerifierTest, AReplayEditedOrReportedWithOtherFiguresIsRefusedForTheBoard) {
@@ -107,6 +113,8 @@ TEST_F(ReplayVerifierTest, AReplayEditedOrReportedWithOtherFiguresIsRefusedForTh
   };
   Json forged = run.report;
   forged["points"] = forged["points"].get<int>() + 1000;
+  Json higher = run.report;
+  higher["apex"] = higher["apex"].get<int>() + 20;
   Json longer = run.report;
   longer["timePlayed"] = longer["timePlayed"].get<int>() + 5;
   const Case cases[] = {
@@ -123,6 +131,7 @@ TEST_F(ReplayVerifierTest, AReplayEditedOrReportedWithOtherFiguresIsRefusedForTh
        }),
        "ReplayMismatch"},
       {"more play time than it has", longer, run.replay, "ReplayMismatch"},
+      {"a climb higher than it played", higher, run.replay, "ReplayMismatch"},
       {"every frame a thousandth of a second", run.report, Edited([](engine::Replay& r) {
          for (auto& f : r.frames) f.dt = 0.001f;
        }),
@@ -137,6 +146,7 @@ TEST_F(ReplayVerifierTest, AReplayEditedOrReportedWithOtherFiguresIsRefusedForTh
     }
   }
   EXPECT_TRUE(Top().empty());
+  EXPECT_TRUE(service->ReadBoardHeights(run.report["world"].get<int>())["rows"].empty());
 }
 
 // The game's own service, as the game opens it, with the verifier built beside it.

@@ -257,3 +257,29 @@ def ghost_parts():
                [obj("Label", rect((1, 1), (-14, 2), (220, 34), (1, 0)),
                     [text("Tu récord", 24, "#ffffff", 5, True, 3, INK)])], active=False)
     return {"type": "RunGhost", "ghost": "/Ghost", "bestLine": f"{HUD}/GhostBest"}, line
+
+
+# The board's places as medals: gold, silver, bronze.
+BOARD_MARK_COLORS = ["#ffcf40", "#dfe6ef", "#e39a62"]
+
+
+def board_mark_parts():
+    """The lines at the heights the board's first three players reached in this world (BoardMarks, on the
+    canvas), each with its place and the player's name on a medal-coloured tag at the left: the other side
+    from "Tu récord", so the two never sit on each other. Inactive until the service answers."""
+    lines = []
+    for i, color in enumerate(BOARD_MARK_COLORS):
+        tag = obj("Tag", rect((0, 1), (12, 2), (236, 36), (0, 0)), [img("ui/panel", color, sliced=True, raycast=False)], [
+            obj("Place", rect((0, 0.5), (6, 0), (26, 30), (0, 0.5)), [text(str(i + 1), 24, INK, 4, True)]),
+            obj("Name", rect(stretch=((0, 0), (1, 1)), size=(-44, -4), pos=(16, 0)),
+                [text("", 20, INK, 3, True) | {"wrap": False, "ellipsis": True}]),
+        ])
+        # A flat medal colour on a dark edge, where "Tu récord" is the warm slider fill.
+        fill = obj("Fill", rect(stretch=((0, 0), (1, 1)), size=(0, -4)),
+                   [{"type": "Image", "color": color, "raycastTarget": False}])
+        lines.append(obj(f"BoardMark{i + 1}", rect(stretch=((0, 0), (1, 0)), size=(0, 12)),
+                         [{"type": "Image", "color": INK + "b3", "raycastTarget": False}], [fill, tag], active=False))
+    component = {"type": "BoardMarks",
+                 "marks": [f"{HUD}/BoardMark{i + 1}" for i in range(len(lines))],
+                 "names": [f"{HUD}/BoardMark{i + 1}/Tag/Name" for i in range(len(lines))]}
+    return component, lines

@@ -27,12 +27,13 @@ SOUNDS = {
 
 
 def hud():
-    from hud import run_hud, ghost_parts  # the heads-up display lives in its own module
+    from hud import run_hud, ghost_parts, board_mark_parts  # the heads-up display lives in its own module
     canvas, events = run_hud()
     component, line = ghost_parts()
-    canvas["components"].append(component)
-    # Under the run's little shows and windows: a "+5" or the pause panel covers the line.
-    canvas["children"].insert(0, line)
+    marks, mark_lines = board_mark_parts()
+    canvas["components"] += [component, marks]
+    # Under the run's little shows and windows: a "+5" or the pause panel covers the lines.
+    canvas["children"][0:0] = [*mark_lines, line]
     return [canvas, events]
 
 

@@ -39,6 +39,8 @@ Json AdminService::RemoveBoardEntry(const std::string& op, const std::string& pl
     if (score.empty()) ThrowError(404, ErrorCode::InvalidRequest, "the player has no board entry");
     value = ToInt(score[0][0]);
     tx.Query("DELETE FROM statistics WHERE player_id = ? AND name = ?", {playerId, kMainLeaderboard});
+    // The heights came from the same runs, and would mark the climb when the player is back on the board.
+    tx.Query("DELETE FROM world_heights WHERE player_id = ?", {playerId});
     Record(tx, op, "board-remove", playerId, reason, {{"boardValue", value}});
   });
   service_.RemoveFromBoard(playerId);
@@ -61,6 +63,8 @@ Json AdminService::RemoveRun(const std::string& op, const std::string& playerId,
            {"height", ToInt(rows[0][2])},
            {"kills", ToInt(rows[0][3])}};
     tx.Query("DELETE FROM run_reports WHERE player_id = ? AND at = ?", {playerId, at});
+    // A report does not keep which height it raised: a run taken off takes the player's heights with it.
+    tx.Query("DELETE FROM world_heights WHERE player_id = ?", {playerId});
     auto score =
         tx.Query("SELECT value FROM statistics WHERE player_id = ? AND name = ?", {playerId, kMainLeaderboard});
     boardRemoved = !score.empty() && ToInt(score[0][0]) == run["points"].get<std::int64_t>();

@@ -135,6 +135,14 @@ void WalkNode(GameObject* o, UiWalkState st, float scale,
   for (GameObject* c : o->children()) WalkNode(c, st, scale, visit);
 }
 
+// The graphics of an object without a list of them: the draw and the
+// pointer's hit test each walk every element of a canvas every frame.
+template <class Visit>
+void ForEachGraphic(const GameObject* o, Visit&& visit) {
+  for (const auto& c : o->components())
+    if (Graphic* g = detail::ComponentAs<Graphic>(c.get())) visit(g);
+}
+
 bool HiddenMaskGraphic(const Graphic* g) {
   const Mask* m = g->GetComponent<Mask>();
   return m && m->enabled() && !m->showMaskGraphic;
@@ -173,8 +181,9 @@ Graphic* Canvas::Raycast(Vector2 screen) const {
   Walk([&](GameObject* o, const UiWalkState& st) {
     if (!st.blocksRaycasts) return;
     if (st.clip && !st.clip->Contains(screen)) return;
-    for (Graphic* g : o->GetComponents<Graphic>())
+    ForEachGraphic(o, [&](Graphic* g) {
       if (g->enabled() && g->raycastTarget && g->Raycast(screen - st.offset)) hit = g;
+    });
   });
   return hit;
 }
@@ -236,8 +245,9 @@ void Canvas::DrawScreen(Renderer& renderer) {
 std::vector<Canvas::Drawn> Canvas::DrawList() {
   std::vector<Drawn> list;
   Walk([&](GameObject* o, const UiWalkState& st) {
-    for (Graphic* g : o->GetComponents<Graphic>())
+    ForEachGraphic(o, [&](Graphic* g) {
       if (g->enabled() && !HiddenMaskGraphic(g)) list.push_back({g, st});
+    });
   });
   return list;
 }

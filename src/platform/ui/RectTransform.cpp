@@ -81,11 +81,17 @@ void RectTransform::ApplyLayout() {
   if (!(want == now)) t.SetLocalPosition(want);
 }
 
+// The nearest rectangle above first, and so on up: by recursion rather than a
+// list, since every graphic drawn asks this several times a frame.
 void RectTransform::RefreshChain() const {
-  std::vector<RectTransform*> chain;
-  for (GameObject* o = gameObject(); o; o = o->parent())
-    if (auto* rt = o->GetComponent<RectTransform>()) chain.push_back(rt);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ApplyLayout();
+  GameObject* self = gameObject();
+  for (GameObject* o = self->parent(); o; o = o->parent()) {
+    if (const auto* rt = o->GetComponent<RectTransform>()) {
+      rt->RefreshChain();
+      break;
+    }
+  }
+  if (auto* rt = self->GetComponent<RectTransform>()) rt->ApplyLayout();
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {

@@ -291,11 +291,10 @@ Text::Layout Text::Build(const std::string& source, float pixelScale, int px, fl
   return out;
 }
 
-Text::Key Text::CurrentKey(float pixelScale) const {
+Text::Shape Text::CurrentShape(float pixelScale) const {
   const RectTransform* rt = rectTransform();
   Rect r = rt ? rt->rect() : Rect{};
-  return {text,
-          fontSize,
+  return {fontSize,
           lineSpacing,
           fontSizeMin,
           fontSizeMax,
@@ -308,18 +307,17 @@ Text::Key Text::CurrentKey(float pixelScale) const {
           wrap,
           autoSize,
           ellipsis,
-          alignment,
-          spriteAsset};
+          alignment};
 }
 
 const Text::Layout& Text::LayoutAt(float pixelScale) {
-  Key k = CurrentKey(pixelScale);
-  if (laidOut_ && k == key_) return layout_;
+  const Shape shape = CurrentShape(pixelScale);
+  if (laidOut_ && key_.shape == shape && key_.text == text && key_.spriteAsset == spriteAsset) return layout_;
   ReleaseTextures();
-  key_ = k;
+  key_ = {text, spriteAsset, shape};
   laidOut_ = true;
   ++layoutsBuilt_;
-  layout_ = BuildFitted(pixelScale, k.w * pixelScale, k.h * pixelScale);
+  layout_ = BuildFitted(pixelScale, shape.w * pixelScale, shape.h * pixelScale);
   return layout_;
 }
 

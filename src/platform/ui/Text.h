@@ -109,15 +109,20 @@ class Text : public Graphic {
   int layoutsBuilt() const { return layoutsBuilt_; }
 
  private:
-  struct Key {
-    std::string text;
+  // What a layout was built from: the texts, compared where they are (a long
+  // label drawn every frame then copies nothing), and the rest by value.
+  struct Shape {
     float fontSize, lineSpacing, fontSizeMin, fontSizeMax, outlineWidth, w, h, scale;
     bool bold, richText, wrap, autoSize, ellipsis;
     int alignment;
-    std::string spriteAsset;
-    bool operator==(const Key&) const = default;
+    bool operator==(const Shape&) const = default;
   };
-  Key CurrentKey(float pixelScale) const;
+  struct Key {
+    std::string text;
+    std::string spriteAsset;
+    Shape shape;
+  };
+  Shape CurrentShape(float pixelScale) const;
   Layout Build(const std::string& source, float pixelScale, int px, float maxWidth) const;
   Layout BuildFitted(float pixelScale, float maxWidth, float maxHeight);
   Layout Shortened(float pixelScale, int px, float maxWidth) const;
