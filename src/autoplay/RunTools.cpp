@@ -12,6 +12,7 @@
 #include "autoplay/ReplayKeeper.h"
 #include "autoplay/ReplayStart.h"
 #include "autoplay/RunOutcome.h"
+#include "autoplay/RunRecorder.h"
 #include "level/PlatformLogic.h"
 #include "online/ProfileSync.h"
 #include "platform/AppHooks.h"
@@ -167,6 +168,7 @@ void StartReplay(engine::Engine& e) {
   }
   if (!recording) return;
   recording->startState = ReplayStartState();
+  e.AddSystem<RunRecorder>();
   if (const std::string folder = ReplayFolder(e); !folder.empty()) e.AddSystem<ReplayKeeper>(folder);
 }
 
@@ -226,6 +228,20 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+nlohmann::json RunWatcherState() {
+  engine::Engine* e = engine::Engine::Current();
+  RunWatcher* w = e ? e->GetSystem<RunWatcher>() : nullptr;
+  return w ? nlohmann::json{{"maxY", w->maxY}, {"points", w->points}} : nlohmann::json::object();
+}
+
+void ResumeRunWatcher(const nlohmann::json& state) {
+  engine::Engine* e = engine::Engine::Current();
+  RunWatcher* w = e ? e->GetSystem<RunWatcher>() : nullptr;
+  if (!w || !state.contains("maxY")) return;
+  w->maxY = state.at("maxY").get<float>();
+  w->points = state.at("points").get<int>();
+}
 
 nlohmann::json RunOutcomeNow(uint64_t frames) {
   engine::Engine* e = engine::Engine::Current();
