@@ -50,7 +50,6 @@ std::string ReplaySession::RecordedBytes() { return S().recording ? S().writer.B
 size_t ReplaySession::framesRecorded() { return S().writer.frameCount(); }
 Replay* ReplaySession::run() { return S().run.header.get(); }
 std::string ReplaySession::RunBytes() { return S().run.Bytes(); }
-size_t ReplaySession::runFramesRecorded() { return S().run.header ? S().run.writer.frameCount() : 0; }
 Replay* ReplaySession::endedRun() { return S().endedRun.header.get(); }
 std::string ReplaySession::EndedRunBytes() { return S().endedRun.Bytes(); }
 size_t ReplaySession::endedRunFrames() { return S().endedRun.header ? S().endedRun.writer.frameCount() : 0; }

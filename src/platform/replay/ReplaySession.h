@@ -26,7 +26,6 @@ class ReplaySession {
   // "" when no run is being recorded.
   static Replay* run();
   static std::string RunBytes();
-  static size_t runFramesRecorded();
   // The run recorded last, as it ended (null / "" until one ended).
   static Replay* endedRun();
   static std::string EndedRunBytes();
