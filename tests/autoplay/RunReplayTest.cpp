@@ -1,5 +1,6 @@
 // A run's own replay, played alone in a fresh process, is the run as it was
-// played inside the session: after the menus and the runs before it (another
+// played inside the session, from its scene's first frame (the play's own
+// first one too): after the menus and the runs before it (another
 // world, the same one again through "Otra vez", the daily challenge, an
 // adventure level, a continue offer's video), with fixed and derived seeds,
 // it comes to the run's outcome and to the same hashes frame for frame. And
@@ -93,6 +94,11 @@ TEST(RunReplayTest, EachRunsOwnReplayPlaysAloneAsItDidInTheSession) {
        "",
        63,
        {{1, kAdventure}, {3, kLevel1}, {30, kPause}, {31, kQuit}, {34, kAdventure}, {36, kLevel1}}},
+      {"a run that is the play's first scene",
+       "5",
+       "--scene ForestLevelAutoGenerator",
+       43,
+       {{20, kPause}, {21, kQuit}, {23, kPlay}, {40, kPause}, {41, kQuit}}},
       {"a continue offer's video in the run before",
        "10",
        "--autoplay-continue watch",

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
 
@@ -19,8 +20,10 @@ struct Session {
   std::unique_ptr<Replay> recording;
   ReplayWriter writer;
   Recording run, endedRun;
-  // Set in a frame, applied once it is recorded: it belongs to the run that ends.
+  // The run asked for, from the first frame after the one it was asked in
+  // (that frame belongs to the run that ends, or the menu before).
   std::unique_ptr<Replay> runToStart;
+  uint64_t runAskedIn = 0;
   bool runEnds = false;
   FrameInput consumed;
   std::unique_ptr<Replay> playing;
@@ -43,6 +46,8 @@ FrameInput OnThisScreen(const Replay& r, FrameInput in) {
   return in;
 }
 
+void StartAskedRun() { S().run = {std::move(S().runToStart), ReplayWriter{}}; }
+
 }  // namespace
 
 Replay* ReplaySession::recording() { return S().recording.get(); }
@@ -58,6 +63,7 @@ void ReplaySession::StartRun(Replay header) {
   if (!S().recording) return;
   header.frames.clear();
   S().runToStart = std::make_unique<Replay>(std::move(header));
+  S().runAskedIn = Time::frameCount();
 }
 
 void ReplaySession::EndRun() { S().runEnds = S().run.header != nullptr; }
@@ -97,10 +103,12 @@ void ReplaySession::AfterFrame(float dt) {
   if (!S().recording) return;
   ReplayFrame frame{dt, std::move(S().consumed)};
   S().consumed = {};
+  // Asked for before this frame (the play's first scene is a run's): this frame is its first.
+  if (S().runToStart && S().runAskedIn < Time::frameCount()) StartAskedRun();
   if (S().run.header) S().run.writer.Add(frame);
   S().writer.Add(frame);
   if (std::exchange(S().runEnds, false)) S().endedRun = std::exchange(S().run, Recording{});
-  if (S().runToStart) S().run = {std::move(S().runToStart), ReplayWriter{}};
+  if (S().runToStart) StartAskedRun();
 }
 
 void ReplaySession::Stop() {
