@@ -6,6 +6,7 @@
 #include "autoplay/RunOutcome.h"
 #include "level/PlatformLogic.h"
 #include "profile/DailyRun.h"
+#include "profile/LanguageSettings.h"
 #include "profile/MotionSettings.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
@@ -62,6 +63,8 @@ nlohmann::json SessionNow() {
           {"totalReturnedToPool", PlatformLogic::totalReturnedToPool},
           {"daily", DailyRun::State()},
           {"reducedMotion", MotionSettings::ReducedMotion()},
+          // Texts of the other language are of other widths, and a tap near a button's edge may land elsewhere.
+          {"language", engine::Texts::Code(engine::Texts::language())},
           {"watcher", RunWatcherState()}};
 }
 
@@ -78,6 +81,9 @@ void ResumeSession(const nlohmann::json& s) {
   DailyRun::Resume(s.at("daily"));
   if (s.at("reducedMotion").get<bool>() != MotionSettings::ReducedMotion())
     MotionSettings::SetReducedMotion(s.at("reducedMotion").get<bool>());
+  if (const engine::Language l = engine::Texts::FromCode(s.at("language").get<std::string>());
+      l != engine::Texts::language())
+    LanguageSettings::Choose(l);
   ResumeRunWatcher(s.at("watcher"));
 }
 
