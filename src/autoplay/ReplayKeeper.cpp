@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "autoplay/RunOutcome.h"
+#include "autoplay/RunRecorder.h"
 #include "platform/Engine.h"
 #include "platform/replay/ReplaySession.h"
 #include "platform/replay/ReplayWindow.h"
 #include "profile/ProfsAndPrefs.h"
-#include "run/GameModeController.h"
 
 namespace zupi {
 namespace fs = std::filesystem;
@@ -19,12 +19,6 @@ namespace {
 
 constexpr const char* kBest = "best.zrp";
 constexpr const char* kWatching = "watching.zrp";
-
-bool IsRunScene() {
-  const GameModeController* mode = GameModeController::OnMainCamera();
-  return mode && (mode->modeOfGame == GameModeController::GameMode::Endless ||
-                  mode->modeOfGame == GameModeController::GameMode::Adventure);
-}
 
 int64_t Now() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -55,7 +49,7 @@ ReplayKeeper* ReplayKeeper::Current() {
 
 void ReplayKeeper::BeginFrame() {
   if (leftScene_.empty()) return;
-  KeepRun(leftScene_, leftFrom_);
+  KeepRun(leftScene_);
   leftScene_.clear();
 }
 
@@ -63,37 +57,21 @@ void ReplayKeeper::BeginFrame() {
 // at the start of the next one, when that frame is recorded and the clocks
 // still show its end.
 void ReplayKeeper::SceneLoaded(const std::string& scene) {
-  if (!runScene_.empty()) {
-    leftScene_ = runScene_;
-    leftFrom_ = runFrom_;
-  }
-  runScene_.clear();
-  if (!IsRunScene()) return;
-  runScene_ = scene;
-  // Heard in the flush of the frame before the scene's first one (or before any frame at start-up).
-  runFrom_ = engine::ReplaySession::framesRecorded() + (engine::Time::frameCount() > 0 ? 1 : 0);
+  if (!runScene_.empty()) leftScene_ = runScene_;
+  runScene_ = IsRunScene() ? scene : "";
 }
 
-// The recording so far, its outcome being the run's: what a replay of it will come to.
-// Without an outcome (a run still going) it plays without being held to one.
-std::string ReplayKeeper::RunBytes(const std::string& runScene, uint64_t runFrom, bool withOutcome) const {
-  engine::Replay* header = engine::ReplaySession::recording();
-  if (!header) return "";
-  nlohmann::json outcome = RunOutcomeNow(engine::ReplaySession::framesRecorded());
+// The run's replay as it ended, its outcome being what a replay of it will come to.
+void ReplayKeeper::KeepRun(const std::string& runScene) {
+  engine::Replay* header = engine::ReplaySession::endedRun();
+  if (!header) return;
+  nlohmann::json outcome = RunOutcomeNow(engine::ReplaySession::endedRunFrames());
   outcome["runScene"] = runScene;
-  outcome["runFrom"] = runFrom;
   outcome["savedAt"] = Now();
-  const std::string kept = std::exchange(header->outcome, withOutcome ? outcome.dump() : std::string());
-  std::string bytes = engine::ReplaySession::RecordedBytes();
-  header->outcome = kept;
-  return bytes;
-}
-
-void ReplayKeeper::KeepRun(const std::string& runScene, uint64_t runFrom) {
+  header->outcome = outcome.dump();
   std::error_code ec;
   fs::create_directories(folder_, ec);
-  const std::string bytes = RunBytes(runScene, runFrom, true);
-  if (bytes.empty()) return;
+  const std::string bytes = engine::ReplaySession::EndedRunBytes();
   const std::string file = (fs::path(folder_) / ("run-" + std::to_string(Now()) + "-" +
                                                  std::to_string(engine::ReplaySession::framesRecorded()) + ".zrp"))
                                .string();
@@ -151,15 +129,16 @@ std::vector<ReplayKeeper::Entry> ReplayKeeper::List() const {
 }
 
 bool ReplayKeeper::WatchCurrentRun(std::string& error) {
-  if (runScene_.empty()) {
+  if (runScene_.empty() || !engine::ReplaySession::run()) {
     error = "no run is being played";
     return false;
   }
   std::error_code ec;
   fs::create_directories(folder_, ec);
+  // Still going: it plays without being held to an outcome.
   const std::string file = (fs::path(folder_) / kWatching).string();
-  return engine::WriteReplayFile(RunBytes(runScene_, runFrom_, false), file, error) &&
-         engine::ReplayWindow::Open(file, runFrom_, error);
+  return engine::WriteReplayFile(engine::ReplaySession::RunBytes(), file, error) &&
+         engine::ReplayWindow::Open(file, 0, error);
 }
 
 bool ReplayKeeper::Watch(const Entry& entry, std::string& error) {

@@ -1,8 +1,9 @@
 // Keeps the replays of a player's runs in the data folder ("replays/"): the
 // last kKept runs and the best one ("best.zrp"), and per world the hero's
-// track in its best endless run ("ghost-<scene>.zgt", for RunGhost). A run's replay is the
-// recording of the whole play up to the end of that run, with the frame its
-// scene came in, so it plays back exactly and is watched from that frame.
+// track in its best endless run ("ghost-<scene>.zgt", for RunGhost). A run's
+// replay is the run's own (RunRecorder): from its scene's first frame to the
+// one that left it, with where the play stood as it began, so it plays back
+// exactly on its own, whatever came before it in the session.
 //
 // One system per engine, added when the play is recorded; it saves when a
 // run's scene is left and answers the screens that list and show replays.
@@ -28,9 +29,9 @@ class ReplayKeeper : public engine::EngineSystem {
   struct Entry {
     std::string file;
     int points = 0;
-    std::string scene;    // the run's
-    int64_t savedAt = 0;  // seconds since 1970
-    uint64_t runFrom = 0;
+    std::string scene;     // the run's
+    int64_t savedAt = 0;   // seconds since 1970
+    uint64_t runFrom = 0;  // the run's first frame (0 but in replays of whole plays)
     bool best = false;
   };
   // The kept replays, the best first, then newest first.
@@ -50,17 +51,14 @@ class ReplayKeeper : public engine::EngineSystem {
   const std::string& folder() const { return folder_; }
 
  private:
-  std::string RunBytes(const std::string& runScene, uint64_t runFrom, bool withOutcome) const;
-  void KeepRun(const std::string& runScene, uint64_t runFrom);
+  void KeepRun(const std::string& runScene);
   void KeepBest(const std::string& bytes, int points);
   void DropOldest() const;
 
   std::string folder_;
   std::string runScene_;  // empty while no run is being played
-  uint64_t runFrom_ = 0;
   // A run left in the last frame, kept once that frame is recorded.
   std::string leftScene_;
-  uint64_t leftFrom_ = 0;
 };
 
 }  // namespace zupi

@@ -34,6 +34,7 @@ void ForgetTheSession() {
   RewardedAdsModule::poppedUpThisSession = false;
   RecordRibbon::RememberBestAtRunStart(-1);
   RunEnd::openRunId.clear();
+  RunEnd::reportedRunId.clear();
   RunScore::Start();
   AcelerometerInput::deathLog.clear();
   AcelerometerInput::totalShots = 0;

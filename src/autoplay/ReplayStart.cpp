@@ -2,7 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/RewardedAdsModule.h"
+#include "autoplay/RunOutcome.h"
+#include "level/PlatformLogic.h"
+#include "profile/DailyRun.h"
+#include "profile/LanguageSettings.h"
+#include "profile/MotionSettings.h"
 #include "profile/ProfsAndPrefs.h"
+#include "run/AcelerometerInput.h"
+#include "run/RecordRibbon.h"
 
 namespace zupi {
 namespace {
@@ -38,17 +46,64 @@ const IntField kInts[] = {{"maxPoints", &P::maxPoints},
 const BoolField kBools[] = {{"improvedFire", &P::improvedFire},
                             {"adventureModeOn", &P::adventureModeOn},
                             {"isFirstPlayOfTheDay", &P::isFirstPlayOfTheDay},
-                            {"m_canContinueByAds", &P::m_canContinueByAds}};
+                            {"m_canContinueByAds", &P::m_canContinueByAds},
+                            // Music and effects draw from the random sequence as they play.
+                            {"musicOn", &P::musicOn},
+                            {"soundFxOn", &P::soundFxOn}};
 
-}  // namespace
+nlohmann::json SessionNow() {
+  return {{"currentPoints", P::currentPoints},
+          {"isLoginOk", P::m_isLoginOk},
+          {"lastPlayedDate", P::lastPlayedDate},
+          {"poppedUpThisSession", RewardedAdsModule::poppedUpThisSession},
+          {"bestAtRunStart", RecordRibbon::BestAtRunStart()},
+          {"deathLog", AcelerometerInput::deathLog},
+          {"totalShots", AcelerometerInput::totalShots},
+          {"totalLandings", PlatformLogic::totalLandings},
+          {"totalReturnedToPool", PlatformLogic::totalReturnedToPool},
+          {"daily", DailyRun::State()},
+          {"reducedMotion", MotionSettings::ReducedMotion()},
+          // Texts of the other language are of other widths, and a tap near a button's edge may land elsewhere.
+          {"language", engine::Texts::Code(engine::Texts::language())},
+          {"watcher", RunWatcherState()}};
+}
 
-std::string ReplayStartState() {
+void ResumeSession(const nlohmann::json& s) {
+  P::currentPoints = s.at("currentPoints").get<int>();
+  P::m_isLoginOk = s.at("isLoginOk").get<bool>();
+  P::lastPlayedDate = s.at("lastPlayedDate").get<std::string>();
+  RewardedAdsModule::poppedUpThisSession = s.at("poppedUpThisSession").get<bool>();
+  RecordRibbon::RememberBestAtRunStart(s.at("bestAtRunStart").get<int>());
+  AcelerometerInput::deathLog = s.at("deathLog").get<std::vector<std::string>>();
+  AcelerometerInput::totalShots = s.at("totalShots").get<int>();
+  PlatformLogic::totalLandings = s.at("totalLandings").get<int>();
+  PlatformLogic::totalReturnedToPool = s.at("totalReturnedToPool").get<int>();
+  DailyRun::Resume(s.at("daily"));
+  if (s.at("reducedMotion").get<bool>() != MotionSettings::ReducedMotion())
+    MotionSettings::SetReducedMotion(s.at("reducedMotion").get<bool>());
+  if (const engine::Language l = engine::Texts::FromCode(s.at("language").get<std::string>());
+      l != engine::Texts::language())
+    LanguageSettings::Choose(l);
+  ResumeRunWatcher(s.at("watcher"));
+}
+
+nlohmann::json ProfileNow() {
   nlohmann::json j = nlohmann::json::object();
   for (const auto& f : kInts) j[f.name] = *f.field;
   for (const auto& f : kBools) j[f.name] = *f.field;
   j["unblockedWorldLevels"] = StoredProfile::EncodeLevels(P::unblockedWorldLevels);
   j["hats"] = P::hats;
   j["skin"] = P::skinSelected ? nlohmann::json(P::skinSelected->ItemId) : nlohmann::json(nullptr);
+  return j;
+}
+
+}  // namespace
+
+std::string ReplayStartState() { return ProfileNow().dump(); }
+
+std::string RunStartState() {
+  nlohmann::json j = ProfileNow();
+  j["session"] = SessionNow();
   return j.dump();
 }
 
@@ -71,6 +126,7 @@ bool ApplyReplayStartState(const std::string& text, std::string& error) {
       worn.ItemId = skin.get<std::string>();
       P::skinSelected = worn;
     }
+    if (j.contains("session")) ResumeSession(j.at("session"));
   } catch (const nlohmann::json::exception& e) {
     error = std::string("its start state lacks a field: ") + e.what();
     return false;

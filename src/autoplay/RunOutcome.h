@@ -29,4 +29,9 @@ RunOutcome& LastRunOutcome();
 // "frames", "landings", "deaths": the death log), after `frames` frames.
 nlohmann::json RunOutcomeNow(uint64_t frames);
 
+// The run tools' own tallies of the play (the highest apex, the last score
+// read), carried into a run's replay so that it comes to the same figures.
+nlohmann::json RunWatcherState();
+void ResumeRunWatcher(const nlohmann::json& state);
+
 }  // namespace zupi

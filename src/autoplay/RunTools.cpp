@@ -12,11 +12,13 @@
 #include "autoplay/ReplayKeeper.h"
 #include "autoplay/ReplayStart.h"
 #include "autoplay/RunOutcome.h"
+#include "autoplay/RunRecorder.h"
 #include "level/PlatformLogic.h"
 #include "online/ProfileSync.h"
 #include "platform/AppHooks.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
+#include "platform/backend/Connection.h"
 #include "platform/replay/ReplaySession.h"
 #include "profile/ProfsAndPrefs.h"
 #include "run/AcelerometerInput.h"
@@ -154,12 +156,19 @@ std::string ReplayFolder(engine::Engine& e) {
   return (std::filesystem::path(e.store().path()).parent_path() / "replays").string();
 }
 
+// Real time for the in-process service to answer a login and what follows it.
+constexpr double kLoginWait = 5.0;
+
 // A replay starts from its own profile; a recording notes the one it starts from.
 void StartReplay(engine::Engine& e) {
   const engine::Replay* playing = engine::ReplaySession::playing();
   engine::Replay* recording = engine::ReplaySession::recording();
   if (!playing && !recording) return;
   if (!ProfsAndPrefs::playerName) ProfsAndPrefs::Load();
+  // A run's replay starts logged in, as the run did: the login the load
+  // started (and the inventory, balance and tuning it reads) is answered
+  // before the start state goes over what it brought.
+  if (playing && playing->midSession) engine::backend::Connection::Drain(kLoginWait);
   std::string error;
   if (playing && !ApplyReplayStartState(playing->startState, error)) {
     engine::Debug::LogError("La repetición no se puede reproducir: " + error);
@@ -167,6 +176,7 @@ void StartReplay(engine::Engine& e) {
   }
   if (!recording) return;
   recording->startState = ReplayStartState();
+  e.AddSystem<RunRecorder>();
   if (const std::string folder = ReplayFolder(e); !folder.empty()) e.AddSystem<ReplayKeeper>(folder);
 }
 
@@ -226,6 +236,20 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+nlohmann::json RunWatcherState() {
+  engine::Engine* e = engine::Engine::Current();
+  RunWatcher* w = e ? e->GetSystem<RunWatcher>() : nullptr;
+  return w ? nlohmann::json{{"maxY", w->maxY}, {"points", w->points}} : nlohmann::json::object();
+}
+
+void ResumeRunWatcher(const nlohmann::json& state) {
+  engine::Engine* e = engine::Engine::Current();
+  RunWatcher* w = e ? e->GetSystem<RunWatcher>() : nullptr;
+  if (!w || !state.contains("maxY")) return;
+  w->maxY = state.at("maxY").get<float>();
+  w->points = state.at("points").get<int>();
+}
 
 nlohmann::json RunOutcomeNow(uint64_t frames) {
   engine::Engine* e = engine::Engine::Current();

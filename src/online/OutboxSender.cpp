@@ -23,12 +23,13 @@ std::string OutboxSender::NewRunId() {
   return id;
 }
 
-void OutboxSender::QueueRunEnd(const nlohmann::json& report, const std::string& runId, int64_t diamantitos) {
+void OutboxSender::QueueRunEnd(const nlohmann::json& report, const std::string& runId, int64_t diamantitos,
+                               bool replayToCome) {
   engine::Debug::Log("Outbox: run " + runId + " changed the balance by " + std::to_string(diamantitos));
-  Outbox::Add({Outbox::Kind::runReport, runId, report.dump(), 0});
+  Outbox::Add({Outbox::Kind::runReport, runId, report.dump(), 0, replayToCome ? "replay" : ""});
   if (diamantitos != 0) {
     nlohmann::json change = {{"reason", "run"}, {"ref", runId}, {"amount", diamantitos}};
-    Outbox::Add({Outbox::Kind::diamantitosChange, runId + ".di", change.dump(), diamantitos});
+    Outbox::Add({Outbox::Kind::diamantitosChange, runId + ".di", change.dump(), diamantitos, ""});
   }
 }
 
@@ -85,6 +86,7 @@ void OutboxSender::Flush() {
     }
     return;
   }
+  if (!Outbox::FirstReady()) return;  // sent once what it waits for is there
   Outbox::Entry first = Outbox::Entries().front();
   Backend::WhenOnline([&](engine::backend::Client& c) {
     sentThrough = &c;

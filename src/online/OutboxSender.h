@@ -4,8 +4,10 @@
 // it cannot read) is logged with the reason and dropped, never sent forever;
 // one that could not reach the service waits for the next Flush (the next
 // login, the next run's end). A session another login ended is logged in
-// again first. Once the outbox is empty the inventory is read again, so the
-// balance shown is the service's. The opening of a run goes the same way.
+// again first. An entry still awaiting a field (a run report its replay)
+// holds the outbox until it comes. Once the outbox is empty the inventory is
+// read again, so the balance shown is the service's. The opening of a run
+// goes the same way.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +30,9 @@ class OutboxSender {
   // The end of a run: its report and what it changed of the balance go into
   // the outbox, durable with the profile's next Save (the run's own, which
   // then flushes), so the balance saved and the change to deliver agree.
-  static void QueueRunEnd(const nlohmann::json& report, const std::string& runId, int64_t diamantitos);
+  // With `replayToCome` the report waits for its "replay" field (Outbox::SetField).
+  static void QueueRunEnd(const nlohmann::json& report, const std::string& runId, int64_t diamantitos,
+                          bool replayToCome = false);
   // A run id of the game's own, which the service accepts once, also for a
   // run it never heard of until its report.
   static std::string NewRunId();

@@ -188,10 +188,24 @@ void StartRecording(const CommandLine& cl) {
     header.seed = played->seed;
     header.seedsDerived = played->seedsDerived;
     header.adSettings = played->adSettings;
+    header.midSession = played->midSession;
+    header.clocks = played->clocks;
+    header.random = played->random;
+    header.adState = played->adState;
   } else if (header.seedsDerived) {
     Random::DeriveSeeds(header.seed);
   }
   ReplaySession::StartRecording(std::move(header));
+}
+
+// A run's replay continues a session: the clocks, the random sequence and the
+// ad network go where they stood as its scene came in, just before it loads.
+void ResumeSession() {
+  const Replay* r = ReplaySession::playing();
+  if (!r || !r->midSession) return;
+  Time::state() = r->clocks;
+  Random::MoveTo(r->random);
+  AdNetwork::Resume(r->adState);
 }
 
 void StartPlaying(Replay replay) {
@@ -245,6 +259,7 @@ class GameLoop {
     OpenBackend(cl_, engine_);
     AppHooks::RunStart(engine_, cl_);
     host::Started(engine_);
+    ResumeSession();
     if (!engine_.LoadSceneNow(cl_.scene)) return 1;
     last_ = SDL_GetPerformanceCounter();
     return 0;
@@ -341,6 +356,7 @@ int Simulate(const CommandLine& cl, Engine& engine, Replay replay) {
   StartPlaying(std::move(replay));
   OpenBackend(cl, engine);
   AppHooks::RunStart(engine, cl);
+  ResumeSession();
   if (!engine.LoadSceneNow(cl.scene)) return 1;
   FrameStats stats;
   float dt = kHeadlessDelta;

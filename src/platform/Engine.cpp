@@ -112,6 +112,7 @@ void Engine::Frame(float realDelta) {
 
   world_.Flush();
   if (SceneManager::hasPendingLoad()) {
+    for (auto& s : systems_) s->SceneLoading(SceneManager::pendingScene());
     if (SceneManager::ApplyPendingLoad(world_)) AfterSceneChange();
     world_.Flush();
   }
@@ -126,6 +127,7 @@ void Engine::AfterSceneChange() {
 }
 
 bool Engine::LoadSceneNow(const std::string& name) {
+  for (auto& s : systems_) s->SceneLoading(name);
   bool ok = SceneManager::LoadNow(world_, name);
   if (ok) AfterSceneChange();
   world_.Flush();

@@ -15,6 +15,8 @@ class EngineSystem {
   virtual void BeginFrame() {}
   virtual void FixedStep(float /*dt*/) {}
   virtual void Render() {}
+  // Before a scene's objects are made (and the old ones go); SceneLoaded after.
+  virtual void SceneLoading(const std::string& /*name*/) {}
   virtual void SceneLoaded(const std::string& /*name*/) {}
 };
 

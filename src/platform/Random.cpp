@@ -51,6 +51,20 @@ void Random::DeriveSeeds(uint32_t base) {
   derivedCount_ = 0;
   Spread(base);
 }
+Random::Place Random::Where() { return {{x_, y_, z_, w_}, forced_, derived_, forcedSeed_, lastSeed_, derivedCount_}; }
+
+void Random::MoveTo(const Place& p) {
+  x_ = p.words[0];
+  y_ = p.words[1];
+  z_ = p.words[2];
+  w_ = p.words[3];
+  forced_ = p.forced;
+  derived_ = p.derived;
+  forcedSeed_ = p.forcedSeed;
+  lastSeed_ = p.lastSeed;
+  derivedCount_ = p.derivedCount;
+}
+
 bool Random::hasForcedSeed() { return forced_ || derived_; }
 uint32_t Random::lastSeed() { return lastSeed_; }
 

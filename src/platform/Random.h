@@ -33,6 +33,20 @@ class Random {
   // Where the sequence stands (for comparing two runs; never reseeds).
   static std::array<uint32_t, 4> State() { return {x_, y_, z_, w_}; }
 
+  // All the sequence carries from one draw to the next, seeding included: a
+  // play that starts inside a session (a run's replay) starts from it.
+  struct Place {
+    std::array<uint32_t, 4> words{};
+    bool forced = false;
+    bool derived = false;
+    uint32_t forcedSeed = 0;
+    uint32_t lastSeed = 0;
+    uint32_t derivedCount = 0;
+    bool operator==(const Place&) const = default;
+  };
+  static Place Where();
+  static void MoveTo(const Place& place);
+
  private:
   static void Spread(uint32_t seed);
 

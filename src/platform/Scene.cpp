@@ -290,6 +290,7 @@ void SceneManager::LoadScene(const std::string& name) {
 
 const std::string& SceneManager::ActiveSceneName() { return g_activeScene; }
 bool SceneManager::hasPendingLoad() { return g_hasPending; }
+const std::string& SceneManager::pendingScene() { return g_pendingScene; }
 const std::vector<std::string>& SceneManager::LoadedHistory() { return g_history; }
 
 bool SceneManager::SceneExists(const std::string& name) {

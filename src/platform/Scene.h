@@ -64,6 +64,7 @@ class SceneManager {
   static bool ApplyPendingLoad(World& world);
   static bool LoadNow(World& world, const std::string& name);
   static bool hasPendingLoad();
+  static const std::string& pendingScene();
   static void Reset();
 };
 

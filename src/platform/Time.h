@@ -23,6 +23,7 @@ struct TimeState {
   double fixedAccumulator = 0;
   uint64_t frameCount = 0;
   bool inFixedStep = false;
+  bool operator==(const TimeState&) const = default;
 };
 
 class Time {

@@ -70,4 +70,26 @@ void DailyRun::ReportAnswered(const std::string& daily) {
   if (outcome_ == Outcome::counted || outcome_ == Outcome::practice) AttemptKnown(day_, true);
 }
 
+nlohmann::json DailyRun::State() {
+  return {{"active", active_},
+          {"seed", seed_},
+          {"world", world_},
+          {"day", day_},
+          {"attemptDay", attemptDay_},
+          {"attemptPlayed", attemptPlayed_},
+          {"opened", static_cast<int>(opened_)},
+          {"outcome", static_cast<int>(outcome_)}};
+}
+
+void DailyRun::Resume(const nlohmann::json& s) {
+  active_ = s.at("active").get<bool>();
+  seed_ = s.at("seed").get<std::uint32_t>();
+  world_ = s.at("world").get<int>();
+  day_ = s.at("day").get<std::int64_t>();
+  attemptDay_ = s.at("attemptDay").get<std::int64_t>();
+  attemptPlayed_ = s.at("attemptPlayed").get<bool>();
+  opened_ = static_cast<Outcome>(s.at("opened").get<int>());
+  outcome_ = static_cast<Outcome>(s.at("outcome").get<int>());
+}
+
 }  // namespace zupi

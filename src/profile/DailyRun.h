@@ -44,6 +44,9 @@ class DailyRun {
   static void ReportAnswered(const std::string& daily);
   static Outcome OpenedAs() { return opened_; }
   static Outcome LastOutcome() { return outcome_; }
+  // Everything above, so that a run replayed alone is the same day's run.
+  static nlohmann::json State();
+  static void Resume(const nlohmann::json& state);
 
  private:
   static inline bool active_ = false;

@@ -54,10 +54,16 @@ void Outbox::SetField(const std::string& requestId, Kind kind, const std::string
   auto it = std::find_if(entries.begin(), entries.end(),
                          [&](const Entry& e) { return e.requestId == requestId && e.kind == kind; });
   if (it == entries.end()) return;  // already delivered
+  if (it->awaits == key) it->awaits.clear();
   nlohmann::json body = nlohmann::json::parse(it->body, nullptr, false);
   if (!body.is_object()) return;
   body[key] = value;
   it->body = body.dump();
+}
+
+void Outbox::StopAwaiting(const std::string& requestId, Kind kind) {
+  for (Entry& e : entries)
+    if (e.requestId == requestId && e.kind == kind) e.awaits.clear();
 }
 
 void Outbox::ReadFrom(engine::KeyValueStore& s) {

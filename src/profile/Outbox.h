@@ -33,6 +33,10 @@ class Outbox {
     std::string body;
     // What the entry changes the balance by, once delivered (changes only).
     int64_t diamantitos = 0;
+    // A field still to come (a run report's replay, recorded a moment after
+    // the report): the entry, and those after it, wait for it. Kept in memory
+    // only, so an entry read back from the store after a restart goes without.
+    std::string awaits;
     bool operator==(const Entry&) const = default;
   };
 
@@ -45,8 +49,13 @@ class Outbox {
   // The Diamantitos of the changes the service has not answered yet: what a
   // balance read from the service still lacks.
   static int64_t PendingDiamantitos();
-  // Sets one field of the request of a queued entry (durable at the next Save).
+  // Sets one field of the request of a queued entry (durable at the next
+  // Save); an entry awaiting it may go.
   static void SetField(const std::string& requestId, Kind kind, const std::string& key, const std::string& value);
+  // The awaited field will not come (the run's scene was left without it): the entry goes without.
+  static void StopAwaiting(const std::string& requestId, Kind kind);
+  // Whether the first entry may be sent now.
+  static bool FirstReady() { return !entries.empty() && entries.front().awaits.empty(); }
   // Forgets the first entry of this request id and writes the outbox at once.
   static void Remove(const std::string& requestId, Kind kind);
 

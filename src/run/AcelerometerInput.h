@@ -75,6 +75,7 @@ class AcelerometerInput : public Hero, public engine::AdLoadListener, public eng
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override { RunEnd::LeftWithoutReplay(); }
   void Start() override;
   void Update() override;
   void FixedUpdate() override;

@@ -27,6 +27,7 @@ class RecordRibbon : public engine::Component {
 
   // The run's HUD calls it as the run starts: the best to beat.
   static void RememberBestAtRunStart(int best) { s_bestAtRunStart = best; }
+  static int BestAtRunStart() { return s_bestAtRunStart; }
   // Whether a run of `points` is a new record over a best of `best`.
   static bool IsRecord(int points, int best) { return points > 0 && points > best; }
 

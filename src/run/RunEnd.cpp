@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -93,25 +94,39 @@ void RunEnd::SendRunReport() const {
   std::string runId = openRunId;
   openRunId.clear();  // one run, one report
   lastReport = report.dump();
-  reportedRunId = runId;
-  OutboxSender::QueueRunEnd(report, runId, changed);
+  // Its replay comes after the end-of-run presentation: until then the report waits in the outbox.
+  const bool replayToCome = engine::ReplaySession::run() != nullptr;
+  reportedRunId = replayToCome ? runId : "";
+  OutboxSender::QueueRunEnd(report, runId, changed, replayToCome);
 }
 
-// The report carries the play's replay, so that the service can play the run
-// again to it; added once the frame that made the report (and the
+// The report carries the run's own replay, so that the service can play the
+// run again to it; added once the frame that made the report (and the
 // presentation after it) are recorded, before the profile's save makes the
 // outbox durable.
 void RunEnd::AttachReplay() {
-  if (!engine::ReplaySession::recording() || reportedRunId.empty()) return;
-  std::string replay = engine::ReplayAsText(engine::ReplaySession::RecordedBytes());
-  // The service takes requests of up to 64 KB: a longer play (the replay
-  // holds the whole play since start, some 4 KB of text a minute) is
-  // reported without it, for the statistics but not the board.
-  if (replay.size() <= kLargestReplayText)
-    Outbox::SetField(reportedRunId, Outbox::Kind::runReport, "replay", replay);
-  else
+  if (reportedRunId.empty()) return;
+  const std::string runId = std::exchange(reportedRunId, "");
+  if (!engine::ReplaySession::run()) {
+    Outbox::StopAwaiting(runId, Outbox::Kind::runReport);
+    return;
+  }
+  std::string replay = engine::ReplayAsText(engine::ReplaySession::RunBytes());
+  // The service takes requests of up to 64 KB: a run longer than about a
+  // quarter of an hour (some 4 KB of text a minute) is reported without
+  // it, for the statistics but not the board.
+  if (replay.size() <= kLargestReplayText) {
+    Outbox::SetField(runId, Outbox::Kind::runReport, "replay", replay);
+  } else {
     Log("La repetición es demasiado larga para el informe de la partida: " + std::to_string(replay.size()));
-  reportedRunId.clear();
+    Outbox::StopAwaiting(runId, Outbox::Kind::runReport);
+  }
+}
+
+void RunEnd::LeftWithoutReplay() {
+  if (reportedRunId.empty()) return;
+  Outbox::StopAwaiting(std::exchange(reportedRunId, ""), Outbox::Kind::runReport);
+  OutboxSender::Flush();
 }
 
 ModalWindow* RunEnd::EndlessWindow(const GameModeController* mode) const {

@@ -42,6 +42,8 @@ class RunEnd {
   static inline std::string lastReport;
   // The run whose report waits in the outbox for its replay.
   static inline std::string reportedRunId;
+  // The run's scene is left before its replay was attached: the report goes without.
+  static void LeftWithoutReplay();
 
  private:
   void OpenRun() const;

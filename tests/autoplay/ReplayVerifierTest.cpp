@@ -1,9 +1,10 @@
-// The service's verifier over real recordings: a run played from the menu and
-// reported with its replay is played again (in-process, as zupi-verify does)
-// and enters the board; the same report with its replay edited by one input,
-// or with figures the replay does not play to, is refused for the board and
-// kept for the operators. The game's own service does the same through a
-// zupi-verify worker of its own.
+// The service's verifier over real recordings: the second run of a play from
+// the menu, reported with its own replay, is played again (in-process, as
+// zupi-verify does) without the run and the menus before it, and enters the
+// board; the same report with its replay edited by one input, or with
+// figures the replay does not play to, is refused for the board and kept for
+// the operators. The game's own service does the same through a zupi-verify
+// worker of its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,8 +28,9 @@ namespace {
 using Json = nlohmann::json;
 namespace backend = zupi::backend;
 
-// On this seed the demo player's run from the menu ends at about 20 s.
-constexpr uint32_t kSeed = 10;
+// On this seed the demo player, watching the continue offer's video, ends its
+// first run at about 58 s and a second one, started at 60 s, at about 75 s.
+constexpr uint32_t kSeed = 7;
 
 struct Recorded {
   Json report;  // as the game sent it, without its replay
@@ -40,17 +42,35 @@ class ReplayVerifierTest : public ::testing::Test {
   static void SetUpTestSuite() {
     dir = testsupport::MakeTempDir();
     zupi::ForgetTheSession();
-    engine::CommandLine cl = testsupport::HeadlessAutoplay("MainMenu", 30, kSeed, dir);
+    engine::CommandLine cl = testsupport::HeadlessAutoplay("MainMenu", 80, kSeed, dir);
+    cl.autoplayWatchesVideo = true;
     cl.inputScript = dir + "/in.jsonl";
     std::ofstream(cl.inputScript) << R"({"t": 1, "press": "CanvasMenu/GameContent/btnPlay"})"
+                                  << "\n"
+                                  << R"({"t": 60, "press": "CanvasMenu/GameContent/btnPlay"})"
                                   << "\n";
-    cl.recordFile = dir + "/run.zrp";
+    cl.recordFile = dir + "/play.zrp";
     cl.quiet = true;
     ASSERT_EQ(engine::RunApp(cl), 0);
     run.report = Json::parse(zupi::RunEnd::lastReport, nullptr, false);
-    std::ifstream in(cl.recordFile, std::ios::binary);
-    run.replay.assign(std::istreambuf_iterator<char>(in), {});
+    run.replay = LastKeptRun(dir + "/replays");
     zupi::ForgetTheSession();
+  }
+  // The second run's own replay, as the keeper kept it (the frames its report carries and the run's last few).
+  static std::string LastKeptRun(const std::string& folder) {
+    std::string last;
+    size_t lastFrom = 0;
+    for (const auto& f : std::filesystem::directory_iterator(folder)) {
+      engine::Replay r;
+      std::string error;
+      if (f.path().filename().string().rfind("run-", 0) != 0 || !engine::LoadReplay(f.path().string(), r, error))
+        continue;
+      if (r.clocks.frameCount < lastFrom) continue;
+      lastFrom = r.clocks.frameCount;
+      std::ifstream in(f.path(), std::ios::binary);
+      last.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    return last;
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(dir); }
 
@@ -91,6 +111,12 @@ class ReplayVerifierTest : public ::testing::Test {
 
 TEST_F(ReplayVerifierTest, AnHonestRunReportedWithItsReplayIsVerifiedAndOnTheBoard) {
   ASSERT_GT(run.report["points"].get<int>(), 0);
+  engine::Replay own;
+  std::string error;
+  ASSERT_TRUE(engine::DecodeReplay(run.replay, own, error)) << error;
+  EXPECT_TRUE(own.midSession);
+  EXPECT_GT(own.clocks.unscaledTime, 59.0) << "the replay starts at the second run, not at the play's start";
+  EXPECT_LT(own.Seconds(), 25.0);
   Json result = Report(run.report, run.replay);
   EXPECT_EQ(result["board"], true) << result;
   Json top = Top();
@@ -118,7 +144,7 @@ TEST_F(ReplayVerifierTest, AReplayEditedOrReportedWithOtherFiguresIsRefusedForTh
   Json longer = run.report;
   longer["timePlayed"] = longer["timePlayed"].get<int>() + 5;
   const Case cases[] = {
-      {"one input edited, 3 s into the run", run.report, Edited([](engine::Replay& r) {
+      {"one input edited, 5 s into the run", run.report, Edited([](engine::Replay& r) {
          engine::ReplayFrame& f = r.frames.at(300);
          f.input.tilt = f.input.tilt > 0 ? -1.f : 1.f;
        }),

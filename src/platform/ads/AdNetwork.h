@@ -61,6 +61,10 @@ class AdNetworkClient {
   virtual void Show(const std::string& adUnitId, AdShowListener* listener) = 0;
   // Once per frame, on the main thread.
   virtual void Update() {}
+  // What the client carries from one ad to the next, as text, so that a run
+  // replayed alone finds the network as the recorded run did ("" for none).
+  virtual std::string State() const { return ""; }
+  virtual void Resume(const std::string& /*state*/) {}
 };
 
 class AdNetwork {
@@ -71,6 +75,8 @@ class AdNetwork {
   static void Load(const std::string& adUnitId, AdLoadListener* listener);
   static void Show(const std::string& adUnitId, AdShowListener* listener);
   static void Update();
+  static std::string State() { return Client().State(); }
+  static void Resume(const std::string& state) { Client().Resume(state); }
 
   // The client in use (the house network unless a test put another in).
   static AdNetworkClient& Client();

@@ -73,6 +73,25 @@ double HouseAdNetwork::NextRandom() {
   return static_cast<double>(rng_ >> 11) / static_cast<double>(1ULL << 53);
 }
 
+// "<initialised 0|1> <generator> <loaded unit>...": the units are the game's own names, without spaces.
+std::string HouseAdNetwork::State() const {
+  std::string out = std::string(initialized_ ? "1 " : "0 ") + std::to_string(rng_);
+  for (const std::string& unit : loaded_) out += " " + unit;
+  return out;
+}
+
+void HouseAdNetwork::Resume(const std::string& state) {
+  std::istringstream in(state);
+  int initialized = 0;
+  uint64_t rng = 0;
+  if (!(in >> initialized >> rng)) return;
+  initialized_ = initialized == 1;
+  initializing_ = false;
+  rng_ = rng;
+  loaded_.clear();
+  for (std::string unit; in >> unit;) loaded_.insert(unit);
+}
+
 void HouseAdNetwork::After(double seconds, std::function<void()> run) {
   timers_.push_back({Now() + seconds, std::move(run)});
 }

@@ -45,6 +45,10 @@ class HouseAdNetwork : public AdNetworkClient {
   void Load(const std::string& adUnitId, AdLoadListener* listener) override;
   void Show(const std::string& adUnitId, AdShowListener* listener) override;
   void Update() override;
+  // Initialised or not, the loaded units and the fill draws' sequence. Timers
+  // still running are not carried: a run starts after the menu's have fired.
+  std::string State() const override;
+  void Resume(const std::string& state) override;
 
   const HouseAdSettings& settings() const { return settings_; }
   // Settings for networks made after this call (the command line sets them).

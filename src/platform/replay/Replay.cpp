@@ -11,7 +11,8 @@ namespace engine {
 namespace {
 
 constexpr char kMagic[] = {'Z', 'R', 'P'};
-constexpr uint8_t kFormat = 1;
+// 2 added the session's start (clocks, random sequence, ad network); 1 is still read.
+constexpr uint8_t kFormat = 2;
 // About four and a half hours at 60 frames a second: more is not a run, and
 // a made-up count must not make the reader allocate without bound.
 constexpr uint64_t kMaxFrames = uint64_t{1} << 20;
@@ -51,6 +52,12 @@ class Writer {
   void Fixed32(uint32_t v) {
     for (int i = 0; i < 4; ++i) Byte(static_cast<uint8_t>(v >> (8 * i)));
   }
+  void Fixed64(uint64_t v) {
+    Fixed32(static_cast<uint32_t>(v));
+    Fixed32(static_cast<uint32_t>(v >> 32));
+  }
+  void Float(float v) { Fixed32(BitCast<uint32_t>(v)); }
+  void Double(double v) { Fixed64(BitCast<uint64_t>(v)); }
   // A float as the difference of its bits to the last one of its kind:
   // a steady or slowly moving value costs a byte or two.
   void FloatDelta(float v, float& last) {
@@ -103,6 +110,12 @@ class Reader {
     for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(Byte()) << (8 * i);
     return v;
   }
+  uint64_t Fixed64() {
+    const uint64_t low = Fixed32();
+    return low | (static_cast<uint64_t>(Fixed32()) << 32);
+  }
+  float Float() { return BitCast<float>(Fixed32()); }
+  double Double() { return BitCast<double>(Fixed64()); }
   float FloatDelta(float& last) {
     last = BitCast<float>(static_cast<int32_t>(BitCast<int32_t>(last) + Signed()));
     return last;
@@ -192,6 +205,49 @@ bool ReadFrame(Reader& r, ReplayFrame& f, float& lastDt, float& lastTilt) {
   return r.ok();
 }
 
+// Exact bits: the run's play continues from these very values.
+void WriteSessionStart(Writer& w, const Replay& r) {
+  const TimeState& c = r.clocks;
+  w.Double(c.time);
+  w.Double(c.unscaledTime);
+  w.Float(c.deltaTime);
+  w.Float(c.unscaledDeltaTime);
+  w.Float(c.fixedDeltaTime);
+  w.Float(c.timeScale);
+  w.Float(c.maximumDeltaTime);
+  w.Double(c.fixedAccumulator);
+  w.Varint(c.frameCount);
+  const Random::Place& p = r.random;
+  for (uint32_t word : p.words) w.Fixed32(word);
+  w.Byte(static_cast<uint8_t>((p.forced ? 1 : 0) | (p.derived ? 2 : 0)));
+  w.Varint(p.forcedSeed);
+  w.Varint(p.lastSeed);
+  w.Varint(p.derivedCount);
+  w.Text(r.adState);
+}
+
+void ReadSessionStart(Reader& r, Replay& rp) {
+  TimeState& c = rp.clocks;
+  c.time = r.Double();
+  c.unscaledTime = r.Double();
+  c.deltaTime = r.Float();
+  c.unscaledDeltaTime = r.Float();
+  c.fixedDeltaTime = r.Float();
+  c.timeScale = r.Float();
+  c.maximumDeltaTime = r.Float();
+  c.fixedAccumulator = r.Double();
+  c.frameCount = r.Varint();
+  Random::Place& p = rp.random;
+  for (uint32_t& word : p.words) word = r.Fixed32();
+  const uint8_t flags = r.Byte();
+  p.forced = flags & 1;
+  p.derived = flags & 2;
+  p.forcedSeed = static_cast<uint32_t>(r.Varint());
+  p.lastSeed = static_cast<uint32_t>(r.Varint());
+  p.derivedCount = static_cast<uint32_t>(r.Varint());
+  rp.adState = r.Text();
+}
+
 void WriteHeader(Writer& w, const Replay& r, size_t frameCount) {
   for (char c : kMagic) w.Byte(static_cast<uint8_t>(c));
   w.Byte(kFormat);
@@ -204,6 +260,8 @@ void WriteHeader(Writer& w, const Replay& r, size_t frameCount) {
   w.Text(r.adSettings);
   w.Text(r.startState);
   w.Text(r.outcome);
+  w.Byte(r.midSession ? 1 : 0);
+  if (r.midSession) WriteSessionStart(w, r);
   w.Varint(frameCount);
 }
 
@@ -264,7 +322,8 @@ bool DecodeReplay(const std::string& bytes, Replay& out, std::string& error) {
   if (tail.Fixed32() != Checksum(bytes, body)) return fail("the file is damaged (its checksum does not match)");
   Reader r(bytes, body);
   r.Skip(sizeof(kMagic));
-  if (r.Byte() != kFormat) return fail("a replay format this build does not read");
+  const uint8_t format = r.Byte();
+  if (format != kFormat && format != 1) return fail("a replay format this build does not read");
   Replay rp;
   rp.version = r.Text();
   rp.scene = r.Text();
@@ -275,6 +334,10 @@ bool DecodeReplay(const std::string& bytes, Replay& out, std::string& error) {
   rp.adSettings = r.Text();
   rp.startState = r.Text();
   rp.outcome = r.Text();
+  if (format >= 2) {
+    rp.midSession = r.Byte() == 1;
+    if (rp.midSession) ReadSessionStart(r, rp);
+  }
   const uint64_t count = r.Varint();
   if (!r.ok() || count > kMaxFrames) return fail("the replay's header is cut short");
   float lastDt = 0, lastTilt = 0;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Random.h"
+#include "platform/Time.h"
 #include "platform/input/FrameInput.h"
 
 namespace engine {
@@ -33,6 +35,14 @@ struct Replay {
   int screenWidth = 540;
   int screenHeight = 960;
   std::string adSettings;  // the house ad network's (--ads), which time the continue's video
+  // A play that starts inside a session (a run's own replay) rather than at
+  // a process's start: where the clocks, the random sequence and the ad
+  // network stood as its scene came in. A fresh process is put there before
+  // the scene loads, so the run plays as it did after whatever came before.
+  bool midSession = false;
+  TimeState clocks;
+  Random::Place random;
+  std::string adState;
   // The game's own parts, as JSON text: the profile that shapes the play,
   // and what the play came to (points, height, frames...) once it ended.
   std::string startState;

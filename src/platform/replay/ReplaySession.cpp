@@ -1,16 +1,30 @@
 #include "platform/replay/ReplaySession.h"
 
 #include <memory>
+#include <utility>
 
+#include "platform/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
 
 namespace engine {
 namespace {
 
+struct Recording {
+  std::unique_ptr<Replay> header;
+  ReplayWriter writer;
+  std::string Bytes() const { return header ? writer.Bytes(*header) : std::string(); }
+};
+
 struct Session {
   std::unique_ptr<Replay> recording;
   ReplayWriter writer;
+  Recording run, endedRun;
+  // The run asked for, from the first frame after the one it was asked in
+  // (that frame belongs to the run that ends, or the menu before).
+  std::unique_ptr<Replay> runToStart;
+  uint64_t runAskedIn = 0;
+  bool runEnds = false;
   FrameInput consumed;
   std::unique_ptr<Replay> playing;
   size_t next = 0;
@@ -32,11 +46,28 @@ FrameInput OnThisScreen(const Replay& r, FrameInput in) {
   return in;
 }
 
+void StartAskedRun() { S().run = {std::move(S().runToStart), ReplayWriter{}}; }
+
 }  // namespace
 
 Replay* ReplaySession::recording() { return S().recording.get(); }
 std::string ReplaySession::RecordedBytes() { return S().recording ? S().writer.Bytes(*S().recording) : std::string(); }
 size_t ReplaySession::framesRecorded() { return S().writer.frameCount(); }
+Replay* ReplaySession::run() { return S().run.header.get(); }
+std::string ReplaySession::RunBytes() { return S().run.Bytes(); }
+Replay* ReplaySession::endedRun() { return S().endedRun.header.get(); }
+std::string ReplaySession::EndedRunBytes() { return S().endedRun.Bytes(); }
+size_t ReplaySession::endedRunFrames() { return S().endedRun.header ? S().endedRun.writer.frameCount() : 0; }
+
+void ReplaySession::StartRun(Replay header) {
+  if (!S().recording) return;
+  header.frames.clear();
+  S().runToStart = std::make_unique<Replay>(std::move(header));
+  S().runAskedIn = Time::frameCount();
+}
+
+void ReplaySession::EndRun() { S().runEnds = S().run.header != nullptr; }
+
 const Replay* ReplaySession::playing() { return S().playing.get(); }
 size_t ReplaySession::framesPlayed() { return S().next; }
 
@@ -69,10 +100,15 @@ bool ReplaySession::BeforeFrame(float& dt) {
 
 void ReplaySession::AfterFrame(float dt) {
   if (S().playing) ++S().next;
-  if (S().recording) {
-    S().writer.Add({dt, std::move(S().consumed)});
-    S().consumed = {};
-  }
+  if (!S().recording) return;
+  ReplayFrame frame{dt, std::move(S().consumed)};
+  S().consumed = {};
+  // Asked for before this frame (the play's first scene is a run's): this frame is its first.
+  if (S().runToStart && S().runAskedIn < Time::frameCount()) StartAskedRun();
+  if (S().run.header) S().run.writer.Add(frame);
+  S().writer.Add(frame);
+  if (std::exchange(S().runEnds, false)) S().endedRun = std::exchange(S().run, Recording{});
+  if (S().runToStart) StartAskedRun();
 }
 
 void ReplaySession::Stop() {

@@ -20,6 +20,21 @@ class ReplaySession {
   // The replay file of what was recorded so far ("" when not recording).
   static std::string RecordedBytes();
   static size_t framesRecorded();
+  // A run's own replay, recorded beside the play's while the play records:
+  // it starts with the frame after StartRun and holds the frames until the
+  // one EndRun is called in (the frame that leaves the run's scene). Null /
+  // "" when no run is being recorded.
+  static Replay* run();
+  static std::string RunBytes();
+  // The run recorded last, as it ended (null / "" until one ended).
+  static Replay* endedRun();
+  static std::string EndedRunBytes();
+  static size_t endedRunFrames();
+  // The header holds where the play stands now (it is taken before the
+  // scene's objects are made, so it sees what they start from).
+  static void StartRun(Replay header);
+  static void EndRun();
+
   // The replay being played (null when none is).
   static const Replay* playing();
   // Frames of the replay played so far.

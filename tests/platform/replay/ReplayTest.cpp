@@ -1,4 +1,5 @@
-// The replay file: what goes in comes out, frame for frame and bit for bit;
+// The replay file: what goes in comes out, frame for frame and bit for bit
+// (a run's clocks and random sequence too);
 // steady play costs almost nothing; a damaged, cut or padded file is refused
 // rather than played wrongly; and another build's replay says so.
 #include <gtest/gtest.h>
@@ -44,8 +45,24 @@ Replay Sample() {
   return r;
 }
 
+// A run's own replay: where its session stood, in values only exact bits keep.
+Replay RunInSession() {
+  Replay r = Sample();
+  r.midSession = true;
+  r.clocks.time = 612.3456789012345;
+  r.clocks.unscaledTime = 700.0000000001;
+  r.clocks.deltaTime = 1.f / 60.f;
+  r.clocks.unscaledDeltaTime = 1.f / 59.f;
+  r.clocks.timeScale = 0;
+  r.clocks.fixedAccumulator = 0.019999999;
+  r.clocks.frameCount = 42017;
+  r.random = {{1u, 0xFFFFFFFFu, 0x9E3779B9u, 7u}, false, true, 4000000000u, 123u, 17u};
+  r.adState = "1 11400714819323198485 rewardedVideo";
+  return r;
+}
+
 TEST(ReplayTest, WhatIsWrittenIsReadBackExactly) {
-  for (const Replay& r : {Sample(), Replay{}}) {
+  for (const Replay& r : {Sample(), RunInSession(), Replay{}}) {
     Replay back;
     std::string error;
     ASSERT_TRUE(engine::DecodeReplay(engine::EncodeReplay(r), back, error)) << error;
