@@ -286,10 +286,16 @@ void Renderer::Draw() {
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
   }
+  const std::vector<ScreenLayer*> layers = LayersInOrder();
+  const std::vector<Rect> covered = CoversOfLaterLayers(layers);
+  // An image effect reads the world around each pixel: it is drawn whole then.
+  const bool effects = std::any_of(effects_.begin(), effects_.end(), [](ImageEffect* e) { return e->effectActive(); });
+  hiddenLater_ = effects ? Rect{} : covered.front();
   DrawWorld();
   ApplyImageEffects();
   SDL_SetRenderTarget(sdl_, frame_);
-  DrawScreenLayers();
+  DrawScreenLayers(layers, covered);
+  hiddenLater_ = {};
   // A new scene's frame with pictures still to make stays hidden; the last
   // one made whole is shown.
   const bool hidden = prepareFramesLeft_ > 0 && pictureRefused_;
@@ -334,7 +340,7 @@ void Renderer::DrawWorld() {
         if (k.r->DrawCoveringTarget(ctx)) continue;
         ClearWith(cam->backgroundColor);
       }
-      k.r->Draw(ctx);
+      DrawAroundHidden(*k.r, ctx);
     }
     if (clear) ClearWith(cam->backgroundColor);
   }
@@ -360,12 +366,76 @@ void Renderer::ApplyImageEffects() {
   }
 }
 
-void Renderer::DrawScreenLayers() {
+namespace {
+float Area(Rect r) { return r.width * r.height; }
+Rect Overlap(Rect a, Rect b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+}  // namespace
+
+// A world renderer under a screen layer's opaque part: left out when its
+// box lies inside it, drawn in the four bands of the screen around it when
+// that saves enough pixels to pay for four draws (each pixel of the screen
+// outside the part is in one band).
+void Renderer::DrawAroundHidden(RendererComponent& r, DrawContext& ctx) {
+  constexpr float kWorthIt = 4096;  // pixels
+  const Rect h = hiddenLater_;
+  if (Area(h) <= 0) {
+    r.Draw(ctx);
+    return;
+  }
+  const Bounds b = r.bounds();
+  const Vector3 lo = ctx.camera->WorldToScreenPoint(b.min()), hi = ctx.camera->WorldToScreenPoint(b.max());
+  const Rect box(std::min(lo.x, hi.x) - 1, std::min(lo.y, hi.y) - 1, std::fabs(hi.x - lo.x) + 2,
+                 std::fabs(hi.y - lo.y) + 2);
+  const float gain = Area(Overlap(box, h));
+  if (gain >= Area(box)) return;
+  if (gain < kWorthIt || gain * 4 < Area(box)) {
+    r.Draw(ctx);
+    return;
+  }
+  const float sw = static_cast<float>(viewport_.w), sh = static_cast<float>(viewport_.h);
+  for (Rect band : {Rect{0, h.yMax(), sw, sh - h.yMax()}, Rect{0, 0, sw, h.y}, Rect{0, h.y, h.x, h.height},
+                    Rect{h.xMax(), h.y, sw - h.xMax(), h.height}}) {
+    if (Area(Overlap(band, box)) <= 0) continue;
+    float x, y, w, hh;
+    ToTargetRect(band, x, y, w, hh);
+    const SDL_Rect clip{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(hh)};
+    SDL_RenderSetClipRect(sdl_, &clip);
+    r.Draw(ctx);
+  }
+  SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+std::vector<ScreenLayer*> Renderer::LayersInOrder() const {
   std::vector<ScreenLayer*> order = layers_;
   std::stable_sort(order.begin(), order.end(),
                    [](ScreenLayer* a, ScreenLayer* b) { return a->screenOrder() < b->screenOrder(); });
-  for (ScreenLayer* l : order)
-    if (std::find(layers_.begin(), layers_.end(), l) != layers_.end()) l->DrawScreen(*this);
+  return order;
+}
+
+// For the world (the first) and then each layer, the largest part of the
+// screen that one layer drawn after it will cover opaquely.
+std::vector<Rect> Renderer::CoversOfLaterLayers(const std::vector<ScreenLayer*>& order) {
+  std::vector<Rect> hidden(order.size() + 1);
+  Rect largest;
+  for (size_t i = order.size(); i-- > 0;) {
+    hidden[i + 1] = largest;
+    const Rect cover = order[i]->CoverAhead(*this);
+    if (Area(cover) > Area(largest)) largest = cover;
+  }
+  hidden[0] = largest;
+  return hidden;
+}
+
+void Renderer::DrawScreenLayers(const std::vector<ScreenLayer*>& order, const std::vector<Rect>& hidden) {
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (std::find(layers_.begin(), layers_.end(), order[i]) == layers_.end()) continue;
+    hiddenLater_ = hidden[i + 1];
+    order[i]->DrawScreen(*this);
+  }
 }
 
 void Renderer::Present() {

@@ -43,6 +43,11 @@ class ScreenLayer {
   // Lower orders are drawn first.
   virtual int screenOrder() const { return 0; }
   virtual void DrawScreen(Renderer& renderer) = 0;
+  // Asked before anything of a frame is drawn, the topmost layer first: the
+  // part of the screen (whole pixels) this layer will cover with opaque
+  // pixels in this frame's drawing, as far as it knows then; width 0 when
+  // none. What lower layers and the world draw there is never seen.
+  virtual Rect CoverAhead(Renderer&) { return {}; }
 };
 
 // A full-screen pass over the rendered world (before the screen layers).
@@ -120,6 +125,11 @@ class Renderer : public EngineSystem {
   // DrawNineSlice covered with fully opaque pixels, as far as the renderer
   // knows it; width 0 when none. Drawing under it before is wasted.
   Rect lastOpaqueDrawn() const { return lastOpaque_; }
+  // The part of the screen (whole pixels) that the screen layers after the
+  // one being drawn (or after the world) will cover opaquely in this frame:
+  // the largest such part any one of them announced; width 0 when none.
+  // Drawing only there is wasted.
+  Rect hiddenByLaterLayers() const { return hiddenLater_; }
   // Draws a texture over the whole current target through a material
   // (image effects); nullptr material copies it.
   void Blit(SDL_Texture* source, Material* material);
@@ -202,9 +212,12 @@ class Renderer : public EngineSystem {
   void UpdateViewport();
   void EnsureFrameTargets();
   void DrawWorld();
+  void DrawAroundHidden(class RendererComponent& r, struct DrawContext& ctx);
+  std::vector<ScreenLayer*> LayersInOrder() const;
+  std::vector<Rect> CoversOfLaterLayers(const std::vector<ScreenLayer*>& order);
   void ClearWith(Color color);
   void ApplyImageEffects();
-  void DrawScreenLayers();
+  void DrawScreenLayers(const std::vector<ScreenLayer*>& order, const std::vector<Rect>& hidden);
   void Present();
 
   RendererOptions options_;
@@ -239,6 +252,7 @@ class Renderer : public EngineSystem {
   std::vector<Composed> composed_;
   int64_t composedPixels_ = 0;  // of the composed textures made
   Rect lastOpaque_;
+  Rect hiddenLater_;
   // Large pictures of the scene's inactive objects, made a few per drawn
   // frame after a scene load, so that showing them later is no hitch and
   // the load's own frame stays short.

@@ -184,8 +184,31 @@ int Canvas::screenOrder() const {
   return sortingOrder + (renderMode == RenderMode::ScreenSpaceOverlay ? 100000 : 0);
 }
 
-void Canvas::DrawScreen(Renderer& renderer) {
+const Canvas::Plan& Canvas::PlanFor(Renderer& renderer) {
+  if (plan_.frame == renderer.framesDrawn()) return plan_;
   RefreshLayout();
+  UiDrawContext ctx;
+  ctx.renderer = &renderer;
+  ctx.scale = scaleFactor();
+  plan_.frame = renderer.framesDrawn();
+  plan_.list = DrawList();
+  plan_.covers = CoveringNow(plan_.list, ctx);
+  return plan_;
+}
+
+Rect Canvas::CoverAhead(Renderer& renderer) {
+  const Plan& plan = PlanFor(renderer);
+  Rect largest;
+  if (!isScreenSpace()) return largest;
+  for (int j : plan.covers) {
+    const Rect o = covering_.at(plan.list[static_cast<size_t>(j)].graphic).opaque;
+    if (o.width * o.height > largest.width * largest.height) largest = o;
+  }
+  return largest;
+}
+
+void Canvas::DrawScreen(Renderer& renderer) {
+  const Plan& plan = PlanFor(renderer);
   UiDrawContext ctx;
   ctx.renderer = &renderer;
   ctx.scale = scaleFactor();
@@ -204,12 +227,16 @@ void Canvas::DrawScreen(Renderer& renderer) {
                static_cast<int>(std::ceil(h))};
     SDL_RenderSetClipRect(sdl, &r);
   };
-  std::vector<Drawn> list = DrawList();
-  std::vector<int> covers = CoveringNow(list, ctx);
+  const std::vector<Drawn>& list = plan.list;
+  const Rect above = renderer.hiddenByLaterLayers();
   for (size_t i = 0; i < list.size(); ++i) {
     const Drawn& d = list[i];
     ctx.state = &d.state;
-    std::optional<Rect> hidden = CoveredLater(list, i, covers);
+    if (HiddenWhole(d, above)) {
+      covering_.erase(d.graphic);
+      continue;
+    }
+    std::optional<Rect> hidden = CoveredLater(list, i, plan.covers, above);
     if (!hidden) {
       setClip(d.state.clip);
       d.graphic->DrawGraphic(ctx);
@@ -288,20 +315,32 @@ std::vector<int> Canvas::CoveringNow(const std::vector<Drawn>& list, const UiDra
 // The largest part of the screen a later graphic covers opaquely over
 // graphic i, when that is worth drawing i around (a clipped graphic is drawn
 // whole).
-std::optional<Rect> Canvas::CoveredLater(const std::vector<Drawn>& list, size_t i,
-                                         const std::vector<int>& covers) const {
+std::optional<Rect> Canvas::CoveredLater(const std::vector<Drawn>& list, size_t i, const std::vector<int>& covers,
+                                         Rect hiddenAbove) const {
   constexpr float kWorthIt = 4096;  // pixels; four bands cost four draws
   const RectTransform* rt = list[i].graphic->rectTransform();
   if (!rt || list[i].state.clip) return std::nullopt;
   Rect quad = QuadOf(*rt, list[i].state).rect;
   std::optional<Rect> best;
-  for (int j : covers) {
-    if (static_cast<size_t>(j) <= i) continue;
-    Rect o = covering_.at(list[static_cast<size_t>(j)].graphic).opaque;
+  auto consider = [&](Rect o) {
     float gain = Area(Overlap(o, quad));
     if (gain >= kWorthIt && gain * 4 >= Area(quad) && (!best || gain > Area(Overlap(*best, quad)))) best = o;
-  }
+  };
+  consider(hiddenAbove);
+  for (int j : covers)
+    if (static_cast<size_t>(j) > i) consider(covering_.at(list[static_cast<size_t>(j)].graphic).opaque);
   return best;
+}
+
+// An image draws only inside its rectangle: one that lies inside what a
+// later layer covers opaquely is left out (a text may reach past its
+// rectangle, so it is drawn around that part instead).
+bool Canvas::HiddenWhole(const Drawn& d, Rect hiddenAbove) const {
+  const RectTransform* rt = d.graphic->rectTransform();
+  if (Area(hiddenAbove) <= 0 || !rt || !dynamic_cast<const Image*>(d.graphic)) return false;
+  Rect quad = QuadOf(*rt, d.state).rect;
+  if (d.state.clip) quad = Overlap(quad, *d.state.clip);
+  return Area(Overlap(quad, hiddenAbove)) >= Area(quad);
 }
 
 void Canvas::Remember(const Drawn& d, const UiDrawContext& ctx) {
