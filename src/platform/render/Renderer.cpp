@@ -238,12 +238,13 @@ bool Renderer::MayMakePicture() {
   return false;
 }
 
+void Renderer::MakePicturesOverFrames() {
+  constexpr int kPrepareFrames = 10;  // enough for the pictures of a full screen
+  prepareFramesLeft_ = drawEveryFrame_ ? kPrepareFrames : 0;
+}
 void Renderer::SceneLoaded(const std::string&) {
   constexpr int kLargeSide = 512;  // smaller pictures rasterise in well under a millisecond
-  // Enough frames for the pictures of a full screen; an old picture to
-  // show meanwhile exists only after a first drawn scene.
-  constexpr int kPrepareFrames = 10;
-  prepareFramesLeft_ = framesDrawn_ > 0 && drawEveryFrame_ ? kPrepareFrames : 0;
+  MakePicturesOverFrames();
   largeToPrepare_.clear();
   Camera* cam = Camera::main();
   World* world = World::Current();
@@ -300,7 +301,10 @@ void Renderer::Draw() {
   // one made whole is shown.
   const bool hidden = prepareFramesLeft_ > 0 && pictureRefused_;
   prepareFramesLeft_ = hidden ? prepareFramesLeft_ - 1 : 0;
-  if (!hidden) Present();
+  if (!hidden)
+    Present();
+  else if (!shownOnce_)
+    PresentPlaceholder();
   // SDL batches drawing until something forces it; do the work here, so
   // frame timings show where it goes (and not in a later texture release).
   SDL_RenderFlush(sdl_);
@@ -438,7 +442,18 @@ void Renderer::DrawScreenLayers(const std::vector<ScreenLayer*>& order, const st
   }
 }
 
+// Before the first whole picture (the first scene still making its
+// pictures) the window shows the main camera's background colour.
+void Renderer::PresentPlaceholder() {
+  if (options_.headless) return;
+  const Camera* cam = Camera::main();
+  SDL_SetRenderTarget(sdl_, nullptr);
+  ClearWith(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
+  SDL_RenderPresent(sdl_);
+}
+
 void Renderer::Present() {
+  shownOnce_ = true;
   if (options_.headless) return;  // the frame texture is the result
   SDL_SetRenderTarget(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);

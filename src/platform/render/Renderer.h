@@ -140,13 +140,18 @@ class Renderer : public EngineSystem {
   // Frame phase 8: draws when drawing every frame (windows) or when a draw
   // was requested (headless runs draw only the frames someone looks at).
   void Render() override;
-  // After a scene change (not the first scene), its first frames are drawn
-  // but not shown while they make pictures beyond a few milliseconds'
-  // worth: the old scene's last picture stays up meanwhile (a few frames at
-  // most), so no frame of the change is over the budget. Then the large
+  // After a scene change, its first frames are drawn but not shown while
+  // they make pictures beyond a few milliseconds' worth: the old scene's
+  // last picture stays up meanwhile (a few frames at most; for the first
+  // scene a flat colour), so no frame of the change is over the budget. Then the large
   // sprites of objects the new scene keeps inactive (an overlay that appears
   // later) are made a few per frame, so their first frame does not stall.
   void SceneLoaded(const std::string& name) override;
+  // Something that appears now (a window opened over the scene) makes its
+  // pictures in the next frames as a new scene's first frames do: a few
+  // milliseconds a frame, the frames hidden and the last whole picture shown
+  // until one is whole (before the first one, the camera's background colour).
+  void MakePicturesOverFrames();
   // Whether a picture may be made now (a sprite rasterised, a text
   // rendered); false only in those first frames, once they spent their
   // share, and the frame is then not shown. The caller draws nothing instead.
@@ -219,6 +224,7 @@ class Renderer : public EngineSystem {
   void ApplyImageEffects();
   void DrawScreenLayers(const std::vector<ScreenLayer*>& order, const std::vector<Rect>& hidden);
   void Present();
+  void PresentPlaceholder();
 
   RendererOptions options_;
   SDL_Window* window_ = nullptr;
@@ -262,6 +268,7 @@ class Renderer : public EngineSystem {
   };
   std::vector<LargeSprite> largeToPrepare_;
   int prepareFramesLeft_ = 0;
+  bool shownOnce_ = false;       // a whole frame was shown
   bool pictureRefused_ = false;  // this frame left a picture unmade
   uint64_t drawStart_ = 0;
   bool software_ = false;
