@@ -90,12 +90,15 @@ std::shared_ptr<const ClipData> RenderMusicThroughCache(const ClipCache& cache, 
                                                         std::counting_semaphore<>& mixing) {
   const std::string name = file.stem().string();
   const Score score = ParseMusic(ParseDefinition(name, text), name);
+  // Its notes are rendered before its turn: they are most of the work and
+  // a few megabytes, so every loop's go at once.
+  const MusicNotes notes = RenderNotes(score, sampleRate);
   struct Turn {
     std::counting_semaphore<>& mixing;
     explicit Turn(std::counting_semaphore<>& m) : mixing(m) { mixing.acquire(); }
     ~Turn() { mixing.release(); }
   } turn(mixing);
-  const MusicMix mix = MixMusic(score, sampleRate);
+  const MusicMix mix = MixMusic(score, sampleRate, notes);
   if (cache.StoreMix(name, key, mix.data(), mix.size(), 2, sampleRate, score.peak))
     if (std::shared_ptr<const ClipData> onDisk = MusicOnDisk(cache, file, key, sampleRate)) return onDisk;
   return std::make_shared<const ClipData>(name, Quantise(mix.data(), mix.size(), 2, sampleRate, score.peak), true);

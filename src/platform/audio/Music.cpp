@@ -126,29 +126,27 @@ void ReadInstruments(const json& definition, Score& score, std::string_view name
 uint32_t FloatBits(float f) { return engine::BitCast<uint32_t>(f); }
 
 // Note renderings are shared by every repetition of the same note.
-using NoteKey = std::tuple<int, uint32_t, int>;
+std::tuple<int, uint32_t, int> NoteKey(const Score::Note& note) {
+  return {note.instrument, FloatBits(note.freq), note.lengthSteps};
+}
 
-const std::vector<float>& RenderedNote(const Score& score, const Score::Note& note, int sampleRate,
-                                       std::map<NoteKey, std::vector<float>>& cache) {
-  const NoteKey key{note.instrument, FloatBits(note.freq), note.lengthSteps};
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
+std::vector<float> RenderNote(const Score& score, const Score::Note& note, int sampleRate) {
   const Score::Instrument& instrument = score.instruments[note.instrument];
   Voice voice = instrument.voice;
   voice.freq = note.freq;
   const double gate = note.lengthSteps * score.StepSeconds() * instrument.legato;
   std::vector<float> samples(VoiceFrames(voice, gate, sampleRate), 0.0f);
   samples.resize(RenderVoice(voice, gate, sampleRate, samples));
-  return cache.emplace(key, std::move(samples)).first->second;
+  return samples;
 }
 
 // Section with its tail, interleaved stereo.
 std::vector<float> RenderSection(const Score& score, const Score::Section& section, int sampleRate,
-                                 std::map<NoteKey, std::vector<float>>& cache) {
+                                 const MusicNotes& notes) {
   const double framesPerStep = score.StepSeconds() * sampleRate;
   std::vector<float> out(static_cast<std::size_t>(std::lround(section.steps * framesPerStep)) * 2, 0.0f);
   for (const Score::Note& note : section.notes) {
-    const std::vector<float>& mono = RenderedNote(score, note, sampleRate, cache);
+    const std::vector<float>& mono = notes.byKey.at(NoteKey(note));
     const std::size_t offset = static_cast<std::size_t>(std::lround(note.startStep * framesPerStep));
     if ((offset + mono.size()) * 2 > out.size()) out.resize((offset + mono.size()) * 2, 0.0f);
     const double angle = (score.instruments[note.instrument].voice.pan + 1.0) * std::numbers::pi / 4.0;
@@ -232,11 +230,23 @@ Pcm RenderMusic(const Score& score, int sampleRate) {
   return Quantise(mix.data(), mix.size(), 2, sampleRate, score.peak);
 }
 
+MusicNotes RenderNotes(const Score& score, int sampleRate) {
+  MusicNotes notes;
+  for (const Score::Section& section : score.sections)
+    for (const Score::Note& note : section.notes)
+      if (auto key = NoteKey(note); !notes.byKey.contains(key))
+        notes.byKey.emplace(key, RenderNote(score, note, sampleRate));
+  return notes;
+}
+
 MusicMix MixMusic(const Score& score, int sampleRate) {
+  return MixMusic(score, sampleRate, RenderNotes(score, sampleRate));
+}
+
+MusicMix MixMusic(const Score& score, int sampleRate, const MusicNotes& notes) {
   const double framesPerStep = score.StepSeconds() * sampleRate;
   const std::size_t loopFrames = static_cast<std::size_t>(std::lround(score.TotalSteps() * framesPerStep));
   MusicMix mix(loopFrames * 2, 0.0f);
-  std::map<NoteKey, std::vector<float>> noteCache;
   std::map<int, std::vector<float>> sectionCache;
   // A rendered section is kept only until its last place in the order: a
   // loop's sections together are as long as the loop itself, and several
@@ -248,7 +258,7 @@ MusicMix MixMusic(const Score& score, int sampleRate) {
     const int index = score.order[place];
     auto cached = sectionCache.find(index);
     if (cached == sectionCache.end())
-      cached = sectionCache.emplace(index, RenderSection(score, score.sections[index], sampleRate, noteCache)).first;
+      cached = sectionCache.emplace(index, RenderSection(score, score.sections[index], sampleRate, notes)).first;
     AddWrapped(cached->second, static_cast<std::size_t>(std::lround(step * framesPerStep)), mix);
     if (lastPlace[index] == place) sectionCache.erase(cached);
     step += score.sections[index].steps;
