@@ -165,13 +165,34 @@ Renderer::Composed* Renderer::FindComposed(SDL_Texture* texture) {
 // Called while `composed` is the target, just filled: remembers `candidate`
 // as its opaque part when every pixel there is, so that part is copied
 // without blending (several times faster).
+// The candidate, when all of it is opaque, grown a row or a column at a
+// time while the added line is opaque too: a panel's borders are opaque
+// up to their rounded corners, and every pixel copied without blending (or
+// hidden under it) is saved.
 void Renderer::FindOpaquePart(SDL_Texture* composed, const SDL_Rect& candidate) {
   Composed* c = FindComposed(composed);
   if (!c || candidate.w <= 0 || candidate.h <= 0) return;
-  std::vector<Uint32> pixels(static_cast<size_t>(candidate.w) * candidate.h);
-  if (SDL_RenderReadPixels(sdl_, &candidate, SDL_PIXELFORMAT_ARGB8888, pixels.data(), candidate.w * 4) != 0) return;
-  if (!std::all_of(pixels.begin(), pixels.end(), [](Uint32 p) { return (p >> 24) == 255; })) return;
-  c->opaque[0] = candidate.x, c->opaque[1] = candidate.y, c->opaque[2] = candidate.w, c->opaque[3] = candidate.h;
+  const int w = c->w, h = c->h;
+  std::vector<Uint32> pixels(static_cast<size_t>(w) * h);
+  const SDL_Rect all{0, 0, w, h};
+  if (SDL_RenderReadPixels(sdl_, &all, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) return;
+  auto opaque = [&](int x0, int y0, int x1, int y1) {  // [x0, x1) x [y0, y1), inside the texture
+    if (x0 < 0 || y0 < 0 || x1 > w || y1 > h) return false;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if ((pixels[static_cast<size_t>(y) * w + x] >> 24) != 255) return false;
+    return true;
+  };
+  int x0 = candidate.x, y0 = candidate.y, x1 = candidate.x + candidate.w, y1 = candidate.y + candidate.h;
+  if (!opaque(x0, y0, x1, y1)) return;
+  for (bool grew = true; grew;) {
+    grew = false;
+    if (opaque(x0, y0 - 1, x1, y0)) --y0, grew = true;
+    if (opaque(x0, y1, x1, y1 + 1)) ++y1, grew = true;
+    if (opaque(x0 - 1, y0, x0, y1)) --x0, grew = true;
+    if (opaque(x1, y0, x1 + 1, y1)) ++x1, grew = true;
+  }
+  c->opaque[0] = x0, c->opaque[1] = y0, c->opaque[2] = x1 - x0, c->opaque[3] = y1 - y0;
 }
 
 Renderer::ComposeState Renderer::BeginCompose(SDL_Texture* target) {

@@ -264,7 +264,10 @@ std::vector<Canvas::Drawn> Canvas::DrawList() {
   std::vector<Drawn> list;
   Walk([&](GameObject* o, const UiWalkState& st) {
     for (Graphic* g : o->GetComponents<Graphic>())
-      if (g->enabled() && !HiddenMaskGraphic(g)) list.push_back({g, st});
+      if (g->enabled() && !HiddenMaskGraphic(g)) {
+        const RectTransform* rt = g->rectTransform();
+        list.push_back({g, st, rt ? std::optional<Rect>(QuadOf(*rt, st).rect) : std::nullopt});
+      }
   });
   return list;
 }
@@ -305,8 +308,7 @@ std::vector<int> Canvas::CoveringNow(const std::vector<Drawn>& list, const UiDra
     auto it = covering_.find(list[i].graphic);
     c.state = &list[i].state;
     const Image* img = it == covering_.end() ? nullptr : SteadyImage(list[i].graphic, c);
-    const RectTransform* rt = list[i].graphic->rectTransform();
-    if (img && rt && it->second.sprite == img->sprite && QuadOf(*rt, list[i].state).rect == it->second.quad)
+    if (img && list[i].quad && it->second.sprite == img->sprite && *list[i].quad == it->second.quad)
       covers.push_back(static_cast<int>(i));
   }
   return covers;
@@ -318,9 +320,8 @@ std::vector<int> Canvas::CoveringNow(const std::vector<Drawn>& list, const UiDra
 std::optional<Rect> Canvas::CoveredLater(const std::vector<Drawn>& list, size_t i, const std::vector<int>& covers,
                                          Rect hiddenAbove) const {
   constexpr float kWorthIt = 4096;  // pixels; four bands cost four draws
-  const RectTransform* rt = list[i].graphic->rectTransform();
-  if (!rt || list[i].state.clip) return std::nullopt;
-  Rect quad = QuadOf(*rt, list[i].state).rect;
+  if (!list[i].quad || list[i].state.clip) return std::nullopt;
+  const Rect quad = *list[i].quad;
   std::optional<Rect> best;
   auto consider = [&](Rect o) {
     float gain = Area(Overlap(o, quad));
@@ -336,9 +337,8 @@ std::optional<Rect> Canvas::CoveredLater(const std::vector<Drawn>& list, size_t 
 // later layer covers opaquely is left out (a text may reach past its
 // rectangle, so it is drawn around that part instead).
 bool Canvas::HiddenWhole(const Drawn& d, Rect hiddenAbove) const {
-  const RectTransform* rt = d.graphic->rectTransform();
-  if (Area(hiddenAbove) <= 0 || !rt || !dynamic_cast<const Image*>(d.graphic)) return false;
-  Rect quad = QuadOf(*rt, d.state).rect;
+  if (Area(hiddenAbove) <= 0 || !d.quad || !dynamic_cast<const Image*>(d.graphic)) return false;
+  Rect quad = *d.quad;
   if (d.state.clip) quad = Overlap(quad, *d.state.clip);
   return Area(Overlap(quad, hiddenAbove)) >= Area(quad);
 }
@@ -346,8 +346,7 @@ bool Canvas::HiddenWhole(const Drawn& d, Rect hiddenAbove) const {
 void Canvas::Remember(const Drawn& d, const UiDrawContext& ctx) {
   Rect opaque = ctx.renderer->lastOpaqueDrawn();
   const Image* img = opaque.width > 0 ? SteadyImage(d.graphic, ctx) : nullptr;
-  const RectTransform* rt = d.graphic->rectTransform();
-  if (!img || !rt) {
+  if (!img || !d.quad) {
     covering_.erase(d.graphic);
     return;
   }
@@ -357,7 +356,7 @@ void Canvas::Remember(const Drawn& d, const UiDrawContext& ctx) {
     covering_.erase(d.graphic);
     return;
   }
-  covering_[d.graphic] = {QuadOf(*rt, d.state).rect, opaque, img->sprite, ctx.renderer->framesDrawn()};
+  covering_[d.graphic] = {*d.quad, opaque, img->sprite, ctx.renderer->framesDrawn()};
 }
 
 void Canvas::OnEnable() {

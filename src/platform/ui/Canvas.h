@@ -99,6 +99,7 @@ class Canvas : public Component, public ScreenLayer {
   struct Drawn {
     Graphic* graphic;
     UiWalkState state;
+    std::optional<Rect> quad;  // on the screen, for a graphic with a RectTransform
   };
   // Where an image drew fully opaque pixels (screen pixels), and how it was
   // drawn: drawn the same way again it covers them again.
