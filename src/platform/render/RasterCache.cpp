@@ -31,7 +31,9 @@ static_assert(sizeof(Header) == 24);
 
 // Raster files are written by a thread of their own: a first start makes
 // dozens of pictures, and creating a file costs a frame about as much as
-// rasterising one. The files still due are written before the process ends.
+// rasterising one. The files still due are written before the process ends;
+// beyond a few megabytes of them a file is written at once, so that copies
+// waiting for the writer never add much to the resident set.
 class FileWriter {
  public:
   static FileWriter& Instance() {
@@ -42,7 +44,14 @@ class FileWriter {
 #if defined(__EMSCRIPTEN__)
     Write(file, bytes);  // no threads in the browser build
 #else
-    std::lock_guard lock(mutex_);
+    constexpr size_t kMostDueBytes = 4 << 20;
+    std::unique_lock lock(mutex_);
+    if (dueBytes_ + bytes.size() > kMostDueBytes) {
+      lock.unlock();
+      Write(file, bytes);
+      return;
+    }
+    dueBytes_ += bytes.size();
     due_.push_back({std::move(file), std::move(bytes)});
     if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     wake_.notify_one();
@@ -82,6 +91,7 @@ class FileWriter {
       lock.unlock();
       Write(next.file, next.bytes);
       lock.lock();
+      dueBytes_ -= next.bytes.size();
       writing_ = false;
       idle_.notify_all();
     }
@@ -89,6 +99,7 @@ class FileWriter {
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
   std::deque<Due> due_;
+  size_t dueBytes_ = 0;  // of the files handed over and not yet written
   bool writing_ = false, stop_ = false;
   std::thread thread_;
 };

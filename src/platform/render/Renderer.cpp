@@ -162,13 +162,12 @@ Renderer::Composed* Renderer::FindComposed(SDL_Texture* texture) {
   return nullptr;
 }
 
-// Called while `composed` is the target, just filled: remembers `candidate`
-// as its opaque part when every pixel there is, so that part is copied
-// without blending (several times faster).
-// The candidate, when all of it is opaque, grown a row or a column at a
-// time while the added line is opaque too: a panel's borders are opaque
-// up to their rounded corners, and every pixel copied without blending (or
-// hidden under it) is saved.
+// Called while `composed` is the target, just filled: when every pixel of
+// `candidate` is opaque, remembers it as the opaque part, so that part is
+// copied without blending (several times faster), grown a row or a column
+// at a time while the added line is opaque too: a panel's borders are
+// opaque up to their rounded corners, and every pixel copied without
+// blending (or hidden under it) is saved.
 void Renderer::FindOpaquePart(SDL_Texture* composed, const SDL_Rect& candidate) {
   Composed* c = FindComposed(composed);
   if (!c || candidate.w <= 0 || candidate.h <= 0) return;
