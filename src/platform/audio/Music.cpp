@@ -126,27 +126,36 @@ void ReadInstruments(const json& definition, Score& score, std::string_view name
 uint32_t FloatBits(float f) { return engine::BitCast<uint32_t>(f); }
 
 // Note renderings are shared by every repetition of the same note.
-std::tuple<int, uint32_t, int> NoteKey(const Score::Note& note) {
-  return {note.instrument, FloatBits(note.freq), note.lengthSteps};
-}
+using NoteKey = std::tuple<int, uint32_t, int>;
 
-std::vector<float> RenderNote(const Score& score, const Score::Note& note, int sampleRate) {
+// The instrument's voice at the note's pitch, and how long its gate stays open.
+Voice NoteVoice(const Score& score, const Score::Note& note, double& gate) {
   const Score::Instrument& instrument = score.instruments[note.instrument];
   Voice voice = instrument.voice;
   voice.freq = note.freq;
-  const double gate = note.lengthSteps * score.StepSeconds() * instrument.legato;
+  gate = note.lengthSteps * score.StepSeconds() * instrument.legato;
+  return voice;
+}
+
+const std::vector<float>& RenderedNote(const Score& score, const Score::Note& note, int sampleRate,
+                                       std::map<NoteKey, std::vector<float>>& cache) {
+  const NoteKey key{note.instrument, FloatBits(note.freq), note.lengthSteps};
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  double gate = 0;
+  const Voice voice = NoteVoice(score, note, gate);
   std::vector<float> samples(VoiceFrames(voice, gate, sampleRate), 0.0f);
   samples.resize(RenderVoice(voice, gate, sampleRate, samples));
-  return samples;
+  return cache.emplace(key, std::move(samples)).first->second;
 }
 
 // Section with its tail, interleaved stereo.
 std::vector<float> RenderSection(const Score& score, const Score::Section& section, int sampleRate,
-                                 const MusicNotes& notes) {
+                                 std::map<NoteKey, std::vector<float>>& cache) {
   const double framesPerStep = score.StepSeconds() * sampleRate;
   std::vector<float> out(static_cast<std::size_t>(std::lround(section.steps * framesPerStep)) * 2, 0.0f);
   for (const Score::Note& note : section.notes) {
-    const std::vector<float>& mono = notes.byKey.at(NoteKey(note));
+    const std::vector<float>& mono = RenderedNote(score, note, sampleRate, cache);
     const std::size_t offset = static_cast<std::size_t>(std::lround(note.startStep * framesPerStep));
     if ((offset + mono.size()) * 2 > out.size()) out.resize((offset + mono.size()) * 2, 0.0f);
     const double angle = (score.instruments[note.instrument].voice.pan + 1.0) * std::numbers::pi / 4.0;
@@ -230,23 +239,30 @@ Pcm RenderMusic(const Score& score, int sampleRate) {
   return Quantise(mix.data(), mix.size(), 2, sampleRate, score.peak);
 }
 
-MusicNotes RenderNotes(const Score& score, int sampleRate) {
-  MusicNotes notes;
+double MixCost(const Score& score, int sampleRate) {
+  // A sample of a note's voice costs several times its adding into a section.
+  constexpr double kVoiceSample = 8;
+  std::map<NoteKey, std::size_t> distinct;  // each note's frames
+  double cost = 0;
   for (const Score::Section& section : score.sections)
-    for (const Score::Note& note : section.notes)
-      if (auto key = NoteKey(note); !notes.byKey.contains(key))
-        notes.byKey.emplace(key, RenderNote(score, note, sampleRate));
-  return notes;
+    for (const Score::Note& note : section.notes) {
+      auto [it, added] = distinct.try_emplace(NoteKey{note.instrument, FloatBits(note.freq), note.lengthSteps}, 0);
+      if (added) {
+        double gate = 0;
+        const Voice voice = NoteVoice(score, note, gate);
+        it->second = VoiceFrames(voice, gate, sampleRate);
+        cost += kVoiceSample * static_cast<double>(it->second);
+      }
+      cost += 2.0 * static_cast<double>(it->second);  // added in stereo
+    }
+  return cost;
 }
 
 MusicMix MixMusic(const Score& score, int sampleRate) {
-  return MixMusic(score, sampleRate, RenderNotes(score, sampleRate));
-}
-
-MusicMix MixMusic(const Score& score, int sampleRate, const MusicNotes& notes) {
   const double framesPerStep = score.StepSeconds() * sampleRate;
   const std::size_t loopFrames = static_cast<std::size_t>(std::lround(score.TotalSteps() * framesPerStep));
   MusicMix mix(loopFrames * 2, 0.0f);
+  std::map<NoteKey, std::vector<float>> noteCache;
   std::map<int, std::vector<float>> sectionCache;
   // A rendered section is kept only until its last place in the order: a
   // loop's sections together are as long as the loop itself, and several
@@ -258,7 +274,7 @@ MusicMix MixMusic(const Score& score, int sampleRate, const MusicNotes& notes) {
     const int index = score.order[place];
     auto cached = sectionCache.find(index);
     if (cached == sectionCache.end())
-      cached = sectionCache.emplace(index, RenderSection(score, score.sections[index], sampleRate, notes)).first;
+      cached = sectionCache.emplace(index, RenderSection(score, score.sections[index], sampleRate, noteCache)).first;
     AddWrapped(cached->second, static_cast<std::size_t>(std::lround(step * framesPerStep)), mix);
     if (lastPlace[index] == place) sectionCache.erase(cached);
     step += score.sections[index].steps;

@@ -7,11 +7,8 @@
 // without a seam. Values only; no state.
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -64,13 +61,8 @@ Pcm RenderMusic(const Score& score, int sampleRate);
 // The same before quantising: the interleaved stereo mix in floats.
 using MusicMix = std::vector<float, MappedAllocator<float>>;
 MusicMix MixMusic(const Score& score, int sampleRate);
-// Every distinct note of a score rendered once (mono), however often it
-// sounds: most of a mix's work, in a few megabytes where the mix takes tens.
-struct MusicNotes {
-  std::map<std::tuple<int, uint32_t, int>, std::vector<float>> byKey;  // instrument, pitch bits, steps
-};
-MusicNotes RenderNotes(const Score& score, int sampleRate);
-// The mix from notes rendered beforehand for the same score and rate.
-MusicMix MixMusic(const Score& score, int sampleRate, const MusicNotes& notes);
+// A measure of the work of mixing a score (samples made and added), to
+// start the longest of several first.
+double MixCost(const Score& score, int sampleRate);
 
 }  // namespace engine::audio

@@ -44,7 +44,7 @@ class FileWriter {
 #if defined(__EMSCRIPTEN__)
     Write(file, bytes);  // no threads in the browser build
 #else
-    constexpr size_t kMostDueBytes = 4 << 20;
+    constexpr size_t kMostDueBytes = 2 << 20;
     std::unique_lock lock(mutex_);
     if (dueBytes_ + bytes.size() > kMostDueBytes) {
       lock.unlock();
