@@ -233,12 +233,12 @@ int Venom(uint32_t seed, const std::string& png) {
   return 0;
 }
 
-// True while the rewarded video's window ("¡Premio!") is up.
+// True while the rewarded video's window ("¡Premio!", "Prize!" in English) is up.
 bool PrizeWindowUp() {
   engine::World* w = engine::World::Current();
   if (!w) return false;
   for (engine::Text* t : w->FindObjectsOfType<engine::Text>())
-    if (t->text == "\xC2\xA1Premio!" && t->gameObject()->activeInHierarchy()) return true;
+    if ((t->text == "\xC2\xA1Premio!" || t->text == "Prize!") && t->gameObject()->activeInHierarchy()) return true;
   return false;
 }
 

@@ -17,7 +17,8 @@
 #   the frames of every scene change (the load's frame, the first of the
 #   new scene, the worst of the 30 after), which the run summary lists;
 #   REF's summary may not list them, then only its worst frame shows;
-# - start-up: start to the first drawn menu frame and exit, the caches warm
+# - start-up: start to the menu drawn whole (12 frames, as its first ones may
+#   stay hidden while they make its pictures) and exit, the caches warm
 #   and cold (each build its own cache folder, as two builds sharing one
 #   would each find the other's clips);
 # - headless speed: a 600 s autoplay run neither drawn nor paced, on one
@@ -184,7 +185,7 @@ def startup(which, cold):
         shutil.rmtree(env(which)["XDG_CACHE_HOME"], ignore_errors=True)
     data = os.path.join(tmp, "start-" + which)
     t0 = time.perf_counter()
-    subprocess.run([builds[which], "--headless", "--draw-all", "--seconds", "0.016", "--data-dir", data],
+    subprocess.run([builds[which], "--headless", "--draw-all", "--seconds", "0.2", "--data-dir", data],
                    env=env(which), capture_output=True, check=True)
     return (time.perf_counter() - t0) * 1000
 
@@ -198,7 +199,7 @@ for r in range(max(rounds, 7)):
     for w in builds:
         cold[w].append(startup(w, True))
         startup(w, False)
-row("start to first menu frame ms, warm", warm["ref"], warm["new"], "<= 100")
+row("start to the whole menu ms, warm", warm["ref"], warm["new"], "<= 100")
 row("  caches cold", cold["ref"], cold["new"], "<= 1.00 x ref: %.2f" % (
     statistics.median(cold["new"]) / statistics.median(cold["ref"])))
 

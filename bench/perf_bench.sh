@@ -19,8 +19,10 @@
 #   the city run), against REF and against the budget;
 # - menu: the main menu's render ms a frame, fresh at start and once the
 #   demo player's city run ended (the "¡Premio!" window up);
-# - start-up: wall time of the executable from start to its first drawn menu
-#   frame and exit, with the sound and picture caches warm and cold;
+# - start-up: wall time of the executable from start to the menu drawn
+#   whole and exit (12 frames: the first frames may stay hidden while they
+#   make the menu's pictures a few milliseconds at a time), with the sound
+#   and picture caches warm and cold;
 # - physics: microseconds of the engine's whole fixed step in a city run
 #   and of raw Box2D stepping the same bodies in the same states (a copy of
 #   the world takes the game's state before every other step and steps
@@ -255,7 +257,7 @@ if "startup" in rows:
             if cold:
                 shutil.rmtree(env["XDG_CACHE_HOME"], ignore_errors=True)
             t0 = time.perf_counter()
-            subprocess.run([zupi, "--headless", "--draw-all", "--seconds", "0.016", "--data-dir", data], env=env,
+            subprocess.run([zupi, "--headless", "--draw-all", "--seconds", "0.2", "--data-dir", data], env=env,
                            capture_output=True, check=True)
             times.append((time.perf_counter() - t0) * 1000)
         return times
@@ -268,7 +270,7 @@ if "startup" in rows:
             warm[w] += startup(w, False)
         for w in ("ref", "new"):
             cold[w] += startup(w, True)
-    row("start to first menu frame ms", "%.1f", warm["ref"], warm["new"], "<= 100 ms")
+    row("start to the whole menu ms", "%.1f", warm["ref"], warm["new"], "<= 100 ms")
     row("  the same, caches cold", "%.1f", cold["ref"], cold["new"], "<= 1.00x")
 
 # ---- physics -------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/FieldTraits.h"
 #include "platform/SystemInfo.h"
 #include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -236,8 +237,11 @@ void MenuFunctionallity::ShowLogros() { OpenPanel("LogrosMenu", &SoundManager::P
 
 void MenuFunctionallity::HideLogros() { ClosePanel("LogrosMenu"); }
 
+// A window's pictures (the closet's hats, the rows of a list) are made over
+// its first frames, the menu shown meanwhile, so opening it is no hitch.
 void MenuFunctionallity::ShowHatSelector() {
   if (engine::GameObject* w = gameObject()->FindChild("Panel/hatSelectorWindow")) w->SetActive(true);
+  if (engine::Renderer* r = engine::Renderer::Current()) r->MakePicturesOverFrames();
 }
 
 void MenuFunctionallity::HideHatSelector() {
@@ -380,6 +384,7 @@ void MenuFunctionallity::OpenPanel(const std::string& name, void (SoundManager::
   if (SoundManager* s = Sound()) (s->*sound)();
   ShowContent(false);
   ShowPanel(name, true);
+  if (engine::Renderer* r = engine::Renderer::Current()) r->MakePicturesOverFrames();
 }
 
 void MenuFunctionallity::ClosePanel(const std::string& name) {

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
-#include <semaphore>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -81,24 +82,54 @@ std::shared_ptr<const ClipData> MusicOnDisk(const ClipCache& cache, const std::f
   };
   return std::make_shared<const ClipData>(name, *shape, frames, read, true);
 }
+// Turns to mix music loops, taken in the order of their ranks (the costliest
+// first): a loop starts once fewer than kMusicMixedAtOnce of those ahead of
+// it are still mixing, so the longest ones are never the last to begin.
+class MixingTurns {
+ public:
+  void Take(std::size_t rank) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return rank < finished_ + static_cast<std::size_t>(kMusicMixedAtOnce); });
+  }
+  void Give() {
+    {
+      std::lock_guard lock(mutex_);
+      ++finished_;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t finished_ = 0;
+};
+
+// A music loop to mix: its score, read before any mixing starts.
+struct LoopToMix {
+  std::size_t definition = 0;
+  Score score;
+  uint64_t key = 0;
+  double cost = 0;
+};
+
 // A music loop rendered and written to the cache straight from its mix, then
 // read from there like one found in it; in memory only when it could not be
 // written. Several loops render at once at a start with an empty cache, so
 // their quantised copies are not held beside their mixes.
 std::shared_ptr<const ClipData> RenderMusicThroughCache(const ClipCache& cache, const std::filesystem::path& file,
-                                                        const std::string& text, uint64_t key, int sampleRate,
-                                                        std::counting_semaphore<>& mixing) {
+                                                        const LoopToMix& loop, std::size_t rank, int sampleRate,
+                                                        MixingTurns& turns) {
   const std::string name = file.stem().string();
-  const Score score = ParseMusic(ParseDefinition(name, text), name);
   struct Turn {
-    std::counting_semaphore<>& mixing;
-    explicit Turn(std::counting_semaphore<>& m) : mixing(m) { mixing.acquire(); }
-    ~Turn() { mixing.release(); }
-  } turn(mixing);
-  const MusicMix mix = MixMusic(score, sampleRate);
-  if (cache.StoreMix(name, key, mix.data(), mix.size(), 2, sampleRate, score.peak))
-    if (std::shared_ptr<const ClipData> onDisk = MusicOnDisk(cache, file, key, sampleRate)) return onDisk;
-  return std::make_shared<const ClipData>(name, Quantise(mix.data(), mix.size(), 2, sampleRate, score.peak), true);
+    MixingTurns& turns;
+    Turn(MixingTurns& t, std::size_t rank) : turns(t) { turns.Take(rank); }
+    ~Turn() { turns.Give(); }
+  } turn(turns, rank);
+  const MusicMix mix = MixMusic(loop.score, sampleRate);
+  if (cache.StoreMix(name, loop.key, mix.data(), mix.size(), 2, sampleRate, loop.score.peak))
+    if (std::shared_ptr<const ClipData> onDisk = MusicOnDisk(cache, file, loop.key, sampleRate)) return onDisk;
+  return std::make_shared<const ClipData>(name, Quantise(mix.data(), mix.size(), 2, sampleRate, loop.score.peak), true);
 }
 }  // namespace
 
@@ -108,46 +139,88 @@ std::shared_ptr<const ClipData> RenderDefinitionFile(const std::filesystem::path
                                           isMusic);
 }
 
+// Runs `job(i)` for i in [0, count) on `threads` threads, the calling one among them.
+template <class Job>
+void RunOnThreads(unsigned threads, std::size_t count, Job&& job) {
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < count; i = next++) job(i);
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < std::min<std::size_t>(threads, count); ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+}
+
 ClipLibrary ClipLibrary::Load(const std::filesystem::path& audioDir, const ClipLoadOptions& options) {
   const auto started = std::chrono::steady_clock::now();
   const std::vector<Definition> definitions = ListDefinitions(audioDir);
   std::vector<std::shared_ptr<const ClipData>> rendered(definitions.size());
   std::vector<std::string> errors(definitions.size());
-  std::atomic<std::size_t> next{0}, cached{0};
+  std::atomic<std::size_t> cached{0};
   const ClipCache cache(options.cacheDir);
-  // A loop's mix is tens of megabytes while it renders: only so many at once
-  // keep an empty-cache start's peak down; the effects fill the other threads.
-  std::counting_semaphore<> mixing(kMusicMixedAtOnce);
-  auto work = [&] {
-    for (std::size_t i = next++; i < definitions.size(); i = next++) {
-      try {
-        const Definition& d = definitions[i];
-        const std::string name = d.file.stem().string(), text = ReadFile(d.file);
-        const uint64_t key = ClipCache::KeyOf(text, d.isMusic, options.sampleRate);
-        if (d.isMusic) {
-          if ((rendered[i] = MusicOnDisk(cache, d.file, key, options.sampleRate)))
-            ++cached;
-          else
-            rendered[i] = RenderMusicThroughCache(cache, d.file, text, key, options.sampleRate, mixing);
-        } else if (std::optional<Pcm> pcm = cache.Load(name, key)) {
-          rendered[i] = std::make_shared<const ClipData>(name, std::move(*pcm), false);
-          ++cached;
-        } else {
-          Pcm rendering = RenderDefinitionText(name, text, false, options.sampleRate);
-          cache.Store(name, key, rendering);
-          rendered[i] = std::make_shared<const ClipData>(name, std::move(rendering), false);
-        }
-      } catch (const std::exception& e) {
-        errors[i] = e.what();
-      }
+  const unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+  auto guarded = [&](std::size_t i, auto&& body) {
+    try {
+      body();
+    } catch (const std::exception& e) {
+      errors[i] = e.what();
     }
   };
-  unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
-  threads = std::min<unsigned>(threads, static_cast<unsigned>(std::max<std::size_t>(definitions.size(), 1)));
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool) t.join();
+  // The music loops first: those in the cache are only looked at; the
+  // others are read and put in order, the most work first.
+  std::vector<std::optional<LoopToMix>> loops(definitions.size());
+  const auto musicCount = static_cast<std::size_t>(
+      std::count_if(definitions.begin(), definitions.end(), [](const Definition& d) { return d.isMusic; }));
+  RunOnThreads(threads, musicCount, [&](std::size_t i) {  // listed first
+    const Definition& d = definitions[i];
+    guarded(i, [&] {
+      const std::string name = d.file.stem().string(), text = ReadFile(d.file);
+      const uint64_t key = ClipCache::KeyOf(text, true, options.sampleRate);
+      if ((rendered[i] = MusicOnDisk(cache, d.file, key, options.sampleRate))) {
+        ++cached;
+        return;
+      }
+      Score score = ParseMusic(ParseDefinition(name, text), name);
+      const double cost = MixCost(score, options.sampleRate);
+      loops[i] = LoopToMix{i, std::move(score), key, cost};
+    });
+  });
+  std::vector<const LoopToMix*> toMix;
+  for (const auto& loop : loops)
+    if (loop) toMix.push_back(&*loop);
+  std::stable_sort(toMix.begin(), toMix.end(), [](auto* a, auto* b) { return a->cost > b->cost; });
+  // Then the loops to mix, the longest first (a loop's mix is tens of
+  // megabytes while it renders: only so many at once keep an empty-cache
+  // start's peak down), and the effects fill the other threads.
+  std::vector<std::size_t> effects;
+  for (std::size_t i = 0; i < definitions.size(); ++i)
+    if (!definitions[i].isMusic) effects.push_back(i);
+  MixingTurns turns;
+  RunOnThreads(threads, toMix.size() + effects.size(), [&](std::size_t job) {
+    if (job < toMix.size()) {
+      const LoopToMix& loop = *toMix[job];
+      guarded(loop.definition, [&] {
+        rendered[loop.definition] =
+            RenderMusicThroughCache(cache, definitions[loop.definition].file, loop, job, options.sampleRate, turns);
+      });
+      return;
+    }
+    const std::size_t i = effects[job - toMix.size()];
+    guarded(i, [&] {
+      const Definition& d = definitions[i];
+      const std::string name = d.file.stem().string(), text = ReadFile(d.file);
+      const uint64_t key = ClipCache::KeyOf(text, false, options.sampleRate);
+      if (std::optional<Pcm> pcm = cache.Load(name, key)) {
+        rendered[i] = std::make_shared<const ClipData>(name, std::move(*pcm), false);
+        ++cached;
+        return;
+      }
+      Pcm rendering = RenderDefinitionText(name, text, false, options.sampleRate);
+      cache.Store(name, key, rendering);
+      rendered[i] = std::make_shared<const ClipData>(name, std::move(rendering), false);
+    });
+  });
 
   ClipLibrary library;
   library.cached_ = cached;

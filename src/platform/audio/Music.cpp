@@ -128,15 +128,22 @@ uint32_t FloatBits(float f) { return engine::BitCast<uint32_t>(f); }
 // Note renderings are shared by every repetition of the same note.
 using NoteKey = std::tuple<int, uint32_t, int>;
 
+// The instrument's voice at the note's pitch, and how long its gate stays open.
+Voice NoteVoice(const Score& score, const Score::Note& note, double& gate) {
+  const Score::Instrument& instrument = score.instruments[note.instrument];
+  Voice voice = instrument.voice;
+  voice.freq = note.freq;
+  gate = note.lengthSteps * score.StepSeconds() * instrument.legato;
+  return voice;
+}
+
 const std::vector<float>& RenderedNote(const Score& score, const Score::Note& note, int sampleRate,
                                        std::map<NoteKey, std::vector<float>>& cache) {
   const NoteKey key{note.instrument, FloatBits(note.freq), note.lengthSteps};
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  const Score::Instrument& instrument = score.instruments[note.instrument];
-  Voice voice = instrument.voice;
-  voice.freq = note.freq;
-  const double gate = note.lengthSteps * score.StepSeconds() * instrument.legato;
+  double gate = 0;
+  const Voice voice = NoteVoice(score, note, gate);
   std::vector<float> samples(VoiceFrames(voice, gate, sampleRate), 0.0f);
   samples.resize(RenderVoice(voice, gate, sampleRate, samples));
   return cache.emplace(key, std::move(samples)).first->second;
@@ -230,6 +237,25 @@ Score ParseMusic(const json& definition, std::string_view name) {
 Pcm RenderMusic(const Score& score, int sampleRate) {
   const MusicMix mix = MixMusic(score, sampleRate);
   return Quantise(mix.data(), mix.size(), 2, sampleRate, score.peak);
+}
+
+double MixCost(const Score& score, int sampleRate) {
+  // A sample of a note's voice costs several times its adding into a section.
+  constexpr double kVoiceSample = 8;
+  std::map<NoteKey, std::size_t> distinct;  // each note's frames
+  double cost = 0;
+  for (const Score::Section& section : score.sections)
+    for (const Score::Note& note : section.notes) {
+      auto [it, added] = distinct.try_emplace(NoteKey{note.instrument, FloatBits(note.freq), note.lengthSteps}, 0);
+      if (added) {
+        double gate = 0;
+        const Voice voice = NoteVoice(score, note, gate);
+        it->second = VoiceFrames(voice, gate, sampleRate);
+        cost += kVoiceSample * static_cast<double>(it->second);
+      }
+      cost += 2.0 * static_cast<double>(it->second);  // added in stereo
+    }
+  return cost;
 }
 
 MusicMix MixMusic(const Score& score, int sampleRate) {

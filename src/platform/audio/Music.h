@@ -61,5 +61,8 @@ Pcm RenderMusic(const Score& score, int sampleRate);
 // The same before quantising: the interleaved stereo mix in floats.
 using MusicMix = std::vector<float, MappedAllocator<float>>;
 MusicMix MixMusic(const Score& score, int sampleRate);
+// A measure of the work of mixing a score (samples made and added), to
+// start the longest of several first.
+double MixCost(const Score& score, int sampleRate);
 
 }  // namespace engine::audio

@@ -2,9 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/CacheFiles.h"
 
@@ -22,6 +28,81 @@ struct Header {
   uint64_t key;
 };
 static_assert(sizeof(Header) == 24);
+
+// Raster files are written by a thread of their own: a first start makes
+// dozens of pictures, and creating a file costs a frame about as much as
+// rasterising one. The files still due are written before the process ends;
+// beyond a few megabytes of them a file is written at once, so that copies
+// waiting for the writer never add much to the resident set.
+class FileWriter {
+ public:
+  static FileWriter& Instance() {
+    static FileWriter writer;
+    return writer;
+  }
+  void Add(std::filesystem::path file, std::vector<char> bytes) {
+#if defined(__EMSCRIPTEN__)
+    Write(file, bytes);  // no threads in the browser build
+#else
+    constexpr size_t kMostDueBytes = 2 << 20;
+    std::unique_lock lock(mutex_);
+    if (dueBytes_ + bytes.size() > kMostDueBytes) {
+      lock.unlock();
+      Write(file, bytes);
+      return;
+    }
+    dueBytes_ += bytes.size();
+    due_.push_back({std::move(file), std::move(bytes)});
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    wake_.notify_one();
+#endif
+  }
+  // Waits for every file handed over so far.
+  void Flush() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return due_.empty() && !writing_; });
+  }
+  ~FileWriter() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  struct Due {
+    std::filesystem::path file;
+    std::vector<char> bytes;
+  };
+  static void Write(const std::filesystem::path& file, const std::vector<char>& bytes) {
+    cachefiles::WriteWhole(
+        file, [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
+  }
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || !due_.empty(); });
+      if (due_.empty()) return;
+      Due next = std::move(due_.front());
+      due_.pop_front();
+      writing_ = true;
+      lock.unlock();
+      Write(next.file, next.bytes);
+      lock.lock();
+      dueBytes_ -= next.bytes.size();
+      writing_ = false;
+      idle_.notify_all();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::deque<Due> due_;
+  size_t dueBytes_ = 0;  // of the files handed over and not yet written
+  bool writing_ = false, stop_ = false;
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -43,6 +124,7 @@ std::filesystem::path RasterCache::FileFor(uint64_t key) const {
 SDL_Surface* RasterCache::Load(uint64_t key, int w, int h) const {
   std::filesystem::path file = FileFor(key);
   if (file.empty() || w <= 0 || h <= 0) return nullptr;
+  FileWriter::Instance().Flush();
   std::ifstream in(file, std::ios::binary);
   if (!in) return nullptr;
   Header hd{};
@@ -69,15 +151,16 @@ SDL_Surface* RasterCache::Load(uint64_t key, int w, int h) const {
 void RasterCache::Store(uint64_t key, SDL_Surface* s) const {
   std::filesystem::path file = FileFor(key);
   if (file.empty() || !s || s->format->format != SDL_PIXELFORMAT_ABGR8888) return;
-  cachefiles::WriteWhole(file, [&](std::ostream& out) {
-    Header hd{{'Z', 'R', 'G', 'B'}, kFormat, static_cast<uint32_t>(s->w), static_cast<uint32_t>(s->h), key};
-    out.write(reinterpret_cast<const char*>(&hd), sizeof hd);
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y)
-      out.write(static_cast<const char*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                static_cast<std::streamsize>(static_cast<size_t>(s->w) * 4));
-    SDL_UnlockSurface(s);
-  });
+  const Header hd{{'Z', 'R', 'G', 'B'}, kFormat, static_cast<uint32_t>(s->w), static_cast<uint32_t>(s->h), key};
+  const size_t row = static_cast<size_t>(s->w) * 4;
+  std::vector<char> bytes(sizeof hd + row * static_cast<size_t>(s->h));
+  std::memcpy(bytes.data(), &hd, sizeof hd);
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(bytes.data() + sizeof hd + row * static_cast<size_t>(y),
+                static_cast<const char*>(s->pixels) + static_cast<size_t>(y) * s->pitch, row);
+  SDL_UnlockSurface(s);
+  FileWriter::Instance().Add(std::move(file), std::move(bytes));
 }
 
 }  // namespace engine::render

@@ -162,16 +162,36 @@ Renderer::Composed* Renderer::FindComposed(SDL_Texture* texture) {
   return nullptr;
 }
 
-// Called while `composed` is the target, just filled: remembers `candidate`
-// as its opaque part when every pixel there is, so that part is copied
-// without blending (several times faster).
+// Called while `composed` is the target, just filled: when every pixel of
+// `candidate` is opaque, remembers it as the opaque part, so that part is
+// copied without blending (several times faster), grown a row or a column
+// at a time while the added line is opaque too: a panel's borders are
+// opaque up to their rounded corners, and every pixel copied without
+// blending (or hidden under it) is saved.
 void Renderer::FindOpaquePart(SDL_Texture* composed, const SDL_Rect& candidate) {
   Composed* c = FindComposed(composed);
   if (!c || candidate.w <= 0 || candidate.h <= 0) return;
-  std::vector<Uint32> pixels(static_cast<size_t>(candidate.w) * candidate.h);
-  if (SDL_RenderReadPixels(sdl_, &candidate, SDL_PIXELFORMAT_ARGB8888, pixels.data(), candidate.w * 4) != 0) return;
-  if (!std::all_of(pixels.begin(), pixels.end(), [](Uint32 p) { return (p >> 24) == 255; })) return;
-  c->opaque[0] = candidate.x, c->opaque[1] = candidate.y, c->opaque[2] = candidate.w, c->opaque[3] = candidate.h;
+  const int w = c->w, h = c->h;
+  std::vector<Uint32> pixels(static_cast<size_t>(w) * h);
+  const SDL_Rect all{0, 0, w, h};
+  if (SDL_RenderReadPixels(sdl_, &all, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) return;
+  auto opaque = [&](int x0, int y0, int x1, int y1) {  // [x0, x1) x [y0, y1), inside the texture
+    if (x0 < 0 || y0 < 0 || x1 > w || y1 > h) return false;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if ((pixels[static_cast<size_t>(y) * w + x] >> 24) != 255) return false;
+    return true;
+  };
+  int x0 = candidate.x, y0 = candidate.y, x1 = candidate.x + candidate.w, y1 = candidate.y + candidate.h;
+  if (!opaque(x0, y0, x1, y1)) return;
+  for (bool grew = true; grew;) {
+    grew = false;
+    if (opaque(x0, y0 - 1, x1, y0)) --y0, grew = true;
+    if (opaque(x0, y1, x1, y1 + 1)) ++y1, grew = true;
+    if (opaque(x0 - 1, y0, x0, y1)) --x0, grew = true;
+    if (opaque(x1, y0, x1 + 1, y1)) ++x1, grew = true;
+  }
+  c->opaque[0] = x0, c->opaque[1] = y0, c->opaque[2] = x1 - x0, c->opaque[3] = y1 - y0;
 }
 
 Renderer::ComposeState Renderer::BeginCompose(SDL_Texture* target) {
@@ -238,12 +258,13 @@ bool Renderer::MayMakePicture() {
   return false;
 }
 
+void Renderer::MakePicturesOverFrames() {
+  constexpr int kPrepareFrames = 10;  // enough for the pictures of a full screen
+  prepareFramesLeft_ = drawEveryFrame_ ? kPrepareFrames : 0;
+}
 void Renderer::SceneLoaded(const std::string&) {
   constexpr int kLargeSide = 512;  // smaller pictures rasterise in well under a millisecond
-  // Enough frames for the pictures of a full screen; an old picture to
-  // show meanwhile exists only after a first drawn scene.
-  constexpr int kPrepareFrames = 10;
-  prepareFramesLeft_ = framesDrawn_ > 0 && drawEveryFrame_ ? kPrepareFrames : 0;
+  MakePicturesOverFrames();
   largeToPrepare_.clear();
   Camera* cam = Camera::main();
   World* world = World::Current();
@@ -286,15 +307,24 @@ void Renderer::Draw() {
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
   }
+  const std::vector<ScreenLayer*> layers = LayersInOrder();
+  const std::vector<Rect> covered = CoversOfLaterLayers(layers);
+  // An image effect reads the world around each pixel: it is drawn whole then.
+  const bool effects = std::any_of(effects_.begin(), effects_.end(), [](ImageEffect* e) { return e->effectActive(); });
+  hiddenLater_ = effects ? Rect{} : covered.front();
   DrawWorld();
   ApplyImageEffects();
   SDL_SetRenderTarget(sdl_, frame_);
-  DrawScreenLayers();
+  DrawScreenLayers(layers, covered);
+  hiddenLater_ = {};
   // A new scene's frame with pictures still to make stays hidden; the last
   // one made whole is shown.
   const bool hidden = prepareFramesLeft_ > 0 && pictureRefused_;
   prepareFramesLeft_ = hidden ? prepareFramesLeft_ - 1 : 0;
-  if (!hidden) Present();
+  if (!hidden)
+    Present();
+  else if (!shownOnce_)
+    PresentPlaceholder();
   // SDL batches drawing until something forces it; do the work here, so
   // frame timings show where it goes (and not in a later texture release).
   SDL_RenderFlush(sdl_);
@@ -334,7 +364,7 @@ void Renderer::DrawWorld() {
         if (k.r->DrawCoveringTarget(ctx)) continue;
         ClearWith(cam->backgroundColor);
       }
-      k.r->Draw(ctx);
+      DrawAroundHidden(*k.r, ctx);
     }
     if (clear) ClearWith(cam->backgroundColor);
   }
@@ -360,15 +390,90 @@ void Renderer::ApplyImageEffects() {
   }
 }
 
-void Renderer::DrawScreenLayers() {
+namespace {
+float Area(Rect r) { return r.width * r.height; }
+Rect Overlap(Rect a, Rect b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+}  // namespace
+
+// A world renderer under a screen layer's opaque part: left out when its
+// box lies inside it, drawn in the four bands of the screen around it when
+// that saves enough pixels to pay for four draws (each pixel of the screen
+// outside the part is in one band).
+void Renderer::DrawAroundHidden(RendererComponent& r, DrawContext& ctx) {
+  constexpr float kWorthIt = 4096;  // pixels
+  const Rect h = hiddenLater_;
+  if (Area(h) <= 0) {
+    r.Draw(ctx);
+    return;
+  }
+  const Bounds b = r.bounds();
+  const Vector3 lo = ctx.camera->WorldToScreenPoint(b.min()), hi = ctx.camera->WorldToScreenPoint(b.max());
+  const Rect box(std::min(lo.x, hi.x) - 1, std::min(lo.y, hi.y) - 1, std::fabs(hi.x - lo.x) + 2,
+                 std::fabs(hi.y - lo.y) + 2);
+  const float gain = Area(Overlap(box, h));
+  if (gain >= Area(box)) return;
+  if (gain < kWorthIt || gain * 4 < Area(box)) {
+    r.Draw(ctx);
+    return;
+  }
+  const float sw = static_cast<float>(viewport_.w), sh = static_cast<float>(viewport_.h);
+  for (Rect band : {Rect{0, h.yMax(), sw, sh - h.yMax()}, Rect{0, 0, sw, h.y}, Rect{0, h.y, h.x, h.height},
+                    Rect{h.xMax(), h.y, sw - h.xMax(), h.height}}) {
+    if (Area(Overlap(band, box)) <= 0) continue;
+    float x, y, w, hh;
+    ToTargetRect(band, x, y, w, hh);
+    const SDL_Rect clip{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(hh)};
+    SDL_RenderSetClipRect(sdl_, &clip);
+    r.Draw(ctx);
+  }
+  SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+std::vector<ScreenLayer*> Renderer::LayersInOrder() const {
   std::vector<ScreenLayer*> order = layers_;
   std::stable_sort(order.begin(), order.end(),
                    [](ScreenLayer* a, ScreenLayer* b) { return a->screenOrder() < b->screenOrder(); });
-  for (ScreenLayer* l : order)
-    if (std::find(layers_.begin(), layers_.end(), l) != layers_.end()) l->DrawScreen(*this);
+  return order;
+}
+
+// For the world (the first) and then each layer, the largest part of the
+// screen that one layer drawn after it will cover opaquely.
+std::vector<Rect> Renderer::CoversOfLaterLayers(const std::vector<ScreenLayer*>& order) {
+  std::vector<Rect> hidden(order.size() + 1);
+  Rect largest;
+  for (size_t i = order.size(); i-- > 0;) {
+    hidden[i + 1] = largest;
+    const Rect cover = order[i]->CoverAhead(*this);
+    if (Area(cover) > Area(largest)) largest = cover;
+  }
+  hidden[0] = largest;
+  return hidden;
+}
+
+void Renderer::DrawScreenLayers(const std::vector<ScreenLayer*>& order, const std::vector<Rect>& hidden) {
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (std::find(layers_.begin(), layers_.end(), order[i]) == layers_.end()) continue;
+    hiddenLater_ = hidden[i + 1];
+    order[i]->DrawScreen(*this);
+  }
+}
+
+// Before the first whole picture (the first scene still making its
+// pictures) the window shows the main camera's background colour.
+void Renderer::PresentPlaceholder() {
+  if (options_.headless) return;
+  const Camera* cam = Camera::main();
+  SDL_SetRenderTarget(sdl_, nullptr);
+  ClearWith(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
+  SDL_RenderPresent(sdl_);
 }
 
 void Renderer::Present() {
+  shownOnce_ = true;
   if (options_.headless) return;  // the frame texture is the result
   SDL_SetRenderTarget(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);

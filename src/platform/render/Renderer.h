@@ -43,6 +43,11 @@ class ScreenLayer {
   // Lower orders are drawn first.
   virtual int screenOrder() const { return 0; }
   virtual void DrawScreen(Renderer& renderer) = 0;
+  // Asked before anything of a frame is drawn, the topmost layer first: the
+  // part of the screen (whole pixels) this layer will cover with opaque
+  // pixels in this frame's drawing, as far as it knows then; width 0 when
+  // none. What lower layers and the world draw there is never seen.
+  virtual Rect CoverAhead(Renderer&) { return {}; }
 };
 
 // A full-screen pass over the rendered world (before the screen layers).
@@ -120,6 +125,11 @@ class Renderer : public EngineSystem {
   // DrawNineSlice covered with fully opaque pixels, as far as the renderer
   // knows it; width 0 when none. Drawing under it before is wasted.
   Rect lastOpaqueDrawn() const { return lastOpaque_; }
+  // The part of the screen (whole pixels) that the screen layers after the
+  // one being drawn (or after the world) will cover opaquely in this frame:
+  // the largest such part any one of them announced; width 0 when none.
+  // Drawing only there is wasted.
+  Rect hiddenByLaterLayers() const { return hiddenLater_; }
   // Draws a texture over the whole current target through a material
   // (image effects); nullptr material copies it.
   void Blit(SDL_Texture* source, Material* material);
@@ -130,13 +140,18 @@ class Renderer : public EngineSystem {
   // Frame phase 8: draws when drawing every frame (windows) or when a draw
   // was requested (headless runs draw only the frames someone looks at).
   void Render() override;
-  // After a scene change (not the first scene), its first frames are drawn
-  // but not shown while they make pictures beyond a few milliseconds'
-  // worth: the old scene's last picture stays up meanwhile (a few frames at
-  // most), so no frame of the change is over the budget. Then the large
+  // After a scene change, its first frames are drawn but not shown while
+  // they make pictures beyond a few milliseconds' worth: the old scene's
+  // last picture stays up meanwhile (a few frames at most; for the first
+  // scene a flat colour), so no frame of the change is over the budget. Then the large
   // sprites of objects the new scene keeps inactive (an overlay that appears
   // later) are made a few per frame, so their first frame does not stall.
   void SceneLoaded(const std::string& name) override;
+  // Something that appears now (a window opened over the scene) makes its
+  // pictures in the next frames as a new scene's first frames do: a few
+  // milliseconds a frame, the frames hidden and the last whole picture shown
+  // until one is whole (before the first one, the camera's background colour).
+  void MakePicturesOverFrames();
   // Whether a picture may be made now (a sprite rasterised, a text
   // rendered); false only in those first frames, once they spent their
   // share, and the frame is then not shown. The caller draws nothing instead.
@@ -202,10 +217,14 @@ class Renderer : public EngineSystem {
   void UpdateViewport();
   void EnsureFrameTargets();
   void DrawWorld();
+  void DrawAroundHidden(class RendererComponent& r, struct DrawContext& ctx);
+  std::vector<ScreenLayer*> LayersInOrder() const;
+  std::vector<Rect> CoversOfLaterLayers(const std::vector<ScreenLayer*>& order);
   void ClearWith(Color color);
   void ApplyImageEffects();
-  void DrawScreenLayers();
+  void DrawScreenLayers(const std::vector<ScreenLayer*>& order, const std::vector<Rect>& hidden);
   void Present();
+  void PresentPlaceholder();
 
   RendererOptions options_;
   SDL_Window* window_ = nullptr;
@@ -239,6 +258,7 @@ class Renderer : public EngineSystem {
   std::vector<Composed> composed_;
   int64_t composedPixels_ = 0;  // of the composed textures made
   Rect lastOpaque_;
+  Rect hiddenLater_;
   // Large pictures of the scene's inactive objects, made a few per drawn
   // frame after a scene load, so that showing them later is no hitch and
   // the load's own frame stays short.
@@ -248,6 +268,7 @@ class Renderer : public EngineSystem {
   };
   std::vector<LargeSprite> largeToPrepare_;
   int prepareFramesLeft_ = 0;
+  bool shownOnce_ = false;       // a whole frame was shown
   bool pictureRefused_ = false;  // this frame left a picture unmade
   uint64_t drawStart_ = 0;
   bool software_ = false;

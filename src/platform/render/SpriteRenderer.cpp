@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <optional>
 
 #include "platform/FieldTraits.h"
 #include "platform/render/DrawContext.h"
@@ -33,30 +34,70 @@ Bounds SpriteRenderer::bounds() const {
   return Bounds(p, {w * c + h * sn, w * sn + h * c, 0});
 }
 
-void SpriteRenderer::Draw(DrawContext& ctx) {
-  if (!sprite || color.a <= 0) return;
-  Vector3 s = transform().lossyScale();
-  float w = sprite->size().x * std::fabs(s.x) * ctx.pixelsPerUnit;
-  float h = sprite->size().y * std::fabs(s.y) * ctx.pixelsPerUnit;
-  if (w < 0.5f || h < 0.5f) return;
-  bool silhouette = sharedMaterial && sharedMaterial->shader == "GUI/Text Shader";
-  int tw = static_cast<int>(std::ceil(w)), th = static_cast<int>(std::ceil(h));
-  Color tint = sharedMaterial ? Multiply(color, sharedMaterial->color()) : color;
-  SDL_Color c = ToSDL(tint);
-  SDL_FPoint centre = ctx.ToTarget(transform().position());
-  if (squash.x != 1 || squash.y != 1) {
-    Vector3 p = transform().position();
-    SDL_FPoint pivot = ctx.ToTarget({p.x + squashPivot.x, p.y + squashPivot.y, p.z});
-    centre = {pivot.x + (centre.x - pivot.x) * squash.x, pivot.y + (centre.y - pivot.y) * squash.y};
-    w *= squash.x;
-    h *= squash.y;
+namespace {
+// Where and how a sprite renderer's picture lands on the target this frame.
+struct Placement {
+  SDL_FRect dst{};
+  int tw = 0, th = 0;  // the picture's size before any squash
+  SDL_Color c{};
+  double degrees = 0;
+  bool mirrorX = false, mirrorY = false, silhouette = false;
+};
+
+std::optional<Placement> Place(const SpriteRenderer& r, const DrawContext& ctx) {
+  if (!r.sprite || r.color.a <= 0) return std::nullopt;
+  Vector3 s = r.transform().lossyScale();
+  float w = r.sprite->size().x * std::fabs(s.x) * ctx.pixelsPerUnit;
+  float h = r.sprite->size().y * std::fabs(s.y) * ctx.pixelsPerUnit;
+  if (w < 0.5f || h < 0.5f) return std::nullopt;
+  Placement p;
+  p.silhouette = r.sharedMaterial && r.sharedMaterial->shader == "GUI/Text Shader";
+  p.tw = static_cast<int>(std::ceil(w)), p.th = static_cast<int>(std::ceil(h));
+  p.c = ToSDL(r.sharedMaterial ? Multiply(r.color, r.sharedMaterial->color()) : r.color);
+  SDL_FPoint centre = ctx.ToTarget(r.transform().position());
+  if (r.squash.x != 1 || r.squash.y != 1) {
+    Vector3 at = r.transform().position();
+    SDL_FPoint pivot = ctx.ToTarget({at.x + r.squashPivot.x, at.y + r.squashPivot.y, at.z});
+    centre = {pivot.x + (centre.x - pivot.x) * r.squash.x, pivot.y + (centre.y - pivot.y) * r.squash.y};
+    w *= r.squash.x;
+    h *= r.squash.y;
   }
-  SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
-  bool mirrorX = flipX != (s.x < 0), mirrorY = flipY != (s.y < 0);
+  p.dst = {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+  p.mirrorX = r.flipX != (s.x < 0), p.mirrorY = r.flipY != (s.y < 0);
   // World rotation is counter-clockwise; SDL's angle turns clockwise on screen.
-  double degrees = -std::fmod(static_cast<double>(transform().rotation()), 360.0);
-  if (degrees < 0) degrees += 360.0;
-  if (degrees == 360.0) degrees = 0;
+  p.degrees = -std::fmod(static_cast<double>(r.transform().rotation()), 360.0);
+  if (p.degrees < 0) p.degrees += 360.0;
+  if (p.degrees == 360.0) p.degrees = 0;
+  return p;
+}
+}  // namespace
+
+// A backdrop whose exact raster is opaque and covers the whole target makes
+// the camera's clear needless: drawn here, it says so (a full-screen clear
+// costs more than the copy).
+bool SpriteRenderer::DrawCoveringTarget(DrawContext& ctx) {
+  std::optional<Placement> p = Place(*this, ctx);
+  if (!p || p->silhouette || p->degrees != 0 || p->mirrorX || p->mirrorY || !ctx.renderer || !ctx.renderer->software())
+    return false;
+  const SDL_Color& c = p->c;
+  if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) return false;
+  int x = static_cast<int>(p->dst.x), y = static_cast<int>(p->dst.y);
+  int w = static_cast<int>(p->dst.w), h = static_cast<int>(p->dst.h);
+  if (x > 0 || y > 0 || x + w < ctx.targetW || y + h < ctx.targetH) return false;
+  const Sprite::Raster* r = sprite->StableRasterFor(w, h, 0, false, false, ctx.renderer->framesDrawn());
+  if (!r || !r->opaque || r->offsetX != 0 || r->offsetY != 0) return false;
+  CopyRaster(ctx, *r, x, y, c);
+  return true;
+}
+
+void SpriteRenderer::Draw(DrawContext& ctx) {
+  std::optional<Placement> placed = Place(*this, ctx);
+  if (!placed) return;
+  const SDL_FRect dst = placed->dst;
+  const int tw = placed->tw, th = placed->th;
+  SDL_Color c = placed->c;
+  const bool silhouette = placed->silhouette, mirrorX = placed->mirrorX, mirrorY = placed->mirrorY;
+  const double degrees = placed->degrees;
   bool plain = degrees == 0 && !mirrorX && !mirrorY;
 
   if (ctx.renderer && ctx.renderer->software() && !silhouette) {

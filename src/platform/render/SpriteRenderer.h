@@ -15,6 +15,7 @@ class SpriteRenderer : public RendererComponent {
  public:
   Bounds bounds() const override;
   void Draw(DrawContext& ctx) override;
+  bool DrawCoveringTarget(DrawContext& ctx) override;
 
   // ---- scene data --------------------------------------------------------------
   Sprite* sprite = nullptr;

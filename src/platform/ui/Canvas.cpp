@@ -193,8 +193,31 @@ int Canvas::screenOrder() const {
   return sortingOrder + (renderMode == RenderMode::ScreenSpaceOverlay ? 100000 : 0);
 }
 
-void Canvas::DrawScreen(Renderer& renderer) {
+const Canvas::Plan& Canvas::PlanFor(Renderer& renderer) {
+  if (plan_.frame == renderer.framesDrawn()) return plan_;
   RefreshLayout();
+  UiDrawContext ctx;
+  ctx.renderer = &renderer;
+  ctx.scale = scaleFactor();
+  plan_.frame = renderer.framesDrawn();
+  plan_.list = DrawList();
+  plan_.covers = CoveringNow(plan_.list, ctx);
+  return plan_;
+}
+
+Rect Canvas::CoverAhead(Renderer& renderer) {
+  const Plan& plan = PlanFor(renderer);
+  Rect largest;
+  if (!isScreenSpace()) return largest;
+  for (int j : plan.covers) {
+    const Rect o = covering_.at(plan.list[static_cast<size_t>(j)].graphic).opaque;
+    if (o.width * o.height > largest.width * largest.height) largest = o;
+  }
+  return largest;
+}
+
+void Canvas::DrawScreen(Renderer& renderer) {
+  const Plan& plan = PlanFor(renderer);
   UiDrawContext ctx;
   ctx.renderer = &renderer;
   ctx.scale = scaleFactor();
@@ -213,12 +236,16 @@ void Canvas::DrawScreen(Renderer& renderer) {
                static_cast<int>(std::ceil(h))};
     SDL_RenderSetClipRect(sdl, &r);
   };
-  std::vector<Drawn> list = DrawList();
-  std::vector<int> covers = CoveringNow(list, ctx);
+  const std::vector<Drawn>& list = plan.list;
+  const Rect above = renderer.hiddenByLaterLayers();
   for (size_t i = 0; i < list.size(); ++i) {
     const Drawn& d = list[i];
     ctx.state = &d.state;
-    std::optional<Rect> hidden = CoveredLater(list, i, covers);
+    if (HiddenWhole(d, above)) {
+      covering_.erase(d.graphic);
+      continue;
+    }
+    std::optional<Rect> hidden = CoveredLater(list, i, plan.covers, above);
     if (!hidden) {
       setClip(d.state.clip);
       d.graphic->DrawGraphic(ctx);
@@ -246,7 +273,10 @@ std::vector<Canvas::Drawn> Canvas::DrawList() {
   std::vector<Drawn> list;
   Walk([&](GameObject* o, const UiWalkState& st) {
     ForEachGraphic(o, [&](Graphic* g) {
-      if (g->enabled() && !HiddenMaskGraphic(g)) list.push_back({g, st});
+      if (g->enabled() && !HiddenMaskGraphic(g)) {
+        const RectTransform* rt = g->rectTransform();
+        list.push_back({g, st, rt ? std::optional<Rect>(QuadOf(*rt, st).rect) : std::nullopt});
+      }
     });
   });
   return list;
@@ -288,8 +318,7 @@ std::vector<int> Canvas::CoveringNow(const std::vector<Drawn>& list, const UiDra
     auto it = covering_.find(list[i].graphic);
     c.state = &list[i].state;
     const Image* img = it == covering_.end() ? nullptr : SteadyImage(list[i].graphic, c);
-    const RectTransform* rt = list[i].graphic->rectTransform();
-    if (img && rt && it->second.sprite == img->sprite && QuadOf(*rt, list[i].state).rect == it->second.quad)
+    if (img && list[i].quad && it->second.sprite == img->sprite && *list[i].quad == it->second.quad)
       covers.push_back(static_cast<int>(i));
   }
   return covers;
@@ -298,27 +327,36 @@ std::vector<int> Canvas::CoveringNow(const std::vector<Drawn>& list, const UiDra
 // The largest part of the screen a later graphic covers opaquely over
 // graphic i, when that is worth drawing i around (a clipped graphic is drawn
 // whole).
-std::optional<Rect> Canvas::CoveredLater(const std::vector<Drawn>& list, size_t i,
-                                         const std::vector<int>& covers) const {
+std::optional<Rect> Canvas::CoveredLater(const std::vector<Drawn>& list, size_t i, const std::vector<int>& covers,
+                                         Rect hiddenAbove) const {
   constexpr float kWorthIt = 4096;  // pixels; four bands cost four draws
-  const RectTransform* rt = list[i].graphic->rectTransform();
-  if (!rt || list[i].state.clip) return std::nullopt;
-  Rect quad = QuadOf(*rt, list[i].state).rect;
+  if (!list[i].quad || list[i].state.clip) return std::nullopt;
+  const Rect quad = *list[i].quad;
   std::optional<Rect> best;
-  for (int j : covers) {
-    if (static_cast<size_t>(j) <= i) continue;
-    Rect o = covering_.at(list[static_cast<size_t>(j)].graphic).opaque;
+  auto consider = [&](Rect o) {
     float gain = Area(Overlap(o, quad));
     if (gain >= kWorthIt && gain * 4 >= Area(quad) && (!best || gain > Area(Overlap(*best, quad)))) best = o;
-  }
+  };
+  consider(hiddenAbove);
+  for (int j : covers)
+    if (static_cast<size_t>(j) > i) consider(covering_.at(list[static_cast<size_t>(j)].graphic).opaque);
   return best;
+}
+
+// An image draws only inside its rectangle: one that lies inside what a
+// later layer covers opaquely is left out (a text may reach past its
+// rectangle, so it is drawn around that part instead).
+bool Canvas::HiddenWhole(const Drawn& d, Rect hiddenAbove) const {
+  if (Area(hiddenAbove) <= 0 || !d.quad || !dynamic_cast<const Image*>(d.graphic)) return false;
+  Rect quad = *d.quad;
+  if (d.state.clip) quad = Overlap(quad, *d.state.clip);
+  return Area(Overlap(quad, hiddenAbove)) >= Area(quad);
 }
 
 void Canvas::Remember(const Drawn& d, const UiDrawContext& ctx) {
   Rect opaque = ctx.renderer->lastOpaqueDrawn();
   const Image* img = opaque.width > 0 ? SteadyImage(d.graphic, ctx) : nullptr;
-  const RectTransform* rt = d.graphic->rectTransform();
-  if (!img || !rt) {
+  if (!img || !d.quad) {
     covering_.erase(d.graphic);
     return;
   }
@@ -328,7 +366,7 @@ void Canvas::Remember(const Drawn& d, const UiDrawContext& ctx) {
     covering_.erase(d.graphic);
     return;
   }
-  covering_[d.graphic] = {QuadOf(*rt, d.state).rect, opaque, img->sprite, ctx.renderer->framesDrawn()};
+  covering_[d.graphic] = {*d.quad, opaque, img->sprite, ctx.renderer->framesDrawn()};
 }
 
 void Canvas::OnEnable() {

@@ -85,6 +85,7 @@ class Canvas : public Component, public ScreenLayer {
 
   int screenOrder() const override;
   void DrawScreen(Renderer& renderer) override;
+  Rect CoverAhead(Renderer& renderer) override;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -98,6 +99,7 @@ class Canvas : public Component, public ScreenLayer {
   struct Drawn {
     Graphic* graphic;
     UiWalkState state;
+    std::optional<Rect> quad;  // on the screen, for a graphic with a RectTransform
   };
   // Where an image drew fully opaque pixels (screen pixels), and how it was
   // drawn: drawn the same way again it covers them again.
@@ -107,13 +109,24 @@ class Canvas : public Component, public ScreenLayer {
     const void* sprite;
     uint64_t frame;
   };
+  // What a frame draws, worked out once a frame (before the drawing when
+  // the renderer asks what the canvas will cover).
+  struct Plan {
+    uint64_t frame = ~uint64_t{0};
+    std::vector<Drawn> list;
+    std::vector<int> covers;
+  };
+  const Plan& PlanFor(Renderer& renderer);
   std::vector<Drawn> DrawList();
-  std::optional<Rect> CoveredLater(const std::vector<Drawn>& list, size_t i, const std::vector<int>& covers) const;
+  std::optional<Rect> CoveredLater(const std::vector<Drawn>& list, size_t i, const std::vector<int>& covers,
+                                   Rect hiddenAbove) const;
   std::vector<int> CoveringNow(const std::vector<Drawn>& list, const UiDrawContext& ctx) const;
   void Remember(const Drawn& d, const UiDrawContext& ctx);
+  bool HiddenWhole(const Drawn& d, Rect hiddenAbove) const;
 
   bool registered_ = false;
   std::unordered_map<const Graphic*, Covering> covering_;
+  Plan plan_;
 };
 
 class CanvasScaler : public Component {

@@ -468,6 +468,9 @@ void Text::MakeTextures(Renderer& r) {
 void Text::DrawGraphic(UiDrawContext& ctx) {
   RectTransform* rt = rectTransform();
   if (!rt || !ctx.renderer || !ctx.state) return;
+  // Laying a text out (fitting its size) costs as much as rendering it: a
+  // text still to make waits for a frame with time for both.
+  if (!texturesMade_ && !ctx.renderer->MayMakePicture()) return;
   float ps = ScreenScale();
   LayoutAt(ps);
   if (!texturesMade_) {

@@ -554,6 +554,94 @@ TEST_F(RenderTest, APanelUnderAWindowShowsWhereTheWindowNoLongerCovers) {
   }
 }
 
+// A window on a canvas of its own over another canvas and the world: what
+// it covered opaquely in the last frame is left out below it (a world
+// sprite, an image of the lower canvas), and shows again in the very frame
+// the window moves off it or fades.
+TEST_F(RenderTest, WhatAWindowAboveCoversIsDrawnAgainOnceItNoLongerCovers) {
+  Renderer& r = AddRenderer();
+  MakeCamera();  // a green background
+  SpriteRenderer* square = MakeSprite("Square", "sample/red_square", {0, 0});
+  square->transform().SetLocalScale({2, 2, 1});
+  auto canvas = [](const char* name, int order, Json image) {
+    return Json{
+        {"name", name},
+        {"components", Json::array({Json{{"type", "RectTransform"}}, Json{{"type", "Canvas"}, {"sortingOrder", order}},
+                                    Json{{"type", "CanvasScaler"}}})},
+        {"children", Json::array({image})}};
+  };
+  auto image = [](const char* name, Vector2 at, Vector2 size, const char* color) {
+    return Json{
+        {"name", name},
+        {"components",
+         Json::array(
+             {Json{{"type", "RectTransform"}, {"anchoredPosition", {at.x, at.y}}, {"sizeDelta", {size.x, size.y}}},
+              Json{{"type", "Image"}, {"sprite", "ui/panel"}, {"imageType", 1}, {"color", color}}})}};
+  };
+  BuildAndWake(world(), Json::array({canvas("Below", 0, image("Badge", {120, 0}, {80, 80}, "#3050ff")),
+                                     canvas("Above", 1, image("Window", {0, 0}, {400, 600}, "#ffffff"))}));
+  auto* window = world().Find("Above/Window")->GetComponent<RectTransform>();
+  auto* windowImage = window->gameObject()->GetComponent<Image>();
+  windowImage->color.a = 0;
+  r.Draw();
+  const Color sprite = r.ReadPixel(270, 480), badge = r.ReadPixel(390, 480), beside = r.ReadPixel(20, 480);
+  windowImage->color.a = 1;
+  r.Draw();
+  const Color inside = r.ReadPixel(270, 480);
+  ASSERT_FALSE(Near(sprite, inside));
+  ASSERT_FALSE(Near(badge, inside));
+  struct Step {
+    const char* what;
+    Vector2 position;
+    float alpha;
+    bool covers;
+  } steps[] = {
+      {"held still", {0, 0}, 1, true},        {"moved up", {0, 420}, 1, false}, {"back", {0, 0}, 1, true},
+      {"faded to nothing", {0, 0}, 0, false}, {"shown again", {0, 0}, 1, true},
+  };
+  for (const Step& st : steps) {
+    window->anchoredPosition = st.position;
+    windowImage->color.a = st.alpha;
+    for (int frame = 0; frame < 4; ++frame) {
+      r.Draw();
+      EXPECT_TRUE(Near(r.ReadPixel(270, 480), st.covers ? inside : sprite)) << st.what << ", frame " << frame;
+      EXPECT_TRUE(Near(r.ReadPixel(390, 480), st.covers ? inside : badge)) << st.what << ", frame " << frame;
+      EXPECT_TRUE(Near(r.ReadPixel(20, 480), beside)) << st.what << ", frame " << frame << ": beside the window";
+    }
+  }
+}
+
+// An opaque sprite over the whole frame spares the camera its clear: once it
+// moves off part of the frame or is tinted see-through, the background must
+// show there again in that frame, not what the last frame left.
+TEST_F(RenderTest, ABackdropSpriteReplacesTheClearOnlyWhileItCoversTheFrameOpaquely) {
+  Renderer& r = AddRenderer();
+  MakeCamera();  // a green background
+  SpriteRenderer* backdrop = MakeSprite("Backdrop", "sample/red_square", {0, 0});
+  backdrop->transform().SetLocalScale({40, 40, 1});
+  const float half = backdrop->bounds().extents.x;  // moved by it, its left edge is at the middle
+  struct Step {
+    const char* what;
+    float x;
+    float alpha;
+    Color left, right;  // at (20, 480) and (520, 480)
+  } steps[] = {
+      {"covering", 0, 1, {1, 0, 0}, {1, 0, 0}},
+      {"moved right", half, 1, {0, 1, 0}, {1, 0, 0}},
+      {"covering again", 0, 1, {1, 0, 0}, {1, 0, 0}},
+      {"see-through", 0, 0.5f, {0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}},
+  };
+  for (const Step& st : steps) {
+    backdrop->transform().SetPosition({st.x, 0, 0});
+    backdrop->color.a = st.alpha;
+    for (int frame = 0; frame < 4; ++frame) {
+      r.Draw();
+      EXPECT_TRUE(Near(r.ReadPixel(20, 480), st.left)) << st.what << ", frame " << frame << ", left";
+      EXPECT_TRUE(Near(r.ReadPixel(520, 480), st.right)) << st.what << ", frame " << frame << ", right";
+    }
+  }
+}
+
 // The sample scene: a ball falls onto a platform, bounces and comes to rest on it.
 TEST_F(RenderTest, PhysicsSampleBallSettlesOnThePlatformAndIsDrawn) {
   Renderer& r = AddRenderer();
