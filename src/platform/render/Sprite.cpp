@@ -453,7 +453,7 @@ Sprite::Raster Sprite::MakeRaster(const Derived& key) {
     // the same arithmetic as the stretched copy it replaces.
     Renderer* r = Renderer::Current();
     SDL_Surface* argb = r && r->software() ? SDL_ConvertSurfaceFormat(result, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    raster.texture = SDL_CreateTextureFromSurface(cache_->owner, argb ? argb : result);
+    raster.texture = argb ? r->ReadableTexture(argb) : SDL_CreateTextureFromSurface(cache_->owner, result);
     if (argb) SDL_FreeSurface(argb);
     if (raster.texture) SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_BLEND);
   }
