@@ -119,6 +119,13 @@ void Renderer::OnWindowResized() {
 }
 
 void Renderer::EnsureFrameTargets() {
+  if (ownFrame_) {
+    // Image effects draw from a copy of the frame (its size never changes).
+    if (!effects_.empty() && !scratch_)
+      scratch_ =
+          SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ownFrame_->w, ownFrame_->h);
+    return;
+  }
   auto fits = [this](SDL_Texture* t) {
     int w = 0, h = 0;
     return t && SDL_QueryTexture(t, nullptr, nullptr, &w, &h) == 0 && w == viewport_.w && h == viewport_.h;
@@ -127,12 +134,11 @@ void Renderer::EnsureFrameTargets() {
     if (t) SDL_DestroyTexture(t);
     t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, viewport_.w, viewport_.h);
   };
-  const bool effects = std::any_of(effects_.begin(), effects_.end(), [](ImageEffect* e) { return e->effectActive(); });
-  if ((!ownFrame_ || effects) && !fits(frame_)) make(frame_);
+  if (!fits(frame_)) make(frame_);
   if (!effects_.empty() && !fits(scratch_)) make(scratch_);
 }
 
-bool Renderer::FrameIsTarget() const { return frameOwned_ && !SDL_GetRenderTarget(sdl_); }
+bool Renderer::FrameIsTarget() const { return ownFrame_ && !SDL_GetRenderTarget(sdl_); }
 
 SDL_Texture* Renderer::CpuScratch(int w, int h) {
   if (!sdl_ || w <= 0 || h <= 0) return nullptr;
@@ -313,10 +319,8 @@ void Renderer::Draw() {
   drawStart_ = SDL_GetPerformanceCounter();
   pictureRefused_ = false;
   EnsureFrameTargets();
-  frameOwned_ =
-      ownFrame_ && std::none_of(effects_.begin(), effects_.end(), [](ImageEffect* e) { return e->effectActive(); });
-  if (!frameOwned_ && !frame_) return;
-  SDL_SetRenderTarget(sdl_, frameOwned_ ? nullptr : frame_);
+  if (!ownFrame_ && !frame_) return;
+  SDL_SetRenderTarget(sdl_, ownFrame_ ? nullptr : frame_);
   // Black where no camera draws; a first camera that clears covers it all.
   std::vector<Camera*> cameras = Camera::allCameras();
   if (cameras.empty() || !cameras.front()->clearWithBackground) {
@@ -325,7 +329,7 @@ void Renderer::Draw() {
   }
   DrawWorld();
   ApplyImageEffects();
-  SDL_SetRenderTarget(sdl_, frameOwned_ ? nullptr : frame_);
+  SDL_SetRenderTarget(sdl_, ownFrame_ ? nullptr : frame_);
   DrawScreenLayers();
   // A new scene's frame with pictures still to make stays hidden; the last
   // one made whole is shown.
@@ -384,12 +388,20 @@ void Renderer::ClearWith(Color color) {
 }
 
 void Renderer::ApplyImageEffects() {
-  if (frameOwned_) return;  // none is active
   for (size_t i = 0; i < effects_.size(); ++i) {
     ImageEffect* e = effects_[i];
     if (!e->effectActive()) continue;
     EnsureFrameTargets();
     if (!scratch_) return;
+    if (ownFrame_) {
+      // The frame so far becomes the effect's source, and the frame its target.
+      SDL_SetRenderTarget(sdl_, nullptr);
+      SDL_UpdateTexture(scratch_, nullptr, ownFrame_->pixels, ownFrame_->pitch);
+      SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+      SDL_RenderClear(sdl_);
+      e->RenderImage(*this, scratch_);
+      continue;
+    }
     SDL_SetRenderTarget(sdl_, scratch_);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
@@ -689,14 +701,14 @@ void Renderer::FillRect(Rect r, Color color) {
 }
 
 bool Renderer::SaveScreenshot(const std::string& path) {
-  if (!sdl_ || (!frame_ && !frameOwned_)) {
+  if (!sdl_ || (!frame_ && !ownFrame_)) {
     Log::Write(LogLevel::Error, "screenshot " + path + ": nothing drawn yet");
     return false;
   }
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, viewport_.w, viewport_.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return false;
   SDL_Texture* before = SDL_GetRenderTarget(sdl_);
-  SDL_SetRenderTarget(sdl_, frameOwned_ ? nullptr : frame_);
+  SDL_SetRenderTarget(sdl_, ownFrame_ ? nullptr : frame_);
   bool ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
             IMG_SavePNG(s, path.c_str()) == 0;
   SDL_SetRenderTarget(sdl_, before);
@@ -706,11 +718,11 @@ bool Renderer::SaveScreenshot(const std::string& path) {
 }
 
 Color Renderer::ReadPixel(int x, int y) {
-  if (!sdl_ || (!frame_ && !frameOwned_)) return Color::Clear();
+  if (!sdl_ || (!frame_ && !ownFrame_)) return Color::Clear();
   Uint32 px = 0;
   SDL_Rect r{x, viewport_.h - 1 - y, 1, 1};
   SDL_Texture* before = SDL_GetRenderTarget(sdl_);
-  SDL_SetRenderTarget(sdl_, frameOwned_ ? nullptr : frame_);
+  SDL_SetRenderTarget(sdl_, ownFrame_ ? nullptr : frame_);
   SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_ARGB8888, &px, 4);
   SDL_SetRenderTarget(sdl_, before);
   return {((px >> 16) & 255) / 255.f, ((px >> 8) & 255) / 255.f, (px & 255) / 255.f, ((px >> 24) & 255) / 255.f};

@@ -229,10 +229,9 @@ class Renderer : public EngineSystem {
   SDL_Renderer* sdl_ = nullptr;
   // Headless on the software renderer, the frame is a surface of the game's
   // (the renderer's own output) so that see-through layers can be blended
-  // into it directly; nullptr otherwise. A frame with an image effect is
-  // drawn into frame_ instead, as elsewhere, and is then all SDL's.
+  // into it directly, and frame_ is not made; nullptr otherwise. Image
+  // effects then read a copy of it (scratch_, a streaming texture).
   SDL_Surface* ownFrame_ = nullptr;
-  bool frameOwned_ = false;         // this frame is drawn into ownFrame_
   SDL_Texture* frame_ = nullptr;    // the screen-sized picture of this frame
   SDL_Texture* scratch_ = nullptr;  // the second buffer of image effects
   SDL_Texture* cpuScratch_ = nullptr;
