@@ -512,6 +512,56 @@ void Renderer::Copy(SDL_Texture* tex, const SDL_Rect* from, const SDL_Rect& to) 
   if (!BlendOnCpu(tex, from, to)) SDL_RenderCopy(sdl_, tex, from, &to);
 }
 
+void Renderer::CopyStretched(SDL_Texture* tex, const SDL_FRect& to) {
+  if (!StretchOnCpu(tex, to)) SDL_RenderCopyF(sdl_, tex, nullptr, &to);
+}
+
+// SDL's nearest-pixel stretch of a whole picture: target column i of the
+// stretched picture takes source column (incx / 2 + i * incx) >> 16, where
+// incx = (source width << 16) / target width, and rows alike.
+bool Renderer::StretchOnCpu(SDL_Texture* tex, const SDL_FRect& to) {
+  if (!FrameIsTarget() || SDL_RenderIsClipEnabled(sdl_)) return false;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_ScaleMode scale = SDL_ScaleModeLinear;
+  Uint8 r = 0, g = 0, b = 0, a = 0;
+  SDL_GetTextureBlendMode(tex, &mode);
+  SDL_GetTextureScaleMode(tex, &scale);
+  SDL_GetTextureColorMod(tex, &r, &g, &b);
+  SDL_GetTextureAlphaMod(tex, &a);
+  if (mode != SDL_BLENDMODE_NONE || scale != SDL_ScaleModeNearest || (r & g & b & a) != 255) return false;
+  Uint32 format = 0;
+  int access = 0, tw = 0, th = 0;
+  if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+      access != SDL_TEXTUREACCESS_STREAMING)
+    return false;
+  // Whole pixels, as the software renderer places a copy.
+  const SDL_Rect d{static_cast<int>(to.x), static_cast<int>(to.y), static_cast<int>(to.w), static_cast<int>(to.h)};
+  if (d.w <= 0 || d.h <= 0 || d.w > 65535 || d.h > 65535) return false;
+  const SDL_Rect frame{0, 0, ownFrame_->w, ownFrame_->h};
+  SDL_Rect shown{};
+  if (!SDL_IntersectRect(&d, &frame, &shown)) return true;
+  const uint32_t* pixels = nullptr;
+  int pitch = 0;
+  if (!PixelsOf(tex, access, pixels, pitch)) return false;
+  const Uint32 incx = (static_cast<Uint32>(tw) << 16) / static_cast<Uint32>(d.w);
+  const Uint32 incy = (static_cast<Uint32>(th) << 16) / static_cast<Uint32>(d.h);
+  std::vector<int>& columns = stretchColumns_;
+  columns.resize(static_cast<size_t>(shown.w));
+  for (int x = 0; x < shown.w; ++x)
+    columns[static_cast<size_t>(x)] =
+        static_cast<int>((incx / 2 + static_cast<Uint32>(shown.x - d.x + x) * incx) >> 16);
+  const auto* src = reinterpret_cast<const uint8_t*>(pixels);
+  auto* out = static_cast<uint8_t*>(ownFrame_->pixels);
+  for (int y = 0; y < shown.h; ++y) {
+    const int sy = static_cast<int>((incy / 2 + static_cast<Uint32>(shown.y - d.y + y) * incy) >> 16);
+    const auto* row = reinterpret_cast<const uint32_t*>(src + static_cast<ptrdiff_t>(sy) * pitch);
+    auto* dst = reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(shown.y + y) * ownFrame_->pitch) + shown.x;
+    for (int x = 0; x < shown.w; ++x) dst[x] = row[columns[static_cast<size_t>(x)]];
+  }
+  SDL_UnlockTexture(tex);
+  return true;
+}
+
 SDL_Texture* Renderer::ReadableTexture(SDL_Surface* argb) {
   if (!ownFrame_ || !argb || argb->format->format != SDL_PIXELFORMAT_ARGB8888)
     return argb ? SDL_CreateTextureFromSurface(sdl_, argb) : nullptr;

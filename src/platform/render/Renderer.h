@@ -178,6 +178,13 @@ class Renderer : public EngineSystem {
   // ReadableTexture), is blended by the game's own blitter: the same pixels,
   // several times faster than SDL's.
   void Copy(SDL_Texture* texture, const SDL_Rect* from, const SDL_Rect& to);
+  // A whole texture stretched into `to` (target pixels) as SDL_RenderCopyF
+  // stretches it. On the game's own frame, from a texture Copy can read,
+  // unblended and untinted at SDL's nearest-pixel scaling, the pixels SDL's
+  // stretch would pick are copied straight into the frame, without the
+  // temporary picture SDL makes and clears for each copy that reaches past
+  // the frame's edges (a shaking screen's).
+  void CopyStretched(SDL_Texture* texture, const SDL_FRect& to);
   // A static-content texture of `argb` (ARGB8888) that Copy can read on the
   // CPU where it blends itself (a streaming one on the software renderer
   // drawing into its own frame), else SDL's usual texture of it.
@@ -221,6 +228,7 @@ class Renderer : public EngineSystem {
   void Present();
 
   bool BlendOnCpu(SDL_Texture* tex, const SDL_Rect* from, const SDL_Rect& to);
+  bool StretchOnCpu(SDL_Texture* tex, const SDL_FRect& to);
   bool PixelsOf(SDL_Texture* tex, int access, const uint32_t*& pixels, int& pitch);
   bool FrameIsTarget() const;
 
@@ -237,6 +245,7 @@ class Renderer : public EngineSystem {
   SDL_Texture* cpuScratch_ = nullptr;
   int cpuScratchW_ = 0, cpuScratchH_ = 0;
   std::vector<render::PixelRect> cpuStrips_;
+  std::vector<int> stretchColumns_;
   struct Composed {
     ComposeKey key;
     int w = 0, h = 0;
