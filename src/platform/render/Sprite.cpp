@@ -64,9 +64,12 @@ int Bucket(int px) {
 constexpr int kMaxTextureSide = 4096;
 constexpr size_t kMaxCachedSizes = 4;
 // Exact rasters per sprite, and drawings remembered while waiting for a
-// second frame: a few each, the least recently used goes first.
-constexpr size_t kMaxStableRasters = 8;
-constexpr size_t kMaxCandidates = 16;
+// second frame; the least recently used goes first. Room for every drawing
+// of one sprite on screen at once (the forest's branches: three sizes in a
+// dozen tints), or each frame would make again what the last one dropped;
+// the byte budget below bounds them all.
+constexpr size_t kMaxStableRasters = 32;
+constexpr size_t kMaxCandidates = 64;
 constexpr int kTintedFrames = 8;
 
 // Every sprite's cached pixels together (textures, their surfaces, exact
