@@ -689,3 +689,50 @@ TEST_F(OwnFrameTest, StretchedCopiesReachingPastTheEdgesLeaveSdlsPixels) {
     SDL_DestroyTexture(theirs);
   }
 }
+
+// A steady tint's raster is made from the untinted raster of the same
+// drawing when that is at hand: it must hold the pixels (and the opaque
+// parts) a raster made afresh holds, turned or not, tint opaque or not.
+TEST_F(RenderTest, TintedRastersMadeFromTheUntintedOnesHoldTheirPixels) {
+  Renderer& renderer = AddRenderer();
+  Sprite* ball = SpriteLibrary::Get("sample/ball");
+  ASSERT_NE(ball, nullptr);
+  auto pixelsOf = [](const Sprite::Raster* r) {
+    std::vector<uint32_t> out;
+    void* px = nullptr;
+    int pitch = 0;
+    if (!r || SDL_LockTexture(r->texture, nullptr, &px, &pitch) != 0) return out;
+    for (int y = 0; y < r->h; ++y)
+      for (int x = 0; x < r->w; ++x) out.push_back(static_cast<const uint32_t*>(px)[y * pitch / 4 + x]);
+    SDL_UnlockTexture(r->texture);
+    return out;
+  };
+  // Asked for in frame after frame until made (a tinted one after eight),
+  // each right after a drawn frame, so there is time to spare for it.
+  auto steady = [&](double degrees, uint32_t tint, uint64_t& frame) {
+    const Sprite::Raster* r = nullptr;
+    for (int i = 0; i < 12 && !r; ++i) {
+      renderer.Draw();
+      r = ball->StableRasterFor(90, 70, degrees, false, true, ++frame, tint);
+    }
+    return r;
+  };
+  for (double degrees : {0.0, 30.0})
+    for (uint32_t tint : {0xFFCC8040u, 0x80FFFFFFu, 0xB340C0FFu}) {
+      uint64_t frame = 0;
+      SpriteLibrary::ReleaseTextures();
+      const Sprite::Raster* fresh = steady(degrees, tint, frame);
+      ASSERT_NE(fresh, nullptr);
+      const std::vector<uint32_t> expected = pixelsOf(fresh);
+      const Sprite::Raster made = *fresh;
+      SpriteLibrary::ReleaseTextures();
+      ASSERT_NE(steady(degrees, 0xFFFFFFFFu, frame), nullptr);
+      const Sprite::Raster* copied = steady(degrees, tint, frame);
+      ASSERT_NE(copied, nullptr);
+      const std::string what = std::to_string(degrees) + " degrees, tint " + std::to_string(tint);
+      EXPECT_EQ(pixelsOf(copied), expected) << what;
+      EXPECT_EQ(std::tie(copied->offsetX, copied->offsetY, copied->w, copied->h, copied->opaque, copied->coreW),
+                std::tie(made.offsetX, made.offsetY, made.w, made.h, made.opaque, made.coreW))
+          << what;
+    }
+}
