@@ -35,7 +35,7 @@ void ScreenShakeEffect::RenderImage(engine::Renderer& renderer, SDL_Texture* sou
   float margin = engine::ScreenShake::kMaxPixels * k;
   SDL_FRect dst{o.x * k - margin, -o.y * k - margin, w + 2 * margin, h + 2 * margin};
   SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-  SDL_RenderCopyF(renderer.sdl(), source, nullptr, &dst);
+  renderer.CopyStretched(source, dst);
 }
 
 ZUPI_REGISTER(ScreenShakeEffect)

@@ -252,8 +252,8 @@ bool DrawExactTiles(DrawContext& ctx, SDL_Texture* tile, int tw, int th, const S
     int sx = TilePhase(X0, q.x0, q.x1, q.uLeft, q.uRight, tw);
     for (int x = X0; x < X1;) {
       int cols = std::min(X1 - x, tw - sx);
-      SDL_Rect src{sx, sy, cols, rows}, dst{x, y, cols, rows};
-      SDL_RenderCopy(ctx.sdl, tile, &src, &dst);
+      SDL_Rect src{sx, sy, cols, rows};
+      ctx.renderer->Copy(tile, &src, {x, y, cols, rows});
       x += cols;
       sx = 0;
     }

@@ -11,6 +11,7 @@
 #include "platform/BitCast.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/render/Blend.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawContext.h"
 #include "platform/render/RendererComponent.h"
@@ -20,7 +21,22 @@
 namespace engine {
 namespace {
 Renderer* g_current = nullptr;
+
+// Whether a locked streaming texture shows the pixels it holds: so on SDL's
+// software renderer, where locking hands out the texture's own surface.
+bool StreamingTexturesReadBack(SDL_Renderer* sdl) {
+  SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 2, 1);
+  if (!t) return false;
+  const Uint32 written[2] = {0x80123456u, 0xFF654321u};
+  void* pixels = nullptr;
+  int pitch = 0;
+  bool same = SDL_UpdateTexture(t, nullptr, written, 8) == 0 && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0 &&
+              std::memcmp(pixels, written, 8) == 0;
+  if (pixels) SDL_UnlockTexture(t);
+  SDL_DestroyTexture(t);
+  return same;
 }
+}  // namespace
 
 SDL_Color ToSDL(Color c) {
   auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
@@ -40,6 +56,7 @@ Renderer::~Renderer() {
   if (cpuScratch_) SDL_DestroyTexture(cpuScratch_);
   for (Composed& c : composed_) SDL_DestroyTexture(c.texture);
   if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (ownFrame_) SDL_FreeSurface(ownFrame_);
   if (window_) SDL_DestroyWindow(window_);
   if (g_current == this) g_current = nullptr;
 }
@@ -54,7 +71,17 @@ bool Renderer::CreateWindowAndRenderer() {
                              options_.height, flags);
   if (!window_) return false;
   if (options_.headless) {
-    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    ownFrame_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    sdl_ = ownFrame_ ? SDL_CreateSoftwareRenderer(ownFrame_) : nullptr;
+    if (sdl_ && !StreamingTexturesReadBack(sdl_)) {
+      SDL_DestroyRenderer(sdl_);
+      sdl_ = nullptr;
+    }
+    if (!sdl_ && ownFrame_) {
+      SDL_FreeSurface(ownFrame_);
+      ownFrame_ = nullptr;
+    }
+    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   } else {
     Uint32 rflags =
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -92,6 +119,13 @@ void Renderer::OnWindowResized() {
 }
 
 void Renderer::EnsureFrameTargets() {
+  if (ownFrame_) {
+    // Image effects draw from a copy of the frame (its size never changes).
+    if (!effects_.empty() && !scratch_)
+      scratch_ =
+          SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ownFrame_->w, ownFrame_->h);
+    return;
+  }
   auto fits = [this](SDL_Texture* t) {
     int w = 0, h = 0;
     return t && SDL_QueryTexture(t, nullptr, nullptr, &w, &h) == 0 && w == viewport_.w && h == viewport_.h;
@@ -103,6 +137,8 @@ void Renderer::EnsureFrameTargets() {
   if (!fits(frame_)) make(frame_);
   if (!effects_.empty() && !fits(scratch_)) make(scratch_);
 }
+
+bool Renderer::FrameIsTarget() const { return ownFrame_ && !SDL_GetRenderTarget(sdl_); }
 
 SDL_Texture* Renderer::CpuScratch(int w, int h) {
   if (!sdl_ || w <= 0 || h <= 0) return nullptr;
@@ -141,7 +177,7 @@ SDL_Texture* Renderer::ComposedTexture(const ComposeKey& key, int w, int h, bool
     c.frame = framesDrawn_;
     return c.texture;
   }
-  if (composed_.size() < kMaxComposed) composed_.push_back({key, w, h, nullptr, framesDrawn_});
+  if (composed_.size() < kMaxComposed) composed_.push_back({key, w, h, nullptr, framesDrawn_, {0, 0, 0, 0}, {}});
   return nullptr;
 }
 
@@ -207,6 +243,11 @@ Renderer::ComposeState Renderer::BeginCompose(SDL_Texture* target) {
 }
 
 void Renderer::EndCompose(const ComposeState& s) {
+  if (Composed* c = ownFrame_ ? FindComposed(SDL_GetRenderTarget(sdl_)) : nullptr) {
+    c->pixels.resize(static_cast<size_t>(c->w) * c->h);
+    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, c->pixels.data(), c->w * 4) != 0)
+      c->pixels.clear();
+  }
   SDL_SetRenderTarget(sdl_, s.target);
   SDL_Rect clip{s.clip[0], s.clip[1], s.clip[2], s.clip[3]};
   SDL_RenderSetClipRect(sdl_, s.clipped ? &clip : nullptr);
@@ -299,8 +340,8 @@ void Renderer::Draw() {
   drawStart_ = SDL_GetPerformanceCounter();
   pictureRefused_ = false;
   EnsureFrameTargets();
-  if (!frame_) return;
-  SDL_SetRenderTarget(sdl_, frame_);
+  if (!ownFrame_ && !frame_) return;
+  SDL_SetRenderTarget(sdl_, ownFrame_ ? nullptr : frame_);
   // Black where no camera draws; a first camera that clears covers it all.
   std::vector<Camera*> cameras = Camera::allCameras();
   if (cameras.empty() || !cameras.front()->clearWithBackground) {
@@ -314,7 +355,7 @@ void Renderer::Draw() {
   hiddenLater_ = effects ? Rect{} : covered.front();
   DrawWorld();
   ApplyImageEffects();
-  SDL_SetRenderTarget(sdl_, frame_);
+  SDL_SetRenderTarget(sdl_, ownFrame_ ? nullptr : frame_);
   DrawScreenLayers(layers, covered);
   hiddenLater_ = {};
   // A new scene's frame with pictures still to make stays hidden; the last
@@ -382,6 +423,15 @@ void Renderer::ApplyImageEffects() {
     if (!e->effectActive()) continue;
     EnsureFrameTargets();
     if (!scratch_) return;
+    if (ownFrame_) {
+      // The frame so far becomes the effect's source, and the frame its target.
+      SDL_SetRenderTarget(sdl_, nullptr);
+      SDL_UpdateTexture(scratch_, nullptr, ownFrame_->pixels, ownFrame_->pitch);
+      SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+      SDL_RenderClear(sdl_);
+      e->RenderImage(*this, scratch_);
+      continue;
+    }
     SDL_SetRenderTarget(sdl_, scratch_);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
@@ -544,13 +594,13 @@ void Renderer::CopyComposed(SDL_Texture* composed, SDL_Texture* tex, const SDL_R
   const int* o = c ? c->opaque : nullptr;
   if (mode != SDL_BLENDMODE_BLEND || !o || o[2] <= 0 || o[3] <= 0) {
     SDL_SetTextureBlendMode(composed, mode);
-    SDL_RenderCopy(sdl_, composed, nullptr, &to);
+    Copy(composed, nullptr, to);
     return;
   }
   auto part = [&](int x, int y, int w, int h) {
     if (w <= 0 || h <= 0) return;
     SDL_Rect from{x, y, w, h}, at{to.x + x, to.y + y, w, h};
-    SDL_RenderCopy(sdl_, composed, &from, &at);
+    Copy(composed, &from, at);
   };
   SDL_SetTextureBlendMode(composed, SDL_BLENDMODE_BLEND);
   part(0, 0, to.w, o[1]);
@@ -561,6 +611,124 @@ void Renderer::CopyComposed(SDL_Texture* composed, SDL_Texture* tex, const SDL_R
   part(o[0], o[1], o[2], o[3]);
   float x = static_cast<float>(to.x + o[0]), y = static_cast<float>(viewport_.h - (to.y + o[1] + o[3]));
   lastOpaque_ = {x, y, static_cast<float>(o[2]), static_cast<float>(o[3])};
+}
+
+void Renderer::Copy(SDL_Texture* tex, const SDL_Rect* from, const SDL_Rect& to) {
+  if (!BlendOnCpu(tex, from, to)) SDL_RenderCopy(sdl_, tex, from, &to);
+}
+
+void Renderer::CopyStretched(SDL_Texture* tex, const SDL_FRect& to) {
+  if (!StretchOnCpu(tex, to)) SDL_RenderCopyF(sdl_, tex, nullptr, &to);
+}
+
+// SDL's nearest-pixel stretch of a whole picture: target column i of the
+// stretched picture takes source column (incx / 2 + i * incx) >> 16, where
+// incx = (source width << 16) / target width, and rows alike.
+bool Renderer::StretchOnCpu(SDL_Texture* tex, const SDL_FRect& to) {
+  if (!FrameIsTarget() || SDL_RenderIsClipEnabled(sdl_)) return false;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_ScaleMode scale = SDL_ScaleModeLinear;
+  Uint8 r = 0, g = 0, b = 0, a = 0;
+  SDL_GetTextureBlendMode(tex, &mode);
+  SDL_GetTextureScaleMode(tex, &scale);
+  SDL_GetTextureColorMod(tex, &r, &g, &b);
+  SDL_GetTextureAlphaMod(tex, &a);
+  if (mode != SDL_BLENDMODE_NONE || scale != SDL_ScaleModeNearest || (r & g & b & a) != 255) return false;
+  Uint32 format = 0;
+  int access = 0, tw = 0, th = 0;
+  if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+      access != SDL_TEXTUREACCESS_STREAMING)
+    return false;
+  // Whole pixels, as the software renderer places a copy.
+  const SDL_Rect d{static_cast<int>(to.x), static_cast<int>(to.y), static_cast<int>(to.w), static_cast<int>(to.h)};
+  if (d.w <= 0 || d.h <= 0 || d.w > 65535 || d.h > 65535) return false;
+  const SDL_Rect frame{0, 0, ownFrame_->w, ownFrame_->h};
+  SDL_Rect shown{};
+  if (!SDL_IntersectRect(&d, &frame, &shown)) return true;
+  const uint32_t* pixels = nullptr;
+  int pitch = 0;
+  if (!PixelsOf(tex, access, pixels, pitch)) return false;
+  const Uint32 incx = (static_cast<Uint32>(tw) << 16) / static_cast<Uint32>(d.w);
+  const Uint32 incy = (static_cast<Uint32>(th) << 16) / static_cast<Uint32>(d.h);
+  std::vector<int>& columns = stretchColumns_;
+  columns.resize(static_cast<size_t>(shown.w));
+  for (int x = 0; x < shown.w; ++x)
+    columns[static_cast<size_t>(x)] =
+        static_cast<int>((incx / 2 + static_cast<Uint32>(shown.x - d.x + x) * incx) >> 16);
+  const auto* src = reinterpret_cast<const uint8_t*>(pixels);
+  auto* out = static_cast<uint8_t*>(ownFrame_->pixels);
+  for (int y = 0; y < shown.h; ++y) {
+    const int sy = static_cast<int>((incy / 2 + static_cast<Uint32>(shown.y - d.y + y) * incy) >> 16);
+    const auto* row = reinterpret_cast<const uint32_t*>(src + static_cast<ptrdiff_t>(sy) * pitch);
+    auto* dst = reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(shown.y + y) * ownFrame_->pitch) + shown.x;
+    for (int x = 0; x < shown.w; ++x) dst[x] = row[columns[static_cast<size_t>(x)]];
+  }
+  SDL_UnlockTexture(tex);
+  return true;
+}
+
+SDL_Texture* Renderer::ReadableTexture(SDL_Surface* argb) {
+  if (!ownFrame_ || !argb || argb->format->format != SDL_PIXELFORMAT_ARGB8888)
+    return argb ? SDL_CreateTextureFromSurface(sdl_, argb) : nullptr;
+  SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h);
+  if (t && SDL_UpdateTexture(t, nullptr, argb->pixels, argb->pitch) != 0) {
+    SDL_DestroyTexture(t);
+    t = nullptr;
+  }
+  return t ? t : SDL_CreateTextureFromSurface(sdl_, argb);
+}
+
+// The pixels of a texture Copy may read: a streaming one's own (see
+// StreamingTexturesReadBack), left locked for the caller to unlock, or a
+// composed one's copy.
+bool Renderer::PixelsOf(SDL_Texture* tex, int access, const uint32_t*& pixels, int& pitch) {
+  if (access == SDL_TEXTUREACCESS_STREAMING) {
+    void* p = nullptr;
+    if (SDL_LockTexture(tex, nullptr, &p, &pitch) != 0) return false;
+    pixels = static_cast<const uint32_t*>(p);
+    return true;
+  }
+  const Composed* c = access == SDL_TEXTUREACCESS_TARGET ? FindComposed(tex) : nullptr;
+  if (!c || c->pixels.empty()) return false;
+  pixels = c->pixels.data();
+  pitch = c->w * 4;
+  return true;
+}
+
+bool Renderer::BlendOnCpu(SDL_Texture* tex, const SDL_Rect* from, const SDL_Rect& to) {
+  if (!FrameIsTarget()) return false;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  Uint8 r = 0, g = 0, b = 0, a = 0;
+  SDL_GetTextureBlendMode(tex, &mode);
+  SDL_GetTextureColorMod(tex, &r, &g, &b);
+  SDL_GetTextureAlphaMod(tex, &a);
+  // Opaque copies are SDL's row copies, as fast as any; tinted ones take its other arithmetic.
+  if (mode != SDL_BLENDMODE_BLEND || (r & g & b & a) != 255) return false;
+  Uint32 format = 0;
+  int access = 0, tw = 0, th = 0;
+  if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888) return false;
+  SDL_Rect src = from ? *from : SDL_Rect{0, 0, tw, th};
+  if (src.w != to.w || src.h != to.h || src.x < 0 || src.y < 0 || src.x + src.w > tw || src.y + src.h > th)
+    return false;
+  SDL_Rect clip{0, 0, ownFrame_->w, ownFrame_->h}, shown{};
+  if (SDL_RenderIsClipEnabled(sdl_)) {
+    SDL_Rect c{};
+    SDL_RenderGetClipRect(sdl_, &c);
+    if (!SDL_IntersectRect(&clip, &c, &clip)) return true;
+  }
+  if (!SDL_IntersectRect(&to, &clip, &shown)) return true;
+  const uint32_t* pixels = nullptr;
+  int pitch = 0;
+  if (!PixelsOf(tex, access, pixels, pitch)) return false;
+  const auto* first = reinterpret_cast<const uint8_t*>(pixels) +
+                      static_cast<ptrdiff_t>(src.y + shown.y - to.y) * pitch +
+                      static_cast<ptrdiff_t>(src.x + shown.x - to.x) * 4;
+  auto* frame = static_cast<uint8_t*>(ownFrame_->pixels) + static_cast<ptrdiff_t>(shown.y) * ownFrame_->pitch +
+                static_cast<ptrdiff_t>(shown.x) * 4;
+  render::BlendOver(reinterpret_cast<const uint32_t*>(first), pitch, reinterpret_cast<uint32_t*>(frame),
+                    ownFrame_->pitch, shown.w, shown.h);
+  if (access == SDL_TEXTUREACCESS_STREAMING) SDL_UnlockTexture(tex);
+  return true;
 }
 
 // On the software renderer a stretched copy makes temporary surfaces and
@@ -688,14 +856,14 @@ void Renderer::FillRect(Rect r, Color color) {
 }
 
 bool Renderer::SaveScreenshot(const std::string& path) {
-  if (!sdl_ || !frame_) {
+  if (!sdl_ || (!frame_ && !ownFrame_)) {
     Log::Write(LogLevel::Error, "screenshot " + path + ": nothing drawn yet");
     return false;
   }
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, viewport_.w, viewport_.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return false;
   SDL_Texture* before = SDL_GetRenderTarget(sdl_);
-  SDL_SetRenderTarget(sdl_, frame_);
+  SDL_SetRenderTarget(sdl_, ownFrame_ ? nullptr : frame_);
   bool ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
             IMG_SavePNG(s, path.c_str()) == 0;
   SDL_SetRenderTarget(sdl_, before);
@@ -705,11 +873,11 @@ bool Renderer::SaveScreenshot(const std::string& path) {
 }
 
 Color Renderer::ReadPixel(int x, int y) {
-  if (!sdl_ || !frame_) return Color::Clear();
+  if (!sdl_ || (!frame_ && !ownFrame_)) return Color::Clear();
   Uint32 px = 0;
   SDL_Rect r{x, viewport_.h - 1 - y, 1, 1};
   SDL_Texture* before = SDL_GetRenderTarget(sdl_);
-  SDL_SetRenderTarget(sdl_, frame_);
+  SDL_SetRenderTarget(sdl_, ownFrame_ ? nullptr : frame_);
   SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_ARGB8888, &px, 4);
   SDL_SetRenderTarget(sdl_, before);
   return {((px >> 16) & 255) / 255.f, ((px >> 8) & 255) / 255.f, (px & 255) / 255.f, ((px >> 24) & 255) / 255.f};

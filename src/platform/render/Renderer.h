@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct SDL_Color;
 struct SDL_FRect;
 struct SDL_Rect;
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 
@@ -184,6 +186,24 @@ class Renderer : public EngineSystem {
   SDL_Texture* CpuScratch(int w, int h);
   // A list the CPU drawing code reuses between draws (no allocation a draw).
   std::vector<render::PixelRect>& CpuStrips() { return cpuStrips_; }
+  // Copies `from` (texture pixels, nullptr: all of it) of `texture` to `to`
+  // (target pixels, whole ones) as SDL_RenderCopy would, with the texture's
+  // blend mode and modulation. An untinted see-through copy at the texture's
+  // own size onto a frame the renderer owns, from a texture it can read (see
+  // ReadableTexture), is blended by the game's own blitter: the same pixels,
+  // several times faster than SDL's.
+  void Copy(SDL_Texture* texture, const SDL_Rect* from, const SDL_Rect& to);
+  // A whole texture stretched into `to` (target pixels) as SDL_RenderCopyF
+  // stretches it. On the game's own frame, from a texture Copy can read,
+  // unblended and untinted at SDL's nearest-pixel scaling, the pixels SDL's
+  // stretch would pick are copied straight into the frame, without the
+  // temporary picture SDL makes and clears for each copy that reaches past
+  // the frame's edges (a shaking screen's).
+  void CopyStretched(SDL_Texture* texture, const SDL_FRect& to);
+  // A static-content texture of `argb` (ARGB8888) that Copy can read on the
+  // CPU where it blends itself (a streaming one on the software renderer
+  // drawing into its own frame), else SDL's usual texture of it.
+  SDL_Texture* ReadableTexture(SDL_Surface* argb);
   // What a composed texture shows: made from `a` and `b` (pictures, or a
   // texture and its TextureToken) with `values` (a mix, a layout).
   struct ComposeKey {
@@ -226,20 +246,32 @@ class Renderer : public EngineSystem {
   void Present();
   void PresentPlaceholder();
 
+  bool BlendOnCpu(SDL_Texture* tex, const SDL_Rect* from, const SDL_Rect& to);
+  bool StretchOnCpu(SDL_Texture* tex, const SDL_FRect& to);
+  bool PixelsOf(SDL_Texture* tex, int access, const uint32_t*& pixels, int& pitch);
+  bool FrameIsTarget() const;
+
   RendererOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
+  // Headless on the software renderer, the frame is a surface of the game's
+  // (the renderer's own output) so that see-through layers can be blended
+  // into it directly, and frame_ is not made; nullptr otherwise. Image
+  // effects then read a copy of it (scratch_, a streaming texture).
+  SDL_Surface* ownFrame_ = nullptr;
   SDL_Texture* frame_ = nullptr;    // the screen-sized picture of this frame
   SDL_Texture* scratch_ = nullptr;  // the second buffer of image effects
   SDL_Texture* cpuScratch_ = nullptr;
   int cpuScratchW_ = 0, cpuScratchH_ = 0;
   std::vector<render::PixelRect> cpuStrips_;
+  std::vector<int> stretchColumns_;
   struct Composed {
     ComposeKey key;
     int w = 0, h = 0;
     SDL_Texture* texture = nullptr;  // nullptr: seen once, waiting for the next frame
     uint64_t frame = 0;              // the last frame that asked for it
     int opaque[4] = {0, 0, 0, 0};    // x, y, w, h: a part every pixel of which is opaque
+    std::vector<uint32_t> pixels;    // a copy of its pixels, for Copy to blend on the CPU
   };
   struct ComposeState {
     SDL_Texture* target = nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -64,9 +65,12 @@ int Bucket(int px) {
 constexpr int kMaxTextureSide = 4096;
 constexpr size_t kMaxCachedSizes = 4;
 // Exact rasters per sprite, and drawings remembered while waiting for a
-// second frame: a few each, the least recently used goes first.
-constexpr size_t kMaxStableRasters = 8;
-constexpr size_t kMaxCandidates = 16;
+// second frame; the least recently used goes first. Room for every drawing
+// of one sprite on screen at once (the forest's branches: three sizes in a
+// dozen tints), or each frame would make again what the last one dropped;
+// the byte budget below bounds them all.
+constexpr size_t kMaxStableRasters = 32;
+constexpr size_t kMaxCandidates = 64;
 constexpr int kTintedFrames = 8;
 
 // Every sprite's cached pixels together (textures, their surfaces, exact
@@ -383,7 +387,8 @@ const Sprite::Raster* Sprite::StableRasterFor(int w, int h, double degrees, bool
   if (++seen->frames < (tint == 0xffffffff ? 2 : kTintedFrames)) return nullptr;
   if (Renderer* r = Renderer::Current(); r && !r->MayMakeSpareTimePicture()) return nullptr;  // a later frame
   c.candidates.erase(seen);
-  Raster raster = MakeRaster(key);
+  Raster raster = TintedCopy(key);
+  if (!raster.texture) raster = MakeRaster(key);
   if (!raster.texture) return nullptr;
   if (c.stable.size() >= kMaxStableRasters) {
     auto oldest =
@@ -453,12 +458,56 @@ Sprite::Raster Sprite::MakeRaster(const Derived& key) {
     // the same arithmetic as the stretched copy it replaces.
     Renderer* r = Renderer::Current();
     SDL_Surface* argb = r && r->software() ? SDL_ConvertSurfaceFormat(result, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    raster.texture = SDL_CreateTextureFromSurface(cache_->owner, argb ? argb : result);
+    raster.texture = argb ? r->ReadableTexture(argb) : SDL_CreateTextureFromSurface(cache_->owner, result);
     if (argb) SDL_FreeSurface(argb);
     if (raster.texture) SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_BLEND);
   }
   if (result && result != sized) SDL_FreeSurface(result);
   if (sized != source) SDL_FreeSurface(sized);
+  return raster;
+}
+
+// The untinted raster of the same drawing, when it is cached where its
+// pixels can be read, tinted: the same pixels as making it afresh (the
+// stretch and turn come before the tint, and the change of channel order
+// after it only moves bytes), for one pass over them instead of a stretch.
+Sprite::Raster Sprite::TintedCopy(const Derived& key) {
+  Renderer* r = Renderer::Current();
+  if (key.tint == 0xffffffff || !r) return {};
+  Derived plain = key;
+  plain.tint = 0xffffffff;
+  auto base = std::find_if(cache_->stable.begin(), cache_->stable.end(),
+                           [&](const Cache::Stable& e) { return e.key == plain; });
+  if (base == cache_->stable.end()) return {};
+  SDL_Texture* from = base->raster.texture;
+  Uint32 format = 0;
+  int access = 0, w = 0, h = 0;
+  if (SDL_QueryTexture(from, &format, &access, &w, &h) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+      access != SDL_TEXTUREACCESS_STREAMING)
+    return {};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(from, nullptr, &pixels, &pitch) != 0) return {};
+  SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; copy && y < h; ++y)
+    std::memcpy(static_cast<uint8_t*>(copy->pixels) + static_cast<ptrdiff_t>(y) * copy->pitch,
+                static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(w) * 4);
+  SDL_UnlockTexture(from);
+  if (!copy) return {};
+  // Tint takes the bytes' multipliers as R, G, B, A; these bytes are B, G, R, A.
+  const uint32_t t = key.tint;
+  Tint(static_cast<uint8_t*>(copy->pixels), w, h, copy->pitch,
+       (t & 0xFF00FF00u) | ((t & 0xFFu) << 16) | ((t >> 16) & 0xFFu));
+  Raster raster = base->raster;
+  raster.texture = r->ReadableTexture(copy);
+  SDL_FreeSurface(copy);
+  if (!raster.texture) return {};
+  SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_BLEND);
+  // Only an opaque tint keeps opaque pixels opaque.
+  if ((t >> 24) != 255) {
+    raster.opaque = false;
+    raster.coreX = raster.coreY = raster.coreW = raster.coreH = 0;
+  }
   return raster;
 }
 

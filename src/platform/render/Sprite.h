@@ -100,6 +100,7 @@ class Sprite {
   SDL_Surface* Rasterise(int w, int h) const;
   struct Derived;
   Raster MakeRaster(const Derived& key);
+  Raster TintedCopy(const Derived& key);
 
   std::string name_;
   std::string file_;

@@ -125,14 +125,13 @@ void SpriteRenderer::CopyRaster(DrawContext& ctx, const Sprite::Raster& r, int x
   bool plain = c.a == 255 && c.r == 255 && c.g == 255 && c.b == 255;
   if (!plain || r.opaque || r.coreW <= 0) {
     SDL_SetTextureBlendMode(r.texture, r.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_Rect to{x, y, r.w, r.h};
-    SDL_RenderCopy(ctx.sdl, r.texture, nullptr, &to);
+    ctx.renderer->Copy(r.texture, nullptr, {x, y, r.w, r.h});
     return;
   }
   auto part = [&](int px, int py, int pw, int ph) {
     if (pw <= 0 || ph <= 0) return;
-    SDL_Rect from{px, py, pw, ph}, to{x + px, y + py, pw, ph};
-    SDL_RenderCopy(ctx.sdl, r.texture, &from, &to);
+    SDL_Rect from{px, py, pw, ph};
+    ctx.renderer->Copy(r.texture, &from, {x + px, y + py, pw, ph});
   };
   SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
   part(0, 0, r.w, r.coreY);
@@ -210,8 +209,8 @@ void SpriteRenderer::DrawOnCpu(DrawContext& ctx, const SDL_FRect& dst, double de
   SDL_UnlockSurface(source);
   SDL_UnlockTexture(scratch);
   for (const render::PixelRect& s : strips) {
-    SDL_Rect piece{s.x - area.x, s.y - area.y, s.w, s.h}, to{s.x, s.y, s.w, s.h};
-    SDL_RenderCopy(ctx.sdl, scratch, &piece, &to);
+    SDL_Rect piece{s.x - area.x, s.y - area.y, s.w, s.h};
+    ctx.renderer->Copy(scratch, &piece, {s.x, s.y, s.w, s.h});
   }
 }
 

@@ -664,3 +664,163 @@ TEST_F(RenderTest, PhysicsSampleBallSettlesOnThePlatformAndIsDrawn) {
 }
 
 }  // namespace
+
+// The headless renderer draws into a frame of its own and blends and
+// stretches some copies itself: each must leave exactly the pixels SDL's own
+// software renderer leaves for the same copy (here one on a surface of the
+// test's), at the frame's edges, from part of a picture and under a clip.
+class OwnFrameTest : public RenderTest {
+ protected:
+  static constexpr int kW = 540, kH = 960;
+  SDL_Surface* reference = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  SDL_Surface* see = nullptr;   // a see-through picture, every alpha in it
+  SDL_Surface* back = nullptr;  // an opaque background
+  void SetUp() override {
+    RenderTest::SetUp();
+    reference = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    sdl = SDL_CreateSoftwareRenderer(reference);
+    see = Noise(97, 61, false);
+    back = Noise(kW, kH, true);
+  }
+  void TearDown() override {
+    for (SDL_Surface* s : {see, back}) SDL_FreeSurface(s);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(reference);
+    RenderTest::TearDown();
+  }
+  static SDL_Surface* Noise(int w, int h, bool opaque) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* px = static_cast<uint32_t*>(s->pixels);
+    uint32_t v = 12345;
+    for (int i = 0; i < w * h; ++i) {
+      v = v * 1664525u + 1013904223u;
+      uint32_t alpha = opaque ? 255 : (i / 7) % 3 == 0 ? 0 : (i / 7) % 3 == 1 ? 255 : v >> 24;
+      px[i] = (alpha << 24) | (v & 0xFFFFFF);
+    }
+    return s;
+  }
+  // Both frames covered by the background.
+  void Background(Renderer& r) {
+    SDL_Texture* ours = r.ReadableTexture(back);
+    SDL_Texture* theirs = SDL_CreateTextureFromSurface(sdl, back);
+    SDL_SetTextureBlendMode(ours, SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(theirs, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(r.sdl(), ours, nullptr, nullptr);
+    SDL_RenderCopy(sdl, theirs, nullptr, nullptr);
+    SDL_DestroyTexture(ours);
+    SDL_DestroyTexture(theirs);
+  }
+  void ExpectSameFrames(Renderer& r, const std::string& what) {
+    std::vector<uint32_t> ours(static_cast<size_t>(kW) * kH);
+    ASSERT_EQ(SDL_RenderReadPixels(r.sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, ours.data(), kW * 4), 0);
+    const auto* theirs = static_cast<const uint32_t*>(reference->pixels);
+    int differing = 0;
+    for (size_t i = 0; i < ours.size(); ++i) differing += ours[i] != theirs[i];
+    EXPECT_EQ(differing, 0) << what;
+  }
+};
+
+TEST_F(OwnFrameTest, BlendedCopiesLeaveSdlsPixels) {
+  Renderer& r = AddRenderer();
+  ASSERT_TRUE(r.software());
+  struct Case {
+    const char* what;
+    SDL_Rect from, to, clip;  // from.w 0: the whole picture; clip.w 0: none
+  } cases[] = {
+      {"whole, inside", {0, 0, 0, 0}, {100, 200, 97, 61}, {}},
+      {"whole, over the top-left corner", {0, 0, 0, 0}, {-40, -20, 97, 61}, {}},
+      {"whole, over the bottom-right corner", {0, 0, 0, 0}, {500, 930, 97, 61}, {}},
+      {"a part", {13, 7, 50, 31}, {321, 17, 50, 31}, {}},
+      {"under a clip", {0, 0, 0, 0}, {200, 300, 97, 61}, {230, 310, 40, 100}},
+  };
+  for (const Case& c : cases) {
+    Background(r);
+    SDL_Texture* ours = r.ReadableTexture(see);
+    SDL_Texture* theirs = SDL_CreateTextureFromSurface(sdl, see);
+    SDL_SetTextureBlendMode(ours, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(theirs, SDL_BLENDMODE_BLEND);
+    const SDL_Rect* from = c.from.w > 0 ? &c.from : nullptr;
+    const SDL_Rect* clip = c.clip.w > 0 ? &c.clip : nullptr;
+    SDL_RenderSetClipRect(r.sdl(), clip);
+    SDL_RenderSetClipRect(sdl, clip);
+    r.Copy(ours, from, c.to);
+    SDL_RenderCopy(sdl, theirs, from, &c.to);
+    SDL_RenderSetClipRect(r.sdl(), nullptr);
+    SDL_RenderSetClipRect(sdl, nullptr);
+    ExpectSameFrames(r, c.what);
+    SDL_DestroyTexture(ours);
+    SDL_DestroyTexture(theirs);
+  }
+}
+
+TEST_F(OwnFrameTest, StretchedCopiesReachingPastTheEdgesLeaveSdlsPixels) {
+  Renderer& r = AddRenderer();
+  // A shaking screen's copy of the frame: a little larger than the frame, moved.
+  for (SDL_FRect to : {SDL_FRect{-7.4f, -6.6f, 554.f, 974.f}, SDL_FRect{-2.5f, -11.9f, 554.9f, 974.2f},
+                       SDL_FRect{-14.f, 0.f, 568.f, 988.f}}) {
+    Background(r);
+    SDL_Texture* ours = r.ReadableTexture(back);
+    SDL_Texture* theirs = SDL_CreateTextureFromSurface(sdl, back);
+    for (SDL_Texture* t : {ours, theirs}) {
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    }
+    SDL_SetRenderDrawColor(r.sdl(), 0, 0, 0, 255);
+    SDL_RenderClear(r.sdl());
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    r.CopyStretched(ours, to);
+    SDL_RenderCopyF(sdl, theirs, nullptr, &to);
+    ExpectSameFrames(r, "stretched to " + std::to_string(to.x) + ", " + std::to_string(to.y));
+    SDL_DestroyTexture(ours);
+    SDL_DestroyTexture(theirs);
+  }
+}
+
+// A steady tint's raster is made from the untinted raster of the same
+// drawing when that is at hand: it must hold the pixels (and the opaque
+// parts) a raster made afresh holds, turned or not, tint opaque or not.
+TEST_F(RenderTest, TintedRastersMadeFromTheUntintedOnesHoldTheirPixels) {
+  Renderer& renderer = AddRenderer();
+  Sprite* ball = SpriteLibrary::Get("sample/ball");
+  ASSERT_NE(ball, nullptr);
+  auto pixelsOf = [](const Sprite::Raster* r) {
+    std::vector<uint32_t> out;
+    void* px = nullptr;
+    int pitch = 0;
+    if (!r || SDL_LockTexture(r->texture, nullptr, &px, &pitch) != 0) return out;
+    for (int y = 0; y < r->h; ++y)
+      for (int x = 0; x < r->w; ++x) out.push_back(static_cast<const uint32_t*>(px)[y * pitch / 4 + x]);
+    SDL_UnlockTexture(r->texture);
+    return out;
+  };
+  // Asked for in frame after frame until made (a tinted one after eight),
+  // each right after a drawn frame, so there is time to spare for it.
+  auto steady = [&](double degrees, uint32_t tint, uint64_t& frame) {
+    const Sprite::Raster* r = nullptr;
+    for (int i = 0; i < 12 && !r; ++i) {
+      renderer.Draw();
+      r = ball->StableRasterFor(90, 70, degrees, false, true, ++frame, tint);
+    }
+    return r;
+  };
+  for (double degrees : {0.0, 30.0})
+    for (uint32_t tint : {0xFFCC8040u, 0x80FFFFFFu, 0xB340C0FFu}) {
+      uint64_t frame = 0;
+      SpriteLibrary::ReleaseTextures();
+      const Sprite::Raster* fresh = steady(degrees, tint, frame);
+      ASSERT_NE(fresh, nullptr);
+      const std::vector<uint32_t> expected = pixelsOf(fresh);
+      const Sprite::Raster made = *fresh;
+      SpriteLibrary::ReleaseTextures();
+      ASSERT_NE(steady(degrees, 0xFFFFFFFFu, frame), nullptr);
+      const Sprite::Raster* copied = steady(degrees, tint, frame);
+      ASSERT_NE(copied, nullptr);
+      const std::string what = std::to_string(degrees) + " degrees, tint " + std::to_string(tint);
+      EXPECT_EQ(pixelsOf(copied), expected) << what;
+      EXPECT_EQ(std::tie(copied->offsetX, copied->offsetY, copied->w, copied->h, copied->opaque, copied->coreW),
+                std::tie(made.offsetX, made.offsetY, made.w, made.h, made.opaque, made.coreW))
+          << what;
+    }
+}
