@@ -93,7 +93,8 @@ BackendService::BackendService(std::shared_ptr<Storage> storage, GameData data, 
       config_(std::move(config)),
       limiter_(config_.limiter ? config_.limiter
                                : std::make_shared<RateLimiter>(config_.rateLimitPerSecond, config_.rateLimitBurst)),
-      leaderboard_(config_.ranking ? config_.ranking : std::make_shared<LeaderboardIndex>()) {
+      leaderboard_(config_.ranking ? config_.ranking : std::make_shared<LeaderboardIndex>()),
+      recheckSessions_(storage_->SharedWithOtherProcesses()) {
   if (!config_.clock) config_.clock = SystemMillis;
   catalogAnswer_ = {{"items", Json::array()}};
   for (const auto& item : data_.catalog) catalogAnswer_["items"].push_back(CatalogRecord(item));
@@ -224,7 +225,9 @@ std::string BackendService::Authenticate(const std::string& sessionToken) {
   {
     std::shared_lock lock(sessionMutex_);
     auto it = sessionCache_.find(hash);
-    if (it != sessionCache_.end() && now - it->second.readAt < config_.sessionRecheckMs) session = it->second.row;
+    if (it != sessionCache_.end() && (!recheckSessions_ || now - it->second.readAt < config_.sessionRecheckMs)) {
+      session = it->second.row;
+    }
   }
   if (!session) {
     storage_->Read([&](StorageTx& tx) { session = tx.FindSession(hash); });

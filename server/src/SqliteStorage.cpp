@@ -153,7 +153,7 @@ class SqliteStore : public SqliteStorage {
   };
   static int OnWalCommit(void* self, sqlite3*, const char*, int pages);
   void RunCheckpoints();
-  void TruncateWalIfDue();
+  void RestartWalIfDue();
 
   void Migrate();
   void MigrateToHashedDevices();
@@ -180,11 +180,17 @@ class SqliteStore : public SqliteStorage {
   std::chrono::microseconds lastCommit_{0};
   std::uint64_t writes_ = 0;
   std::uint64_t groups_ = 0;
-  // Pages in the WAL after the last commit, and the truncating checkpoints.
+  // Pages in the WAL after the last commit; the WAL's size when the
+  // checkpointer was last woken (the committer's own, as is the hook's);
+  // the background checkpoints finished, and how many had when the WAL last
+  // started again; the restarting checkpoints.
   std::atomic<int> walPages_{0};
-  std::chrono::steady_clock::time_point lastTruncate_{};
-  std::atomic<std::uint64_t> walTruncations_{0};
-  std::atomic<std::uint64_t> walTruncationsMissed_{0};
+  int checkpointAskedAt_ = 0;
+  std::atomic<std::uint64_t> passivesDone_{0};
+  std::uint64_t passivesAtRestart_ = 0;
+  std::chrono::steady_clock::time_point lastRestart_{};
+  std::atomic<std::uint64_t> walRestarts_{0};
+  std::atomic<std::uint64_t> walRestartsMissed_{0};
 };
 
 // The longest a committer waits for the writes of the last group to return.
@@ -250,28 +256,40 @@ SqliteStore::~SqliteStore() {
   writer_.reset();  // the last connection to close checkpoints what is left
 }
 
-// SQLite's own rule for when to checkpoint: a WAL of 1000 pages.
+// SQLite's own rule for when to checkpoint: a WAL of 1000 pages. The
+// checkpointer is woken once for every this many pages the WAL grew by, not at
+// each commit past it: woken at every commit, it copied and synced the
+// database file after each write, and its syncs queued on the disk beside the
+// writes' own.
 constexpr int kCheckpointPages = 1000;
-// A passive checkpoint copies the WAL back but never restarts it while a
-// reader is inside a snapshot, and under steady load one always is: the WAL
-// then only grows. Past this many pages a truncating checkpoint waits briefly
-// for the reads in progress (new ones read the database file) and empties it.
-constexpr int kTruncatePages = 2048;
-// Past this many the WAL is truncated however long the reads in progress
+// The WAL starts again from its beginning only after a checkpoint that copied
+// all of it, which a checkpoint beside a steady writer never does. Once the
+// background one has copied most of it, the committer copies the few pages
+// left between two groups and starts the WAL again (RESTART), waiting at most
+// kRestartWaitMs for the reads in progress (new ones read the database file).
+// The WAL file keeps its size, so the next writes overwrite it in place, and
+// a sync of data written in place costs half that of data that grew the file
+// (its size is metadata the sync also has to write).
+constexpr int kRestartWaitMs = 20;
+// Past this many pages the committer restarts the WAL without waiting for
+// the background copy, at most once in kRestartGap, waiting kLongRestartWaitMs.
+constexpr int kRestartPages = 2048;
+constexpr int kLongRestartWaitMs = 100;
+constexpr std::chrono::milliseconds kRestartGap{50};
+// Past this many the WAL is restarted however long the reads in progress
 // take; writes wait for it meanwhile.
 constexpr int kWalLimitPages = 8192;
-constexpr int kTruncateWaitMs = 100;
+constexpr int kLimitWaitMs = 2000;
 // The writer's own wait for a lock, as every connection opens with.
 constexpr int kWriterBusyMs = 5000;
-constexpr int kLimitWaitMs = 2000;
-// A truncating checkpoint holds the writes back while it waits: at most one
-// attempt in this time below the limit.
-constexpr std::chrono::milliseconds kTruncateGap{50};
 
 int SqliteStore::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
-  static_cast<SqliteStore*>(self)->walPages_.store(pages, std::memory_order_relaxed);
-  if (pages >= kCheckpointPages) {
-    auto& c = static_cast<SqliteStore*>(self)->checkpointer_;
+  auto& store = *static_cast<SqliteStore*>(self);
+  store.walPages_.store(pages, std::memory_order_relaxed);
+  if (pages < store.checkpointAskedAt_) store.checkpointAskedAt_ = 0;  // the WAL started again
+  if (pages >= store.checkpointAskedAt_ + kCheckpointPages) {
+    store.checkpointAskedAt_ = pages;
+    auto& c = store.checkpointer_;
     {
       std::lock_guard lock(c.mutex);
       c.due = true;
@@ -291,29 +309,38 @@ void SqliteStore::RunCheckpoints() {
     // Passive: copies what no reader still needs and never blocks a writer
     // or a reader; what it leaves is copied at the next one.
     sqlite3_wal_checkpoint_v2(checkpointer_.connection->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    passivesDone_.fetch_add(1, std::memory_order_release);
     lock.lock();
   }
 }
 
 // Runs on the committer, between two groups: the writer's lock is its own,
-// so the checkpoint waits only for the reads in progress (the reads that
-// begin meanwhile read the database file) while the next writes queue.
-void SqliteStore::TruncateWalIfDue() {
+// so the checkpoint waits only for the reads in progress while the next
+// writes queue.
+void SqliteStore::RestartWalIfDue() {
   int pages = walPages_.load(std::memory_order_relaxed);
-  if (pages < kTruncatePages) return;
+  if (pages < kCheckpointPages) return;
   auto now = std::chrono::steady_clock::now();
+  bool copied = passivesDone_.load(std::memory_order_acquire) > passivesAtRestart_;
   bool overLimit = pages >= kWalLimitPages;
-  if (!overLimit && now - lastTruncate_ < kTruncateGap) return;
-  lastTruncate_ = now;
+  int waitMs = kLimitWaitMs;
+  if (!overLimit) {
+    bool longDue = pages >= kRestartPages && now - lastRestart_ >= kRestartGap;
+    if (!copied && !longDue) return;
+    waitMs = copied ? kRestartWaitMs : kLongRestartWaitMs;
+  }
+  lastRestart_ = now;
   sqlite3* db = writer_->Handle();
-  sqlite3_busy_timeout(db, overLimit ? kLimitWaitMs : kTruncateWaitMs);
-  int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(db, waitMs);
+  int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
   sqlite3_busy_timeout(db, kWriterBusyMs);
+  passivesAtRestart_ = passivesDone_.load(std::memory_order_acquire);
   if (rc == SQLITE_OK) {
     walPages_ = 0;
-    ++walTruncations_;
+    checkpointAskedAt_ = 0;
+    ++walRestarts_;
   } else {
-    ++walTruncationsMissed_;
+    ++walRestartsMissed_;
   }
 }
 
@@ -438,7 +465,7 @@ void SqliteStore::Transact(const std::function<void(StorageTx&)>& work) {
       writer_->TryExec("ROLLBACK");
     }
     auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun);
-    if (!readers_.empty()) TruncateWalIfDue();
+    if (!readers_.empty()) RestartWalIfDue();
     std::uint64_t number = walSync_ ? walSync_->Committed() : 0;
     lock.lock();
     committing_ = false;
@@ -534,7 +561,7 @@ void SqliteStore::MakeDurable(std::vector<Write*>& group, std::uint64_t number) 
 
 SqliteStorage::WriteCounters SqliteStore::Counters() const {
   std::lock_guard lock(queueMutex_);
-  return {writes_, groups_, walTruncations_.load(), walTruncationsMissed_.load()};
+  return {writes_, groups_, walRestarts_.load(), walRestartsMissed_.load()};
 }
 
 std::size_t SqliteStore::QueuedWrites() const {

@@ -227,6 +227,10 @@ class Storage {
   // data only; a storage may run such reads beside each other and beside a
   // write. By default a transaction like any other.
   virtual void Read(const std::function<void(StorageTx&)>& work) { Transact(work); }
+  // Whether other service processes write the same data: what a process
+  // keeps of it (the sessions it has seen) must then be read again now and
+  // then. Data that one process alone opens changes only through it.
+  virtual bool SharedWithOtherProcesses() const { return true; }
 };
 
 }  // namespace zupi::backend

@@ -214,7 +214,7 @@ TEST(SqliteConcurrency, NoAnsweredWriteIsLostWhenTheProcessIsKilled) {
 // Under steady load some pooled reader is always inside a snapshot, so a
 // passive checkpoint never lets the WAL start again from its beginning and
 // the file grew without end (77 MB a minute at 800 requests a second). The
-// WAL is emptied once it passes 8 MiB, readers busy all along.
+// WAL starts again from its beginning by 8 MiB, readers busy all along.
 TEST(SqliteConcurrency, TheWalStaysBoundedWhileReadersAreAlwaysBusy) {
   const std::string path = FreshDatabase("wal");
   const std::string wal = path + "-wal";
@@ -251,12 +251,12 @@ TEST(SqliteConcurrency, TheWalStaysBoundedWhileReadersAreAlwaysBusy) {
   writing = false;
   for (auto& t : readers) t.join();
   auto counters = storage->Counters();
-  EXPECT_GE(counters.walTruncations, 1u) << "largest WAL " << largest.load();
+  EXPECT_GE(counters.walRestarts, 1u) << "largest WAL " << largest.load();
   // A checkpoint is tried past 8 MiB; these writes, some fifty times the
   // rate of a busy server, add several MiB more before an attempt that met a
   // long read is made again (more on a loaded machine), and past 32 MiB the
   // checkpoint waits for the reads: never near all 64 MB.
-  EXPECT_LT(largest.load(), kLimit + (4u << 20)) << counters.walTruncationsMissed << " attempts missed";
+  EXPECT_LT(largest.load(), kLimit + (4u << 20)) << counters.walRestartsMissed << " attempts missed";
 }
 
 }  // namespace
