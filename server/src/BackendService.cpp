@@ -178,7 +178,10 @@ Json BackendService::Login(const std::string& deviceId, bool createAccount, bool
   PlayerRow player;
   bool created = false;
   bool sweep = ++loginsSinceSweep_ % 1000 == 0;
-  storage_->Transact([&](StorageTx& tx) {
+  // A session the machine's crash lost only costs the game a login again (a
+  // refused token sends it back to log in), so a login does not wait for its
+  // sync; an account it made does.
+  storage_->TransactUnsynced([&](StorageTx& tx) {
     created = false;
     auto found = tx.FindPlayerByDevice(deviceHash);
     if (!found) {
@@ -204,6 +207,7 @@ Json BackendService::Login(const std::string& deviceId, bool createAccount, bool
     tx.InsertSession(tokenHash, session);
     if (sweep) tx.DeleteExpiredSessions(now);
   });
+  if (created) storage_->Transact([](StorageTx&) {});  // on disk with what committed before it
   ForgetSessionsOf(player.playerId);
   CacheSession(tokenHash, session, now);
   if (created) LogEvent(LogLevel::Info, "account_created", {{"player", player.playerId}});

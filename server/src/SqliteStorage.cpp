@@ -122,7 +122,8 @@ class SqliteStore : public SqliteStorage {
   SqliteStore(const std::string& path, SqliteOptions options);
   ~SqliteStore() override;
 
-  void Transact(const std::function<void(StorageTx&)>& work) override;
+  void Transact(const std::function<void(StorageTx&)>& work) override { RunWrite(work, true); }
+  void TransactUnsynced(const std::function<void(StorageTx&)>& work) override { RunWrite(work, false); }
   void Read(const std::function<void(StorageTx&)>& work) override;
   WriteCounters Counters() const override;
   std::size_t QueuedWrites() const override;
@@ -133,6 +134,7 @@ class SqliteStore : public SqliteStorage {
   // that committed (or failed) the group it was part of.
   struct Write {
     const std::function<void(StorageTx&)>* work = nullptr;
+    bool synced = true;  // answered only once on disk
     bool done = false;
     std::exception_ptr error;
     std::condition_variable wake;
@@ -157,10 +159,15 @@ class SqliteStore : public SqliteStorage {
 
   void Migrate();
   void MigrateToHashedDevices();
+  void RunWrite(const std::function<void(StorageTx&)>& work, bool synced);
   void RunGroup(std::vector<Write*>& group);
   // Waits for the group's commit to reach the disk; when it cannot, its
   // committed writes are answered with the error (their effects may stay).
   void MakeDurable(std::vector<Write*>& group, std::uint64_t number);
+  // Answers the writes of a committed group: the ones that need no sync at
+  // once, the others once the group is on disk. Called and returns with
+  // `lock` held.
+  void Answer(std::vector<Write*>& group, std::uint64_t number, const Write& own, std::unique_lock<std::mutex>& lock);
   bool RunGroupOnce(std::vector<Write*>& group);
 
   SqliteOptions options_;
@@ -423,9 +430,10 @@ void SqliteStore::Read(const std::function<void(StorageTx&)>& work) {
 // commits the queue's writes (its own among them) as one group and answers
 // the others when the group is on disk. Writes that arrive meanwhile form the
 // next group, so no write waits for a timer.
-void SqliteStore::Transact(const std::function<void(StorageTx&)>& work) {
+void SqliteStore::RunWrite(const std::function<void(StorageTx&)>& work, bool synced) {
   Write write;
   write.work = &work;
+  write.synced = synced;
   std::unique_lock lock(queueMutex_);
   queue_.push_back(&write);
   if (gathering_) gather_.notify_one();
@@ -475,15 +483,7 @@ void SqliteStore::Transact(const std::function<void(StorageTx&)>& work) {
     ++groups_;
     // The oldest waiting write commits the next group while this one syncs.
     if (!queue_.empty()) queue_.front()->wake.notify_one();
-    if (walSync_) {
-      lock.unlock();
-      MakeDurable(group, number);
-      lock.lock();
-    }
-    for (Write* w : group) {
-      w->done = true;
-      if (w != &write) w->wake.notify_one();
-    }
+    Answer(group, number, write, lock);
   }
   lock.unlock();
   if (write.error) std::rethrow_exception(write.error);
@@ -547,9 +547,30 @@ void SqliteStore::RunGroup(std::vector<Write*>& group) {
   }
 }
 
+void SqliteStore::Answer(std::vector<Write*>& group, std::uint64_t number, const Write& own,
+                         std::unique_lock<std::mutex>& lock) {
+  // A write answered done may be gone as soon as the lock is let go: the
+  // ones left to answer are kept apart first.
+  std::vector<Write*> waiting;
+  for (Write* w : group) {
+    if (walSync_ && w->synced && !w->error) {
+      waiting.push_back(w);
+      continue;
+    }
+    w->done = true;
+    if (w != &own) w->wake.notify_one();
+  }
+  if (waiting.empty()) return;
+  lock.unlock();
+  MakeDurable(waiting, number);
+  lock.lock();
+  for (Write* w : waiting) {
+    w->done = true;
+    if (w != &own) w->wake.notify_one();
+  }
+}
+
 void SqliteStore::MakeDurable(std::vector<Write*>& group, std::uint64_t number) {
-  bool anyCommitted = std::any_of(group.begin(), group.end(), [](Write* w) { return !w->error; });
-  if (!anyCommitted) return;
   try {
     walSync_->WaitDurable(number);
   } catch (...) {
