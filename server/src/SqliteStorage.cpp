@@ -191,8 +191,10 @@ class SqliteStore : public SqliteStorage {
   mutable std::mutex queueMutex_;
   std::deque<Write*> queue_;
   bool committing_ = false;
-  // While a group gathers, new writes wake its committer.
+  // While a group gathers, the write that brings the queue to the writes it
+  // waits for wakes its committer.
   bool gathering_ = false;
+  std::size_t gatherFor_ = 0;
   std::condition_variable gather_;
   std::size_t lastGroup_ = 1;
   std::chrono::microseconds lastCommit_{0};
@@ -447,7 +449,7 @@ void SqliteStore::RunWrite(const std::function<void(StorageTx&)>& work, bool syn
   write.synced = synced;
   std::unique_lock lock(queueMutex_);
   queue_.push_back(&write);
-  if (gathering_) gather_.notify_one();
+  if (gathering_ && queue_.size() >= gatherFor_) gather_.notify_one();
   while (!write.done) {
     if (committing_) {
       write.wake.wait(lock);
@@ -463,6 +465,7 @@ void SqliteStore::RunWrite(const std::function<void(StorageTx&)>& work, bool syn
     if (expected > 1 && queue_.size() < expected) {
       auto window = std::min<std::chrono::microseconds>(lastCommit_ / 2, kMaxGatherTime);
       gathering_ = true;
+      gatherFor_ = expected;
       gather_.wait_for(lock, window, [&] { return queue_.size() >= expected; });
       gathering_ = false;
     }
@@ -514,25 +517,29 @@ void SqliteStore::RunGroup(std::vector<Write*>& group) {
   std::exception_ptr lost;
   SqliteConnection& c = *writer_;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (std::none_of(state.begin(), state.end(), [](State s) { return s == State::Waiting; })) return;
     try {
-      c.Exec("BEGIN IMMEDIATE");
+      c.Prepare("BEGIN IMMEDIATE").Run();
     } catch (...) {
       lost = std::current_exception();
       continue;
     }
     bool whole = true;
+    // A write alone needs no savepoint: when it fails, the whole
+    // transaction is rolled back.
+    bool alone = group.size() == 1;
     for (std::size_t i = 0; i < group.size() && whole; ++i) {
       if (state[i] != State::Waiting) continue;
       try {
-        c.Prepare("SAVEPOINT grouped").Run();
+        if (!alone) c.Prepare("SAVEPOINT grouped").Run();
         SqliteTx tx(c);
         (*group[i]->work)(tx);
-        c.Prepare("RELEASE grouped").Run();
+        if (!alone) c.Prepare("RELEASE grouped").Run();
         state[i] = State::Ran;
       } catch (...) {
         group[i]->error = std::current_exception();
         state[i] = State::Failed;
-        if (c.InAutocommit() || !c.TryExec("ROLLBACK TO grouped") || !c.TryExec("RELEASE grouped")) {
+        if (alone || c.InAutocommit() || !c.TryExec("ROLLBACK TO grouped") || !c.TryExec("RELEASE grouped")) {
           whole = false;
           lost = group[i]->error;
         }
