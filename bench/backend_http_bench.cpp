@@ -20,7 +20,8 @@
 // made before the measurement, since a login ends the sessions the other
 // routes use.
 //
-// Every figure printed is the median over the rounds. With --json the last
+// Every figure printed is the median over the rounds, beside the lowest and
+// highest rate of a round. With --json the last
 // line is one JSON object with every row (the rates also at their lowest and
 // highest round), for bench/perf_bench.sh.
 #include <arpa/inet.h>
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -410,7 +412,7 @@ int main(int argc, char** argv) {
       std::thread::hardware_concurrency(), rounds, seconds);
   std::printf("%-12s %4s", "route", "conn");
   for (const auto& s : servers)
-    std::printf(" | %-8s %9s %8s %8s %5s", s.name.c_str(), "/s", "p50 ms", "p99 ms", "cores");
+    std::printf(" | %-8s %9s %13s %8s %8s %5s", s.name.c_str(), "/s", "min-max /s", "p50 ms", "p99 ms", "cores");
   std::printf("\n");
   json out = json::array();
   for (int connections : connectionCounts) {
@@ -433,10 +435,12 @@ int main(int argc, char** argv) {
         int failed = 0;
         for (const auto& r : rows[s.name]) failed += r.failed;
         Row m{pick(&Row::rate), pick(&Row::p50), pick(&Row::p99), pick(&Row::cores), failed};
-        std::printf(" | %-8s %9.0f %8.2f %8.2f %5.1f", s.name.c_str(), m.rate, m.p50, m.p99, m.cores);
-        if (failed) std::printf(" (%d failed)", failed);
         auto [low, high] = std::minmax_element(rows[s.name].begin(), rows[s.name].end(),
                                                [](const Row& a, const Row& b) { return a.rate < b.rate; });
+        std::string spread = std::to_string(std::lround(low->rate)) + "-" + std::to_string(std::lround(high->rate));
+        std::printf(" | %-8s %9.0f %13s %8.2f %8.2f %5.1f", s.name.c_str(), m.rate, spread.c_str(), m.p50, m.p99,
+                    m.cores);
+        if (failed) std::printf(" (%d failed)", failed);
         entry[s.name] = {{"rate", m.rate}, {"rateMin", low->rate}, {"rateMax", high->rate}, {"p50", m.p50},
                          {"p99", m.p99},   {"cores", m.cores},     {"failed", failed}};
       }

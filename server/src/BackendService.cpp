@@ -93,7 +93,8 @@ BackendService::BackendService(std::shared_ptr<Storage> storage, GameData data, 
       config_(std::move(config)),
       limiter_(config_.limiter ? config_.limiter
                                : std::make_shared<RateLimiter>(config_.rateLimitPerSecond, config_.rateLimitBurst)),
-      leaderboard_(config_.ranking ? config_.ranking : std::make_shared<LeaderboardIndex>()) {
+      leaderboard_(config_.ranking ? config_.ranking : std::make_shared<LeaderboardIndex>()),
+      recheckSessions_(storage_->SharedWithOtherProcesses()) {
   if (!config_.clock) config_.clock = SystemMillis;
   catalogAnswer_ = {{"items", Json::array()}};
   for (const auto& item : data_.catalog) catalogAnswer_["items"].push_back(CatalogRecord(item));
@@ -178,7 +179,10 @@ Json BackendService::Login(const std::string& deviceId, bool createAccount, bool
   PlayerRow player;
   bool created = false;
   bool sweep = ++loginsSinceSweep_ % 1000 == 0;
-  storage_->Transact([&](StorageTx& tx) {
+  // A session the machine's crash lost only costs the game a login again (a
+  // refused token sends it back to log in), so a login does not wait for its
+  // sync; an account it made does.
+  storage_->TransactUnsynced([&](StorageTx& tx) {
     created = false;
     auto found = tx.FindPlayerByDevice(deviceHash);
     if (!found) {
@@ -204,6 +208,7 @@ Json BackendService::Login(const std::string& deviceId, bool createAccount, bool
     tx.InsertSession(tokenHash, session);
     if (sweep) tx.DeleteExpiredSessions(now);
   });
+  if (created) storage_->Transact([](StorageTx&) {});  // on disk with what committed before it
   ForgetSessionsOf(player.playerId);
   CacheSession(tokenHash, session, now);
   if (created) LogEvent(LogLevel::Info, "account_created", {{"player", player.playerId}});
@@ -225,7 +230,9 @@ std::string BackendService::Authenticate(const std::string& sessionToken) {
   {
     std::shared_lock lock(sessionMutex_);
     auto it = sessionCache_.find(hash);
-    if (it != sessionCache_.end() && now - it->second.readAt < config_.sessionRecheckMs) session = it->second.row;
+    if (it != sessionCache_.end() && (!recheckSessions_ || now - it->second.readAt < config_.sessionRecheckMs)) {
+      session = it->second.row;
+    }
   }
   if (!session) {
     storage_->Read([&](StorageTx& tx) { session = tx.FindSession(hash); });

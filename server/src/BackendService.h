@@ -94,9 +94,10 @@ struct ServiceConfig {
   // calls count too, and beyond the caps they are no longer kept.
   std::int64_t eventsPerDay = 1000;
   std::int64_t eventBytesPerDay = 512 * 1024;
-  // How long a process trusts a session it has seen before reading it again:
-  // a session ended by another process (a new login, a logout) stops
-  // answering there within this time. Within one process it stops at once.
+  // How long a process trusts a session it has seen before reading it again
+  // when other processes share its storage: a session ended by another
+  // process (a new login, a logout) stops answering there within this time.
+  // Within one process it stops at once.
   std::int64_t sessionRecheckMs = 5000;
   // How long a process serves the board's top rows and the title data it
   // read before reading them again: what another process changed (a score,
@@ -286,6 +287,9 @@ class BackendService {
   std::unique_ptr<CatalogPrices> prices_;
   std::shared_ptr<RequestLimiter> limiter_;
   std::shared_ptr<Ranking> leaderboard_;
+  // Off when no other process writes the storage: a cached session is then
+  // ended only by this process, which forgets it at once.
+  bool recheckSessions_ = true;
   // The board's first rows (as LeaderboardRows answers them) and every
   // title-data key with its value.
   mutable HotRead boardTop_{config_.hotReadMaxAgeMs};

@@ -204,6 +204,9 @@ struct Connection {
   bool draining = false;
   std::size_t drained = 0;
   bool continueSent = false;
+  // The two ends' addresses, as the library asks for them at every request.
+  std::string peerIp, localIp;
+  int peerPort = -1, localPort = -1;
 };
 
 // The HTTP library's view of a connection whose request is already buffered:
@@ -229,10 +232,20 @@ class ConnectionStream : public httplib::Stream {
     return -1;
   }
 
+  // The library writes an answer's head and its body apart: sent as they
+  // come, they were two segments, and the client woke for each. They are
+  // kept until Flush, or until a large body fills a block.
   ssize_t write(const char* ptr, size_t size) override {
+    out_.append(ptr, size);
+    if (out_.size() >= kSendBlock && !Flush()) return -1;
+    return ssize_t(size);
+  }
+
+  // Sends what was written; false when the connection failed.
+  bool Flush() {
     std::size_t done = 0;
-    while (done < size) {
-      ssize_t n = ::send(c_.fd, ptr + done, size - done, MSG_NOSIGNAL);
+    while (done < out_.size()) {
+      ssize_t n = ::send(c_.fd, out_.data() + done, out_.size() - done, MSG_NOSIGNAL);
       if (n > 0) {
         done += std::size_t(n);
       } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
@@ -241,16 +254,26 @@ class ConnectionStream : public httplib::Stream {
         break;
       }
     }
-    return done > 0 ? ssize_t(done) : -1;
+    bool sent = done == out_.size();
+    out_.clear();
+    return sent;
   }
 
-  void get_remote_ip_and_port(std::string& ip, int& port) const override { ip = PeerAddress(c_.fd, &port); }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    if (c_.peerPort < 0) c_.peerIp = PeerAddress(c_.fd, &c_.peerPort);
+    ip = c_.peerIp;
+    port = c_.peerPort;
+  }
   void get_local_ip_and_port(std::string& ip, int& port) const override {
-    sockaddr_storage ss{};
-    socklen_t len = sizeof ss;
-    if (getsockname(c_.fd, reinterpret_cast<sockaddr*>(&ss), &len) == 0) {
-      ip = SockaddrText(reinterpret_cast<sockaddr*>(&ss), &port);
+    if (c_.localPort < 0) {
+      sockaddr_storage ss{};
+      socklen_t len = sizeof ss;
+      if (getsockname(c_.fd, reinterpret_cast<sockaddr*>(&ss), &len) == 0) {
+        c_.localIp = SockaddrText(reinterpret_cast<sockaddr*>(&ss), &c_.localPort);
+      }
     }
+    ip = c_.localIp;
+    port = c_.localPort;
   }
   socket_t socket() const override { return c_.fd; }
 
@@ -265,9 +288,12 @@ class ConnectionStream : public httplib::Stream {
     return ::poll(&p, 1, int(left)) > 0 && (p.revents & (events | POLLHUP | POLLERR));
   }
 
+  static constexpr std::size_t kSendBlock = 64 * 1024;
+
   Connection& c_;
   Clock::time_point deadline_;
   std::size_t pos_ = 0;
+  std::string out_;
 };
 
 }  // namespace
@@ -755,6 +781,7 @@ struct HttpServer::Impl {
         bool last = ++c->served >= kKeepAliveMaxRequests || stopping;
         bool closed = false;
         bool ok = server.ServeOne(stream, last, closed);
+        ok = stream.Flush() && ok;
         stream.Consume();
         if (!ok || closed || last) {
           Close(std::move(c));

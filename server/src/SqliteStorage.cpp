@@ -79,6 +79,7 @@ class WalSync {
 
  private:
   void SyncFile();
+  void Reopen();
 
   std::string path_;
   std::atomic<std::uint64_t> committed_{0};
@@ -87,6 +88,7 @@ class WalSync {
   int fd_ = -1;
   dev_t device_ = 0;
   ino_t inode_ = 0;
+  std::chrono::steady_clock::time_point lookedUp_{};
 };
 
 void WalSync::WaitDurable(std::uint64_t group) {
@@ -97,10 +99,22 @@ void WalSync::WaitDurable(std::uint64_t group) {
   durable_ = std::max(durable_, covers);
 }
 
-// The WAL keeps its file while the database is open (a truncating checkpoint
-// empties it in place), but a handle is opened again if the name ever points
-// elsewhere, so that the sync always reaches the file SQLite writes.
+// The WAL keeps its file while the database is open (a checkpoint restarts
+// or empties it in place), but a handle is opened again if the name ever
+// points elsewhere. The name is looked up again at most once a second: a
+// look-up before every sync made a write at one connection 15 % slower.
 void WalSync::SyncFile() {
+  auto now = std::chrono::steady_clock::now();
+  if (fd_ < 0 || now - lookedUp_ >= std::chrono::seconds(1)) {
+    Reopen();
+    lookedUp_ = now;
+  }
+  if (::fdatasync(fd_) != 0) {
+    throw std::runtime_error("sqlite: cannot sync the WAL: " + std::string(std::strerror(errno)));
+  }
+}
+
+void WalSync::Reopen() {
   struct stat st {};
   if (::stat(path_.c_str(), &st) != 0) {
     throw std::runtime_error("sqlite: cannot find the WAL to sync: " + std::string(std::strerror(errno)));
@@ -112,9 +126,6 @@ void WalSync::SyncFile() {
     device_ = st.st_dev;
     inode_ = st.st_ino;
   }
-  if (::fdatasync(fd_) != 0) {
-    throw std::runtime_error("sqlite: cannot sync the WAL: " + std::string(std::strerror(errno)));
-  }
 }
 
 class SqliteStore : public SqliteStorage {
@@ -122,7 +133,8 @@ class SqliteStore : public SqliteStorage {
   SqliteStore(const std::string& path, SqliteOptions options);
   ~SqliteStore() override;
 
-  void Transact(const std::function<void(StorageTx&)>& work) override;
+  void Transact(const std::function<void(StorageTx&)>& work) override { RunWrite(work, true); }
+  void TransactUnsynced(const std::function<void(StorageTx&)>& work) override { RunWrite(work, false); }
   void Read(const std::function<void(StorageTx&)>& work) override;
   WriteCounters Counters() const override;
   std::size_t QueuedWrites() const override;
@@ -133,6 +145,7 @@ class SqliteStore : public SqliteStorage {
   // that committed (or failed) the group it was part of.
   struct Write {
     const std::function<void(StorageTx&)>* work = nullptr;
+    bool synced = true;  // answered only once on disk
     bool done = false;
     std::exception_ptr error;
     std::condition_variable wake;
@@ -153,14 +166,19 @@ class SqliteStore : public SqliteStorage {
   };
   static int OnWalCommit(void* self, sqlite3*, const char*, int pages);
   void RunCheckpoints();
-  void TruncateWalIfDue();
+  void RestartWalIfDue();
 
   void Migrate();
   void MigrateToHashedDevices();
+  void RunWrite(const std::function<void(StorageTx&)>& work, bool synced);
   void RunGroup(std::vector<Write*>& group);
   // Waits for the group's commit to reach the disk; when it cannot, its
   // committed writes are answered with the error (their effects may stay).
   void MakeDurable(std::vector<Write*>& group, std::uint64_t number);
+  // Answers the writes of a committed group: the ones that need no sync at
+  // once, the others once the group is on disk. Called and returns with
+  // `lock` held.
+  void Answer(std::vector<Write*>& group, std::uint64_t number, const Write& own, std::unique_lock<std::mutex>& lock);
   bool RunGroupOnce(std::vector<Write*>& group);
 
   SqliteOptions options_;
@@ -173,18 +191,26 @@ class SqliteStore : public SqliteStorage {
   mutable std::mutex queueMutex_;
   std::deque<Write*> queue_;
   bool committing_ = false;
-  // While a group gathers, new writes wake its committer.
+  // While a group gathers, the write that brings the queue to the writes it
+  // waits for wakes its committer.
   bool gathering_ = false;
+  std::size_t gatherFor_ = 0;
   std::condition_variable gather_;
   std::size_t lastGroup_ = 1;
   std::chrono::microseconds lastCommit_{0};
   std::uint64_t writes_ = 0;
   std::uint64_t groups_ = 0;
-  // Pages in the WAL after the last commit, and the truncating checkpoints.
+  // Pages in the WAL after the last commit; the WAL's size when the
+  // checkpointer was last woken (the committer's own, as is the hook's);
+  // the background checkpoints finished, and how many had when the WAL last
+  // started again; the restarting checkpoints.
   std::atomic<int> walPages_{0};
-  std::chrono::steady_clock::time_point lastTruncate_{};
-  std::atomic<std::uint64_t> walTruncations_{0};
-  std::atomic<std::uint64_t> walTruncationsMissed_{0};
+  int checkpointAskedAt_ = 0;
+  std::atomic<std::uint64_t> passivesDone_{0};
+  std::uint64_t passivesAtRestart_ = 0;
+  std::chrono::steady_clock::time_point lastRestart_{};
+  std::atomic<std::uint64_t> walRestarts_{0};
+  std::atomic<std::uint64_t> walRestartsMissed_{0};
 };
 
 // The longest a committer waits for the writes of the last group to return.
@@ -250,28 +276,40 @@ SqliteStore::~SqliteStore() {
   writer_.reset();  // the last connection to close checkpoints what is left
 }
 
-// SQLite's own rule for when to checkpoint: a WAL of 1000 pages.
+// SQLite's own rule for when to checkpoint: a WAL of 1000 pages. The
+// checkpointer is woken once for every this many pages the WAL grew by, not at
+// each commit past it: woken at every commit, it copied and synced the
+// database file after each write, and its syncs queued on the disk beside the
+// writes' own.
 constexpr int kCheckpointPages = 1000;
-// A passive checkpoint copies the WAL back but never restarts it while a
-// reader is inside a snapshot, and under steady load one always is: the WAL
-// then only grows. Past this many pages a truncating checkpoint waits briefly
-// for the reads in progress (new ones read the database file) and empties it.
-constexpr int kTruncatePages = 2048;
-// Past this many the WAL is truncated however long the reads in progress
+// The WAL starts again from its beginning only after a checkpoint that copied
+// all of it, which a checkpoint beside a steady writer never does. Once the
+// background one has copied most of it, the committer copies the few pages
+// left between two groups and starts the WAL again (RESTART), waiting at most
+// kRestartWaitMs for the reads in progress (new ones read the database file).
+// The WAL file keeps its size, so the next writes overwrite it in place, and
+// a sync of data written in place costs half that of data that grew the file
+// (its size is metadata the sync also has to write).
+constexpr int kRestartWaitMs = 20;
+// Past this many pages the committer restarts the WAL without waiting for
+// the background copy, at most once in kRestartGap, waiting kLongRestartWaitMs.
+constexpr int kRestartPages = 2048;
+constexpr int kLongRestartWaitMs = 100;
+constexpr std::chrono::milliseconds kRestartGap{50};
+// Past this many the WAL is restarted however long the reads in progress
 // take; writes wait for it meanwhile.
 constexpr int kWalLimitPages = 8192;
-constexpr int kTruncateWaitMs = 100;
+constexpr int kLimitWaitMs = 2000;
 // The writer's own wait for a lock, as every connection opens with.
 constexpr int kWriterBusyMs = 5000;
-constexpr int kLimitWaitMs = 2000;
-// A truncating checkpoint holds the writes back while it waits: at most one
-// attempt in this time below the limit.
-constexpr std::chrono::milliseconds kTruncateGap{50};
 
 int SqliteStore::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
-  static_cast<SqliteStore*>(self)->walPages_.store(pages, std::memory_order_relaxed);
-  if (pages >= kCheckpointPages) {
-    auto& c = static_cast<SqliteStore*>(self)->checkpointer_;
+  auto& store = *static_cast<SqliteStore*>(self);
+  store.walPages_.store(pages, std::memory_order_relaxed);
+  if (pages < store.checkpointAskedAt_) store.checkpointAskedAt_ = 0;  // the WAL started again
+  if (pages >= store.checkpointAskedAt_ + kCheckpointPages) {
+    store.checkpointAskedAt_ = pages;
+    auto& c = store.checkpointer_;
     {
       std::lock_guard lock(c.mutex);
       c.due = true;
@@ -291,29 +329,38 @@ void SqliteStore::RunCheckpoints() {
     // Passive: copies what no reader still needs and never blocks a writer
     // or a reader; what it leaves is copied at the next one.
     sqlite3_wal_checkpoint_v2(checkpointer_.connection->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    passivesDone_.fetch_add(1, std::memory_order_release);
     lock.lock();
   }
 }
 
 // Runs on the committer, between two groups: the writer's lock is its own,
-// so the checkpoint waits only for the reads in progress (the reads that
-// begin meanwhile read the database file) while the next writes queue.
-void SqliteStore::TruncateWalIfDue() {
+// so the checkpoint waits only for the reads in progress while the next
+// writes queue.
+void SqliteStore::RestartWalIfDue() {
   int pages = walPages_.load(std::memory_order_relaxed);
-  if (pages < kTruncatePages) return;
+  if (pages < kCheckpointPages) return;
   auto now = std::chrono::steady_clock::now();
+  bool copied = passivesDone_.load(std::memory_order_acquire) > passivesAtRestart_;
   bool overLimit = pages >= kWalLimitPages;
-  if (!overLimit && now - lastTruncate_ < kTruncateGap) return;
-  lastTruncate_ = now;
+  int waitMs = kLimitWaitMs;
+  if (!overLimit) {
+    bool longDue = pages >= kRestartPages && now - lastRestart_ >= kRestartGap;
+    if (!copied && !longDue) return;
+    waitMs = copied ? kRestartWaitMs : kLongRestartWaitMs;
+  }
+  lastRestart_ = now;
   sqlite3* db = writer_->Handle();
-  sqlite3_busy_timeout(db, overLimit ? kLimitWaitMs : kTruncateWaitMs);
-  int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(db, waitMs);
+  int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
   sqlite3_busy_timeout(db, kWriterBusyMs);
+  passivesAtRestart_ = passivesDone_.load(std::memory_order_acquire);
   if (rc == SQLITE_OK) {
     walPages_ = 0;
-    ++walTruncations_;
+    checkpointAskedAt_ = 0;
+    ++walRestarts_;
   } else {
-    ++walTruncationsMissed_;
+    ++walRestartsMissed_;
   }
 }
 
@@ -396,12 +443,13 @@ void SqliteStore::Read(const std::function<void(StorageTx&)>& work) {
 // commits the queue's writes (its own among them) as one group and answers
 // the others when the group is on disk. Writes that arrive meanwhile form the
 // next group, so no write waits for a timer.
-void SqliteStore::Transact(const std::function<void(StorageTx&)>& work) {
+void SqliteStore::RunWrite(const std::function<void(StorageTx&)>& work, bool synced) {
   Write write;
   write.work = &work;
+  write.synced = synced;
   std::unique_lock lock(queueMutex_);
   queue_.push_back(&write);
-  if (gathering_) gather_.notify_one();
+  if (gathering_ && queue_.size() >= gatherFor_) gather_.notify_one();
   while (!write.done) {
     if (committing_) {
       write.wake.wait(lock);
@@ -417,6 +465,7 @@ void SqliteStore::Transact(const std::function<void(StorageTx&)>& work) {
     if (expected > 1 && queue_.size() < expected) {
       auto window = std::min<std::chrono::microseconds>(lastCommit_ / 2, kMaxGatherTime);
       gathering_ = true;
+      gatherFor_ = expected;
       gather_.wait_for(lock, window, [&] { return queue_.size() >= expected; });
       gathering_ = false;
     }
@@ -438,7 +487,7 @@ void SqliteStore::Transact(const std::function<void(StorageTx&)>& work) {
       writer_->TryExec("ROLLBACK");
     }
     auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun);
-    if (!readers_.empty()) TruncateWalIfDue();
+    if (!readers_.empty()) RestartWalIfDue();
     std::uint64_t number = walSync_ ? walSync_->Committed() : 0;
     lock.lock();
     committing_ = false;
@@ -448,15 +497,7 @@ void SqliteStore::Transact(const std::function<void(StorageTx&)>& work) {
     ++groups_;
     // The oldest waiting write commits the next group while this one syncs.
     if (!queue_.empty()) queue_.front()->wake.notify_one();
-    if (walSync_) {
-      lock.unlock();
-      MakeDurable(group, number);
-      lock.lock();
-    }
-    for (Write* w : group) {
-      w->done = true;
-      if (w != &write) w->wake.notify_one();
-    }
+    Answer(group, number, write, lock);
   }
   lock.unlock();
   if (write.error) std::rethrow_exception(write.error);
@@ -476,25 +517,29 @@ void SqliteStore::RunGroup(std::vector<Write*>& group) {
   std::exception_ptr lost;
   SqliteConnection& c = *writer_;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (std::none_of(state.begin(), state.end(), [](State s) { return s == State::Waiting; })) return;
     try {
-      c.Exec("BEGIN IMMEDIATE");
+      c.Prepare("BEGIN IMMEDIATE").Run();
     } catch (...) {
       lost = std::current_exception();
       continue;
     }
     bool whole = true;
+    // A write alone needs no savepoint: when it fails, the whole
+    // transaction is rolled back.
+    bool alone = group.size() == 1;
     for (std::size_t i = 0; i < group.size() && whole; ++i) {
       if (state[i] != State::Waiting) continue;
       try {
-        c.Prepare("SAVEPOINT grouped").Run();
+        if (!alone) c.Prepare("SAVEPOINT grouped").Run();
         SqliteTx tx(c);
         (*group[i]->work)(tx);
-        c.Prepare("RELEASE grouped").Run();
+        if (!alone) c.Prepare("RELEASE grouped").Run();
         state[i] = State::Ran;
       } catch (...) {
         group[i]->error = std::current_exception();
         state[i] = State::Failed;
-        if (c.InAutocommit() || !c.TryExec("ROLLBACK TO grouped") || !c.TryExec("RELEASE grouped")) {
+        if (alone || c.InAutocommit() || !c.TryExec("ROLLBACK TO grouped") || !c.TryExec("RELEASE grouped")) {
           whole = false;
           lost = group[i]->error;
         }
@@ -520,9 +565,30 @@ void SqliteStore::RunGroup(std::vector<Write*>& group) {
   }
 }
 
+void SqliteStore::Answer(std::vector<Write*>& group, std::uint64_t number, const Write& own,
+                         std::unique_lock<std::mutex>& lock) {
+  // A write answered done may be gone as soon as the lock is let go: the
+  // ones left to answer are kept apart first.
+  std::vector<Write*> waiting;
+  for (Write* w : group) {
+    if (walSync_ && w->synced && !w->error) {
+      waiting.push_back(w);
+      continue;
+    }
+    w->done = true;
+    if (w != &own) w->wake.notify_one();
+  }
+  if (waiting.empty()) return;
+  lock.unlock();
+  MakeDurable(waiting, number);
+  lock.lock();
+  for (Write* w : waiting) {
+    w->done = true;
+    if (w != &own) w->wake.notify_one();
+  }
+}
+
 void SqliteStore::MakeDurable(std::vector<Write*>& group, std::uint64_t number) {
-  bool anyCommitted = std::any_of(group.begin(), group.end(), [](Write* w) { return !w->error; });
-  if (!anyCommitted) return;
   try {
     walSync_->WaitDurable(number);
   } catch (...) {
@@ -534,7 +600,7 @@ void SqliteStore::MakeDurable(std::vector<Write*>& group, std::uint64_t number) 
 
 SqliteStorage::WriteCounters SqliteStore::Counters() const {
   std::lock_guard lock(queueMutex_);
-  return {writes_, groups_, walTruncations_.load(), walTruncationsMissed_.load()};
+  return {writes_, groups_, walRestarts_.load(), walRestartsMissed_.load()};
 }
 
 std::size_t SqliteStore::QueuedWrites() const {

@@ -15,8 +15,9 @@
 // answered; a crash of the machine in that window loses it, answered to no
 // one). Without a WAL every commit syncs itself. A database in
 // memory has no readers: its reads go through the writer. The WAL is copied
-// back on a thread of its own, and emptied once it passes 8 MiB (at the
-// latest 32 MiB, writes waiting for it then).
+// back on a thread of its own and started again from its beginning once
+// copied (past 8 MiB whatever the copy, at the latest 32 MiB, writes waiting
+// for it then), so that its file keeps one size and is written in place.
 #pragma once
 
 #include <cstddef>
@@ -41,14 +42,18 @@ class SqliteStorage : public Storage {
   struct WriteCounters {
     std::uint64_t writes = 0;  // write transactions finished, committed or failed
     std::uint64_t groups = 0;  // commits of the writer they went through
-    // Checkpoints that emptied the WAL, and attempts the reads in progress outlasted.
-    std::uint64_t walTruncations = 0;
-    std::uint64_t walTruncationsMissed = 0;
+    // Checkpoints that started the WAL again from its beginning, and attempts
+    // the reads in progress outlasted.
+    std::uint64_t walRestarts = 0;
+    std::uint64_t walRestartsMissed = 0;
   };
   virtual WriteCounters Counters() const = 0;
   // Writes waiting for the group being committed.
   virtual std::size_t QueuedWrites() const = 0;
   virtual std::size_t Readers() const = 0;
+  // One service process owns a SQLite file (its board lives in that
+  // process's memory).
+  bool SharedWithOtherProcesses() const override { return false; }
 };
 
 std::unique_ptr<SqliteStorage> OpenSqliteStorage(const std::string& path, SqliteOptions options = {});

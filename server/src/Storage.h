@@ -236,12 +236,22 @@ class StorageTx {
 class Storage {
  public:
   virtual ~Storage() = default;
-  // Runs `work` as one transaction (see the header comment).
+  // Runs `work` as one transaction (see the header comment); it returns once
+  // the transaction is on disk.
   virtual void Transact(const std::function<void(StorageTx&)>& work) = 0;
+  // Transact for a write a crash of the machine may lose: it may return once
+  // committed, before its sync (a killed process still loses nothing that
+  // returned). The next write that Transact returns from is on disk with it
+  // and with everything committed before. By default Transact.
+  virtual void TransactUnsynced(const std::function<void(StorageTx&)>& work) { Transact(work); }
   // Runs `work`, which only reads, as one transaction that sees committed
   // data only; a storage may run such reads beside each other and beside a
   // write. By default a transaction like any other.
   virtual void Read(const std::function<void(StorageTx&)>& work) { Transact(work); }
+  // Whether other service processes write the same data: what a process
+  // keeps of it (the sessions it has seen) must then be read again now and
+  // then. Data that one process alone opens changes only through it.
+  virtual bool SharedWithOtherProcesses() const { return true; }
 };
 
 }  // namespace zupi::backend

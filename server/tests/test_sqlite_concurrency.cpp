@@ -162,10 +162,15 @@ TEST(SqliteConcurrency, AFailedWriteInAGroupLosesAndFakesNothing) {
 // already runs: killed at any moment, the process loses no write it answered.
 // A child process counts up one balance per thread and reports each answered
 // count through a pipe; it is killed mid-flight, and every reported count must
-// be in the file it leaves.
+// be in the file it leaves. Half the threads write without waiting for the
+// sync (as logins do): committed, they survive the process too. The writes
+// are large enough for the WAL to start again several times meanwhile.
 TEST(SqliteConcurrency, NoAnsweredWriteIsLostWhenTheProcessIsKilled) {
   std::string path = FreshDatabase("kill");
   constexpr int kThreads = 16;
+  constexpr int kLines = 6000;
+  // A page of its own with each write: 24 MB through the WAL before the kill.
+  const std::string kPad(4000, 'p');
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   pid_t child = fork();
@@ -177,7 +182,15 @@ TEST(SqliteConcurrency, NoAnsweredWriteIsLostWhenTheProcessIsKilled) {
     for (int t = 0; t < kThreads; ++t) {
       threads.emplace_back([&, t] {
         for (std::int64_t n = 1;; ++n) {
-          storage->Transact([&](StorageTx& tx) { tx.SetBalance("k" + std::to_string(t), "DI", n); });
+          auto count = [&](StorageTx& tx) {
+            tx.SetBalance("k" + std::to_string(t), "DI", n);
+            tx.PutPlayerData("k" + std::to_string(t), "pad", kPad, n);
+          };
+          if (t % 2) {
+            storage->TransactUnsynced(count);
+          } else {
+            storage->Transact(count);
+          }
           char line[32];
           int len = std::snprintf(line, sizeof line, "%d %lld\n", t, static_cast<long long>(n));
           if (write(fds[1], line, std::size_t(len)) != len) _exit(1);
@@ -192,7 +205,7 @@ TEST(SqliteConcurrency, NoAnsweredWriteIsLostWhenTheProcessIsKilled) {
   std::map<int, long long> answered;
   int lines = 0, t = 0;
   long long n = 0;
-  while (lines < 3000 && std::fscanf(acks, "%d %lld", &t, &n) == 2) {
+  while (lines < kLines && std::fscanf(acks, "%d %lld", &t, &n) == 2) {
     answered[t] = std::max(answered[t], n);
     ++lines;
   }
@@ -200,7 +213,8 @@ TEST(SqliteConcurrency, NoAnsweredWriteIsLostWhenTheProcessIsKilled) {
   waitpid(child, nullptr, 0);
   while (std::fscanf(acks, "%d %lld", &t, &n) == 2) answered[t] = std::max(answered[t], n);
   fclose(acks);
-  ASSERT_GE(lines, 3000);
+  ASSERT_GE(lines, kLines);
+  EXPECT_LT(fs::file_size(path + "-wal"), 16u << 20) << "the WAL never started again";
 
   auto storage = OpenSqliteStorage(path);
   storage->Read([&](StorageTx& tx) {
@@ -214,7 +228,7 @@ TEST(SqliteConcurrency, NoAnsweredWriteIsLostWhenTheProcessIsKilled) {
 // Under steady load some pooled reader is always inside a snapshot, so a
 // passive checkpoint never lets the WAL start again from its beginning and
 // the file grew without end (77 MB a minute at 800 requests a second). The
-// WAL is emptied once it passes 8 MiB, readers busy all along.
+// WAL starts again from its beginning by 8 MiB, readers busy all along.
 TEST(SqliteConcurrency, TheWalStaysBoundedWhileReadersAreAlwaysBusy) {
   const std::string path = FreshDatabase("wal");
   const std::string wal = path + "-wal";
@@ -251,12 +265,12 @@ TEST(SqliteConcurrency, TheWalStaysBoundedWhileReadersAreAlwaysBusy) {
   writing = false;
   for (auto& t : readers) t.join();
   auto counters = storage->Counters();
-  EXPECT_GE(counters.walTruncations, 1u) << "largest WAL " << largest.load();
+  EXPECT_GE(counters.walRestarts, 1u) << "largest WAL " << largest.load();
   // A checkpoint is tried past 8 MiB; these writes, some fifty times the
   // rate of a busy server, add several MiB more before an attempt that met a
   // long read is made again (more on a loaded machine), and past 32 MiB the
   // checkpoint waits for the reads: never near all 64 MB.
-  EXPECT_LT(largest.load(), kLimit + (4u << 20)) << counters.walTruncationsMissed << " attempts missed";
+  EXPECT_LT(largest.load(), kLimit + (4u << 20)) << counters.walRestartsMissed << " attempts missed";
 }
 
 }  // namespace
