@@ -39,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 
 // Bodies a little beyond the request layer's limit still reach it, so that the
 // client learns the limit from its JSON 400; the gate refuses larger ones.
-constexpr std::size_t kMaxBodyBytes = kMaxRequestBodyBytes * 4;
+constexpr std::size_t kMaxBodyBytes = kMaxRunReportBodyBytes * 2;
 constexpr std::size_t kMaxHeadBytes = 16 * 1024;
 constexpr std::size_t kKeepAliveMaxRequests = 10'000;
 constexpr auto kLinger = std::chrono::milliseconds(2);

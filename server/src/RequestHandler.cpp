@@ -217,10 +217,12 @@ const std::vector<RouteInfo>& RequestHandler::Routes() {
   return routes;
 }
 
-Json ParseRequestBody(std::string_view body) {
-  if (body.size() > kMaxRequestBodyBytes) {
-    ThrowInvalid("request body larger than " + std::to_string(kMaxRequestBodyBytes) + " bytes");
-  }
+std::size_t MaxRequestBodyBytes(std::string_view route) {
+  return route == "cloud-function" ? kMaxRunReportBodyBytes : kMaxRequestBodyBytes;
+}
+
+Json ParseRequestBody(std::string_view body, std::size_t maxBytes) {
+  if (body.size() > maxBytes) ThrowInvalid("request body larger than " + std::to_string(maxBytes) + " bytes");
   if (body.empty()) return Json::object();
   CheckDepth(body);
   Json j = Json::parse(body.begin(), body.end(), nullptr, false);
@@ -242,7 +244,7 @@ ApiResponse RequestHandler::Handle(std::string_view route, std::string_view body
     return ErrorResponse(404, int(ErrorCode::UnknownRoute), "no route " + std::string(route.substr(0, 64)));
   }
   try {
-    Json request = ParseRequestBody(body);
+    Json request = ParseRequestBody(body, MaxRequestBodyBytes(it->first));
     std::string playerId;
     if (it->first == "logout") {
       service_.Logout(std::string(sessionToken));

@@ -15,6 +15,10 @@ namespace zupi::backend {
 class BackendService;
 
 inline constexpr std::size_t kMaxRequestBodyBytes = 64 * 1024;
+// A run report (a cloud function's request) carries the run's replay: a tilt
+// that moves every frame makes some 19 KB of its text a minute, so a long run
+// needs more room than any other request.
+inline constexpr std::size_t kMaxRunReportBodyBytes = 256 * 1024;
 inline constexpr int kMaxJsonDepth = 16;
 
 struct ApiResponse {
@@ -40,7 +44,9 @@ class RequestHandler {
 };
 
 // Parses a request body under the layer's limits; throws ServiceError (400).
-nlohmann::json ParseRequestBody(std::string_view body);
+nlohmann::json ParseRequestBody(std::string_view body, std::size_t maxBytes = kMaxRequestBodyBytes);
+// The largest body a route takes.
+std::size_t MaxRequestBodyBytes(std::string_view route);
 
 // The JSON error answer of the wire format.
 ApiResponse ErrorResponse(int status, int code, const std::string& message);

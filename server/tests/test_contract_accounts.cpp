@@ -306,6 +306,21 @@ TEST_P(AccountsContract, MalformedOrOversizedRequestsAreRefusedAndChangeNothing)
   EXPECT_EQ(p.Balance(), 150);
 }
 
+// A run report carries the run's replay: the cloud functions' route takes
+// bodies four times the others' limit, and no more.
+TEST_P(AccountsContract, ARunReportHasRoomForALongRunsReplay) {
+  Player p = H().Login("device-long-run");
+  const std::string token = p.login["sessionToken"];
+  auto body = [](std::size_t pad) {
+    return R"({"function": "isAdDisponsable", "args": {"pad": ")" + std::string(pad, 'a') + "\"}}";
+  };
+  ApiResponse fits = H().Raw("cloud-function", body(200 * 1024), token);
+  EXPECT_EQ(fits.status, 200) << fits.body;
+  ApiResponse over = H().Raw("cloud-function", body(300 * 1024), token);
+  EXPECT_EQ(over.status, 400) << over.body;
+  EXPECT_EQ(over.body["error"]["code"], 1000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, AccountsContract, ::testing::ValuesIn(ContractTransports()), TransportName);
 
 }  // namespace

@@ -29,7 +29,7 @@ using engine::Time;
 using engine::Debug::Log;
 
 namespace {
-constexpr size_t kLargestReplayText = 56 * 1024;
+constexpr size_t kLargestReplayText = 248 * 1024;
 }  // namespace
 
 void RunEnd::Start() {
@@ -112,8 +112,9 @@ void RunEnd::AttachReplay() {
     return;
   }
   std::string replay = engine::ReplayAsText(engine::ReplaySession::RunBytes());
-  // The service takes requests of up to 64 KB: a run longer than about a
-  // quarter of an hour (some 4 KB of text a minute) is reported without
+  // The service takes run reports of up to 256 KB: a run longer than about
+  // a quarter of an hour of a tilt that moves every frame (some 19 KB of
+  // text a minute; keys and the demo player, some 4 KB) is reported without
   // it, for the statistics but not the board.
   if (replay.size() <= kLargestReplayText) {
     Outbox::SetField(runId, Outbox::Kind::runReport, "replay", replay);
