@@ -79,16 +79,20 @@ TEST(RunReplayTest, EachRunsOwnReplayPlaysAloneAsItDidInTheSession) {
        "",
        53,
        {{1, kPlay}, {25.2, kAgain}, {50, kPause}, {51, kQuit}}},
+      // Derived seeds play a different game each time: a run may end by a
+      // fall before its pause, and the demo player then takes the end-of-run
+      // window's "Menú" some 4 s later, so the presses and the end leave room
+      // for that.
       {"derived seeds, runs left from the pause panel",
        "",
        "",
-       43,
-       {{1, kPlay}, {15, kPause}, {16, kQuit}, {19, kPlay}, {40, kPause}, {41, kQuit}}},
+       48,
+       {{1, kPlay}, {15, kPause}, {16, kQuit}, {23, kPlay}, {40, kPause}, {41, kQuit}}},
       {"the daily challenge after a run",
        "",
        "",
-       43,
-       {{1, kPlay}, {15, kPause}, {16, kQuit}, {19, kDaily}, {40, kPause}, {41, kQuit}}},
+       48,
+       {{1, kPlay}, {15, kPause}, {16, kQuit}, {23, kDaily}, {40, kPause}, {41, kQuit}}},
       {"an adventure level twice",
        "10",
        "",
