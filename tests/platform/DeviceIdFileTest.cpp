@@ -17,6 +17,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/SystemInfo.h"
 #include "support/EngineFixture.h"
+#include "support/FileBytes.h"
 
 namespace engine {
 namespace {
@@ -26,16 +27,8 @@ namespace fs = std::filesystem;
 constexpr const char* kOldId = "00112233445566778899aabbccddeeff";
 constexpr const char* kOtherId = "ffeeddccbbaa99887766554433221100";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using zupi::testing::ReadFile;
+using zupi::testing::WriteFile;
 
 std::vector<fs::path> Aside(const fs::path& folder) {
   std::vector<fs::path> found;

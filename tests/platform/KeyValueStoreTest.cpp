@@ -24,22 +24,16 @@
 #include <utility>
 #include <vector>
 
+#include "support/FileBytes.h"
+
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 using Store = KeyValueStore;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using zupi::testing::ReadFile;
+using zupi::testing::WriteFile;
 
 void OverwriteAt(const fs::path& path, std::streamoff offset, const std::string& bytes) {
   std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
