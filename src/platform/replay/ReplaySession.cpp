@@ -17,9 +17,7 @@ struct Recording {
 };
 
 struct Session {
-  std::unique_ptr<Replay> recording;
-  ReplayWriter writer;
-  Recording run, endedRun;
+  Recording whole, run, endedRun;
   // The run asked for, from the first frame after the one it was asked in
   // (that frame belongs to the run that ends, or the menu before).
   std::unique_ptr<Replay> runToStart;
@@ -50,9 +48,9 @@ void StartAskedRun() { S().run = {std::move(S().runToStart), ReplayWriter{}}; }
 
 }  // namespace
 
-Replay* ReplaySession::recording() { return S().recording.get(); }
-std::string ReplaySession::RecordedBytes() { return S().recording ? S().writer.Bytes(*S().recording) : std::string(); }
-size_t ReplaySession::framesRecorded() { return S().writer.frameCount(); }
+Replay* ReplaySession::recording() { return S().whole.header.get(); }
+std::string ReplaySession::RecordedBytes() { return S().whole.Bytes(); }
+size_t ReplaySession::framesRecorded() { return S().whole.writer.frameCount(); }
 Replay* ReplaySession::run() { return S().run.header.get(); }
 std::string ReplaySession::RunBytes() { return S().run.Bytes(); }
 Replay* ReplaySession::endedRun() { return S().endedRun.header.get(); }
@@ -60,7 +58,7 @@ std::string ReplaySession::EndedRunBytes() { return S().endedRun.Bytes(); }
 size_t ReplaySession::endedRunFrames() { return S().endedRun.header ? S().endedRun.writer.frameCount() : 0; }
 
 void ReplaySession::StartRun(Replay header) {
-  if (!S().recording) return;
+  if (!S().whole.header) return;
   header.frames.clear();
   S().runToStart = std::make_unique<Replay>(std::move(header));
   S().runAskedIn = Time::frameCount();
@@ -73,8 +71,7 @@ size_t ReplaySession::framesPlayed() { return S().next; }
 
 void ReplaySession::StartRecording(Replay header) {
   header.frames.clear();
-  S().recording = std::make_unique<Replay>(std::move(header));
-  S().writer = ReplayWriter{};
+  S().whole = {std::make_unique<Replay>(std::move(header)), ReplayWriter{}};
   Input::SetFrameObserver([](const FrameInput& in) { S().consumed = in; });
 }
 
@@ -100,13 +97,13 @@ bool ReplaySession::BeforeFrame(float& dt) {
 
 void ReplaySession::AfterFrame(float dt) {
   if (S().playing) ++S().next;
-  if (!S().recording) return;
+  if (!S().whole.header) return;
   ReplayFrame frame{dt, std::move(S().consumed)};
   S().consumed = {};
   // Asked for before this frame (the play's first scene is a run's): this frame is its first.
   if (S().runToStart && S().runAskedIn < Time::frameCount()) StartAskedRun();
   if (S().run.header) S().run.writer.Add(frame);
-  S().writer.Add(frame);
+  S().whole.writer.Add(frame);
   if (std::exchange(S().runEnds, false)) S().endedRun = std::exchange(S().run, Recording{});
   if (S().runToStart) StartAskedRun();
 }
